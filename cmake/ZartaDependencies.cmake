@@ -1,0 +1,17 @@
+# Locates the system libraries Zarta builds on; scripts/setup installs them on Debian.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GMP REQUIRED IMPORTED_TARGET gmp)
+add_library(Zarta::GMP ALIAS PkgConfig::GMP)
+
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread iostreams date_time)
+
+if(ZARTA_BUILD_IDE)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+endif()
+if(ZARTA_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(ZARTA_BUILD_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,197 @@
+// The start-up steps shared by the Z5 IDE and the zarta terminal runner.
+#include "ProgramEntry.h"
+
+#include "LineProviders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Zarta::IDE {
+
+std::string packageDirectory = "packages";
+const std::string packageFileExtension = ".zpkg5";
+const std::string loadingPackageMessage = "Loading package: ";
+const std::string packageAutoLoadFailedMessage =
+    "\n\nPackage auto-loading has failed!\nThe system may respond erratically\n";
+const std::string skippingPackageMessage = "Due to failure, skipping auto-load of package: ";
+
+namespace {
+
+const char* const usageLines[] = {
+    " [<option> ... <option>] [<filename> ... <filename>]",
+    "Options:",
+    "-w0, -w1, -w2, -w3   Sets the warning level: -w0 none, -w1 low, -w2 normal (the default), "
+    "-w3 pedantic",
+    "-dwz5                Don't warn about features that may be removed in the final Zarta 5",
+    "-help                Prints this help",
+    "--interactive        Starts an interactive session after the filenames have been processed",
+    "--packageDir <dir>   Sets the package directory (default: \"packages\")",
+    "--prompt <prompt>    Sets the prompt suffix (default: \"#\")",
+    "--fullZartaLibError  Enables a verbose error reporting for problems involving ZartaLib",
+    "--no-preamble        No initial banner and loading info",
+    "",
+    "If no input filenames are given, then an interactive session is started",
+};
+
+// Writes "path: reason" for the last failed system call, as perror does, on err.
+void printSystemError(std::ostream& err, const std::string& path)
+{
+    const int error = errno;
+    err << path << ": " << std::strerror(error) << std::endl;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Closes a directory stream on every way out of the scan.
+class DirectoryListing
+{
+public:
+    explicit DirectoryListing(const std::string& path) : myDir(opendir(path.c_str())) {}
+    ~DirectoryListing()
+    {
+        if (myDir != nullptr)
+            closedir(myDir);
+    }
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    bool isOpen() const { return myDir != nullptr; }
+    dirent* next() { return readdir(myDir); }
+
+private:
+    DIR* myDir;
+};
+
+} // namespace
+
+std::optional<int> parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
+                                    std::ostream& out)
+{
+    const std::string programName = args.empty() ? std::string() : args[0];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.empty() || arg[0] != '-') {
+            result.myFileNames.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        if (arg == "--packageDir" || arg == "--prompt") {
+            if (i + 1 == args.size()) {
+                out << "Missing " << arg << " argument\n";
+                return 1;
+            }
+            ++i;
+            if (arg == "--packageDir") {
+                result.myPackageDirectory = args[i];
+                result.myPackageDirectoryGiven = true;
+            } else {
+                result.myPromptSuffix = args[i];
+            }
+        } else if (arg == "--interactive") {
+            result.myInteractive = true;
+        } else if (arg == "--fullZartaLibError") {
+            result.myFullLibraryErrors = true;
+        } else if (arg == "--no-preamble") {
+            result.myPreamble = false;
+        } else if (arg.size() == 3 && arg[1] == 'w' && arg[2] >= '0' && arg[2] <= '3') {
+            result.myWarningLevel = arg[2] - '0';
+        } else if (arg == "-dwz5") {
+            result.myWarnAboutRemovableFeatures = false;
+        } else if (arg == "-help" || arg == "--help" || arg == "-?" || arg == "--?") {
+            printUsage(out, programName);
+            return 0;
+        } else {
+            printUsage(out, programName);
+            out << "\nUnknown option: " << arg << "\n";
+            return 1;
+        }
+    }
+    return std::nullopt;
+}
+
+void printUsage(std::ostream& out, const std::string& programName)
+{
+    out << "Usage:\n" << programName;
+    for (const char* line : usageLines)
+        out << line << "\n";
+    out << "\n";
+}
+
+const std::string& buildTimestamp()
+{
+    static const std::string timestamp = std::string(__DATE__) + " " + __TIME__;
+    return timestamp;
+}
+
+std::string helpFilePath(const std::string& directory)
+{
+    return directory + "/man/ZartaHelp.xml";
+}
+
+int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
+                         std::vector<std::string>& packageList, bool verbose,
+                         const std::string& manualPath, std::ostream& out, std::ostream& err)
+{
+    DirectoryListing listing(directory);
+    if (!listing.isOpen()) {
+        printSystemError(err, directory);
+        return 1;
+    }
+    // NB: readdir signals both the end of the listing and a failure by a null result; only
+    // errno tells them apart.
+    for (errno = 0; dirent* entry = listing.next(); errno = 0) {
+        const std::string name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        const std::string path = directory + "/" + name;
+        struct stat status;
+        if (stat(path.c_str(), &status) != 0) {
+            printSystemError(err, path);
+            return 1;
+        }
+        if (S_ISDIR(status.st_mode)) {
+            if (name == "CVS")
+                continue;
+            if (scanPackageDirectory(path, prefixLength, packageList, verbose, manualPath, out,
+                                     err) != 0)
+                return 1;
+        } else if (name.size() > packageFileExtension.size() &&
+                   endsWith(name, packageFileExtension)) {
+            packageList.push_back(path);
+        } else if (path != manualPath && verbose) {
+            out << "Ignoring file  : " << path.substr(std::min(prefixLength, path.size()))
+                << std::endl;
+        }
+    }
+    if (errno != 0) {
+        printSystemError(err, directory);
+        return 1;
+    }
+    return 0;
+}
+
+int startUp(const CommandLine& commandLine, std::vector<std::string>& packageList,
+            std::ostream& out, std::ostream& err)
+{
+    LexerNS::promptSuffix = commandLine.myPromptSuffix;
+    packageDirectory = commandLine.myPackageDirectory;
+    if (commandLine.myPreamble)
+        out << "Zarta-5 alpha, for testing purposes only, compiled on " << buildTimestamp()
+            << ".\n\n";
+    if (!commandLine.myPackageDirectoryGiven && access("packages", F_OK) != 0)
+        packageDirectory = ".";
+    if (commandLine.myPreamble)
+        out << "Loading packages from directory " << packageDirectory << std::endl;
+    return scanPackageDirectory(packageDirectory, packageDirectory.size() + 1, packageList,
+                                commandLine.myPreamble, helpFilePath(packageDirectory), out, err);
+}
+
+} // namespace Zarta::IDE

@@ -1,0 +1,21 @@
+// Turns the process into the graphical environment and runs it until the user quits.
+#ifndef ZARTA_IDE_LAUNCHIDE_H
+#define ZARTA_IDE_LAUNCHIDE_H
+
+#include <string>
+#include <vector>
+
+namespace Zarta::IDE {
+
+// Names the application for the settings store, creates the application object and the main
+// window, and runs the event loop; returns its result. Must be called once, on the thread that
+// becomes the GUI thread. packageList is owned by the caller and outlives the call.
+int launchIde(int warningLevel, bool warnAboutRemovableFeatures,
+              const std::vector<std::string>* packageList, bool fullLibraryErrors);
+
+// Sets the organisation and application names that select the place of the settings store.
+void setApplicationNames();
+
+} // namespace Zarta::IDE
+
+#endif

@@ -1,0 +1,273 @@
+// Tests of the program entry: options, usage text, banner and the package scan.
+#include "ProgramEntry.h"
+#include "LineProviders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Zarta::IDE {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string usageText =
+    "Usage:\n"
+    "z5 [<option> ... <option>] [<filename> ... <filename>]\n"
+    "Options:\n"
+    "-w0, -w1, -w2, -w3   Sets the warning level: -w0 none, -w1 low, -w2 normal (the default), "
+    "-w3 pedantic\n"
+    "-dwz5                Don't warn about features that may be removed in the final Zarta 5\n"
+    "-help                Prints this help\n"
+    "--interactive        Starts an interactive session after the filenames have been "
+    "processed\n"
+    "--packageDir <dir>   Sets the package directory (default: \"packages\")\n"
+    "--prompt <prompt>    Sets the prompt suffix (default: \"#\")\n"
+    "--fullZartaLibError  Enables a verbose error reporting for problems involving ZartaLib\n"
+    "--no-preamble        No initial banner and loading info\n"
+    "\n"
+    "If no input filenames are given, then an interactive session is started\n"
+    "\n";
+
+struct Parsed
+{
+    std::optional<int> exitCode;
+    CommandLine commandLine;
+    std::string output;
+};
+
+Parsed parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "z5");
+    Parsed parsed;
+    std::ostringstream out;
+    parsed.exitCode = parseCommandLine(args, parsed.commandLine, out);
+    parsed.output = out.str();
+    return parsed;
+}
+
+TEST(ProgramEntry, NoArgumentsGiveTheDefaults)
+{
+    const Parsed p = parse({});
+    EXPECT_FALSE(p.exitCode);
+    EXPECT_EQ(p.output, "");
+    EXPECT_EQ(p.commandLine.myWarningLevel, 2);
+    EXPECT_TRUE(p.commandLine.myWarnAboutRemovableFeatures);
+    EXPECT_TRUE(p.commandLine.myPreamble);
+    EXPECT_FALSE(p.commandLine.myPackageDirectoryGiven);
+    EXPECT_FALSE(p.commandLine.myFullLibraryErrors);
+    EXPECT_FALSE(p.commandLine.myInteractive);
+    EXPECT_EQ(p.commandLine.myPackageDirectory, "packages");
+    EXPECT_EQ(p.commandLine.myPromptSuffix, "#");
+    EXPECT_TRUE(p.commandLine.myFileNames.empty());
+}
+
+TEST(ProgramEntry, OptionsSetTheirItems)
+{
+    const Parsed p = parse({"-w3", "-w0", "-dwz5", "--no-preamble", "--fullZartaLibError",
+                            "--interactive", "--prompt", "-->", "--packageDir", "-w1"});
+    EXPECT_FALSE(p.exitCode);
+    EXPECT_EQ(p.commandLine.myWarningLevel, 0);
+    EXPECT_FALSE(p.commandLine.myWarnAboutRemovableFeatures);
+    EXPECT_FALSE(p.commandLine.myPreamble);
+    EXPECT_TRUE(p.commandLine.myFullLibraryErrors);
+    EXPECT_TRUE(p.commandLine.myInteractive);
+    EXPECT_EQ(p.commandLine.myPromptSuffix, "-->");
+    EXPECT_TRUE(p.commandLine.myPackageDirectoryGiven);
+    EXPECT_EQ(p.commandLine.myPackageDirectory, "-w1");
+}
+
+TEST(ProgramEntry, FirstFileNameEndsTheOptions)
+{
+    const Parsed p = parse({"-w1", "a.zarta5", "-w3", "--no-preamble"});
+    EXPECT_FALSE(p.exitCode);
+    EXPECT_EQ(p.commandLine.myWarningLevel, 1);
+    EXPECT_TRUE(p.commandLine.myPreamble);
+    EXPECT_EQ(p.commandLine.myFileNames,
+              (std::vector<std::string>{"a.zarta5", "-w3", "--no-preamble"}));
+}
+
+TEST(ProgramEntry, HelpAndErrorsEndTheProgram)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string output;
+    } cases[] = {
+        {{"-?"}, 0, usageText},
+        {{"-help"}, 0, usageText},
+        {{"--help"}, 0, usageText},
+        {{"--?"}, 0, usageText},
+        {{"-w1", "-help", "-x"}, 0, usageText},
+        {{"-x"}, 1, usageText + "\nUnknown option: -x\n"},
+        {{"-"}, 1, usageText + "\nUnknown option: -\n"},
+        {{"-w4"}, 1, usageText + "\nUnknown option: -w4\n"},
+        {{"-W1"}, 1, usageText + "\nUnknown option: -W1\n"},
+        {{"--prompt"}, 1, "Missing --prompt argument\n"},
+        {{"-w1", "--packageDir"}, 1, "Missing --packageDir argument\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Parsed p = parse(c.args);
+        ASSERT_TRUE(p.exitCode);
+        EXPECT_EQ(*p.exitCode, c.exitCode);
+        EXPECT_EQ(p.output, c.output);
+    }
+}
+
+TEST(ProgramEntry, BuildTimestampHasTheCompilerForm)
+{
+    // "Mmm dd yyyy hh:mm:ss", the day right-aligned in two characters.
+    const std::string& timestamp = buildTimestamp();
+    ASSERT_EQ(timestamp.size(), 20u);
+    EXPECT_EQ(timestamp[3], ' ');
+    EXPECT_NE(timestamp[5], ' ');
+    EXPECT_EQ(timestamp[11], ' ');
+    EXPECT_EQ(timestamp[14], ':');
+    EXPECT_EQ(&timestamp, &buildTimestamp());
+}
+
+// A directory tree below a fresh temporary directory, removed at the end of the test.
+class PackageTree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        myRoot = fs::temp_directory_path() /
+                 ("zarta-packages-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(myRoot);
+        fs::create_directories(myRoot);
+    }
+    void TearDown() override
+    {
+        fs::permissions(myRoot, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(myRoot);
+    }
+
+    void addFile(const std::string& relativePath)
+    {
+        const fs::path path = myRoot / relativePath;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "\n";
+    }
+
+    struct Scan
+    {
+        int result;
+        std::vector<std::string> packages;
+        std::string output;
+        std::string errors;
+    };
+
+    Scan scan(const std::string& directory, bool verbose)
+    {
+        Scan s;
+        std::ostringstream out;
+        std::ostringstream err;
+        s.result = scanPackageDirectory(directory, directory.size() + 1, s.packages, verbose,
+                                        helpFilePath(directory), out, err);
+        s.output = out.str();
+        s.errors = err.str();
+        return s;
+    }
+
+    fs::path myRoot;
+};
+
+TEST_F(PackageTree, CollectsPackagesAndReportsOtherFiles)
+{
+    for (const char* file : {"a.zpkg5", "A.ZPKG5", "zpkg5", ".zpkg5", ".hidden/b.zpkg5",
+                             "CVS/c.zpkg5", "sub/CVS/d.zpkg5", "cvs/e.zpkg5", "sub/deep/f.zpkg5",
+                             "man/ZartaHelp.xml", "man/other.txt"})
+        addFile(file);
+    const std::string dir = myRoot.string();
+    const Scan s = scan(dir, true);
+    EXPECT_EQ(s.result, 0);
+    EXPECT_EQ(s.errors, "");
+    std::vector<std::string> packages = s.packages;
+    std::sort(packages.begin(), packages.end());
+    EXPECT_EQ(packages, (std::vector<std::string>{dir + "/a.zpkg5", dir + "/cvs/e.zpkg5",
+                                                  dir + "/sub/deep/f.zpkg5"}));
+    std::istringstream lines(s.output);
+    std::vector<std::string> reported;
+    for (std::string line; std::getline(lines, line);)
+        reported.push_back(line);
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<std::string>{"Ignoring file  : A.ZPKG5",
+                                                  "Ignoring file  : man/other.txt",
+                                                  "Ignoring file  : zpkg5"}));
+    EXPECT_EQ(scan(dir, false).output, "");
+    EXPECT_EQ(scan(dir, false).packages, s.packages);
+}
+
+TEST_F(PackageTree, EmptyDirectoryGivesNoPackages)
+{
+    const Scan s = scan(myRoot.string(), true);
+    EXPECT_EQ(s.result, 0);
+    EXPECT_TRUE(s.packages.empty());
+    EXPECT_EQ(s.output, "");
+}
+
+TEST_F(PackageTree, MissingDirectoryIsASystemError)
+{
+    const std::string missing = (myRoot / "missing").string();
+    const Scan s = scan(missing, true);
+    EXPECT_EQ(s.result, 1);
+    EXPECT_EQ(s.errors, missing + ": No such file or directory\n");
+}
+
+TEST_F(PackageTree, DanglingEntryAbandonsTheScan)
+{
+    addFile("sub/a.zpkg5");
+    fs::create_symlink(myRoot / "nowhere", myRoot / "sub" / "broken");
+    const Scan s = scan(myRoot.string(), true);
+    EXPECT_EQ(s.result, 1);
+    EXPECT_EQ(s.errors, (myRoot / "sub" / "broken").string() + ": No such file or directory\n");
+}
+
+TEST_F(PackageTree, StartUpFallsBackToTheWorkingDirectory)
+{
+    addFile("here.zpkg5");
+    const fs::path previous = fs::current_path();
+    fs::current_path(myRoot);
+    std::vector<std::string> packages;
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandLine commandLine;
+    commandLine.myPromptSuffix = ">";
+    const int result = startUp(commandLine, packages, out, err);
+    fs::current_path(previous);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(packageDirectory, ".");
+    EXPECT_EQ(LexerNS::promptSuffix, ">");
+    EXPECT_EQ(packages, std::vector<std::string>{"./here.zpkg5"});
+    EXPECT_EQ(out.str(), "Zarta-5 alpha, for testing purposes only, compiled on " +
+                             buildTimestamp() + ".\n\nLoading packages from directory .\n");
+    LexerNS::promptSuffix = "#";
+}
+
+TEST_F(PackageTree, StartUpWithoutPreamblePrintsNothing)
+{
+    addFile("p/a.zpkg5");
+    addFile("p/notes.txt");
+    std::vector<std::string> packages;
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandLine commandLine;
+    commandLine.myPreamble = false;
+    commandLine.myPackageDirectoryGiven = true;
+    commandLine.myPackageDirectory = (myRoot / "p").string();
+    EXPECT_EQ(startUp(commandLine, packages, out, err), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(packages, std::vector<std::string>{(myRoot / "p" / "a.zpkg5").string()});
+}
+
+} // namespace
+} // namespace Zarta::IDE

@@ -1,0 +1,79 @@
+// Tests of the expectations of language scripts and their comparison with a run.
+#include "ScriptExpectations.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace Zarta::Testing {
+namespace {
+
+ScriptExpectations expectationsOf(const std::string& script)
+{
+    std::istringstream in(script);
+    return readExpectations(in);
+}
+
+TEST(ScriptExpectations, ReadsEachKindWithItsScriptLine)
+{
+    const ScriptExpectations e = expectationsOf("PrintLn 1; // expect: 1\n"
+                                                "\n"
+                                                "X := ; // expect error: Unexpected token\r\n"
+                                                "// expect:  two blanks kept\n"
+                                                "// expect exit: 3\n");
+    ASSERT_EQ(e.myOutput.size(), 2u);
+    EXPECT_EQ(e.myOutput[0].myScriptLine, 1);
+    EXPECT_EQ(e.myOutput[0].myText, "1");
+    EXPECT_EQ(e.myOutput[1].myScriptLine, 4);
+    EXPECT_EQ(e.myOutput[1].myText, " two blanks kept");
+    ASSERT_EQ(e.myErrors.size(), 1u);
+    EXPECT_EQ(e.myErrors[0].myScriptLine, 3);
+    EXPECT_EQ(e.myErrors[0].myText, "Unexpected token");
+    EXPECT_EQ(e.myExpectedExitCode(), 3);
+}
+
+TEST(ScriptExpectations, ExitCodeDefaultsByExpectedErrors)
+{
+    EXPECT_EQ(expectationsOf("// expect: a\n").myExpectedExitCode(), 0);
+    EXPECT_EQ(expectationsOf("// expect error: e\n").myExpectedExitCode(), 1);
+}
+
+TEST(ScriptExpectations, RejectsExitWithoutNumber)
+{
+    for (const char* script :
+         {"// expect exit: \n", "// expect exit: one\n", "// expect exit: 1x\n"}) {
+        SCOPED_TRACE(script);
+        EXPECT_THROW(expectationsOf(script), std::runtime_error);
+    }
+}
+
+TEST(ScriptExpectations, ComparesRunsWithExpectations)
+{
+    const ScriptExpectations e = expectationsOf("// expect: 1\n"
+                                                "// expect: 2\n"
+                                                "// expect error: bad\n");
+    const struct
+    {
+        const char* output;
+        const char* errorOutput;
+        int exitCode;
+        std::vector<std::string> differences;
+    } cases[] = {
+        {"1\n2\n", "ERROR: bad\nWHERE: at line 3 of s.zarta5\n x\n ^\n", 1, {}},
+        {"1\n2", "ERROR: bad\n", 1, {}},
+        {"1\n3\n", "ERROR: bad\n", 1, {"line 2: expected output \"2\", got \"3\""}},
+        {"1\n", "ERROR: bad\n", 1, {"line 2: expected output \"2\", but there was no more"}},
+        {"1\n2\n4\n", "ERROR: bad\n", 1, {"unexpected output \"4\""}},
+        {"1\n2\n", "", 1, {"line 3: expected error \"bad\", but there was no more"}},
+        {"1\n2\n", "ERROR: bad\nERROR: worse\n", 1, {"unexpected error \"worse\""}},
+        {"1\n2\n", "ERROR: bad\n", 0, {"expected exit code 1, got 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " | " + c.errorOutput);
+        EXPECT_EQ(compareWithExpectations(e, c.output, c.errorOutput, c.exitCode), c.differences);
+    }
+}
+
+} // namespace
+} // namespace Zarta::Testing

@@ -1,0 +1,44 @@
+// Runs one language script through the terminal runner and checks the expectations in its
+// comments: zarta-script-test RUNNER PACKAGE_DIR SCRIPT
+#include "ProcessRunner.h"
+#include "ScriptExpectations.h"
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    using namespace Zarta::Testing;
+    if (argc != 4) {
+        std::cerr << "usage: " << argv[0] << " RUNNER PACKAGE_DIR SCRIPT\n";
+        return 2;
+    }
+    const std::string runner = argv[1];
+    const std::string packageDirectory = argv[2];
+    const std::string script = argv[3];
+    try {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "cannot read " << script << "\n";
+            return 2;
+        }
+        const ScriptExpectations expectations = readExpectations(in);
+        const ProcessResult run =
+            runProcess({runner, "--no-preamble", "--packageDir", packageDirectory, script});
+        const std::vector<std::string> differences =
+            compareWithExpectations(expectations, run.myOutput, run.myErrorOutput, run.myExitCode);
+        if (differences.empty())
+            return 0;
+        std::cout << script << ":\n";
+        for (const std::string& difference : differences)
+            std::cout << "  " << difference << "\n";
+        std::cout << "--- standard output ---\n"
+                  << run.myOutput << "--- standard error ---\n"
+                  << run.myErrorOutput << "--- exit code " << run.myExitCode << " ---\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << script << ": " << e.what() << "\n";
+        return 2;
+    }
+}
