@@ -178,8 +178,8 @@ int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
     return 0;
 }
 
-int startUp(const CommandLine& commandLine, std::vector<std::string>& packageList,
-            std::ostream& out, std::ostream& err)
+int collectPackages(const CommandLine& commandLine, std::vector<std::string>& packageList,
+                    std::ostream& out, std::ostream& err)
 {
     LexerNS::promptSuffix = commandLine.myPromptSuffix;
     packageDirectory = commandLine.myPackageDirectory;
@@ -192,6 +192,17 @@ int startUp(const CommandLine& commandLine, std::vector<std::string>& packageLis
         out << "Loading packages from directory " << packageDirectory << std::endl;
     return scanPackageDirectory(packageDirectory, packageDirectory.size() + 1, packageList,
                                 commandLine.myPreamble, helpFilePath(packageDirectory), out, err);
+}
+
+std::optional<int> startUp(const std::vector<std::string>& args, CommandLine& commandLine,
+                           std::vector<std::string>& packageList, std::ostream& out,
+                           std::ostream& err)
+{
+    if (const std::optional<int> exitCode = parseCommandLine(args, commandLine, out))
+        return exitCode;
+    if (collectPackages(commandLine, packageList, out, err) != 0)
+        return 1;
+    return std::nullopt;
 }
 
 } // namespace Zarta::IDE

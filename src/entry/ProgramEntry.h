@@ -67,8 +67,14 @@ int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
 // back to "." when "packages" does not exist and none was given), prints the banner and the
 // loading line when the preamble is on, and scans the package directory into packageList.
 // Returns 0, or 1 when the scan failed.
-int startUp(const CommandLine& commandLine, std::vector<std::string>& packageList,
-            std::ostream& out, std::ostream& err);
+int collectPackages(const CommandLine& commandLine, std::vector<std::string>& packageList,
+                    std::ostream& out, std::ostream& err);
+
+// The whole start-up of both programs: parseCommandLine, then collectPackages. Returns the exit
+// code when start-up ends the program, and nothing when the program goes on.
+std::optional<int> startUp(const std::vector<std::string>& args, CommandLine& commandLine,
+                           std::vector<std::string>& packageList, std::ostream& out,
+                           std::ostream& err);
 
 } // namespace Zarta::IDE
 

@@ -1,4 +1,5 @@
-// z5, the Zarta IDE: reads the command line, collects the packages and starts the IDE.
+// z5, the Zarta IDE: reads the command line, collects the packages and starts the IDE. File
+// names after the options are neither opened nor run.
 #include "LaunchIde.h"
 #include "ProgramEntry.h"
 
@@ -7,14 +8,12 @@
 int main(int argc, char** argv)
 {
     using namespace Zarta;
-    const std::vector<std::string> args(argv, argv + argc);
     IDE::CommandLine commandLine;
-    if (const std::optional<int> exitCode = IDE::parseCommandLine(args, commandLine, std::cout))
-        return *exitCode;
-    // File names after the options are neither opened nor run by the IDE.
     std::vector<std::string> packageList;
-    if (IDE::startUp(commandLine, packageList, std::cout, std::cerr) != 0)
-        return 1;
+    if (const std::optional<int> exitCode =
+            IDE::startUp(std::vector<std::string>(argv, argv + argc), commandLine, packageList,
+                         std::cout, std::cerr))
+        return *exitCode;
     return IDE::launchIde(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
                           &packageList, commandLine.myFullLibraryErrors);
 }

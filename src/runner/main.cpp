@@ -8,12 +8,11 @@
 int main(int argc, char** argv)
 {
     using namespace Zarta;
-    const std::vector<std::string> args(argv, argv + argc);
     IDE::CommandLine commandLine;
-    if (const std::optional<int> exitCode = IDE::parseCommandLine(args, commandLine, std::cout))
-        return *exitCode;
     std::vector<std::string> packageList;
-    if (IDE::startUp(commandLine, packageList, std::cout, std::cerr) != 0)
-        return 1;
+    if (const std::optional<int> exitCode =
+            IDE::startUp(std::vector<std::string>(argv, argv + argc), commandLine, packageList,
+                         std::cout, std::cerr))
+        return *exitCode;
     return runTerminalSession(commandLine.myFileNames, commandLine.myInteractive, std::cerr);
 }

@@ -231,7 +231,7 @@ TEST_F(PackageTree, DanglingEntryAbandonsTheScan)
     EXPECT_EQ(s.errors, (myRoot / "sub" / "broken").string() + ": No such file or directory\n");
 }
 
-TEST_F(PackageTree, StartUpFallsBackToTheWorkingDirectory)
+TEST_F(PackageTree, FallsBackToTheWorkingDirectory)
 {
     addFile("here.zpkg5");
     const fs::path previous = fs::current_path();
@@ -241,7 +241,7 @@ TEST_F(PackageTree, StartUpFallsBackToTheWorkingDirectory)
     std::ostringstream err;
     CommandLine commandLine;
     commandLine.myPromptSuffix = ">";
-    const int result = startUp(commandLine, packages, out, err);
+    const int result = collectPackages(commandLine, packages, out, err);
     fs::current_path(previous);
 
     EXPECT_EQ(result, 0);
@@ -253,7 +253,7 @@ TEST_F(PackageTree, StartUpFallsBackToTheWorkingDirectory)
     LexerNS::promptSuffix = "#";
 }
 
-TEST_F(PackageTree, StartUpWithoutPreamblePrintsNothing)
+TEST_F(PackageTree, WithoutPreamblePrintsNothing)
 {
     addFile("p/a.zpkg5");
     addFile("p/notes.txt");
@@ -264,7 +264,7 @@ TEST_F(PackageTree, StartUpWithoutPreamblePrintsNothing)
     commandLine.myPreamble = false;
     commandLine.myPackageDirectoryGiven = true;
     commandLine.myPackageDirectory = (myRoot / "p").string();
-    EXPECT_EQ(startUp(commandLine, packages, out, err), 0);
+    EXPECT_EQ(collectPackages(commandLine, packages, out, err), 0);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(packages, std::vector<std::string>{(myRoot / "p" / "a.zpkg5").string()});
 }
