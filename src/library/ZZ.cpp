@@ -1,0 +1,789 @@
+// ZZ over GMP: the checked public operations, each of which validates its arguments and then
+// calls GMP or one of the unchecked kernels below.
+#include "Zarta/ZZ.h"
+
+#include "Zarta/OpenMath.h"
+#include "Zarta/convert.h"
+#include "Zarta/error.h"
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace Zarta {
+
+namespace {
+
+// The largest result, in bits, that the power, binomial and factorial functions build.  It lets
+// power(2, e) succeed for every exponent that fits an unsigned 32-bit word, and keeps every
+// result far below the size at which GMP aborts the process instead of failing.
+constexpr double maxResultBits = 4294967296.0;
+
+constexpr double ln2 = 0.6931471805599453; // the double nearest to ln 2
+
+// log2|N|.  Precondition: N != 0.
+double Log2Abs(mpz_srcptr N) noexcept
+{
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, N);
+    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
+}
+
+// Whether |N|^e would exceed maxResultBits.
+bool PowerTooBig(mpz_srcptr N, std::uint64_t e) noexcept
+{
+    if (mpz_cmpabs_ui(N, 1) <= 0)
+        return false;
+    return static_cast<double>(e) * Log2Abs(N) >= maxResultBits;
+}
+
+// Floor quotient kernel.  Preconditions: D != 0, and D > 0 or D divides N.
+void FloorQuotient(mpz_ptr q, mpz_srcptr N, mpz_srcptr D) noexcept
+{
+    ZARTA_DEBUG_ASSERT(mpz_sgn(D) > 0 || mpz_divisible_p(N, D));
+    if (mpz_sgn(D) > 0)
+        mpz_fdiv_q(q, N, D);
+    else
+        mpz_divexact(q, N, D);
+}
+
+// Floor remainder kernel, with the same preconditions.
+void FloorRemainder(mpz_ptr r, mpz_srcptr N, mpz_srcptr D) noexcept
+{
+    ZARTA_DEBUG_ASSERT(mpz_sgn(D) > 0 || mpz_divisible_p(N, D));
+    if (mpz_sgn(D) > 0)
+        mpz_fdiv_r(r, N, D);
+    else
+        mpz_set_ui(r, 0);
+}
+
+// The checks of every division by a ZZ: a zero divisor raises zeroCode with zeroWhere, and a
+// negative divisor that does not divide N raises ERR::IntDivByNeg with negativeWhere.
+void CheckDivisor(mpz_srcptr N, mpz_srcptr D, ERR::ID zeroCode, const char* zeroWhere,
+                  const char* negativeWhere)
+{
+    if (mpz_sgn(D) == 0)
+        ZARTA_THROW(zeroCode, zeroWhere);
+    if (mpz_sgn(D) < 0 && !mpz_divisible_p(N, D))
+        ZARTA_THROW(ERR::IntDivByNeg, negativeWhere);
+}
+
+// The same checks for a machine-integer divisor.
+void CheckDivisor(mpz_srcptr N, MachineInteger d, const char* where)
+{
+    if (uabs(d) == 0)
+        ZARTA_THROW(ERR::DivByZero, where);
+    if (IsNegative(d) && !mpz_divisible_ui_p(N, uabs(d)))
+        ZARTA_THROW(ERR::IntDivByNeg, where);
+}
+
+// Floor quotient by a machine integer.  Preconditions: those of FloorQuotient.
+void FloorQuotient(mpz_ptr q, mpz_srcptr N, MachineInteger d) noexcept
+{
+    if (IsNegative(d)) {
+        mpz_divexact_ui(q, N, uabs(d));
+        mpz_neg(q, q);
+    } else
+        mpz_fdiv_q_ui(q, N, uabs(d));
+}
+
+// The product a*(a+1)*...*b as a balanced product tree, so the cost stays near that of a few
+// multiplications of the result's size.  Precondition: 0 < a <= b.
+void RangeProduct(mpz_ptr result, std::uint64_t a, std::uint64_t b)
+{
+    constexpr std::uint64_t leafLength = 16;
+    if (b - a < leafLength) {
+        mpz_set_ui(result, a);
+        for (std::uint64_t i = a + 1; i <= b; ++i)
+            mpz_mul_ui(result, result, i);
+        return;
+    }
+    const std::uint64_t middle = a + (b - a) / 2;
+    ZZ lower;
+    RangeProduct(mpzref(lower), a, middle);
+    RangeProduct(result, middle + 1, b);
+    mpz_mul(result, result, mpzref(lower));
+}
+
+// log2 of a*(a+1)*...*b.  Precondition: 0 < a <= b.
+double Log2RangeProduct(std::uint64_t a, std::uint64_t b) noexcept
+{
+    return (std::lgamma(static_cast<double>(b) + 1.0) - std::lgamma(static_cast<double>(a))) / ln2;
+}
+
+} // namespace
+
+ZZ::ZZ() noexcept
+{
+    mpz_init(myRep);
+}
+
+ZZ::ZZ(MachineInteger n)
+{
+    if (IsNegative(n))
+        mpz_init_set_si(myRep, AsSignedWord(n));
+    else
+        mpz_init_set_ui(myRep, AsUnsignedWord(n));
+}
+
+ZZ::ZZ(const ZZ& other)
+{
+    mpz_init_set(myRep, other.myRep);
+}
+
+ZZ::ZZ(ZZ&& other) noexcept
+{
+    mpz_init(myRep);
+    mpz_swap(myRep, other.myRep);
+}
+
+ZZ::ZZ(CopyFromMPZ, mpz_srcptr N)
+{
+    mpz_init_set(myRep, N);
+}
+
+ZZ::ZZ(AdoptMPZ, mpz_ptr N) noexcept
+{
+    mpz_init(myRep);
+    mpz_swap(myRep, N);
+    mpz_clear(N);
+}
+
+ZZ::ZZ(const std::string& s)
+{
+    mpz_init(myRep);
+    try {
+        convert(*this, s, 10);
+    } catch (...) {
+        mpz_clear(myRep); // NB: the destructor does not run when a constructor throws.
+        throw;
+    }
+}
+
+ZZ::ZZ(const char* s)
+{
+    mpz_init(myRep);
+    if (s == nullptr)
+        return;
+    try {
+        convert(*this, s);
+    } catch (...) {
+        mpz_clear(myRep); // NB: the destructor does not run when a constructor throws.
+        throw;
+    }
+}
+
+ZZ::~ZZ()
+{
+    mpz_clear(myRep);
+}
+
+ZZ& ZZ::operator=(const ZZ& rhs)
+{
+    if (this != &rhs)
+        mpz_set(myRep, rhs.myRep);
+    return *this;
+}
+
+ZZ& ZZ::operator=(ZZ&& rhs) noexcept
+{
+    mpz_swap(myRep, rhs.myRep);
+    return *this;
+}
+
+ZZ& ZZ::operator=(MachineInteger n)
+{
+    if (IsNegative(n))
+        mpz_set_si(myRep, AsSignedWord(n));
+    else
+        mpz_set_ui(myRep, AsUnsignedWord(n));
+    return *this;
+}
+
+void swap(ZZ& a, ZZ& b) noexcept
+{
+    mpz_swap(mpzref(a), mpzref(b));
+}
+
+bool IsZero(const ZZ& N) noexcept
+{
+    return mpz_sgn(mpzref(N)) == 0;
+}
+
+bool IsOne(const ZZ& N) noexcept
+{
+    return mpz_cmp_ui(mpzref(N), 1) == 0;
+}
+
+bool IsMinusOne(const ZZ& N) noexcept
+{
+    return mpz_cmp_si(mpzref(N), -1) == 0;
+}
+
+bool IsOdd(const ZZ& N) noexcept
+{
+    return mpz_odd_p(mpzref(N)) != 0;
+}
+
+bool IsEven(const ZZ& N) noexcept
+{
+    return mpz_even_p(mpzref(N)) != 0;
+}
+
+int sign(const ZZ& N) noexcept
+{
+    return mpz_sgn(mpzref(N));
+}
+
+ZZ operator+(const ZZ& A, const ZZ& B)
+{
+    ZZ result;
+    mpz_add(mpzref(result), mpzref(A), mpzref(B));
+    return result;
+}
+
+ZZ operator+(const ZZ& A, MachineInteger b)
+{
+    ZZ result(A);
+    return result += b;
+}
+
+ZZ operator+(MachineInteger a, const ZZ& B)
+{
+    return B + a;
+}
+
+ZZ operator-(const ZZ& A, const ZZ& B)
+{
+    ZZ result;
+    mpz_sub(mpzref(result), mpzref(A), mpzref(B));
+    return result;
+}
+
+ZZ operator-(const ZZ& A, MachineInteger b)
+{
+    ZZ result(A);
+    return result -= b;
+}
+
+ZZ operator-(MachineInteger a, const ZZ& B)
+{
+    ZZ result(a);
+    return result -= B;
+}
+
+ZZ operator*(const ZZ& A, const ZZ& B)
+{
+    ZZ result;
+    mpz_mul(mpzref(result), mpzref(A), mpzref(B));
+    return result;
+}
+
+ZZ operator*(const ZZ& A, MachineInteger b)
+{
+    ZZ result(A);
+    return result *= b;
+}
+
+ZZ operator*(MachineInteger a, const ZZ& B)
+{
+    return B * a;
+}
+
+ZZ& operator+=(ZZ& A, const ZZ& B)
+{
+    mpz_add(mpzref(A), mpzref(A), mpzref(B));
+    return A;
+}
+
+ZZ& operator+=(ZZ& A, MachineInteger b)
+{
+    if (IsNegative(b))
+        mpz_sub_ui(mpzref(A), mpzref(A), uabs(b));
+    else
+        mpz_add_ui(mpzref(A), mpzref(A), uabs(b));
+    return A;
+}
+
+ZZ& operator-=(ZZ& A, const ZZ& B)
+{
+    mpz_sub(mpzref(A), mpzref(A), mpzref(B));
+    return A;
+}
+
+ZZ& operator-=(ZZ& A, MachineInteger b)
+{
+    if (IsNegative(b))
+        mpz_add_ui(mpzref(A), mpzref(A), uabs(b));
+    else
+        mpz_sub_ui(mpzref(A), mpzref(A), uabs(b));
+    return A;
+}
+
+ZZ& operator*=(ZZ& A, const ZZ& B)
+{
+    mpz_mul(mpzref(A), mpzref(A), mpzref(B));
+    return A;
+}
+
+ZZ& operator*=(ZZ& A, MachineInteger b)
+{
+    if (IsNegative(b))
+        mpz_mul_si(mpzref(A), mpzref(A), AsSignedWord(b));
+    else
+        mpz_mul_ui(mpzref(A), mpzref(A), AsUnsignedWord(b));
+    return A;
+}
+
+ZZ& operator++(ZZ& A)
+{
+    mpz_add_ui(mpzref(A), mpzref(A), 1);
+    return A;
+}
+
+ZZ& operator--(ZZ& A)
+{
+    mpz_sub_ui(mpzref(A), mpzref(A), 1);
+    return A;
+}
+
+ZZ operator-(const ZZ& A)
+{
+    ZZ result;
+    mpz_neg(mpzref(result), mpzref(A));
+    return result;
+}
+
+ZZ abs(const ZZ& N)
+{
+    ZZ result;
+    mpz_abs(mpzref(result), mpzref(N));
+    return result;
+}
+
+int cmp(const ZZ& A, const ZZ& B) noexcept
+{
+    return mpz_cmp(mpzref(A), mpzref(B));
+}
+
+int cmp(const ZZ& A, MachineInteger b) noexcept
+{
+    if (IsNegative(b))
+        return mpz_cmp_si(mpzref(A), AsSignedWord(b));
+    return mpz_cmp_ui(mpzref(A), AsUnsignedWord(b));
+}
+
+bool operator==(const ZZ& A, const ZZ& B) noexcept
+{
+    return cmp(A, B) == 0;
+}
+
+bool operator!=(const ZZ& A, const ZZ& B) noexcept
+{
+    return cmp(A, B) != 0;
+}
+
+bool operator<(const ZZ& A, const ZZ& B) noexcept
+{
+    return cmp(A, B) < 0;
+}
+
+bool operator<=(const ZZ& A, const ZZ& B) noexcept
+{
+    return cmp(A, B) <= 0;
+}
+
+bool operator>(const ZZ& A, const ZZ& B) noexcept
+{
+    return cmp(A, B) > 0;
+}
+
+bool operator>=(const ZZ& A, const ZZ& B) noexcept
+{
+    return cmp(A, B) >= 0;
+}
+
+bool operator==(const ZZ& A, MachineInteger b) noexcept
+{
+    return cmp(A, b) == 0;
+}
+
+bool operator!=(const ZZ& A, MachineInteger b) noexcept
+{
+    return cmp(A, b) != 0;
+}
+
+bool operator<(const ZZ& A, MachineInteger b) noexcept
+{
+    return cmp(A, b) < 0;
+}
+
+bool operator<=(const ZZ& A, MachineInteger b) noexcept
+{
+    return cmp(A, b) <= 0;
+}
+
+bool operator>(const ZZ& A, MachineInteger b) noexcept
+{
+    return cmp(A, b) > 0;
+}
+
+bool operator>=(const ZZ& A, MachineInteger b) noexcept
+{
+    return cmp(A, b) >= 0;
+}
+
+bool operator==(MachineInteger a, const ZZ& B) noexcept
+{
+    return cmp(B, a) == 0;
+}
+
+bool operator!=(MachineInteger a, const ZZ& B) noexcept
+{
+    return cmp(B, a) != 0;
+}
+
+bool operator<(MachineInteger a, const ZZ& B) noexcept
+{
+    return cmp(B, a) > 0;
+}
+
+bool operator<=(MachineInteger a, const ZZ& B) noexcept
+{
+    return cmp(B, a) >= 0;
+}
+
+bool operator>(MachineInteger a, const ZZ& B) noexcept
+{
+    return cmp(B, a) < 0;
+}
+
+bool operator>=(MachineInteger a, const ZZ& B) noexcept
+{
+    return cmp(B, a) <= 0;
+}
+
+ZZ operator/(const ZZ& N, const ZZ& D)
+{
+    CheckDivisor(mpzref(N), mpzref(D), ERR::DivByZero, "ZZ / ZZ", "ZZ / ZZ");
+    ZZ quotient;
+    FloorQuotient(mpzref(quotient), mpzref(N), mpzref(D));
+    return quotient;
+}
+
+ZZ operator/(const ZZ& N, MachineInteger d)
+{
+    CheckDivisor(mpzref(N), d, "ZZ / MachineInteger");
+    ZZ quotient;
+    FloorQuotient(mpzref(quotient), mpzref(N), d);
+    return quotient;
+}
+
+ZZ& operator/=(ZZ& N, const ZZ& D)
+{
+    CheckDivisor(mpzref(N), mpzref(D), ERR::DivByZero, "ZZ /= ZZ", "ZZ /= ZZ");
+    FloorQuotient(mpzref(N), mpzref(N), mpzref(D));
+    return N;
+}
+
+void div(ZZ& lhs, const ZZ& N, const ZZ& D)
+{
+    CheckDivisor(mpzref(N), mpzref(D), ERR::DivByZero, "div(ZZ, ZZ, ZZ)", "div(ZZ, ZZ, ZZ)");
+    FloorQuotient(mpzref(lhs), mpzref(N), mpzref(D));
+}
+
+ZZ operator%(const ZZ& N, const ZZ& D)
+{
+    CheckDivisor(mpzref(N), mpzref(D), ERR::ZeroModulus, "ZZ % ZZ", "ZZ %/ ZZ");
+    ZZ remainder;
+    FloorRemainder(mpzref(remainder), mpzref(N), mpzref(D));
+    return remainder;
+}
+
+std::uint32_t operator%(const ZZ& N, MachineInteger d)
+{
+    const char* const where = "ZZ % MachineInteger";
+    CheckDivisor(mpzref(N), d, where);
+    if (IsNegative(d))
+        return 0;
+    if (!IsSignedWord(d))
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    return static_cast<std::uint32_t>(mpz_fdiv_ui(mpzref(N), AsUnsignedWord(d)));
+}
+
+void mod(ZZ& lhs, const ZZ& N, const ZZ& D)
+{
+    CheckDivisor(mpzref(N), mpzref(D), ERR::ZeroModulus, "mod(ZZ, ZZ, ZZ)", "mod(ZZ, ZZ, ZZ)");
+    FloorRemainder(mpzref(lhs), mpzref(N), mpzref(D));
+}
+
+void quorem(ZZ& q, ZZ& r, const ZZ& N, MachineInteger d)
+{
+    const char* const where = "quorem(ZZ, ZZ, ZZ, MachineInteger)";
+    if (&q == &r)
+        ZARTA_THROW(ERR::BadArg, where);
+    CheckDivisor(mpzref(N), d, where);
+    if (IsNegative(d)) {
+        FloorQuotient(mpzref(q), mpzref(N), d); // NB: N may be q itself; r is set afterwards.
+        mpz_set_ui(mpzref(r), 0);
+    } else
+        mpz_fdiv_qr_ui(mpzref(q), mpzref(r), mpzref(N), AsUnsignedWord(d));
+}
+
+ZZ RoundDiv(const ZZ& N, const ZZ& D)
+{
+    if (IsZero(D))
+        ZARTA_THROW(ERR::DivByZero, "RoundDiv(ZZ,ZZ)");
+    // floor((N + floor(D/2)) / D) for D > 0; for D < 0 the same with -N and |D|.
+    ZZ magnitude = abs(D);
+    ZZ shifted;
+    mpz_fdiv_q_2exp(mpzref(shifted), mpzref(magnitude), 1);
+    if (sign(D) > 0)
+        mpz_add(mpzref(shifted), mpzref(N), mpzref(shifted));
+    else
+        mpz_sub(mpzref(shifted), mpzref(shifted), mpzref(N));
+    mpz_fdiv_q(mpzref(shifted), mpzref(shifted), mpzref(magnitude));
+    return shifted;
+}
+
+ZZ power(const ZZ& N, const ZZ& e)
+{
+    const char* const where = "power(ZZ, ZZ)";
+    if (sign(e) < 0)
+        ZARTA_THROW(ERR::NegExp, where);
+    if (IsZero(N) && IsZero(e))
+        ZARTA_THROW(ERR::BadPwrZero, where);
+    if (mpz_cmp_ui(mpzref(e), 4294967295u) > 0)
+        ZARTA_THROW(ERR::ExpTooBig, where);
+    const unsigned long exponent = mpz_get_ui(mpzref(e));
+    if (PowerTooBig(mpzref(N), exponent))
+        ZARTA_THROW(ERR::ExpTooBig, where);
+    ZZ result;
+    mpz_pow_ui(mpzref(result), mpzref(N), exponent);
+    return result;
+}
+
+ZZ power(const ZZ& N, MachineInteger e)
+{
+    const char* const where = "power(ZZ, MachineInteger)";
+    if (IsNegative(e))
+        ZARTA_THROW(ERR::NegExp, where);
+    if (IsZero(N) && uabs(e) == 0)
+        ZARTA_THROW(ERR::BadPwrZero, where);
+    if (PowerTooBig(mpzref(N), uabs(e)))
+        ZARTA_THROW(ERR::ExpTooBig, where);
+    ZZ result;
+    mpz_pow_ui(mpzref(result), mpzref(N), uabs(e));
+    return result;
+}
+
+ZZ power(MachineInteger b, MachineInteger e)
+{
+    const char* const where = "power(MachineInteger, MachineInteger)";
+    if (IsNegative(e))
+        ZARTA_THROW(ERR::NegExp, where);
+    if (uabs(b) == 0 && uabs(e) == 0)
+        ZARTA_THROW(ERR::BadPwrZero, where);
+    const ZZ magnitude(uabs(b));
+    if (PowerTooBig(mpzref(magnitude), uabs(e)))
+        ZARTA_THROW(ERR::ExpTooBig, where);
+    ZZ result;
+    mpz_ui_pow_ui(mpzref(result), uabs(b), uabs(e));
+    if (IsNegative(b) && (uabs(e) & 1u))
+        mpz_neg(mpzref(result), mpzref(result));
+    return result;
+}
+
+ZZ isqrt(const ZZ& N)
+{
+    if (sign(N) < 0)
+        ZARTA_THROW(ERR::NotNonNegative, "isqrt(N)");
+    ZZ result;
+    mpz_sqrt(mpzref(result), mpzref(N));
+    return result;
+}
+
+ZZ iroot(const ZZ& N, const ZZ& r)
+{
+    if (r < 1)
+        ZARTA_THROW(ERR::BadArg, "iroot: 2nd arg must be at least 1");
+    if (r > 4294967295u)
+        ZARTA_THROW(ERR::ArgTooBig, "iroot: 2nd arg is too big");
+    if (sign(N) < 0 && IsEven(r))
+        ZARTA_THROW(ERR::BadArg, "iroot: even root of negative number");
+    ZZ result;
+    mpz_root(mpzref(result), mpzref(N), mpz_get_ui(mpzref(r)));
+    return result;
+}
+
+ZZ binomial(const ZZ& N, const ZZ& R)
+{
+    if (sign(R) < 0)
+        ZARTA_THROW(ERR::BadArg, "binomial(ZZ,ZZ): 2nd arg must be non-neg");
+    if (sign(N) < 0) {
+        // binomial(N, R) = (-1)^R * binomial(R - N - 1, R), whose top is at least R.
+        ZZ B = binomial(R - N - 1, R);
+        if (IsOdd(R))
+            mpz_neg(mpzref(B), mpzref(B));
+        return B;
+    }
+    if (R > N)
+        return ZZ(0);
+    const char* const where = "binomial(ZZ, ZZ)";
+    const ZZ k = (2 * R < N) ? R : N - R;
+    if (k > 4294967295u)
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    const unsigned long bottom = mpz_get_ui(mpzref(k));
+    // binomial(N, k) <= (e*N/k)^k bounds the size of the result from above.
+    if (bottom > 0) {
+        const double log2e = 1.4426950408889634;
+        const double bits = static_cast<double>(bottom) *
+                            (Log2Abs(mpzref(N)) - std::log2(static_cast<double>(bottom)) + log2e);
+        if (bits >= maxResultBits)
+            ZARTA_THROW(ERR::ArgTooBig, where);
+    }
+    ZZ result;
+    mpz_bin_ui(mpzref(result), mpzref(N), bottom);
+    return result;
+}
+
+ZZ factorial(const ZZ& N)
+{
+    const char* const where = "factorial(ZZ)";
+    if (sign(N) < 0)
+        ZARTA_THROW(ERR::NotNonNegative, where);
+    if (N > 4294967295u)
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    const unsigned long n = mpz_get_ui(mpzref(N));
+    if (n > 1 && Log2RangeProduct(1, n) >= maxResultBits)
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    ZZ result;
+    mpz_fac_ui(mpzref(result), n);
+    return result;
+}
+
+ZZ RangeFactorial(MachineInteger lo, MachineInteger hi)
+{
+    const std::int64_t low = AsWideInteger(lo);
+    const std::int64_t high = AsWideInteger(hi);
+    if (low <= 0 && 0 <= high)
+        return ZZ(0);
+    if (high < low)
+        return ZZ(1);
+    // Both ends have one sign: multiply the magnitudes, then restore the sign.
+    const bool negative = high < 0;
+    const std::uint64_t first = negative ? uabs(hi) : uabs(lo);
+    const std::uint64_t last = negative ? uabs(lo) : uabs(hi);
+    if (Log2RangeProduct(first, last) >= maxResultBits)
+        ZARTA_THROW(ERR::ArgTooBig, "RangeFactorial(MachineInteger, MachineInteger)");
+    ZZ result;
+    RangeProduct(mpzref(result), first, last);
+    if (negative && ((last - first + 1) & 1u))
+        mpz_neg(mpzref(result), mpzref(result));
+    return result;
+}
+
+ZZ fibonacci(const ZZ& n)
+{
+    // F(n) has about 0.69*n bits, so every admissible n stays below maxResultBits.
+    if (sign(n) < 0 || n > 4294967295u)
+        ZARTA_THROW(ERR::ArgTooBig, "fibonacci(ZZ)");
+    ZZ result;
+    mpz_fib_ui(mpzref(result), mpz_get_ui(mpzref(n)));
+    return result;
+}
+
+double log(const ZZ& N)
+{
+    if (IsZero(N))
+        ZARTA_THROW(ERR::LogZero, "log(ZZ)");
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, mpzref(N));
+    return std::log(std::fabs(mantissa)) + static_cast<double>(exponent) * ln2;
+}
+
+std::int32_t ILogBase(const ZZ& N, const ZZ& base)
+{
+    if (mpz_cmpabs_ui(mpzref(base), 2) < 0)
+        ZARTA_THROW(ERR::BadArg, "ILogBase: base must be at least 2");
+    if (IsZero(N))
+        ZARTA_THROW(ERR::LogZero, "ILogBase");
+    const double estimate = log(N) / log(base);
+    const double tolerance = estimate * 5.0 * std::ldexp(1.0, -52);
+    const std::int32_t k =
+        NumericCast<std::int32_t>(static_cast<std::int64_t>(std::floor(estimate + tolerance)));
+    if (std::fabs(estimate - k) > tolerance)
+        return k;
+    // The estimate is too close to an integer: decide exactly, with the magnitude of the base.
+    const ZZ absN = abs(N);
+    const ZZ absBase = abs(base);
+    ZZ P;
+    mpz_pow_ui(mpzref(P), mpzref(absBase), static_cast<unsigned long>(k));
+    if (absN < P)
+        return NumericCast<std::int32_t>(std::int64_t{k} - 1);
+    if (absN > P && absN >= absBase * P)
+        return NumericCast<std::int32_t>(std::int64_t{k} + 1);
+    return k;
+}
+
+std::int32_t NumDigits(const ZZ& N, std::int32_t base)
+{
+    if (base < 2 || base > 36)
+        ZARTA_THROW(ERR::BadNumBase, "NumDigits(ZZ,base)");
+    return NumericCast<std::int32_t>(mpz_sizeinbase(mpzref(N), base));
+}
+
+ZZ random(const ZZ& lo, const ZZ& hi)
+{
+    if (lo > hi)
+        ZARTA_THROW(ERR::BadArg, "random(lo,hi)");
+    if (lo == hi)
+        return lo;
+    const ZZ width = hi - lo;
+    // Draw 32 bits more than the width needs, so reduction modulo width+1 is nearly uniform.
+    const std::size_t words = (mpz_sizeinbase(mpzref(width), 2) + 31) / 32;
+    const std::size_t drawnBits = 32 * (words + 1);
+    const auto limbs = static_cast<mp_size_t>((drawnBits + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS);
+    ZZ result;
+    mpz_random(mpzref(result), limbs);
+    const ZZ count = width + 1;
+    mpz_mod(mpzref(result), mpzref(result), mpzref(count));
+    return result += lo;
+}
+
+std::ostream& operator<<(std::ostream& out, const ZZ& N)
+{
+    if (IsZero(N))
+        return out << '0';
+    const std::ios_base::fmtflags flags = out.flags();
+    const int base = (flags & std::ios_base::oct) ? 8 : (flags & std::ios_base::hex) ? 16 : 10;
+    std::string text;
+    if (sign(N) < 0)
+        text = "-";
+    else if (flags & std::ios_base::showpos)
+        text = "+";
+    if (flags & std::ios_base::showbase) {
+        if (base == 8)
+            text += "0";
+        else if (base == 16)
+            text += "0x";
+    }
+    std::string digits;
+    if (!IsConvertible(digits, N, base)) {
+        const std::size_t count = mpz_sizeinbase(mpzref(N), base);
+        return out << "(NUMBER TOO BIG: " << std::to_string(count) << " digits base "
+                   << std::to_string(base) << ")";
+    }
+    // The digit text carries GMP's "-"; the sign is already in the prefix.
+    text.append(digits, sign(N) < 0 ? 1 : 0, std::string::npos);
+    return out << text;
+}
+
+OpenMathOutput& operator<<(OpenMathOutput& out, const ZZ& N)
+{
+    out->mySend(N);
+    return out;
+}
+
+} // namespace Zarta
