@@ -1,6 +1,7 @@
 // Offscreen tests of the IDE's main window.
 #include "MainWindow.h"
 #include "LaunchIde.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -10,15 +11,10 @@
 namespace Zarta::IDE {
 namespace {
 
-// One application object for the whole test program, on the offscreen platform.
+// The application object shared by all IDE tests.
 QApplication& application()
 {
-    static char name[] = "Z5";
-    static char* argv[] = {name, nullptr};
-    static int argc = 1;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return testApplication();
 }
 
 TEST(MainWindow, KeepsTheStartUpSettings)
