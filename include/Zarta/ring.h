@@ -1,0 +1,562 @@
+// The abstract ring RingBase, the ring handle `ring`, and the ring elements RingElem, RefRingElem
+// and ConstRefRingElem with every operation on them.
+//
+// Rings and their elements share these files because each needs the other's declarations: a
+// ring returns its stored zero and one as element references, and every element operation is a
+// call of its ring's virtual operations.
+#ifndef ZARTA_RING_H
+#define ZARTA_RING_H
+
+#include "Zarta/IntrusiveReferenceCount.h"
+#include "Zarta/MachineInteger.h"
+#include "Zarta/OpenMath.h"
+#include "Zarta/QQ.h"
+#include "Zarta/ZZ.h"
+#include "Zarta/symbol.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <type_traits>
+#include <vector>
+
+namespace Zarta {
+
+class RingBase;
+class ring;
+class RingElem;
+class RefRingElem;
+class ConstRefRingElem;
+
+// A writable, untyped pointer to one value in a ring's own representation; meaningful only
+// together with the ring that made it.
+class RawPtr
+{
+public:
+    explicit RawPtr(void* value) noexcept : myPtr(value) {}
+    void* myRawPtr() const noexcept { return myPtr; }
+
+private:
+    void* myPtr;
+};
+
+// A read-only, untyped pointer to one value of a ring; every RawPtr converts to it.
+class ConstRawPtr
+{
+public:
+    explicit ConstRawPtr(const void* value) noexcept : myPtr(value) {}
+    ConstRawPtr(RawPtr value) noexcept : myPtr(value.myRawPtr()) {}
+    const void* myRawPtr() const noexcept { return myPtr; }
+
+private:
+    const void* myPtr;
+};
+
+// The next ring serial number: 1 for the first call of the process, then 2, 3, ...  Not
+// thread-safe.
+std::int32_t NewRingID() noexcept;
+
+// The interface that every ring implements.  A ring owns the representation of its elements:
+// only the ring that made a raw value may copy, change, read, print or free it.  A ring is
+// immutable after construction, so every operation is const; operations that write a result
+// into a RawPtr lhs accept an lhs that is also one of the inputs.  The my* operations are the
+// unchecked kernels: they assume the caller has checked rings, zero divisors and ranges.
+//
+// A derived class that overrides only some overloads of myNew, myAssign, myOutput, myOutputSelf
+// or myAddMulIsZero must bring the others into scope with a using-declaration.
+//
+// Lifetime: a new ring has count 0; `ring` handles (held directly or by elements) count, and
+// the release of the last one deletes the ring.  A concrete ring stores elements of itself (its
+// zero and one at least); every concrete constructor calls myRefCountZero() as its last step so
+// that those stored elements do not count as holders.  Until then no release deletes the ring,
+// so temporary handles to it and a constructor that raises are safe.
+class RingBase : protected IntrusiveReferenceCount
+{
+    friend class ring;
+
+public:
+    // The ring's serial number, from NewRingID.
+    const std::int32_t myID;
+
+    // The number of holders of the ring outside its own stored elements.
+    std::int32_t myRefCount() const noexcept;
+
+    // Properties.
+    virtual void myCharacteristic(ZZ& C) const = 0;
+    virtual bool myIsCommutative() const = 0;
+    virtual bool myIsIntegralDomain() const = 0;
+    // Whether gcds exist and myGcd computes them.  Default true.
+    virtual bool myIsGCDDomain() const;
+    // Whether myCmp, mySign and myFloor are meaningful.  Default false.
+    virtual bool myIsOrderedDomain() const;
+    virtual bool myIsField() const = 0;
+    // Read-only references to the ring's stored zero and one.
+    virtual ConstRefRingElem myZero() const = 0;
+    virtual ConstRefRingElem myOne() const = 0;
+
+    // New values: zero, the image of n, N or q, the element named s, or a copy of x.  The caller
+    // frees each with myDelete.  Default myNew(q): the generic embedding, num(q) divided by
+    // den(q) in the ring; ERR::EmbedQQFailed (where "RingBase::myNew(QQ) -- generic embedding
+    // function") when the quotient does not exist.  Default myNew(s): a copy of mySymbolValue(s);
+    // the free-text error "symbol not in ring" (where "myNew(symbol)") when s is not one of
+    // mySymbols.
+    virtual RawPtr myNew() const = 0;
+    virtual RawPtr myNew(const MachineInteger& n) const = 0;
+    virtual RawPtr myNew(const ZZ& N) const = 0;
+    virtual RawPtr myNew(const QQ& q) const;
+    virtual RawPtr myNew(const symbol& s) const;
+    virtual RawPtr myNew(ConstRawPtr x) const = 0;
+    // Frees a value made by myNew.
+    virtual void myDelete(RawPtr x) const = 0;
+    virtual void mySwap(RawPtr x, RawPtr y) const = 0;
+
+    // lhs = x, the image of n, N or q, or 0.  Default myAssign(lhs, q): the generic embedding;
+    // ERR::EmbedQQFailed (where "RingBase::myAssign(RawPtr,QQ) -- generic embedding function")
+    // with lhs unchanged when it fails.
+    virtual void myAssign(RawPtr lhs, ConstRawPtr x) const = 0;
+    virtual void myAssign(RawPtr lhs, const MachineInteger& n) const = 0;
+    virtual void myAssign(RawPtr lhs, const ZZ& N) const = 0;
+    virtual void myAssign(RawPtr lhs, const QQ& q) const;
+    virtual void myAssignZero(RawPtr lhs) const = 0;
+
+    // Arithmetic.  myDiv requires that the exact quotient exists.  myIsDivisible answers whether
+    // y divides x, and then sets lhs = x/y; when it answers false (always for y = 0) lhs may
+    // have changed.
+    virtual void myNegate(RawPtr lhs, ConstRawPtr x) const = 0;
+    virtual void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const = 0;
+    virtual void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const = 0;
+    virtual void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const = 0;
+    virtual void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const = 0;
+    virtual bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const = 0;
+    // Default: whether x divides one.
+    virtual bool myIsInvertible(ConstRawPtr x) const;
+    // Default: ERR::SERIOUS (where "RingBase::myIsIrred(rawx)").
+    virtual bool myIsIrred(ConstRawPtr x) const;
+
+    // Gcds.  Default myGcd: ERR::SERIOUS (where "RingBase::myGcd(,,)").  Default myLcm:
+    // y*(x/gcd(x,y)), and 0 when x or y is 0.  Default myGcdQuot: g = gcd(x,y), xquot = x/g,
+    // yquot = y/g, computed in this order, so the outputs must not alias the inputs or each
+    // other; all three are 0 when x and y are both 0.  Default myExgcd: ERR::NYI in a GCD
+    // domain, else ERR::NotGCDDomain (where "RingBase::myExgcd(,,)" for both).
+    virtual void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const;
+    virtual void myLcm(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const;
+    virtual void myGcdQuot(RawPtr g, RawPtr xquot, RawPtr yquot, ConstRawPtr x,
+                           ConstRawPtr y) const;
+    virtual void myExgcd(RawPtr g, RawPtr xcofactor, RawPtr ycofactor, ConstRawPtr x,
+                         ConstRawPtr y) const;
+
+    // Appends the ring's own symbols to syms.  Default: appends nothing.
+    virtual void mySymbols(std::vector<symbol>& syms) const;
+    // The element of this ring named s.  Precondition: s is one of mySymbols.
+    virtual RingElem mySymbolValue(const symbol& s) const = 0;
+
+    // Output.  myIsOutputAtom: x prints as one atom, needing no brackets as a factor or base
+    // (default false).  myIsOutputWithMinus: x prints with a leading minus (default false).
+    virtual void myOutput(std::ostream& out, ConstRawPtr x) const = 0;
+    virtual bool myIsOutputAtom(ConstRawPtr x) const;
+    virtual bool myIsOutputWithMinus(ConstRawPtr x) const;
+    virtual void myOutputSelf(std::ostream& out) const = 0;
+    virtual void myOutputSelf(OpenMathOutput& OMOut) const = 0;
+    virtual void myOutput(OpenMathOutput& OMOut, ConstRawPtr x) const = 0;
+
+    // Tests.  myIsInteger, myIsRational and myIsDouble answer true, with the out-argument set,
+    // when x is the image of such a value.  Default myIsMinusOne: whether -x is one.  Default
+    // myIsDouble: 0.0 for zero, else the double of myIsRational's value when that lies in the
+    // double range (d is unchanged when the answer is false).
+    virtual bool myIsZero(ConstRawPtr x) const = 0;
+    virtual bool myIsOne(ConstRawPtr x) const = 0;
+    virtual bool myIsMinusOne(ConstRawPtr x) const;
+    virtual bool myIsInteger(ZZ& N, ConstRawPtr x) const = 0;
+    virtual bool myIsRational(QQ& q, ConstRawPtr x) const = 0;
+    virtual bool myIsDouble(double& d, ConstRawPtr x) const;
+    // lhs = lhs + y*z; answers whether the new lhs is zero.  The second form uses the caller's
+    // scratch value tmp (afterwards y*z), which must not alias lhs, y or z.
+    virtual bool myAddMulIsZero(RawPtr lhs, ConstRawPtr y, ConstRawPtr z) const;
+    virtual bool myAddMulIsZero(RawPtr lhs, RawPtr tmp, ConstRawPtr y, ConstRawPtr z) const;
+    virtual bool myIsEqual(ConstRawPtr x, ConstRawPtr y) const = 0;
+
+    // Order (ordered domains only).  myCmp: negative, zero or positive as x <, =, > y; default
+    // ERR::SERIOUS (where "RingBase::myCmp should never be called").  mySign: exactly -1, 0 or
+    // 1; default through myCmp.  myFloor: N = floor(x), answering whether x is an integer;
+    // default ERR::SERIOUS (where "RingBase::myFloor should never be called").
+    virtual int myCmp(ConstRawPtr x, ConstRawPtr y) const;
+    virtual int mySign(ConstRawPtr x) const;
+    virtual bool myFloor(ZZ& N, ConstRawPtr x) const;
+
+    // lhs = x^n for 2 < n < 2^31 (through myPower also x not 0, 1 or -1).
+    virtual void myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const = 0;
+    // lhs = x^N for an N beyond 2^31 - 1.  Default: ERR::ExpTooBig (where "power(r,N)").
+    virtual void myPowerBigExp(RawPtr lhs, ConstRawPtr x, const ZZ& N) const;
+
+    // lhs = x^n (n >= 0; 0^0 = 1): the exponents 0, 1, 2 and the bases 0, 1, -1 directly, others
+    // through myPowerSmallExp, or myPowerBigExp for an N beyond 2^31 - 1.
+    void myPower(RawPtr lhs, ConstRawPtr x, std::int32_t n) const;
+    void myPower(RawPtr lhs, ConstRawPtr x, const ZZ& N) const;
+    // lhs = x^n (n >= 0) by square-and-multiply on myMul; lhs may be x.
+    void myBinaryPower(RawPtr lhs, ConstRawPtr x, std::int32_t n) const;
+    void myBinaryPower(RawPtr lhs, ConstRawPtr x, const ZZ& N) const;
+    // lhs = x^n (n >= 0) by n successive multiplications; lhs may be x.
+    void mySequentialPower(RawPtr lhs, ConstRawPtr x, std::int32_t n) const;
+    // The gcd in a field: 0 when x and y are both 0, else 1.
+    void myFieldGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const;
+
+protected:
+    RingBase() noexcept;
+    ~RingBase() override;
+
+    // The last step of every concrete ring's constructor: the holders counted so far (the
+    // ring's stored elements of itself) stop counting, so myRefCount() is 0 again.  Call once;
+    // a ring that never calls it is never deleted.
+    void myRefCountZero() const noexcept;
+
+private:
+    // Holder accounting for `ring` handles (see myRefCountZero).
+    void myHolderInc() const noexcept;
+    void myHolderDec() const noexcept;
+
+    // NB: IntrusiveReferenceCount offers no way to set its count back to 0 and deletes at 0, so
+    // the holders that myRefCountZero discounts are remembered here instead.  Before
+    // myRefCountZero it is ourConstructing; while the ring is being deleted it is ourDying, so
+    // the releases of its stored elements delete nothing.
+    mutable std::int32_t myUncountedHolders;
+    static constexpr std::int32_t ourDying = -1;
+    static constexpr std::int32_t ourConstructing = -2;
+};
+
+// A handle to a ring, never null.  Copying shares the ring; the last holder deletes it.  Two
+// handles are equal exactly when they hold the same ring object.
+class ring
+{
+public:
+    // Holds the ring R, a new ring from a factory or a ring already held elsewhere.
+    // Precondition: R is not null.
+    explicit ring(const RingBase* R) noexcept;
+    ring(const ring& R) noexcept;
+    ring& operator=(const ring& R) noexcept;
+    ~ring();
+
+    const RingBase* operator->() const noexcept { return myRingPtr; }
+    const RingBase* myRawPtr() const noexcept { return myRingPtr; }
+
+private:
+    const RingBase* myRingPtr;
+};
+
+inline bool operator==(const ring& R1, const ring& R2) noexcept
+{
+    return R1.myRawPtr() == R2.myRawPtr();
+}
+inline bool operator!=(const ring& R1, const ring& R2) noexcept
+{
+    return !(R1 == R2);
+}
+
+bool IsCommutative(const ring& R);
+bool IsIntegralDomain(const ring& R);
+bool IsGCDDomain(const ring& R);
+bool IsOrderedDomain(const ring& R);
+bool IsField(const ring& R);
+ZZ characteristic(const ring& R);
+ConstRefRingElem zero(const ring& R);
+ConstRefRingElem one(const ring& R);
+// The ring's own symbols, in the ring's order.
+std::vector<symbol> symbols(const ring& R);
+// Writes (sends) a description of R.
+std::ostream& operator<<(std::ostream& out, const ring& R);
+OpenMathOutput& operator<<(OpenMathOutput& OMOut, const ring& R);
+
+// A read-only reference to a value owned elsewhere (by a RingElem or by its ring); it keeps the
+// ring alive but not the value, so it must not outlive the value.  Passed by value.
+class ConstRefRingElem
+{
+public:
+    ConstRefRingElem(const ring& R, ConstRawPtr x) noexcept : myR(R), myValue(x) {}
+    ConstRefRingElem(const ConstRefRingElem&) = default;
+    ConstRefRingElem& operator=(const ConstRefRingElem&) = delete;
+    ~ConstRefRingElem() = default;
+
+    friend const ring& owner(const ConstRefRingElem& x) noexcept { return x.myR; }
+    friend ConstRawPtr raw(const ConstRefRingElem& x) noexcept { return x.myValue; }
+
+private:
+    ring myR;
+    ConstRawPtr myValue;
+};
+
+// A writable reference to a value owned elsewhere; copying it copies the reference, assigning
+// to it assigns to the referenced value.  Must not outlive the value.
+class RefRingElem
+{
+public:
+    RefRingElem(const ring& R, RawPtr x) noexcept : myR(R), myValue(x) {}
+    RefRingElem(const RefRingElem&) = default;
+    ~RefRingElem() = default;
+
+    // Assign to the referenced value, which keeps its ring.  ERR::MixedRings (where "RefRingElem
+    // = RefRingElem (assignment)", or "RefRingElem = ConstRefRingElem (assignment)" for the
+    // other element forms) when rhs is of another ring.  ERR::EmbedQQFailed, the value
+    // unchanged, when the ring cannot represent q.
+    RefRingElem& operator=(const RefRingElem& rhs);
+    RefRingElem& operator=(ConstRefRingElem rhs);
+    RefRingElem& operator=(const RingElem& rhs);
+    RefRingElem& operator=(const MachineInteger& n);
+    RefRingElem& operator=(const ZZ& N);
+    RefRingElem& operator=(const QQ& q);
+
+    operator ConstRefRingElem() const noexcept { return ConstRefRingElem(myR, myValue); }
+
+    friend const ring& owner(const RefRingElem& x) noexcept { return x.myR; }
+    friend RawPtr raw(const RefRingElem& x) noexcept { return x.myValue; }
+
+private:
+    ring myR;
+    RawPtr myValue;
+};
+
+// An element of a ring, owning its value; it belongs to one ring for its whole life.
+class RingElem
+{
+public:
+    // Zero, the image of n, N or q, or the element of R named s.  ERR::EmbedQQFailed when R
+    // cannot represent q; the free-text error "symbol not in ring" when s is not one of R's
+    // symbols.  A failed construction holds nothing.
+    explicit RingElem(const ring& R);
+    RingElem(const ring& R, const MachineInteger& n);
+    RingElem(const ring& R, const ZZ& N);
+    RingElem(const ring& R, const QQ& q);
+    RingElem(const ring& R, const symbol& s);
+    // A copy of x in x's ring.
+    RingElem(const RingElem& x);
+    RingElem(ConstRefRingElem x);
+    ~RingElem();
+
+    // Assign to this element, which keeps its ring; self-assignment is allowed.
+    // ERR::MixedRings (where "RingElem = RingElem (assignment)", or "RingElem =
+    // (Const)RefRingElem (assignment)" for a reference) when rhs is of another ring.
+    // ERR::EmbedQQFailed, the value unchanged, when the ring cannot represent q.
+    RingElem& operator=(const RingElem& rhs);
+    RingElem& operator=(ConstRefRingElem rhs);
+    RingElem& operator=(const MachineInteger& n);
+    RingElem& operator=(const ZZ& N);
+    RingElem& operator=(const QQ& q);
+
+    operator ConstRefRingElem() const noexcept { return ConstRefRingElem(myR, myValue); }
+    operator RefRingElem() noexcept { return RefRingElem(myR, myValue); }
+
+    friend const ring& owner(const RingElem& x) noexcept { return x.myR; }
+    friend RawPtr raw(RingElem& x) noexcept { return x.myValue; }
+    friend ConstRawPtr raw(const RingElem& x) noexcept { return x.myValue; }
+
+private:
+    ring myR;
+    RawPtr myValue;
+};
+
+// In every operation on two elements, ERR::MixedRings (with the operation's where text, below)
+// is raised first when their rings differ.  A scalar (MachineInteger, ZZ, QQ) meets an element
+// as its image RingElem(owner(x), s), so mixed operations raise ERR::EmbedQQFailed for a
+// rational the ring cannot represent.  Results are new elements of the operands' ring, and
+// every operation accepts operands that are the same element (x = x*x, x *= x).
+
+bool IsZero(ConstRefRingElem x);
+bool IsOne(ConstRefRingElem x);
+bool IsMinusOne(ConstRefRingElem x);
+// True, with the out-argument set, when x is the image of an integer, a rational or a double.
+bool IsInteger(ZZ& N, ConstRefRingElem x);
+bool IsRational(QQ& q, ConstRefRingElem x);
+bool IsDouble(double& d, ConstRefRingElem x);
+bool IsInvertible(ConstRefRingElem x);
+// Raises ERR::SERIOUS in a ring that does not supply an irreducibility test.
+bool IsIrred(ConstRefRingElem x);
+
+// Where "RingElem + RingElem", "RingElem - RingElem", "RingElem * RingElem", "RingElem /
+// RingElem".  Division: ERR::DivByZero for y = 0, ERR::BadQuot when the quotient does not
+// exist in the ring; the operands are unchanged.
+RingElem operator-(ConstRefRingElem x);
+RingElem operator+(ConstRefRingElem x, ConstRefRingElem y);
+RingElem operator-(ConstRefRingElem x, ConstRefRingElem y);
+RingElem operator*(ConstRefRingElem x, ConstRefRingElem y);
+RingElem operator/(ConstRefRingElem x, ConstRefRingElem y);
+// Where "RingElem += RingElem" and so on; return x.  x /= y: ERR::DivByZero for y = 0,
+// ERR::BadQuot when the quotient does not exist, and then x holds what the ring's
+// divisibility test left there.
+RefRingElem operator+=(RefRingElem x, ConstRefRingElem y);
+RefRingElem operator-=(RefRingElem x, ConstRefRingElem y);
+RefRingElem operator*=(RefRingElem x, ConstRefRingElem y);
+RefRingElem operator/=(RefRingElem x, ConstRefRingElem y);
+// Where "RingElem == RingElem" for both.
+bool operator==(ConstRefRingElem x, ConstRefRingElem y);
+bool operator!=(ConstRefRingElem x, ConstRefRingElem y);
+// Exchanges the values.  Where "swap(RingElem, RingElem)".
+void swap(RefRingElem x, RefRingElem y);
+
+// Whether y divides x: false for y = 0, true for x = 0 and y != 0.  Where
+// "IsDivisible(RingElem,RingElem)".
+bool IsDivisible(ConstRefRingElem x, ConstRefRingElem y);
+// A gcd and an lcm, normalised as the ring's myGcd does.  Where "gcd(RingElem, RingElem)" and
+// "lcm(RingElem, RingElem)" for mixed rings; ERR::NotGCDDomain (where "gcd(x,y)", "lcm(x,y)")
+// unless the ring is a GCD domain.
+RingElem gcd(ConstRefRingElem x, ConstRefRingElem y);
+RingElem lcm(ConstRefRingElem x, ConstRefRingElem y);
+// g = gcd(x,y), xquot = x/g, yquot = y/g (all 0 when x = y = 0).  g, xquot and yquot may be x
+// or y but must be three different values.  All errors with where "GcdQuot(g,xq,yq,x,y)":
+// ERR::MixedRings unless all five are of one ring, ERR::BadArg when two outputs are the same
+// value, ERR::NotGCDDomain unless the ring is a GCD domain.
+void GcdQuot(RefRingElem g, RefRingElem xquot, RefRingElem yquot, ConstRefRingElem x,
+             ConstRefRingElem y);
+
+// x^n, with 0^0 = 1.  Where "power(RingElem, n)": ERR::BadPwrZero for x = 0 and n < 0.  A
+// negative n inverts x first, raising ERR::BadQuot (where "RingElem /= RingElem") for a
+// non-unit x.  Exponents of 2^31 or more, either sign, are passed on as a ZZ.
+RingElem power(ConstRefRingElem x, const MachineInteger& n);
+// x^N.  ERR::BadPwrZero (where "power(RingElem, N)") for x = 0 and N <= 0, so 0^0 is an error
+// here; ERR::NotUnit (where "power(RingElem, N) and N < 0") for N < 0 and a non-unit x;
+// ERR::ExpTooBig (where "power(r,N)") for N beyond 2^31 - 1 in a ring without big powers.
+RingElem power(ConstRefRingElem x, const ZZ& N);
+
+// Prints x as its ring does.
+std::ostream& operator<<(std::ostream& out, ConstRefRingElem x);
+// Sends x as the application of the symbol zarta.RingElem to its ring and its value.
+OpenMathOutput& operator<<(OpenMathOutput& OMOut, ConstRefRingElem x);
+
+// The sum of the entries in order.  The free-text error "Untyped empty sum" (where "sum(list or
+// vector)") for an empty v; ERR::MixedRings (where "RingElem += RingElem") for entries of
+// different rings.
+RingElem sum(const std::vector<RingElem>& v);
+
+// Arithmetic and equality with scalars; s - x is the image of s minus x.
+RefRingElem operator+=(RefRingElem x, const MachineInteger& n);
+RefRingElem operator-=(RefRingElem x, const MachineInteger& n);
+RefRingElem operator*=(RefRingElem x, const MachineInteger& n);
+RingElem operator+(ConstRefRingElem x, const MachineInteger& n);
+RingElem operator-(ConstRefRingElem x, const MachineInteger& n);
+RingElem operator*(ConstRefRingElem x, const MachineInteger& n);
+RingElem operator+(const MachineInteger& n, ConstRefRingElem x);
+RingElem operator-(const MachineInteger& n, ConstRefRingElem x);
+RingElem operator*(const MachineInteger& n, ConstRefRingElem x);
+bool operator==(ConstRefRingElem x, const MachineInteger& n);
+bool operator==(const MachineInteger& n, ConstRefRingElem x);
+bool operator!=(ConstRefRingElem x, const MachineInteger& n);
+bool operator!=(const MachineInteger& n, ConstRefRingElem x);
+
+RefRingElem operator+=(RefRingElem x, const ZZ& N);
+RefRingElem operator-=(RefRingElem x, const ZZ& N);
+RefRingElem operator*=(RefRingElem x, const ZZ& N);
+RingElem operator+(ConstRefRingElem x, const ZZ& N);
+RingElem operator-(ConstRefRingElem x, const ZZ& N);
+RingElem operator*(ConstRefRingElem x, const ZZ& N);
+RingElem operator+(const ZZ& N, ConstRefRingElem x);
+RingElem operator-(const ZZ& N, ConstRefRingElem x);
+RingElem operator*(const ZZ& N, ConstRefRingElem x);
+bool operator==(ConstRefRingElem x, const ZZ& N);
+bool operator==(const ZZ& N, ConstRefRingElem x);
+bool operator!=(ConstRefRingElem x, const ZZ& N);
+bool operator!=(const ZZ& N, ConstRefRingElem x);
+
+RefRingElem operator+=(RefRingElem x, const QQ& q);
+RefRingElem operator-=(RefRingElem x, const QQ& q);
+RefRingElem operator*=(RefRingElem x, const QQ& q);
+RingElem operator+(ConstRefRingElem x, const QQ& q);
+RingElem operator-(ConstRefRingElem x, const QQ& q);
+RingElem operator*(ConstRefRingElem x, const QQ& q);
+RingElem operator+(const QQ& q, ConstRefRingElem x);
+RingElem operator-(const QQ& q, ConstRefRingElem x);
+RingElem operator*(const QQ& q, ConstRefRingElem x);
+bool operator==(ConstRefRingElem x, const QQ& q);
+bool operator==(const QQ& q, ConstRefRingElem x);
+bool operator!=(ConstRefRingElem x, const QQ& q);
+bool operator!=(const QQ& q, ConstRefRingElem x);
+
+// Gcd and divisibility with an integer, in the order written.  gcd makes no GCD-domain test:
+// the ring's own myGcd answers (its default raises ERR::SERIOUS).
+RingElem gcd(ConstRefRingElem x, const MachineInteger& n);
+RingElem gcd(const MachineInteger& n, ConstRefRingElem x);
+RingElem gcd(ConstRefRingElem x, const ZZ& N);
+RingElem gcd(const ZZ& N, ConstRefRingElem x);
+bool IsDivisible(ConstRefRingElem x, const MachineInteger& n);
+bool IsDivisible(const MachineInteger& n, ConstRefRingElem x);
+bool IsDivisible(ConstRefRingElem x, const ZZ& N);
+bool IsDivisible(const ZZ& N, ConstRefRingElem x);
+
+// Division by or of a scalar, where "RingElem / MachineInteger", "MachineInteger / RingElem",
+// "RingElem /= MachineInteger" and likewise for ZZ and QQ.  ERR::DivByZero when the divisor
+// (the scalar's image, or x) is zero, ERR::BadQuot when the quotient does not exist.  s / x
+// tests x before bringing s in; x /= s leaves x as the ring's divisibility test left it.
+RingElem operator/(ConstRefRingElem x, const MachineInteger& n);
+RingElem operator/(const MachineInteger& n, ConstRefRingElem x);
+RefRingElem operator/=(RefRingElem x, const MachineInteger& n);
+RingElem operator/(ConstRefRingElem x, const ZZ& N);
+RingElem operator/(const ZZ& N, ConstRefRingElem x);
+RefRingElem operator/=(RefRingElem x, const ZZ& N);
+RingElem operator/(ConstRefRingElem x, const QQ& q);
+RingElem operator/(const QQ& q, ConstRefRingElem x);
+RefRingElem operator/=(RefRingElem x, const QQ& q);
+
+// Comparisons in an ordered ring.  Each form raises, with its own where text ("cmp(RingElem,
+// RingElem)", "RingElem < MachineInteger", "ZZ >= RingElem", ...): ERR::MixedRings for two
+// elements of different rings, then ERR::NotOrdDom unless the ring is ordered.  cmp answers
+// negative, zero or positive as the ring's myCmp does; against a machine-integer 0 it answers
+// exactly -1, 0 or 1.
+int cmp(ConstRefRingElem x, ConstRefRingElem y);
+bool operator<(ConstRefRingElem x, ConstRefRingElem y);
+bool operator<=(ConstRefRingElem x, ConstRefRingElem y);
+bool operator>(ConstRefRingElem x, ConstRefRingElem y);
+bool operator>=(ConstRefRingElem x, ConstRefRingElem y);
+
+int cmp(ConstRefRingElem x, const MachineInteger& n);
+int cmp(const MachineInteger& n, ConstRefRingElem x);
+bool operator<(ConstRefRingElem x, const MachineInteger& n);
+bool operator<=(ConstRefRingElem x, const MachineInteger& n);
+bool operator>(ConstRefRingElem x, const MachineInteger& n);
+bool operator>=(ConstRefRingElem x, const MachineInteger& n);
+bool operator<(const MachineInteger& n, ConstRefRingElem x);
+bool operator<=(const MachineInteger& n, ConstRefRingElem x);
+bool operator>(const MachineInteger& n, ConstRefRingElem x);
+bool operator>=(const MachineInteger& n, ConstRefRingElem x);
+
+int cmp(ConstRefRingElem x, const ZZ& N);
+int cmp(const ZZ& N, ConstRefRingElem x);
+bool operator<(ConstRefRingElem x, const ZZ& N);
+bool operator<=(ConstRefRingElem x, const ZZ& N);
+bool operator>(ConstRefRingElem x, const ZZ& N);
+bool operator>=(ConstRefRingElem x, const ZZ& N);
+bool operator<(const ZZ& N, ConstRefRingElem x);
+bool operator<=(const ZZ& N, ConstRefRingElem x);
+bool operator>(const ZZ& N, ConstRefRingElem x);
+bool operator>=(const ZZ& N, ConstRefRingElem x);
+
+int cmp(ConstRefRingElem x, const QQ& q);
+int cmp(const QQ& q, ConstRefRingElem x);
+bool operator<(ConstRefRingElem x, const QQ& q);
+bool operator<=(ConstRefRingElem x, const QQ& q);
+bool operator>(ConstRefRingElem x, const QQ& q);
+bool operator>=(ConstRefRingElem x, const QQ& q);
+bool operator<(const QQ& q, ConstRefRingElem x);
+bool operator<=(const QQ& q, ConstRefRingElem x);
+bool operator>(const QQ& q, ConstRefRingElem x);
+bool operator>=(const QQ& q, ConstRefRingElem x);
+
+namespace RingElemNS {
+int CmpWithDouble(ConstRefRingElem x, double z);
+} // namespace RingElemNS
+
+// The sign of x - z, computed exactly: den(z)*x compared with num(z).  ERR::BadConvert (where
+// "convert(ToType&, const FromType&)") for a z that is not finite; ERR::NotOrdDom (where
+// "cmp(RingElem, ZZ)").  Only a double z selects this form (an integer z is a MachineInteger).
+template <typename Double, std::enable_if_t<std::is_same_v<Double, double>, int> = 0>
+int cmp(ConstRefRingElem x, Double z)
+{
+    return RingElemNS::CmpWithDouble(x, z);
+}
+
+// Functions of one element of an ordered ring; ERR::NotOrdDom (where "sign(RingElem)",
+// "abs(RingElem)", "floor(RingElem)", "ceil(RingElem)", "NearestInteger(RingElem)") unless the
+// ring is ordered.  NearestInteger rounds halves up (towards plus infinity).
+int sign(ConstRefRingElem x);
+RingElem abs(ConstRefRingElem x);
+ZZ floor(ConstRefRingElem x);
+ZZ ceil(ConstRefRingElem x);
+ZZ NearestInteger(ConstRefRingElem x);
+
+} // namespace Zarta
+
+#endif // ZARTA_RING_H
