@@ -1,14 +1,18 @@
-// The lexer's tokens and keyword table: token types, the token value, the classification of
-// words as keywords, and the readable description of source characters.
+// The lexer, its tokens and keyword table, and the error reporter through which the front end
+// and the interpreter report errors and warnings.
 #ifndef ZARTA_INTERPRETER_LEXER_H
 #define ZARTA_INTERPRETER_LEXER_H
 
 #include "LineProviders.h"
+#include "OutputStream.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Zarta::LexerNS {
 
@@ -233,6 +237,195 @@ std::string describeChar(const SourcePosition& position);
 // letter, goes on with ASCII letters, digits and "_" only, and is no keyword in any casing (so
 // "_x", "IF", "RECORD" and "TRUE" are all invalid).
 bool isValidIdentifier(const std::string& text);
+
+// ---------------------------------------------------------------------------------------------
+// Error reporter
+
+// The one channel through which the lexer, the parser and the interpreter tell the user about
+// errors and warnings. Keeps the error and warning counts of the statement being processed and
+// the warning level, and writes every report to an interpreter output stream. Reporting and
+// counting are separate: no report operation counts. Reports never throw.
+class ErrorReporter : public ReferenceCountedObject
+{
+public:
+    // Preconditions (asserted): warningLevel is 0 (none), 1 (low), 2 (normal) or 3
+    // (pedantic), and outputStream is not empty. Both counts start at 0.
+    ErrorReporter(std::int32_t warningLevel,
+                  boost::intrusive_ptr<InterpreterNS::OutputStreamValue> outputStream);
+    ~ErrorReporter() override;
+
+    // Report a warning or an error, without or with the inclusive source range of the
+    // offending text.
+    virtual void reportWarning(const std::string& message) = 0;
+    virtual void reportWarning(const std::string& message, const SourcePosition& from,
+                               const SourcePosition& to) = 0;
+    virtual void reportError(const std::string& message) = 0;
+    virtual void reportError(const std::string& message, const SourcePosition& from,
+                             const SourcePosition& to) = 0;
+
+    // Write "CONTEXT: ", "\nWHERE:", "ERROR: ", "WARNING: " and "CALLED BY: ".
+    virtual void outputContextLabel();
+    virtual void outputWhereLabel();
+    virtual void outputErrorLabel();
+    virtual void outputWarningLabel();
+    virtual void outputCalledByLabel();
+    // Writes text unchanged.
+    virtual void outputText(const std::string& text);
+
+    // The location of a range read from a source file: after the WHERE label when withLabel,
+    // " at line A" or " at lines A .. B" (each number followed by " (column C)" when
+    // withColumns; a range on one line shows only its start column), then " of " and the file
+    // name without its directories. Writes nothing and returns false when from's line does
+    // not come from a FileLineProvider (typed input, made-up lines, the end-of-file line);
+    // otherwise returns true.
+    virtual bool outputWhere(const SourcePosition& from, const SourcePosition& to, bool withColumns,
+                             bool withLabel);
+
+    std::int32_t getErrorCount() const { return errorCount; }
+    std::int32_t getWarningCount() const { return warningCount; }
+    std::int32_t getWarningLevel() const { return warningLevel; }
+    const boost::intrusive_ptr<InterpreterNS::OutputStreamValue>& getOutputStream() const
+    {
+        return outputStream;
+    }
+
+    // Add one to a count.
+    void countError() { ++errorCount; }
+    void countWarning() { ++warningCount; }
+    // Sets both counts to 0.
+    void resetCounts();
+
+protected:
+    std::int32_t errorCount = 0;
+    std::int32_t warningCount = 0;
+    const std::int32_t warningLevel;
+    boost::intrusive_ptr<InterpreterNS::OutputStreamValue> outputStream;
+};
+
+// Writes reports as plain text, each report with a range followed by an excerpt of the source
+// lines with "^" markers under the offending text.
+class DefaultErrorReporter : public ErrorReporter
+{
+public:
+    // As ErrorReporter. The stream must be an InterpreterNS::CppOutputStreamValue, because
+    // excerpts are written straight to its standard stream; reporting a range to any other
+    // stream fails the assertion "boost::dynamic_pointer_cast<T>(p)".
+    DefaultErrorReporter(std::int32_t warningLevel,
+                         boost::intrusive_ptr<InterpreterNS::OutputStreamValue> outputStream);
+    ~DefaultErrorReporter() override;
+
+    // The label, the message and a newline (which flushes).
+    void reportWarning(const std::string& message) override;
+    // The label, the message, the WHERE part with columns, a newline, then the excerpt.
+    void reportWarning(const std::string& message, const SourcePosition& from,
+                       const SourcePosition& to) override;
+    void reportError(const std::string& message) override;
+    void reportError(const std::string& message, const SourcePosition& from,
+                     const SourcePosition& to) override;
+
+private:
+    void reportWithRange(const std::string& message, const SourcePosition& from,
+                         const SourcePosition& to);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Lexer
+
+// Turns the lines of one line provider into tokens for one parser. Reads lazily: a line is
+// requested only when a character is needed and none is left, so an interactive provider
+// prompts exactly when the parser needs more input. Keeps the chain of lines of the statement
+// being read, and is the layer between everybody who reports errors and the error reporter:
+// it counts errors and warnings, filters warnings by level, suppresses repeated errors at one
+// position, optionally turns errors into exceptions and stops after too many errors.
+//
+// A NUL byte inside a line reads as the end of input, as the end-of-file position's character
+// does: between tokens it gives the end-of-input token, inside a string literal or a block
+// comment the error for an unclosed one. Reading goes on after it on the next request.
+class Lexer : public ReferenceCountedObject
+{
+public:
+    // warnAboutRemovableFeatures enables reportRemovableFeatureWarning; throwErrors turns the
+    // errors reported with throwIfAllowed into exceptions (the interactive loop sets it, file
+    // sourcing does not). Preconditions (asserted): both pointers are not empty.
+    Lexer(boost::intrusive_ptr<ErrorReporter> errorReporter,
+          boost::intrusive_ptr<LineProvider> lineProvider, bool warnAboutRemovableFeatures,
+          bool throwErrors);
+    ~Lexer() override;
+
+    // The next token: a given-back one, most recent first, else one scanned from the source;
+    // a copy of endOfFileToken() once input has ended (the provider is asked again on every
+    // call). parserStatus goes to the provider with every request for a line. "***" toggles
+    // backward-compatibility mode. Throws LexerException for an unknown symbol or a bad "\x"
+    // escape (both with needsRecovery), an unclosed comment or string literal, and a lower-case
+    // letter followed by an upper-case one in backward-compatibility mode. The lesser errors
+    // (unknown escapes, newlines in single-line literals, badly closed multi-line literals, ";"
+    // and "Lambda" in backward-compatibility mode) go through reportError with throwIfAllowed:
+    // thrown when throwErrors is set, else counted and printed while scanning goes on. Also
+    // throws TooManyErrorsException, and whatever the provider throws.
+    Token getToken(const ParserStatus& parserStatus);
+    // Gives a token back; tokens given back are returned again last-in, first-out, also after
+    // resetLineChain.
+    void ungetToken(const Token& token);
+    // Ends the chain of lines of the current statement; the next statement's chain starts with
+    // the first character that is no blank and no line comment.
+    void resetLineChain();
+    // Leaves backward-compatibility mode, if on.
+    void exitBackwardCompatibilityMode() { backwardCompatibilityMode = false; }
+    // Whether the lexer is between two "***" markers.
+    bool isInBackwardCompatibilityMode() const { return backwardCompatibilityMode; }
+
+    const boost::intrusive_ptr<ErrorReporter>& getErrorReporter() const { return errorReporter; }
+    // What the lexer is in the middle of, as handed to the provider.
+    const LexerStatus& getStatus() const { return status; }
+
+    // Reports an error over a range, unless the last error counted by this operation started
+    // at from too (an end-of-input from is never suppressed). When throwIfAllowed and
+    // throwErrors are both set, throws LexerException(message, from, to, false) instead,
+    // counting nothing; otherwise counts, reports and applies checkTooManyErrors().
+    void reportError(const std::string& message, const SourcePosition& from,
+                     const SourcePosition& to, bool throwIfAllowed);
+    // Counts and reports an error without a range, then applies checkTooManyErrors().
+    void reportError(const std::string& message);
+    // Counts and reports a warning when level (1 to 3) is at most the reporter's warning
+    // level; otherwise does nothing.
+    void reportWarning(const std::string& message, const SourcePosition& from,
+                       const SourcePosition& to, std::int32_t level);
+    void reportWarning(const std::string& message, std::int32_t level);
+    // When removable-feature warnings are enabled, a level-1 warning of message followed by
+    // " will be probably removed in the final version of Zarta 5".
+    void reportRemovableFeatureWarning(const std::string& message, const SourcePosition& from,
+                                       const SourcePosition& to);
+    // Throws TooManyErrorsException once the reporter has counted more than 14 errors.
+    void checkTooManyErrors();
+
+private:
+    SourcePosition readChar(const ParserStatus& parserStatus);
+    SourcePosition peekChar(const ParserStatus& parserStatus);
+    void ungetChar(const SourcePosition& position);
+
+    void skipLineComment(const ParserStatus& parserStatus);
+    void skipBlockComment(const SourcePosition& slash, const ParserStatus& parserStatus);
+    Token readOperator(const SourcePosition& first, const ParserStatus& parserStatus);
+    Token readNumber(const SourcePosition& firstDigit, const ParserStatus& parserStatus);
+    Token readPackageName(const SourcePosition& dollar, const ParserStatus& parserStatus);
+    Token readHelpRequest(const SourcePosition& questionMark, const ParserStatus& parserStatus);
+    Token readStringLiteral(const SourcePosition& openingQuote, const ParserStatus& parserStatus);
+    Token readIdentifierOrKeyword(const SourcePosition& begin, const ParserStatus& parserStatus);
+    void reportNewlineInStringLiteral(const SourcePosition& newline);
+
+    boost::intrusive_ptr<ErrorReporter> errorReporter;
+    boost::intrusive_ptr<LineProvider> lineProvider;
+    boost::intrusive_ptr<Line> lastLinkedLine;
+    boost::intrusive_ptr<Line> currentLine;
+    std::int32_t nextPositionInLine = 0;
+    std::vector<SourcePosition> pendingPositions;
+    std::vector<Token> pendingTokens;
+    LexerStatus status;
+    bool backwardCompatibilityMode = false;
+    SourcePosition lastErrorPosition;
+    const bool warnAboutRemovableFeatures;
+    const bool throwErrors;
+};
 
 } // namespace Zarta::LexerNS
 
