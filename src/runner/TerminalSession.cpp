@@ -1,53 +1,104 @@
 // The terminal runner's session: the files named on the command line, then standard input.
 #include "TerminalSession.h"
 
+#include "OutputStream.h"
+
 #include <ostream>
 
 namespace Zarta {
 
-TerminalSession::TerminalSession(std::ostream& errorStream) : myErrorStream(errorStream) {}
+using namespace LexerNS;
+
+TerminalSession::TerminalSession(std::int32_t warningLevel, bool warnAboutRemovableFeatures,
+                                 std::ostream& errorStream)
+    : myReporter(new DefaultErrorReporter(warningLevel,
+                                          new InterpreterNS::CppOutputStreamValue(errorStream))),
+      myWarnAboutRemovableFeatures(warnAboutRemovableFeatures)
+{}
 
 void TerminalSession::sourceFile(const std::string& fileName)
 {
+    boost::intrusive_ptr<FileLineProvider> provider;
     try {
-        boost::intrusive_ptr<LexerNS::FileLineProvider> provider(
-            new LexerNS::FileLineProvider(fileName));
-        readAll(*provider);
-    } catch (const LexerNS::BaseException& e) {
-        reportError(e.reason);
+        provider = new FileLineProvider(fileName);
+    } catch (const BaseException& e) {
+        myReporter->countError();
+        myReporter->reportError(e.reason);
+        return;
+    }
+    // A file's errors are counted together, so that too many of them end it.
+    boost::intrusive_ptr<Lexer> lexer(
+        new Lexer(myReporter, provider, myWarnAboutRemovableFeatures, false));
+    const ParserStatus parserStatus;
+    for (;;) {
+        try {
+            if (lexer->getToken(parserStatus).getType() == TT_EOF)
+                return;
+        } catch (const BaseException& e) {
+            // A file that cannot be read any further ends here; other errors only skip.
+            if (!myReport(*lexer, e) || dynamic_cast<const IOException*>(&e) != nullptr)
+                return;
+        }
     }
 }
 
 void TerminalSession::readStandardInput()
 {
-    boost::intrusive_ptr<LexerNS::GetlineLineProvider> provider(new LexerNS::GetlineLineProvider);
-    readAll(*provider);
+    boost::intrusive_ptr<Lexer> lexer(
+        new Lexer(myReporter, new GetlineLineProvider, myWarnAboutRemovableFeatures, true));
+    ParserStatus parserStatus;
+    myStartStatement(*lexer);
+    for (;;) {
+        try {
+            const Token token = lexer->getToken(parserStatus);
+            if (token.getType() == TT_EOF)
+                return;
+            parserStatus.insideStatement = token.getType() != TT_SEMICOLON;
+            if (token.getType() == TT_SEMICOLON)
+                myStartStatement(*lexer);
+        } catch (const BaseException& e) {
+            // With no parser to skip the rest of the statement, reading goes on right after the
+            // offending text, as the start of a new statement.
+            myReport(*lexer, e);
+            parserStatus.insideStatement = false;
+            myStartStatement(*lexer);
+        }
+    }
 }
 
-void TerminalSession::readAll(LexerNS::LineProvider& provider)
+void TerminalSession::myStartStatement(Lexer& lexer)
 {
-    // The language is read line by line; parsing the lines into statements is the front end's
-    // work, which the runner does not do yet.
-    const LexerNS::LexerStatus lexerStatus;
-    const LexerNS::ParserStatus parserStatus;
-    std::string chars;
-    while (provider.readNextLine(lexerStatus, parserStatus, chars))
-        chars.clear();
+    myErrors += myReporter->getErrorCount();
+    myReporter->resetCounts();
+    lexer.resetLineChain();
 }
 
-void TerminalSession::reportError(const std::string& message)
+bool TerminalSession::myReport(Lexer& lexer, const BaseException& e)
 {
-    ++myErrors;
-    myErrorStream << "ERROR: " << message << std::endl;
+    if (dynamic_cast<const TooManyErrorsException*>(&e) != nullptr) {
+        myReporter->reportError(e.reason);
+        return false;
+    }
+    try {
+        if (const auto* positioned = dynamic_cast<const ExceptionWithSourcePosition*>(&e))
+            lexer.reportError(e.reason, positioned->from, positioned->to, false);
+        else
+            lexer.reportError(e.reason);
+        return true;
+    } catch (const TooManyErrorsException& tooMany) {
+        // Reported without counting: the count has already passed its limit.
+        myReporter->reportError(tooMany.reason);
+        return false;
+    }
 }
 
-int runTerminalSession(const std::vector<std::string>& fileNames, bool interactive,
-                       std::ostream& errorStream)
+int runTerminalSession(const IDE::CommandLine& commandLine, std::ostream& errorStream)
 {
-    TerminalSession session(errorStream);
-    for (const std::string& fileName : fileNames)
+    TerminalSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
+                            errorStream);
+    for (const std::string& fileName : commandLine.myFileNames)
         session.sourceFile(fileName);
-    if (fileNames.empty() || interactive)
+    if (commandLine.myFileNames.empty() || commandLine.myInteractive)
         session.readStandardInput();
     return session.myErrorCount() == 0 ? 0 : 1;
 }

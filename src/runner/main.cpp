@@ -14,5 +14,5 @@ int main(int argc, char** argv)
             IDE::startUp(std::vector<std::string>(argv, argv + argc), commandLine, packageList,
                          std::cout, std::cerr))
         return *exitCode;
-    return runTerminalSession(commandLine.myFileNames, commandLine.myInteractive, std::cerr);
+    return runTerminalSession(commandLine, std::cerr);
 }

@@ -80,10 +80,19 @@ TEST_F(TerminalRunner, UnreadablePackageDirectoryExitsWithOne)
 
 TEST_F(TerminalRunner, PromptsForEachLineOfStandardInput)
 {
-    // Two lines, then the end of input, which is one more (empty) read.
-    const ProcessResult r = run({"--prompt", ">"}, "a\nb\n");
+    // Three lines, then the end of input, which is one more (empty) read; the prompt shows
+    // when a statement is still open.
+    const ProcessResult r = run({"--prompt", ">"}, "X := 1 +\n2;\nY;\n");
     EXPECT_EQ(r.myExitCode, 0);
-    EXPECT_EQ(r.myOutput, "\n> \n> \n> ");
+    EXPECT_EQ(r.myOutput, "\n> \n... ; > \n> \n> ");
+    EXPECT_EQ(r.myErrorOutput, "");
+}
+
+TEST_F(TerminalRunner, ReportsLexicalErrorsOfStandardInputAndGoesOn)
+{
+    const ProcessResult r = run({}, "X := 1 @ 2;\nY := 3;\n");
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myErrorOutput, "ERROR: Unknown symbol \"@\"\nX := 1 @ 2;\n       ^\n");
 }
 
 TEST_F(TerminalRunner, SourcesFilesAndReportsThoseItCannotOpen)
