@@ -1,0 +1,554 @@
+// Dense univariate polynomials over the current small prime field, conversions to and from
+// integer polynomials, and their Chinese remaindering.
+#include "FactorizerDUPFp.h"
+
+#include "FactorizerErrors.h"
+
+#include "Zarta/error.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+namespace {
+
+struct DUPFFDeleter
+{
+    void operator()(DUPFF* f) const noexcept { DUPFFfree(f); }
+};
+// Owns a temporary record, so that a raised error does not leak it.
+using DUPFFHolder = std::unique_ptr<DUPFF, DUPFFDeleter>;
+
+[[noreturn]] void DestTooSmall(const char* where)
+{
+    ZARTA_FACTORIZER_FAIL(FactorizerErr::DestTooSmall, ERR::BadArraySize, where);
+}
+
+void CheckFits(const DUPFF* dst, std::int64_t deg, const char* where)
+{
+    if (deg > dst->myMaxDeg)
+        DestTooSmall(where);
+}
+
+void LowerDegree(DUPFF* f) noexcept
+{
+    while (f->myDeg >= 0 && f->myCoeffs[f->myDeg] == 0)
+        --f->myDeg;
+}
+
+FFelem MulNoCheck(FFelem a, FFelem b) noexcept
+{
+    if (CurrentFF.myLog == nullptr)
+        return (a * b) % CurrentFF.myPrime;
+    if (a == 0 || b == 0)
+        return 0;
+    return CurrentFF.myExp[CurrentFF.myLog[a] + CurrentFF.myLog[b]];
+}
+
+// dst[j] += a*src[j] for 0 <= j < count, reduced; nothing for a = 0.
+void ScaledRangeAdd(FFelem* dst, const FFelem* src, std::int32_t count, FFelem a) noexcept
+{
+    if (a == 0)
+        return;
+    const FFelem p = CurrentFF.myPrime;
+    if (CurrentFF.myLog == nullptr) {
+        for (std::int32_t j = 0; j < count; ++j)
+            dst[j] = (a * src[j] + dst[j]) % p;
+        return;
+    }
+    const std::uint32_t logA = CurrentFF.myLog[a];
+    for (std::int32_t j = 0; j < count; ++j) {
+        if (src[j] == 0)
+            continue;
+        const FFelem sum = dst[j] + CurrentFF.myExp[CurrentFF.myLog[src[j]] + logA];
+        dst[j] = sum >= p ? sum - p : sum;
+    }
+}
+
+// f = f mod g with g of positive or zero degree; f and g are distinct records.
+void ReduceBy(DUPFF* f, const DUPFF* g)
+{
+    const std::int32_t dg = g->myDeg;
+    const FFelem lcInv = FFdiv(1, g->myCoeffs[dg]);
+    const FFelem p = CurrentFF.myPrime;
+    while (f->myDeg >= dg) {
+        const FFelem t = MulNoCheck(f->myCoeffs[f->myDeg], lcInv);
+        // t is not 0: the leading coefficient of f is not.
+        ScaledRangeAdd(f->myCoeffs + (f->myDeg - dg), g->myCoeffs, dg, p - t);
+        f->myCoeffs[f->myDeg] = 0; // cancelled by construction
+        LowerDegree(f);
+    }
+}
+
+} // namespace
+
+DUPFF* DUPFFnew(std::int32_t maxdeg)
+{
+    if (maxdeg > DUPFFMaxCapacity)
+        ZARTA_THROW(ERR::ArgTooBig, "DUPFFnew");
+    auto f = new DUPFF{maxdeg, -1, nullptr};
+    if (maxdeg >= 0) {
+        f->myCoeffs = new (std::nothrow) FFelem[static_cast<std::size_t>(maxdeg) + 1]();
+        if (f->myCoeffs == nullptr) {
+            delete f;
+            ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPFFnew");
+        }
+    }
+    return f;
+}
+
+void DUPFFfree(DUPFF* f) noexcept
+{
+    if (f == nullptr)
+        return;
+    delete[] f->myCoeffs;
+    delete f;
+}
+
+DUPFF* DUPFFcopy(const DUPFF* f)
+{
+    DUPFF* result = DUPFFnew(f->myDeg);
+    std::copy(f->myCoeffs, f->myCoeffs + (f->myDeg + 1), result->myCoeffs);
+    result->myDeg = f->myDeg;
+    return result;
+}
+
+void DUPFFcopy2(DUPFF* dst, const DUPFF* src)
+{
+    if (dst == src)
+        return;
+    CheckFits(dst, src->myDeg, "DUPFFcopy2");
+    std::copy(src->myCoeffs, src->myCoeffs + (src->myDeg + 1), dst->myCoeffs);
+    dst->myDeg = src->myDeg;
+}
+
+void DUPFFswap(DUPFF* f, DUPFF* g) noexcept
+{
+    std::swap(*f, *g);
+}
+
+std::int32_t DUPFFdeg(const DUPFF* f) noexcept
+{
+    return f->myDeg;
+}
+
+FFelem DUPFFlc(const DUPFF* f) noexcept
+{
+    return f->myDeg < 0 ? 0 : f->myCoeffs[f->myDeg];
+}
+
+void DUPFFmul_scalar(DUPFF* f, FFelem a)
+{
+    if (a >= CurrentFF.myPrime)
+        ZARTA_THROW(ERR::BadArg, "DUPFFmul_scalar");
+    if (a == 0) {
+        f->myDeg = -1;
+        return;
+    }
+    if (a == 1)
+        return;
+    for (std::int32_t i = 0; i <= f->myDeg; ++i)
+        f->myCoeffs[i] = MulNoCheck(f->myCoeffs[i], a);
+}
+
+void DUPFFdiv_scalar(DUPFF* f, FFelem a)
+{
+    if (a >= CurrentFF.myPrime)
+        ZARTA_THROW(ERR::BadArg, "DUPFFdiv_scalar");
+    if (a == 0)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DUPFFdiv_scalar");
+    if (a == 1)
+        return;
+    DUPFFmul_scalar(f, FFdiv(1, a));
+}
+
+void DUPFFmake_monic(DUPFF* f)
+{
+    DUPFFdiv_scalar(f, DUPFFlc(f));
+}
+
+void DUPFFshift_add(DUPFF* f, const DUPFF* g, std::int32_t k, FFelem a)
+{
+    if (k < 0 || a >= CurrentFF.myPrime)
+        ZARTA_THROW(ERR::BadArg, "DUPFFshift_add");
+    if (g->myDeg < 0 || a == 0)
+        return;
+    const std::int64_t top = std::int64_t{k} + g->myDeg;
+    CheckFits(f, top, "DUPFFshift_add");
+    const std::int32_t newTop = static_cast<std::int32_t>(top);
+    for (std::int32_t i = f->myDeg + 1; i <= newTop; ++i)
+        f->myCoeffs[i] = 0;
+    const std::int32_t gDeg = g->myDeg; // NB g may be f, whose degree changes below
+    if (f == g && k > 0) {
+        // Top down, so that every source coefficient is read before it is overwritten.
+        for (std::int32_t j = gDeg; j >= 0; --j)
+            f->myCoeffs[j + k] = FFadd(f->myCoeffs[j + k], MulNoCheck(a, f->myCoeffs[j]));
+    } else {
+        ScaledRangeAdd(f->myCoeffs + k, g->myCoeffs, gDeg + 1, a);
+    }
+    f->myDeg = std::max(f->myDeg, newTop);
+    LowerDegree(f);
+}
+
+void DUPFFmul3(DUPFF* h, const DUPFF* f, const DUPFF* g)
+{
+    if (f->myDeg < 0 || g->myDeg < 0) {
+        h->myDeg = -1;
+        return;
+    }
+    const std::int32_t df = f->myDeg;
+    const std::int32_t dg = g->myDeg;
+    CheckFits(h, std::int64_t{df} + dg, "DUPFFmul3");
+    const std::int32_t e = df + dg;
+    const FFelem p = CurrentFF.myPrime;
+    const std::uint32_t reduction = CurrentFF.myReductionMultiple;
+    std::uint32_t block = CurrentFF.myDelayedProducts;
+    if (block >= static_cast<std::uint32_t>(df) || block >= static_cast<std::uint32_t>(dg))
+        block = 0; // unlimited: one term too many still fits below 2^32
+    // From the top down: h[i] is written after every f[j], g[j] with j <= i has been read, so h
+    // may share its record with f or g.
+    for (std::int32_t i = e; i >= 0; --i) {
+        const std::int32_t lo = std::max(0, i - dg);
+        const std::int32_t hi = std::min(i, df);
+        std::uint32_t acc = 0;
+        std::uint32_t count = 0;
+        for (std::int32_t j = lo; j <= hi; ++j) {
+            acc += f->myCoeffs[j] * g->myCoeffs[i - j];
+            if (block != 0 && ++count == block) {
+                if (acc >= reduction)
+                    acc -= reduction;
+                count = 0;
+            }
+        }
+        h->myCoeffs[i] = acc % p;
+    }
+    h->myDeg = e;
+}
+
+void DUPFFrem2(DUPFF* f, const DUPFF* g)
+{
+    if (g->myDeg < 0)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DUPFFrem2");
+    if (f == g) {
+        f->myDeg = -1;
+        return;
+    }
+    ReduceBy(f, g);
+}
+
+void DUPFFgcd2(DUPFF* f, DUPFF* g)
+{
+    if (f == g)
+        return;
+    if (f->myDeg < g->myDeg)
+        DUPFFswap(f, g);
+    while (g->myDeg >= 1) {
+        ReduceBy(f, g);
+        DUPFFswap(f, g);
+    }
+    if (g->myDeg == 0)
+        DUPFFswap(f, g);
+}
+
+DUPFF* DUPFFexgcd(DUPFF** a, DUPFF** b, const DUPFF* f, const DUPFF* g)
+{
+    const bool exchanged = f->myDeg < g->myDeg;
+    const DUPFF* a0 = exchanged ? g : f;
+    const DUPFF* b0 = exchanged ? f : g;
+    // Cofactor degrees stay below deg a0 + deg b0.
+    const std::int32_t cap = std::max(0, a0->myDeg + std::max(0, b0->myDeg));
+    DUPFFHolder A(DUPFFnew(std::max(a0->myDeg, 0)));
+    DUPFFHolder B(DUPFFnew(std::max(a0->myDeg, 0)));
+    DUPFFcopy2(A.get(), a0);
+    DUPFFcopy2(B.get(), b0);
+    DUPFFHolder sA(DUPFFnew(cap)), tA(DUPFFnew(cap)), sB(DUPFFnew(cap)), tB(DUPFFnew(cap));
+    sA->myCoeffs[0] = 1;
+    sA->myDeg = 0;
+    tB->myCoeffs[0] = 1;
+    tB->myDeg = 0;
+    const FFelem p = CurrentFF.myPrime;
+    while (B->myDeg > 0) {
+        const FFelem c = FFdiv(1, DUPFFlc(B.get()));
+        while (A->myDeg >= B->myDeg) {
+            const FFelem e = MulNoCheck(DUPFFlc(A.get()), c);
+            const std::int32_t k = A->myDeg - B->myDeg;
+            DUPFFshift_add(A.get(), B.get(), k, p - e);
+            DUPFFshift_add(sA.get(), sB.get(), k, p - e);
+            DUPFFshift_add(tA.get(), tB.get(), k, p - e);
+        }
+        std::swap(A, B);
+        std::swap(sA, sB);
+        std::swap(tA, tB);
+    }
+    if (B->myDeg == 0) {
+        std::swap(A, B);
+        std::swap(sA, sB);
+        std::swap(tA, tB);
+    }
+    if (exchanged)
+        std::swap(sA, tA);
+    *a = sA.release();
+    *b = tA.release();
+    return A.release();
+}
+
+void DUPFFdiv4(DUPFF* q, DUPFF* r, const DUPFF* n, const DUPFF* d)
+{
+    if (q == r || q == d || r == d)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::Div4Sharing, ERR::BadArg, "DUPFFdiv4");
+    if (d->myDeg < 0)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DUPFFdiv4");
+    const std::int32_t dn = n->myDeg;
+    const std::int32_t dd = d->myDeg;
+    if (dn < dd) {
+        DUPFFcopy2(r, n);
+        q->myDeg = -1;
+        return;
+    }
+    const std::int32_t k = dn - dd;
+    CheckFits(q, k, "DUPFFdiv4");
+    const FFelem p = CurrentFF.myPrime;
+    const std::uint32_t reduction = CurrentFF.myReductionMultiple;
+    // The work array holds the running remainder below position j + dd and, from there up, the
+    // quotient coefficients already found.
+    const bool inPlace = r->myMaxDeg >= dn;
+    std::unique_ptr<FFelem[]> fresh;
+    FFelem* work = r->myCoeffs;
+    if (!inPlace) {
+        fresh.reset(new FFelem[static_cast<std::size_t>(dn) + 1]);
+        work = fresh.get();
+    }
+    if (work != n->myCoeffs)
+        std::copy(n->myCoeffs, n->myCoeffs + (dn + 1), work);
+    const FFelem c = FFdiv(1, d->myCoeffs[dd]);
+    std::uint32_t block = CurrentFF.myDelayedProducts;
+    if (static_cast<std::uint32_t>(dd) < block)
+        block = static_cast<std::uint32_t>(k) + 1;
+    std::uint32_t steps = 0;
+    for (std::int32_t j = k; j >= 0; --j) {
+        const FFelem t = work[j + dd] % p;
+        const FFelem qj = t == 0 ? 0 : MulNoCheck(t, c);
+        work[j + dd] = qj;
+        if (qj == 0)
+            continue;
+        const std::uint32_t m = p - qj;
+        for (std::int32_t i = 0; i < dd; ++i)
+            work[j + i] += m * d->myCoeffs[i];
+        // Every live entry grew by at most one product per step: after block steps they are
+        // brought back below the reduction multiple, so none can pass 2^32.
+        if (++steps == block) {
+            steps = 0;
+            for (std::int32_t i = 0; i < dd; ++i)
+                if (work[j + i] >= reduction)
+                    work[j + i] -= reduction;
+        }
+    }
+    std::int32_t remDeg = -1;
+    for (std::int32_t i = 0; i < dd; ++i) {
+        work[i] %= p;
+        if (work[i] != 0)
+            remDeg = i;
+    }
+    if (!inPlace)
+        CheckFits(r, remDeg, "DUPFFdiv4");
+    // NB n may be q: the quotient is read from the work array, which is never q's array.
+    std::copy(work + dd, work + dn + 1, q->myCoeffs);
+    q->myDeg = k;
+    if (!inPlace)
+        std::copy(work, work + dd, r->myCoeffs);
+    r->myDeg = remDeg;
+}
+
+DUPFF* DUPZtoDUPFF(const DUPZ* f)
+{
+    DUPFFHolder result(DUPFFnew(f->myDeg));
+    DUPZtoDUPFF2(result.get(), f);
+    return result.release();
+}
+
+void DUPZtoDUPFF2(DUPFF* dst, const DUPZ* f)
+{
+    std::int32_t deg = f->myDeg;
+    while (deg >= 0 && mpz_fdiv_ui(f->myCoeffs[deg], CurrentFF.myPrime) == 0)
+        --deg;
+    CheckFits(dst, deg, "DUPZtoDUPFF2");
+    for (std::int32_t i = 0; i <= deg; ++i)
+        dst->myCoeffs[i] = static_cast<FFelem>(mpz_fdiv_ui(f->myCoeffs[i], CurrentFF.myPrime));
+    dst->myDeg = deg;
+}
+
+DUPZ* DUPFFtoDUPZ(const DUPFF* f)
+{
+    DUPZ* result = DUPZnew(f->myDeg);
+    DUPFFtoDUPZ2(result, f);
+    return result;
+}
+
+void DUPFFtoDUPZ2(DUPZ* dst, const DUPFF* f)
+{
+    if (f->myDeg > dst->myMaxDeg)
+        DestTooSmall("DUPFFtoDUPZ2");
+    for (std::int32_t i = 0; i <= f->myDeg; ++i)
+        mpz_set_ui(dst->myCoeffs[i], f->myCoeffs[i]);
+    dst->myDeg = f->myDeg;
+}
+
+namespace {
+
+void CheckCRAArgs(mpz_srcptr m, std::uint32_t p, const char* where)
+{
+    if (p != CurrentFF.myPrime || mpz_sgn(m) <= 0)
+        ZARTA_THROW(ERR::BadArg, where);
+    if (mpz_divisible_ui_p(m, p))
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, where);
+}
+
+// CRAword with mModP = m mod p (non-zero) already computed.
+bool CRAwordMod(mpz_ptr x, mpz_srcptr m, FFelem mModP, FFelem r)
+{
+    const FFelem p = CurrentFF.myPrime;
+    if (mpz_cmp_ui(m, 1) == 0)
+        mpz_set_ui(x, 0);
+    const FFelem c = static_cast<FFelem>(mpz_fdiv_ui(x, p));
+    const FFelem diff = r >= c ? r - c : r + p - c;
+    // diff / mModP in the current field; mModP is non-zero.
+    const FFelem t = diff == 0 ? 0 : MulNoCheck(diff, FFdiv(1, mModP));
+    if (t > p / 2)
+        mpz_submul_ui(x, m, p - t);
+    else
+        mpz_addmul_ui(x, m, t);
+    return c != r;
+}
+
+} // namespace
+
+bool CRAword(mpz_ptr x, mpz_srcptr m, FFelem r, std::uint32_t p)
+{
+    CheckCRAArgs(m, p, "CRAword");
+    if (r >= p)
+        ZARTA_THROW(ERR::BadArg, "CRAword");
+    return CRAwordMod(x, m, static_cast<FFelem>(mpz_fdiv_ui(m, p)), r);
+}
+
+bool DUPZcra(DUPZ* F, mpz_srcptr m, const DUPFF* g, std::uint32_t p)
+{
+    CheckCRAArgs(m, p, "DUPZcra");
+    if (g->myDeg > F->myMaxDeg)
+        DestTooSmall("DUPZcra");
+    const FFelem mModP = static_cast<FFelem>(mpz_fdiv_ui(m, p));
+    for (std::int32_t i = F->myDeg + 1; i <= g->myDeg; ++i)
+        mpz_set_ui(F->myCoeffs[i], 0);
+    const std::int32_t top = std::max(F->myDeg, g->myDeg);
+    bool changed = false;
+    for (std::int32_t i = 0; i <= top; ++i) {
+        const FFelem r = i <= g->myDeg ? g->myCoeffs[i] : 0;
+        if (CRAwordMod(F->myCoeffs[i], m, mModP, r))
+            changed = true;
+    }
+    F->myDeg = top;
+    while (F->myDeg >= 0 && mpz_sgn(F->myCoeffs[F->myDeg]) == 0)
+        --F->myDeg;
+    return changed;
+}
+
+namespace {
+
+template <typename Node> Node* AppendNodes(Node* list1, Node* list2) noexcept
+{
+    if (list1 == nullptr)
+        return list2;
+    Node* last = list1;
+    while (last->myNext != nullptr)
+        last = last->myNext;
+    last->myNext = list2;
+    return list1;
+}
+
+// Merges two lists sorted by degree; on equal degrees the second list's head goes first.
+DUPFFlist MergeByDegree(DUPFFlist first, DUPFFlist second) noexcept
+{
+    DUPFFlistNode head{nullptr, 0, nullptr};
+    DUPFFlistNode* tail = &head;
+    while (first != nullptr && second != nullptr) {
+        if (first->myPoly->myDeg >= second->myPoly->myDeg) {
+            tail->myNext = second;
+            second = second->myNext;
+        } else {
+            tail->myNext = first;
+            first = first->myNext;
+        }
+        tail = tail->myNext;
+    }
+    tail->myNext = first != nullptr ? first : second;
+    return head.myNext;
+}
+
+} // namespace
+
+DUPFFlist DUPFFlist_node(DUPFF* poly, std::int32_t multiplicity)
+{
+    return new DUPFFlistNode{poly, multiplicity, nullptr};
+}
+
+DUPFFlist DUPFFlist_append(DUPFFlist list1, DUPFFlist list2) noexcept
+{
+    return AppendNodes(list1, list2);
+}
+
+std::int32_t DUPFFlist_length(DUPFFlist list) noexcept
+{
+    std::int32_t length = 0;
+    for (; list != nullptr; list = list->myNext)
+        ++length;
+    return length;
+}
+
+void DUPFFlist_free(DUPFFlist list) noexcept
+{
+    while (list != nullptr) {
+        DUPFFlist next = list->myNext;
+        DUPFFfree(list->myPoly);
+        delete list;
+        list = next;
+    }
+}
+
+DUPFFlist DUPFFlist_sort(DUPFFlist list) noexcept
+{
+    const std::int32_t length = DUPFFlist_length(list);
+    if (length <= 1)
+        return list;
+    // The first half has ceil(length/2) nodes.
+    DUPFFlist cut = list;
+    for (std::int32_t i = 1; i < (length + 1) / 2; ++i)
+        cut = cut->myNext;
+    DUPFFlist second = cut->myNext;
+    cut->myNext = nullptr;
+    return MergeByDegree(DUPFFlist_sort(list), DUPFFlist_sort(second));
+}
+
+DUPZlist DUPZlist_node(DUPZ* poly, std::int32_t multiplicity)
+{
+    return new DUPZlistNode{poly, multiplicity, nullptr};
+}
+
+DUPZlist DUPZlist_append(DUPZlist list1, DUPZlist list2) noexcept
+{
+    return AppendNodes(list1, list2);
+}
+
+void DUPZlist_free(DUPZlist list) noexcept
+{
+    while (list != nullptr) {
+        DUPZlist next = list->myNext;
+        DUPZfree(list->myPoly);
+        delete list;
+        list = next;
+    }
+}
+
+} // namespace FactorizerNS
+} // namespace Zarta
