@@ -4,7 +4,9 @@
 
 #include "Zarta/MemPool.h"
 #include "Zarta/OpenMath.h"
+#include "Zarta/RingHom.h"
 #include "Zarta/error.h"
+#include "Zarta/ideal.h"
 
 #include "LibraryTesting.h"
 
@@ -159,6 +161,16 @@ public:
         return true;
     }
     bool myIsEqual(ConstRawPtr x, ConstRawPtr y) const override { return Value(x) == Value(y); }
+
+    // The tests of this file make no ideals and compose no maps.
+    ideal myNewIdeal(const std::vector<RingElem>& /*gens*/) const override
+    {
+        ZARTA_THROW(ERR::NYI, "SmallModRing::myNewIdeal");
+    }
+    RingHom myCompose(const RingHom& /*phi*/, const RingHom& /*theta*/) const override
+    {
+        ZARTA_THROW(ERR::NYI, "SmallModRing::myCompose");
+    }
 
     void myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const override
     {
@@ -332,6 +344,15 @@ public:
     {
         N = floor(Value(x));
         return IsIntegral(Value(x));
+    }
+
+    ideal myNewIdeal(const std::vector<RingElem>& /*gens*/) const override
+    {
+        ZARTA_THROW(ERR::NYI, "OrderedTestRing::myNewIdeal");
+    }
+    RingHom myCompose(const RingHom& /*phi*/, const RingHom& /*theta*/) const override
+    {
+        ZARTA_THROW(ERR::NYI, "OrderedTestRing::myCompose");
     }
 
     void myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const override

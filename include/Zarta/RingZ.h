@@ -1,0 +1,114 @@
+// The ring of integers ZZ, whose elements are big integers, with its ideals and its maps into
+// other rings.
+#ifndef ZARTA_RINGZ_H
+#define ZARTA_RINGZ_H
+
+#include "Zarta/MemPool.h"
+#include "Zarta/RingHom.h"
+#include "Zarta/ideal.h"
+#include "Zarta/ring.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+namespace Zarta {
+
+// The ring of integers.  A raw value is a pool slice holding one initialised GMP integer.  It is
+// an ordered GCD domain: gcds are non-negative, myCmp answers with GMP's magnitude, and
+// myIsDivisible divides with truncation towards zero, leaving the quotient in lhs whenever the
+// divisor is not zero.  It prints as "ZZ" and has no symbols.  Its ideals are principal and keep
+// one tidy generator g >= 1 (none for the zero ideal); products of non-zero ideals are not
+// provided.
+class RingZImpl : public RingBase
+{
+public:
+    RingZImpl();
+    ~RingZImpl() override;
+
+    using RingBase::myAssign;
+    using RingBase::myNew;
+
+    void myCharacteristic(ZZ& C) const override;
+    bool myIsCommutative() const override;
+    bool myIsIntegralDomain() const override;
+    bool myIsOrderedDomain() const override;
+    bool myIsField() const override;
+    ConstRefRingElem myZero() const override;
+    ConstRefRingElem myOne() const override;
+    RawPtr myNew() const override;
+    RawPtr myNew(const MachineInteger& n) const override;
+    RawPtr myNew(const ZZ& N) const override;
+    RawPtr myNew(ConstRawPtr x) const override;
+    void myDelete(RawPtr x) const override;
+    void mySwap(RawPtr x, RawPtr y) const override;
+    void myAssign(RawPtr lhs, ConstRawPtr x) const override;
+    void myAssign(RawPtr lhs, const MachineInteger& n) const override;
+    void myAssign(RawPtr lhs, const ZZ& N) const override;
+    void myAssignZero(RawPtr lhs) const override;
+    void myNegate(RawPtr lhs, ConstRawPtr x) const override;
+    void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // Precondition: y divides x.
+    void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // True exactly for 1 and -1.
+    bool myIsInvertible(ConstRawPtr x) const override;
+    void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // g = gcd(x, y) >= 0 = xcofactor*x + ycofactor*y; the three outputs must be distinct values.
+    void myExgcd(RawPtr g, RawPtr xcofactor, RawPtr ycofactor, ConstRawPtr x,
+                 ConstRawPtr y) const override;
+    // Always raises the free-text error "This ring has no symbols" (where
+    // "RingZImpl::mySymbolValue").
+    RingElem mySymbolValue(const symbol& s) const override;
+    // The decimal digits, after a "-" for a negative x, whatever the stream's format flags.
+    void myOutput(std::ostream& out, ConstRawPtr x) const override;
+    bool myIsOutputAtom(ConstRawPtr x) const override;
+    bool myIsOutputWithMinus(ConstRawPtr x) const override;
+    void myOutputSelf(std::ostream& out) const override;
+    void myOutputSelf(OpenMathOutput& OMOut) const override;
+    void myOutput(OpenMathOutput& OMOut, ConstRawPtr x) const override;
+    bool myIsZero(ConstRawPtr x) const override;
+    bool myIsOne(ConstRawPtr x) const override;
+    bool myIsMinusOne(ConstRawPtr x) const override;
+    bool myIsInteger(ZZ& N, ConstRawPtr x) const override;
+    bool myIsRational(QQ& q, ConstRawPtr x) const override;
+    // False, with d the mantissa of x, when x lies beyond the range of doubles.
+    bool myIsDouble(double& d, ConstRawPtr x) const override;
+    bool myIsEqual(ConstRawPtr x, ConstRawPtr y) const override;
+    int myCmp(ConstRawPtr x, ConstRawPtr y) const override;
+    int mySign(ConstRawPtr x) const override;
+    bool myFloor(ZZ& N, ConstRawPtr x) const override;
+    ideal myNewIdeal(const std::vector<RingElem>& gens) const override;
+    // Every map out of the integers is the canonical one: the embedding into the codomain of phi.
+    RingHom myCompose(const RingHom& phi, const RingHom& theta) const override;
+    // ERR::ExpTooBig (where "power(r,N)") when the result would exceed 2^32 bits.
+    void myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const override;
+
+    // The canonical map n -> n*1 into S: the identity when S is this ring.
+    virtual RingHom myNewZZEmbeddingHom(const ring& S) const;
+
+private:
+    class IdealImpl;
+    class HomImpl;
+
+    // NB: declared before the stored elements, so that it is destroyed after them.
+    mutable MemPoolFast myMemMgr;
+    RingElem myZeroElem;
+    RingElem myOneElem;
+};
+
+// A new ring of integers.  The library's one global ring of integers is made by the global
+// manager; other rings made here are different rings.
+ring NewRingZZ();
+
+// Whether R is a ring of integers.
+bool IsZZ(const ring& R);
+
+// Whether the ring of integers Z has more than the 3 holders that the global manager keeps.
+bool RingZStillInUse(const ring& Z);
+
+} // namespace Zarta
+
+#endif // ZARTA_RINGZ_H

@@ -1,0 +1,151 @@
+// The abstract homomorphism's printed form, the RingHom handle with application and
+// composition, the identity homomorphism and the two intermediate bases.
+#include "Zarta/RingHom.h"
+
+#include "Zarta/error.h"
+#include "Zarta/ideal.h"
+
+#include <ostream>
+
+namespace Zarta {
+
+namespace {
+
+// The identity of one ring: image := a copy of arg.
+class IdentityRingHomImpl : public RingHomBase
+{
+public:
+    explicit IdentityRingHomImpl(const ring& R) : RingHomBase(R, R) {}
+
+    void myApply(RawPtr image, ConstRawPtr arg) const override { myDomain()->myAssign(image, arg); }
+    void myOutputSelfDetails(std::ostream& out) const override { out << " the identity"; }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RingHomBase and the intermediate bases
+
+RingHomBase::RingHomBase(const ring& domain, const ring& codomain)
+    : myDomainRing(domain), myCodomainRing(codomain)
+{}
+
+RingHomBase::~RingHomBase() = default;
+
+void RingHomBase::myOutputSelf(std::ostream& out) const
+{
+    out << "RingHom(" << myDomainRing << " --> " << myCodomainRing;
+    myOutputSelfDetails(out);
+    out << ")";
+}
+
+void RingHomBase::myOutputSelfDetails(std::ostream& /*out*/) const {}
+
+RingHomEmbeddingBase::RingHomEmbeddingBase(const ring& domain, const ring& codomain)
+    : RingHomBase(domain, codomain)
+{}
+
+void RingHomEmbeddingBase::myOutputSelfDetails(std::ostream& out) const
+{
+    out << " canonical embedding";
+}
+
+RingHomInducedBase::RingHomInducedBase(const ring& domain, const RingHom& InducingHom)
+    : RingHomBase(domain, codomain(InducingHom)), myInducingHom(InducingHom)
+{}
+
+void RingHomInducedBase::myOutputSelfDetails(std::ostream& out) const
+{
+    out << " induced by ";
+    myInducingHom->myOutputSelf(out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// RingHom
+
+RingHom::RingHom(const RingHomBase* ptr) noexcept : myPtr(ptr)
+{
+    ZARTA_ASSERT(ptr != nullptr);
+    myPtr->myRefCountInc();
+}
+
+RingHom::RingHom(const RingHom& phi) noexcept : myPtr(phi.myPtr)
+{
+    myPtr->myRefCountInc();
+}
+
+RingHom& RingHom::operator=(const RingHom& phi) noexcept
+{
+    // NB: increment first, so that self-assignment never releases the last holder.
+    phi.myPtr->myRefCountInc();
+    myPtr->myRefCountDec();
+    myPtr = phi.myPtr;
+    return *this;
+}
+
+RingHom::~RingHom()
+{
+    myPtr->myRefCountDec();
+}
+
+RingElem RingHom::operator()(ConstRefRingElem x) const
+{
+    if (owner(x) != myPtr->myDomain())
+        ZARTA_THROW(ERR::BadRingHomArg, "Applying RingHom to RingElem");
+    RingElem image(myPtr->myCodomain());
+    myPtr->myApply(raw(image), raw(x));
+    return image;
+}
+
+RingElem RingHom::operator()(const MachineInteger& n) const
+{
+    return (*this)(RingElem(myPtr->myDomain(), n));
+}
+
+RingElem RingHom::operator()(const ZZ& N) const
+{
+    return (*this)(RingElem(myPtr->myDomain(), N));
+}
+
+RingElem RingHom::operator()(const QQ& q) const
+{
+    return (*this)(RingElem(myPtr->myDomain(), q));
+}
+
+RingHom RingHom::operator()(const RingHom& theta) const
+{
+    if (theta->myCodomain() != myPtr->myDomain())
+        ZARTA_THROW(ERR::BadCompose, "RingHom(RingHom)  i.e. RingHom composition");
+    return theta->myDomain()->myCompose(*this, theta);
+}
+
+const ring& domain(const RingHom& phi)
+{
+    return phi->myDomain();
+}
+
+const ring& codomain(const RingHom& phi)
+{
+    return phi->myCodomain();
+}
+
+std::ostream& operator<<(std::ostream& out, const RingHom& phi)
+{
+    phi->myOutputSelf(out);
+    return out;
+}
+
+RingHom IdentityHom(const ring& R)
+{
+    return RingHom(new IdentityRingHomImpl(R));
+}
+
+bool IsInKer(const ideal& I, const RingHom& phi)
+{
+    for (const RingElem& g : gens(I))
+        if (!IsZero(phi(g)))
+            return false;
+    return true;
+}
+
+} // namespace Zarta
