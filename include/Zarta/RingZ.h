@@ -99,9 +99,17 @@ private:
     RingElem myOneElem;
 };
 
-// A new ring of integers.  The library's one global ring of integers is made by the global
-// manager; other rings made here are different rings.
+// A new ring of integers.  The library's one global ring of integers, RingZ(), is made by the
+// global manager; other rings made here are different rings.
 ring NewRingZZ();
+
+// The global manager's ring of integers.  ERR::NoGlobalMgr (where "RingZ()") when no global
+// manager is live.
+const ring& RingZ();
+
+// The canonical map n -> n*1 from RingZ() into S: the identity when S is RingZ().
+// ERR::NoGlobalMgr (where "RingZ()") when no global manager is live.
+RingHom ZZEmbeddingHom(const ring& S);
 
 // Whether R is a ring of integers.
 bool IsZZ(const ring& R);

@@ -2,6 +2,7 @@
 // canonical maps into other rings.
 #include "Zarta/RingZ.h"
 
+#include "Zarta/GlobalManager.h"
 #include "Zarta/QQ.h"
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
@@ -540,6 +541,16 @@ bool IsZZ(const ring& R)
 bool RingZStillInUse(const ring& Z)
 {
     return static_cast<std::uint32_t>(Z->myRefCount()) > 3u;
+}
+
+const ring& RingZ()
+{
+    return GlobalManagerPtr("RingZ()")->myRingZ();
+}
+
+RingHom ZZEmbeddingHom(const ring& S)
+{
+    return dynamic_cast<const RingZImpl&>(*RingZ().myRawPtr()).myNewZZEmbeddingHom(S);
 }
 
 } // namespace Zarta

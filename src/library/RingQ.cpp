@@ -1,0 +1,449 @@
+// The field of rationals: its values are GMP rationals in pool slices; also the maps induced on
+// it by maps out of the integers, and the global field's accessor.
+#include "Zarta/RingQ.h"
+
+#include "Zarta/FieldIdeal.h"
+#include "Zarta/GlobalManager.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/error.h"
+
+#include <gmp.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+namespace Zarta {
+
+namespace {
+
+mpq_ptr Import(RawPtr x) noexcept
+{
+    return static_cast<mpq_ptr>(x.myRawPtr());
+}
+
+mpq_srcptr Import(ConstRawPtr x) noexcept
+{
+    return static_cast<mpq_srcptr>(x.myRawPtr());
+}
+
+// The largest size, in bits, of a numerator or denominator that myPowerSmallExp builds: far
+// below the size at which GMP aborts the process instead of failing.
+constexpr double maxPowerBits = 4294967296.0;
+
+// Whether |x|^n would exceed maxPowerBits.
+bool PowerTooBig(mpz_srcptr x, std::int32_t n) noexcept
+{
+    if (mpz_cmpabs_ui(x, 1) <= 0)
+        return false;
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, x);
+    const double log2x = static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
+    return static_cast<double>(n) * log2x >= maxPowerBits;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The maps induced by maps out of the integers
+
+class RingQImpl::InducedHomImpl : public RingHomBase
+{
+public:
+    InducedHomImpl(const FractionField& Q, const RingHom& phi)
+        : RingHomBase(Q, codomain(phi)), myPhi(phi)
+    {}
+
+    void myApply(RawPtr image, ConstRawPtr arg) const override
+    {
+        const FractionField Q(myDomain());
+        RingElem N(BaseRing(Q));
+        RingElem D(BaseRing(Q));
+        Q->myGetNum(raw(N), arg);
+        Q->myGetDen(raw(D), arg);
+        const RingElem pN = myPhi(N);
+        const RingElem pD = myPhi(D);
+        const ring& S = myCodomain();
+        if (S->myIsZero(raw(pD)) || !S->myIsDivisible(image, raw(pN), raw(pD)))
+            ZARTA_THROW(ERR::BadRingHomArg2, "RingQImpl::InducedHomImpl::myApply");
+    }
+
+private:
+    // NB: a member of this class, so it is released before the codomain and the domain.
+    const RingHom myPhi;
+};
+
+// ---------------------------------------------------------------------------------------------
+// RingQImpl
+
+RingQImpl::RingQImpl(const ring& Z)
+    : myZZ(Z), myMemMgr(sizeof(__mpq_struct), "RingQImpl.myMemMgr"), myZeroElem(ring(this)),
+      myOneElem(ring(this), 1),
+      myEmbeddingHomValue(
+          dynamic_cast<const RingZImpl&>(*Z.myRawPtr()).myNewZZEmbeddingHom(ring(this)))
+{
+    myRefCountZero();
+}
+
+RingQImpl::~RingQImpl() = default;
+
+void RingQImpl::myCharacteristic(ZZ& C) const
+{
+    C = 0;
+}
+
+bool RingQImpl::myIsCommutative() const
+{
+    return true;
+}
+
+bool RingQImpl::myIsIntegralDomain() const
+{
+    return true;
+}
+
+bool RingQImpl::myIsOrderedDomain() const
+{
+    return true;
+}
+
+bool RingQImpl::myIsField() const
+{
+    return true;
+}
+
+ConstRefRingElem RingQImpl::myZero() const
+{
+    return myZeroElem;
+}
+
+ConstRefRingElem RingQImpl::myOne() const
+{
+    return myOneElem;
+}
+
+RawPtr RingQImpl::myNew() const
+{
+    void* const slice = myMemMgr.alloc();
+    mpq_init(static_cast<mpq_ptr>(slice));
+    return RawPtr(slice);
+}
+
+RawPtr RingQImpl::myNew(const MachineInteger& n) const
+{
+    const RawPtr x = myNew();
+    myAssign(x, n);
+    return x;
+}
+
+RawPtr RingQImpl::myNew(const ZZ& N) const
+{
+    const RawPtr x = myNew();
+    mpq_set_z(Import(x), mpzref(N));
+    return x;
+}
+
+RawPtr RingQImpl::myNew(const QQ& q) const
+{
+    const RawPtr x = myNew();
+    mpq_set(Import(x), mpqref(q));
+    return x;
+}
+
+RawPtr RingQImpl::myNew(ConstRawPtr x) const
+{
+    const RawPtr copy = myNew();
+    mpq_set(Import(copy), Import(x));
+    return copy;
+}
+
+void RingQImpl::myDelete(RawPtr x) const
+{
+    mpq_clear(Import(x));
+    myMemMgr.free(x.myRawPtr());
+}
+
+void RingQImpl::mySwap(RawPtr x, RawPtr y) const
+{
+    mpq_swap(Import(x), Import(y));
+}
+
+void RingQImpl::myAssign(RawPtr lhs, ConstRawPtr x) const
+{
+    mpq_set(Import(lhs), Import(x));
+}
+
+void RingQImpl::myAssign(RawPtr lhs, const MachineInteger& n) const
+{
+    if (IsNegative(n))
+        mpq_set_si(Import(lhs), AsSignedWord(n), 1);
+    else
+        mpq_set_ui(Import(lhs), AsUnsignedWord(n), 1);
+}
+
+void RingQImpl::myAssign(RawPtr lhs, const ZZ& N) const
+{
+    mpq_set_z(Import(lhs), mpzref(N));
+}
+
+void RingQImpl::myAssign(RawPtr lhs, const QQ& q) const
+{
+    mpq_set(Import(lhs), mpqref(q));
+}
+
+void RingQImpl::myAssignZero(RawPtr lhs) const
+{
+    mpq_set_ui(Import(lhs), 0, 1);
+}
+
+void RingQImpl::myNegate(RawPtr lhs, ConstRawPtr x) const
+{
+    mpq_neg(Import(lhs), Import(x));
+}
+
+void RingQImpl::myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    mpq_add(Import(lhs), Import(x), Import(y));
+}
+
+void RingQImpl::mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    mpq_sub(Import(lhs), Import(x), Import(y));
+}
+
+void RingQImpl::myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    mpq_mul(Import(lhs), Import(x), Import(y));
+}
+
+void RingQImpl::myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    ZARTA_DEBUG_ASSERT(mpq_sgn(Import(y)) != 0);
+    mpq_div(Import(lhs), Import(x), Import(y));
+}
+
+bool RingQImpl::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    if (mpq_sgn(Import(y)) == 0)
+        return false;
+    mpq_div(Import(lhs), Import(x), Import(y));
+    return true;
+}
+
+bool RingQImpl::myIsInvertible(ConstRawPtr x) const
+{
+    return mpq_sgn(Import(x)) != 0;
+}
+
+void RingQImpl::myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    myFieldGcd(lhs, x, y);
+}
+
+void RingQImpl::myOutput(std::ostream& out, ConstRawPtr x) const
+{
+    const mpq_srcptr q = Import(x);
+    std::string text(mpz_sizeinbase(mpq_numref(q), 10) + mpz_sizeinbase(mpq_denref(q), 10) + 3,
+                     '\0');
+    mpq_get_str(text.data(), 10, q);
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    out << text;
+}
+
+bool RingQImpl::myIsOutputAtom(ConstRawPtr x) const
+{
+    return mpz_cmp_ui(mpq_denref(Import(x)), 1) == 0 && mpq_sgn(Import(x)) >= 0;
+}
+
+bool RingQImpl::myIsOutputWithMinus(ConstRawPtr x) const
+{
+    return mpq_sgn(Import(x)) < 0;
+}
+
+void RingQImpl::myOutputSelf(std::ostream& out) const
+{
+    out << "QQ";
+}
+
+void RingQImpl::myOutputSelf(OpenMathOutput& OMOut) const
+{
+    OMOut << OpenMathSymbol("setname1", "Q");
+}
+
+void RingQImpl::myOutput(OpenMathOutput& OMOut, ConstRawPtr x) const
+{
+    OMOut->mySendApplyStart();
+    OMOut << OpenMathSymbol("zarta", "NormalizedRational");
+    OMOut << ZZ(CopyFromMPZ(), mpq_numref(Import(x)));
+    OMOut << ZZ(CopyFromMPZ(), mpq_denref(Import(x)));
+    OMOut->mySendApplyEnd();
+}
+
+bool RingQImpl::myIsZero(ConstRawPtr x) const
+{
+    return mpq_sgn(Import(x)) == 0;
+}
+
+bool RingQImpl::myIsOne(ConstRawPtr x) const
+{
+    return mpq_cmp_ui(Import(x), 1, 1) == 0;
+}
+
+bool RingQImpl::myIsMinusOne(ConstRawPtr x) const
+{
+    return mpq_cmp_si(Import(x), -1, 1) == 0;
+}
+
+bool RingQImpl::myIsInteger(ZZ& N, ConstRawPtr x) const
+{
+    if (mpq_sgn(Import(x)) == 0) {
+        N = 0;
+        return true;
+    }
+    if (mpz_cmp_ui(mpq_denref(Import(x)), 1) != 0)
+        return false;
+    mpz_set(mpzref(N), mpq_numref(Import(x)));
+    return true;
+}
+
+bool RingQImpl::myIsRational(QQ& q, ConstRawPtr x) const
+{
+    mpq_set(mpqref(q), Import(x));
+    return true;
+}
+
+bool RingQImpl::myIsDouble(double& d, ConstRawPtr x) const
+{
+    if (mpq_sgn(Import(x)) == 0) {
+        d = 0.0;
+        return true;
+    }
+    long numExponent = 0;
+    long denExponent = 0;
+    const double numMantissa = mpz_get_d_2exp(&numExponent, mpq_numref(Import(x)));
+    const double denMantissa = mpz_get_d_2exp(&denExponent, mpq_denref(Import(x)));
+    double mantissa = numMantissa / denMantissa;
+    long exponent = numExponent - denExponent;
+    // Both mantissas lie in [0.5, 1) in magnitude; halving brings the quotient there too, so
+    // that the bounds below are those of the normal doubles.
+    if (std::fabs(mantissa) >= 1.0) {
+        mantissa /= 2.0;
+        ++exponent;
+    }
+    if (exponent < -1021) {
+        d = 0.0;
+        return true;
+    }
+    if (exponent > 1024)
+        return false;
+    d = std::ldexp(mantissa, static_cast<int>(exponent));
+    return true;
+}
+
+bool RingQImpl::myIsEqual(ConstRawPtr x, ConstRawPtr y) const
+{
+    return mpq_equal(Import(x), Import(y)) != 0;
+}
+
+int RingQImpl::myCmp(ConstRawPtr x, ConstRawPtr y) const
+{
+    return mpq_cmp(Import(x), Import(y));
+}
+
+int RingQImpl::mySign(ConstRawPtr x) const
+{
+    return mpq_sgn(Import(x));
+}
+
+bool RingQImpl::myFloor(ZZ& N, ConstRawPtr x) const
+{
+    const mpq_srcptr q = Import(x);
+    if (mpz_cmp_ui(mpq_denref(q), 1) == 0) {
+        mpz_set(mpzref(N), mpq_numref(q));
+        return true;
+    }
+    mpz_fdiv_q(mpzref(N), mpq_numref(q), mpq_denref(q));
+    return false;
+}
+
+ideal RingQImpl::myNewIdeal(const std::vector<RingElem>& gens) const
+{
+    return NewFieldIdeal(ring(this), gens);
+}
+
+RingHom RingQImpl::myCompose(const RingHom& phi, const RingHom& theta) const
+{
+    return myNewInducedHom(phi(theta(myEmbeddingHomValue)));
+}
+
+void RingQImpl::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const
+{
+    ZARTA_DEBUG_ASSERT(n >= 0);
+    if (PowerTooBig(mpq_numref(Import(x)), n) || PowerTooBig(mpq_denref(Import(x)), n))
+        ZARTA_THROW(ERR::ExpTooBig, "power(r,N)");
+    // Powers of coprime parts are coprime and the denominator stays positive, so the result is
+    // in lowest terms without a canonicalisation.
+    const auto e = static_cast<unsigned long>(n);
+    mpz_pow_ui(mpq_numref(Import(lhs)), mpq_numref(Import(x)), e);
+    mpz_pow_ui(mpq_denref(Import(lhs)), mpq_denref(Import(x)), e);
+}
+
+const ring& RingQImpl::myBaseRing() const
+{
+    return myZZ;
+}
+
+void RingQImpl::myGetNum(RawPtr numerator, ConstRawPtr x) const
+{
+    myZZ->myAssign(numerator, ZZ(CopyFromMPZ(), mpq_numref(Import(x))));
+}
+
+void RingQImpl::myGetDen(RawPtr denominator, ConstRawPtr x) const
+{
+    myZZ->myAssign(denominator, ZZ(CopyFromMPZ(), mpq_denref(Import(x))));
+}
+
+const RingHom& RingQImpl::myEmbeddingHom() const
+{
+    return myEmbeddingHomValue;
+}
+
+RingHom RingQImpl::myNewInducedHom(const RingHom& phi) const
+{
+    return RingHom(new InducedHomImpl(FractionField(this), phi));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+FractionField NewRingQQ(const ring& Z)
+{
+    if (!IsZZ(Z))
+        ZARTA_THROW(ERR::NotRingZ, "NewRingQQ");
+    return FractionField(new RingQImpl(Z));
+}
+
+bool IsQQ(const ring& R)
+{
+    return dynamic_cast<const RingQImpl*>(R.myRawPtr()) != nullptr;
+}
+
+bool RingQStillInUse(const ring& Q)
+{
+    return static_cast<std::uint32_t>(Q->myRefCount()) > 1u;
+}
+
+const ring& RingQ()
+{
+    return GlobalManagerPtr("RingQ()")->myRingQ();
+}
+
+RingHom QQEmbeddingHom(const ring& S)
+{
+    // NB: RingQ() first, so that without a manager the error names it whatever the compiler's
+    // order of evaluating arguments.
+    const FractionField Q(RingQ());
+    return InducedHom(Q, ZZEmbeddingHom(S));
+}
+
+} // namespace Zarta
