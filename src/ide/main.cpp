@@ -2,12 +2,15 @@
 // names after the options are neither opened nor run.
 #include "LaunchIde.h"
 #include "ProgramEntry.h"
+#include "Zarta/GlobalManager.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
     using namespace Zarta;
+    // The library's global state: the rings of integers and rationals, the random source.
+    const GlobalManager globalManager{GlobalSettings()};
     IDE::CommandLine commandLine;
     std::vector<std::string> packageList;
     if (const std::optional<int> exitCode =
