@@ -7,6 +7,8 @@
 #include "Zarta/RingZ.h"
 #include "Zarta/error.h"
 
+#include "GMPLimits.h"
+
 #include <gmp.h>
 
 #include <cmath>
@@ -27,20 +29,7 @@ mpq_srcptr Import(ConstRawPtr x) noexcept
     return static_cast<mpq_srcptr>(x.myRawPtr());
 }
 
-// The largest size, in bits, of a numerator or denominator that myPowerSmallExp builds: far
-// below the size at which GMP aborts the process instead of failing.
-constexpr double maxPowerBits = 4294967296.0;
-
-// Whether |x|^n would exceed maxPowerBits.
-bool PowerTooBig(mpz_srcptr x, std::int32_t n) noexcept
-{
-    if (mpz_cmpabs_ui(x, 1) <= 0)
-        return false;
-    long exponent = 0;
-    const double mantissa = mpz_get_d_2exp(&exponent, x);
-    const double log2x = static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
-    return static_cast<double>(n) * log2x >= maxPowerBits;
-}
+using GMPLimits::PowerTooBig;
 
 } // namespace
 

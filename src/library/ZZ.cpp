@@ -6,6 +6,8 @@
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
+#include "GMPLimits.h"
+
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -15,28 +17,11 @@ namespace Zarta {
 
 namespace {
 
-// The largest result, in bits, that the power, binomial and factorial functions build.  It lets
-// power(2, e) succeed for every exponent that fits an unsigned 32-bit word, and keeps every
-// result far below the size at which GMP aborts the process instead of failing.
-constexpr double maxResultBits = 4294967296.0;
+using GMPLimits::Log2Abs;
+using GMPLimits::MaxResultBits;
+using GMPLimits::PowerTooBig;
 
 constexpr double ln2 = 0.6931471805599453; // the double nearest to ln 2
-
-// log2|N|.  Precondition: N != 0.
-double Log2Abs(mpz_srcptr N) noexcept
-{
-    long exponent = 0;
-    const double mantissa = mpz_get_d_2exp(&exponent, N);
-    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
-}
-
-// Whether |N|^e would exceed maxResultBits.
-bool PowerTooBig(mpz_srcptr N, std::uint64_t e) noexcept
-{
-    if (mpz_cmpabs_ui(N, 1) <= 0)
-        return false;
-    return static_cast<double>(e) * Log2Abs(N) >= maxResultBits;
-}
 
 // Floor quotient kernel.  Preconditions: D != 0, and D > 0 or D divides N.
 void FloorQuotient(mpz_ptr q, mpz_srcptr N, mpz_srcptr D) noexcept
@@ -640,7 +625,7 @@ ZZ binomial(const ZZ& N, const ZZ& R)
         const double log2e = 1.4426950408889634;
         const double bits = static_cast<double>(bottom) *
                             (Log2Abs(mpzref(N)) - std::log2(static_cast<double>(bottom)) + log2e);
-        if (bits >= maxResultBits)
+        if (bits >= MaxResultBits)
             ZARTA_THROW(ERR::ArgTooBig, where);
     }
     ZZ result;
@@ -656,7 +641,7 @@ ZZ factorial(const ZZ& N)
     if (N > 4294967295u)
         ZARTA_THROW(ERR::ArgTooBig, where);
     const unsigned long n = mpz_get_ui(mpzref(N));
-    if (n > 1 && Log2RangeProduct(1, n) >= maxResultBits)
+    if (n > 1 && Log2RangeProduct(1, n) >= MaxResultBits)
         ZARTA_THROW(ERR::ArgTooBig, where);
     ZZ result;
     mpz_fac_ui(mpzref(result), n);
@@ -675,7 +660,7 @@ ZZ RangeFactorial(MachineInteger lo, MachineInteger hi)
     const bool negative = high < 0;
     const std::uint64_t first = negative ? uabs(hi) : uabs(lo);
     const std::uint64_t last = negative ? uabs(lo) : uabs(hi);
-    if (Log2RangeProduct(first, last) >= maxResultBits)
+    if (Log2RangeProduct(first, last) >= MaxResultBits)
         ZARTA_THROW(ERR::ArgTooBig, "RangeFactorial(MachineInteger, MachineInteger)");
     ZZ result;
     RangeProduct(mpzref(result), first, last);
@@ -686,7 +671,7 @@ ZZ RangeFactorial(MachineInteger lo, MachineInteger hi)
 
 ZZ fibonacci(const ZZ& n)
 {
-    // F(n) has about 0.69*n bits, so every admissible n stays below maxResultBits.
+    // F(n) has about 0.69*n bits, so every admissible n stays below MaxResultBits.
     if (sign(n) < 0 || n > 4294967295u)
         ZARTA_THROW(ERR::ArgTooBig, "fibonacci(ZZ)");
     ZZ result;
