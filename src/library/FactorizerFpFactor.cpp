@@ -1,0 +1,445 @@
+// Factorization over the current small prime field: square-free decomposition, Berlekamp's
+// algorithm and the null space it needs, with modular products and powers.
+#include "FactorizerFpFactor.h"
+
+#include "FactorizerErrors.h"
+
+#include "Zarta/error.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+namespace {
+
+struct DUPFFDeleter
+{
+    void operator()(DUPFF* f) const noexcept { DUPFFfree(f); }
+};
+// Owns a temporary record, so that a raised error does not leak it.
+using DUPFFHolder = std::unique_ptr<DUPFF, DUPFFDeleter>;
+
+struct ListDeleter
+{
+    void operator()(DUPFFlistNode* list) const noexcept { DUPFFlist_free(list); }
+};
+using ListHolder = std::unique_ptr<DUPFFlistNode, ListDeleter>;
+
+// Appends list2 (taken over) to the list held by list1.
+void AppendTo(ListHolder& list1, DUPFFlist list2) noexcept
+{
+    list1.reset(DUPFFlist_append(list1.release(), list2));
+}
+
+// Raises ERR::BadArg unless f is a valid record of the current field: reading coefficients at
+// or above p would index the logarithm tables out of range.
+void CheckPoly(const DUPFF* f, const char* where)
+{
+    if (f == nullptr || f->myDeg < -1 || f->myDeg > f->myMaxDeg ||
+        (f->myDeg >= 0 && f->myCoeffs == nullptr))
+        ZARTA_THROW(ERR::BadArg, where);
+    for (std::int32_t i = 0; i <= f->myDeg; ++i)
+        if (f->myCoeffs[i] >= CurrentFF.myPrime)
+            ZARTA_THROW(ERR::BadArg, where);
+    if (f->myDeg >= 0 && f->myCoeffs[f->myDeg] == 0)
+        ZARTA_THROW(ERR::BadArg, where);
+}
+
+void LowerDegree(DUPFF* f) noexcept
+{
+    while (f->myDeg >= 0 && f->myCoeffs[f->myDeg] == 0)
+        --f->myDeg;
+}
+
+FFelem MulNoCheck(FFelem a, FFelem b) noexcept
+{
+    if (CurrentFF.myLog == nullptr)
+        return (a * b) % CurrentFF.myPrime;
+    if (a == 0 || b == 0)
+        return 0;
+    return CurrentFF.myExp[CurrentFF.myLog[a] + CurrentFF.myLog[b]];
+}
+
+// f += a for a residue a.  f must have capacity at least 0.
+void AddConstant(DUPFF* f, FFelem a) noexcept
+{
+    if (a == 0)
+        return;
+    if (f->myDeg < 0) {
+        f->myCoeffs[0] = a;
+        f->myDeg = 0;
+        return;
+    }
+    const FFelem sum = f->myCoeffs[0] + a;
+    f->myCoeffs[0] = sum >= CurrentFF.myPrime ? sum - CurrentFF.myPrime : sum;
+    LowerDegree(f);
+}
+
+// A new quotient n div d (d non-zero).
+DUPFF* Quotient(const DUPFF* n, const DUPFF* d)
+{
+    DUPFFHolder q(DUPFFnew(std::max(0, n->myDeg - d->myDeg)));
+    DUPFFHolder r(DUPFFnew(std::max(0, n->myDeg)));
+    DUPFFdiv4(q.get(), r.get(), n, d);
+    return q.release();
+}
+
+// A new gcd of f and g (not normalised); f and g are not changed.
+DUPFF* Gcd(const DUPFF* f, const DUPFF* g)
+{
+    DUPFFHolder a(DUPFFcopy(f));
+    DUPFFHolder b(DUPFFcopy(g));
+    DUPFFgcd2(a.get(), b.get());
+    return a.release();
+}
+
+// A new derivative of f.
+DUPFF* Derivative(const DUPFF* f)
+{
+    DUPFFHolder d(DUPFFnew(std::max(0, f->myDeg - 1)));
+    DUPFFderiv(d.get(), f);
+    return d.release();
+}
+
+bool IsSquareFree(const DUPFF* f)
+{
+    DUPFFHolder d(Derivative(f));
+    DUPFFHolder g(DUPFFcopy(f));
+    DUPFFgcd2(g.get(), d.get());
+    return g->myDeg == 0;
+}
+
+// Splits the factors in the list (their product is the square-free f) until there are k of them,
+// with random elements of the null space (k vectors of n residues at basis; vector 0 is the
+// constant 1).  For odd p, (v + t)^((p-1)/2) - (-1) separates the factors where v + t is a
+// non-residue; for p = 2, v + t itself separates those where it vanishes.
+void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::int32_t n)
+{
+    const FFelem p = CurrentFF.myPrime;
+    std::int32_t found = 1;
+    DUPFFHolder v(DUPFFnew(n - 1));
+    while (found < k) {
+        for (std::int32_t i = 0; i < n; ++i)
+            v->myCoeffs[i] = 0;
+        v->myCoeffs[0] = static_cast<FFelem>(std::rand()) % p;
+        for (std::int32_t j = 1; j < k; ++j) {
+            const FFelem c = static_cast<FFelem>(std::rand()) % p;
+            const FFelem* vec = basis + static_cast<std::size_t>(j) * static_cast<std::size_t>(n);
+            for (std::int32_t i = 0; i < n; ++i) {
+                const FFelem sum = v->myCoeffs[i] + MulNoCheck(c, vec[i]);
+                v->myCoeffs[i] = sum >= p ? sum - p : sum;
+            }
+        }
+        v->myDeg = n - 1;
+        LowerDegree(v.get());
+        if (v->myDeg < 1)
+            continue; // a constant separates nothing
+        for (FFelem t = 0; t < 4 && found < k; ++t) {
+            ListHolder fresh;
+            for (DUPFFlist node = list.get(); node != nullptr && found < k; node = node->myNext) {
+                DUPFF* F = node->myPoly;
+                if (F->myDeg <= 1)
+                    continue;
+                DUPFFHolder s(DUPFFnew(n - 1));
+                DUPFFcopy2(s.get(), v.get());
+                AddConstant(s.get(), t % p);
+                DUPFFrem2(s.get(), F);
+                DUPFFHolder r(DUPFFnew(F->myDeg - 1));
+                if (p == 2)
+                    DUPFFcopy2(r.get(), s.get());
+                else
+                    DUPFFexpt3mod(r.get(), s.get(), (p - 1) / 2, F);
+                if (r->myDeg < 1)
+                    continue;
+                if (p != 2)
+                    AddConstant(r.get(), 1);
+                DUPFFHolder h(Gcd(r.get(), F));
+                if (h->myDeg == 0 || h->myDeg == F->myDeg)
+                    continue;
+                DUPFFHolder q(Quotient(F, h.get()));
+                AppendTo(fresh, DUPFFlist_node(h.get(), 1));
+                h.release();
+                DUPFFfree(node->myPoly);
+                node->myPoly = q.release();
+                ++found;
+            }
+            AppendTo(list, fresh.release());
+        }
+    }
+}
+
+} // namespace
+
+void DUPFFderiv(DUPFF* dst, const DUPFF* f)
+{
+    CheckPoly(f, "DUPFFderiv");
+    const FFelem p = CurrentFF.myPrime;
+    std::int32_t d = f->myDeg;
+    while (d >= 1 && (f->myCoeffs[d] == 0 || static_cast<std::uint32_t>(d) % p == 0))
+        --d;
+    if (d < 1) {
+        dst->myDeg = -1;
+        return;
+    }
+    if (d - 1 > dst->myMaxDeg)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DestTooSmall, ERR::BadArraySize, "DUPFFderiv");
+    // Upwards: dst[i-1] is written after f[i-1] has been read, so dst may be f.
+    for (std::int32_t i = 1; i <= d; ++i)
+        dst->myCoeffs[i - 1] =
+            MulNoCheck(static_cast<FFelem>(static_cast<std::uint32_t>(i) % p), f->myCoeffs[i]);
+    dst->myDeg = d - 1;
+}
+
+int DUPFFis_sqfree(const DUPFF* f)
+{
+    CheckPoly(f, "DUPFFis_sqfree");
+    return IsSquareFree(f) ? 1 : 0;
+}
+
+DUPFFlist DUPFFsqfree_factors(const DUPFF* f)
+{
+    CheckPoly(f, "DUPFFsqfree_factors");
+    const std::int32_t p = static_cast<std::int32_t>(CurrentFF.myPrime);
+    ListHolder result;
+    DUPFFHolder F(DUPFFcopy(f));
+    // Multiplicities found in F(x^(1/p^j)) are scaled by c = p^j.  NB c*p may exceed 2^31 after
+    // the last root is taken, so c is 64-bit; every multiplicity stored is at most deg f.
+    std::int64_t c = 1;
+    while (F->myDeg > 0) {
+        // r: the product of the factors whose multiplicity in F is not a multiple of p.
+        DUPFFHolder d(Derivative(F.get()));
+        DUPFFHolder g(Gcd(F.get(), d.get()));
+        DUPFFHolder r(Quotient(F.get(), g.get()));
+        F = std::move(g);
+        std::int64_t e = c;
+        std::int32_t k = 0;
+        while (r->myDeg > 0) {
+            // Invariant: r is the product of the factors of multiplicity at least k + 1 (not a
+            // multiple of p), and F has lost k of each of them.
+            ++k;
+            if (k % p != 0) {
+                DUPFFHolder h(Gcd(r.get(), F.get()));
+                if (h->myDeg != r->myDeg) {
+                    DUPFFHolder factor(Quotient(r.get(), h.get()));
+                    AppendTo(result, DUPFFlist_node(factor.get(), static_cast<std::int32_t>(e)));
+                    factor.release();
+                }
+                r = std::move(h);
+            }
+            F.reset(Quotient(F.get(), r.get()));
+            e += c;
+        }
+        // Every multiplicity left in F is a multiple of p, so F is a polynomial in x^p; its
+        // p-th root has the same coefficients because a^p = a in the prime field.
+        const std::int32_t rootDeg = F->myDeg / p;
+        for (std::int32_t i = 1; i <= rootDeg; ++i)
+            F->myCoeffs[i] = F->myCoeffs[i * p];
+        F->myDeg = rootDeg;
+        c *= p;
+    }
+    return result.release();
+}
+
+DUPFFlist DUPFFberlekamp(const DUPFF* f)
+{
+    CheckPoly(f, "DUPFFberlekamp");
+    const std::int32_t n = f->myDeg;
+    if (n < 1)
+        ZARTA_THROW(ERR::BadArg, "DUPFFberlekamp");
+    if (n > BerlekampMaxDeg)
+        ZARTA_THROW(ERR::ArgTooBig, "DUPFFberlekamp");
+    // Without square-freeness the splitting below would never reach the kernel dimension.
+    if (!IsSquareFree(f))
+        ZARTA_THROW(ERR::BadArg, "DUPFFberlekamp");
+    ListHolder list(DUPFFlist_node(DUPFFcopy(f), 1));
+    if (n == 1)
+        return list.release();
+    const FFelem p = CurrentFF.myPrime;
+    const std::size_t size = static_cast<std::size_t>(n);
+    // Q - I, where column i of Q holds the coefficients of x^(i*p) mod f.
+    std::unique_ptr<FFelem[]> matrix(new (std::nothrow) FFelem[size * size]());
+    if (matrix == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPFFberlekamp");
+    DUPFFHolder x(DUPFFnew(1));
+    x->myCoeffs[1] = 1;
+    x->myDeg = 1;
+    DUPFFHolder r(DUPFFnew(n - 1));
+    DUPFFexpt3mod(r.get(), x.get(), p, f);
+    DUPFFHolder s(DUPFFnew(2 * n - 2));
+    s->myCoeffs[0] = 1;
+    s->myDeg = 0;
+    for (std::int32_t i = 1; i < n; ++i) {
+        DUPFFmul3mod(s.get(), s.get(), r.get(), f);
+        const std::size_t col = static_cast<std::size_t>(i);
+        for (std::int32_t j = 0; j <= s->myDeg; ++j)
+            matrix[static_cast<std::size_t>(j) * size + col] = s->myCoeffs[j];
+        FFelem& diag = matrix[col * size + col];
+        diag = diag == 0 ? p - 1 : diag - 1;
+    }
+    FFelem* rawBasis = nullptr;
+    const std::int32_t k = FFkernel(&rawBasis, n, n, matrix.get());
+    std::unique_ptr<FFelem[]> basis(rawBasis);
+    matrix.reset();
+    SplitFactors(list, k, basis.get(), n);
+    return list.release();
+}
+
+DUPFFlist DUPFFfactor(const DUPFF* f)
+{
+    CheckPoly(f, "DUPFFfactor");
+    ListHolder squareFree(DUPFFsqfree_factors(f));
+    ListHolder result;
+    for (DUPFFlist node = squareFree.get(); node != nullptr; node = node->myNext) {
+        DUPFFlist factors = DUPFFberlekamp(node->myPoly);
+        for (DUPFFlist g = factors; g != nullptr; g = g->myNext)
+            g->myMultiplicity = node->myMultiplicity;
+        AppendTo(result, factors);
+    }
+    return result.release();
+}
+
+void DUPFFmul3mod(DUPFF* h, const DUPFF* f, const DUPFF* g, const DUPFF* m)
+{
+    CheckPoly(f, "DUPFFmul3mod");
+    CheckPoly(g, "DUPFFmul3mod");
+    CheckPoly(m, "DUPFFmul3mod");
+    if (h == m)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::Aliasing, ERR::BadArg, "DUPFFmul3mod");
+    if (m->myDeg < 0)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DUPFFmul3mod");
+    if (f->myDeg >= 0 && g->myDeg >= 0 && std::int64_t{f->myDeg} + g->myDeg > h->myMaxDeg)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DestTooSmall, ERR::BadArraySize, "DUPFFmul3mod");
+    DUPFFmul3(h, f, g);
+    DUPFFrem2(h, m);
+}
+
+void DUPFFexpt3mod(DUPFF* h, const DUPFF* f, std::int64_t n, const DUPFF* m)
+{
+    CheckPoly(f, "DUPFFexpt3mod");
+    CheckPoly(m, "DUPFFexpt3mod");
+    if (h == f || h == m)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::Aliasing, ERR::BadArg, "DUPFFexpt3mod");
+    if (n < 1)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::PowerNotPositive, ERR::BadArg, "DUPFFexpt3mod");
+    if (m->myDeg < 0)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DUPFFexpt3mod");
+    const std::int32_t dm = m->myDeg;
+    if ((n == 1 ? f->myDeg : dm - 1) > h->myMaxDeg)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DestTooSmall, ERR::BadArraySize, "DUPFFexpt3mod");
+    if (n == 1) {
+        DUPFFcopy2(h, f);
+        return;
+    }
+    if (dm == 0) {
+        h->myDeg = -1; // everything is 0 modulo a constant
+        return;
+    }
+    // Left-to-right binary powering in temporaries large enough for any product of reduced
+    // polynomials; the same result as powering by halves.
+    DUPFFHolder base(DUPFFcopy(f));
+    DUPFFrem2(base.get(), m);
+    DUPFFHolder acc(DUPFFnew(2 * dm - 2));
+    DUPFFcopy2(acc.get(), base.get());
+    int bit = 62;
+    while (((n >> bit) & 1) == 0)
+        --bit;
+    for (--bit; bit >= 0; --bit) {
+        DUPFFmul3(acc.get(), acc.get(), acc.get());
+        DUPFFrem2(acc.get(), m);
+        if ((n >> bit) & 1) {
+            DUPFFmul3(acc.get(), acc.get(), base.get());
+            DUPFFrem2(acc.get(), m);
+        }
+    }
+    DUPFFcopy2(h, acc.get());
+}
+
+std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem* matrix)
+{
+    if (out == nullptr || rows < 0 || cols < 0 ||
+        (matrix == nullptr && std::int64_t{rows} * cols > 0))
+        ZARTA_THROW(ERR::BadArg, "FFkernel");
+    *out = nullptr;
+    const FFelem p = CurrentFF.myPrime;
+    const std::size_t R = static_cast<std::size_t>(rows);
+    const std::size_t C = static_cast<std::size_t>(cols);
+    for (std::size_t i = 0; i < R * C; ++i)
+        matrix[i] %= p;
+    auto at = [matrix, C](std::size_t row, std::size_t col) -> FFelem& {
+        return matrix[row * C + col];
+    };
+    std::vector<std::int64_t> pivotRow(C, -1);
+    std::vector<bool> used(R, false);
+    const std::uint32_t block = CurrentFF.myDelayedProducts;
+    const std::uint32_t reduction = CurrentFF.myReductionMultiple;
+    std::uint32_t pivotsInBlock = 0;
+    for (std::size_t j = 0; j < C; ++j) {
+        std::int64_t pivot = -1;
+        for (std::size_t l = 0; l < R; ++l) {
+            at(l, j) %= p;
+            if (pivot < 0 && !used[l] && at(l, j) != 0)
+                pivot = static_cast<std::int64_t>(l);
+        }
+        if (pivot < 0)
+            continue;
+        const std::size_t k = static_cast<std::size_t>(pivot);
+        const FFelem minusInverse = p - FFdiv(1, at(k, j));
+        for (std::size_t c = j + 1; c < C; ++c)
+            at(k, c) = MulNoCheck(at(k, c) % p, minusInverse);
+        for (std::size_t l = 0; l < R; ++l) {
+            const FFelem g = at(l, j);
+            if (l == k || g == 0)
+                continue;
+            at(l, j) = 0;
+            // Unreduced: each pivot adds below p^2, and the block reduction below keeps the
+            // entries under 2^32.
+            for (std::size_t c = j + 1; c < C; ++c)
+                at(l, c) += g * at(k, c);
+        }
+        used[k] = true;
+        pivotRow[j] = pivot;
+        if (++pivotsInBlock >= block) {
+            pivotsInBlock = 0;
+            for (std::size_t l = 0; l < R; ++l)
+                for (std::size_t c = j + 1; c < C; ++c)
+                    if (at(l, c) >= reduction)
+                        at(l, c) -= reduction;
+        }
+    }
+    std::size_t dim = 0;
+    for (std::size_t j = 0; j < C; ++j)
+        if (pivotRow[j] < 0)
+            ++dim;
+    if (dim == 0)
+        return 0;
+    FFelem* basis = new (std::nothrow) FFelem[dim * C]();
+    if (basis == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "FFkernel");
+    std::size_t t = 0;
+    for (std::size_t j = 0; j < C; ++j) {
+        if (pivotRow[j] >= 0)
+            continue;
+        FFelem* v = basis + t * C;
+        v[j] = 1;
+        for (std::size_t i = 0; i < C; ++i)
+            if (pivotRow[i] >= 0)
+                v[i] = at(static_cast<std::size_t>(pivotRow[i]), j) % p;
+        ++t;
+    }
+    *out = basis;
+    return static_cast<std::int32_t>(dim);
+}
+
+void FFkernelFree(FFelem* basis) noexcept
+{
+    delete[] basis;
+}
+
+} // namespace FactorizerNS
+} // namespace Zarta

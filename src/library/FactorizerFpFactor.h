@@ -1,0 +1,72 @@
+// Factorization of polynomials over the current small prime field: derivative, square-free
+// decomposition, Berlekamp's algorithm with its null-space computation, and modular products and
+// powers.
+#ifndef ZARTA_FACTORIZERFPFACTOR_H
+#define ZARTA_FACTORIZERFPFACTOR_H
+
+#include "FactorizerDUPFp.h"
+#include "FactorizerFp.h"
+
+#include <cstdint>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+// Conventions as for DUPFF.  Polynomial arguments must be valid records of the current field
+// (degree within capacity, coefficients below p, non-zero leading coefficient), else ERR::BadArg
+// with the routine's name as where.  Results in lists are not normalised (not made monic).
+
+// The largest degree Berlekamp's algorithm accepts: its matrix has deg^2 entries.
+inline constexpr std::int32_t BerlekampMaxDeg = 32767;
+
+// dst = f'; dst may be f.  When dst cannot hold f', reports failure 4 and raises
+// ERR::BadArraySize (where "DUPFFderiv") with dst unchanged.
+void DUPFFderiv(DUPFF* dst, const DUPFF* f);
+
+// 1 when gcd(f, f') has degree exactly 0, else 0 (so 0 for the zero polynomial and for every
+// p-th power of positive degree).  f is not changed.
+int DUPFFis_sqfree(const DUPFF* f);
+
+// A new list of square-free factors of f with their multiplicities: f is a non-zero constant
+// times the product of the factors raised to their multiplicities, and factors of different
+// multiplicities are coprime.  Empty (null) for the zero polynomial and for constants.
+DUPFFlist DUPFFsqfree_factors(const DUPFF* f);
+
+// A new list of the irreducible factors of the square-free f of degree at least 1, multiplicity
+// 1 each.  The splitting draws from std::rand, so the order of the factors depends on its state.
+// ERR::BadArg (where "DUPFFberlekamp") when deg f < 1 or f is not square-free; ERR::ArgTooBig
+// when deg f > BerlekampMaxDeg.
+DUPFFlist DUPFFberlekamp(const DUPFF* f);
+
+// A new list of the irreducible factors of f with multiplicities: the square-free factors, each
+// split by DUPFFberlekamp, whose factors take its multiplicity.  Empty for the zero polynomial and
+// for constants.  Errors as for DUPFFberlekamp (ERR::ArgTooBig for a square-free factor of degree
+// above BerlekampMaxDeg).
+DUPFFlist DUPFFfactor(const DUPFF* f);
+
+// h = f*g mod m; h may be f or g but not m.  h = m reports failure 13 and raises ERR::BadArg;
+// a capacity of h below deg f + deg g reports failure 4 and raises ERR::BadArraySize; the zero m
+// reports failure 1 and raises ERR::DivByZero.  Where "DUPFFmul3mod"; h is unchanged on error.
+void DUPFFmul3mod(DUPFF* h, const DUPFF* f, const DUPFF* g, const DUPFF* m);
+
+// h = f^n mod m for n >= 1; for n = 1, h = f without reduction.  h must be a record distinct from
+// f and m (else failure 13, ERR::BadArg).  n < 1 reports failure 12 and raises ERR::BadArg; a
+// capacity of h below the result's possible degree (deg f for n = 1, else deg m - 1) reports
+// failure 4 and raises ERR::BadArraySize; the zero m reports failure 1 and raises
+// ERR::DivByZero.  Where "DUPFFexpt3mod"; h is unchanged on error.
+void DUPFFexpt3mod(DUPFF* h, const DUPFF* f, std::int64_t n, const DUPFF* m);
+
+// The dimension c of the null space {v : M v = 0} of the rows x cols matrix M over the current
+// field, stored row by row in matrix (any words: they are reduced modulo p first).  The matrix is
+// destroyed.  *out receives a new array of c*cols residues holding a basis, vector j at
+// *out + j*cols, or null when c = 0; release it with FFkernelFree.  Vector j has 1 at the j-th
+// column without pivot and 0 at the other such columns.  ERR::BadArg (where "FFkernel") for
+// negative sizes or a null matrix with rows*cols > 0.
+std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem* matrix);
+// Releases a basis made by FFkernel (nothing for null).
+void FFkernelFree(FFelem* basis) noexcept;
+
+} // namespace FactorizerNS
+} // namespace Zarta
+
+#endif // ZARTA_FACTORIZERFPFACTOR_H
