@@ -1,6 +1,6 @@
-// The syntax tree that the parser builds (node classes, checked pointer conversion and the
-// visitor over all nodes) and its compile-time scopes and package aliases, which resolve names
-// before a statement runs.
+// The syntax tree that the parser builds (node classes, their source printing, checked pointer
+// conversion and the visitor over all nodes) and its compile-time scopes and package aliases,
+// which resolve names before a statement runs.
 #ifndef ZARTA_INTERPRETER_AST_H
 #define ZARTA_INTERPRETER_AST_H
 
@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -282,7 +284,25 @@ public:
     virtual void accept(ParsedObjectVisitor* visitor) = 0;
     // True when the debugger must not pause before this node; false unless a class says so.
     virtual bool skipDebugging() const;
+    // Writes the node to out as one line of source-like text, each child by its own rule, and
+    // returns out; adds no parentheses, never fails and never changes the node. Every node
+    // class of the front end has its own rule; this default, for node classes defined
+    // elsewhere, writes the node's source text from its begin through its end.
+    virtual std::ostream& dumpAsString(std::ostream& out) const;
 };
+
+// Writes node to out through its dumpAsString.
+std::ostream& operator<<(std::ostream& out, const ParsedObject& node);
+
+// Writes the node that node holds to out through its dumpAsString; an empty pointer writes
+// nothing. Chosen over Boost's stream operator for intrusive pointers, which writes the address.
+template <typename T, typename = std::enable_if_t<std::is_base_of_v<ParsedObject, T>>>
+std::ostream& operator<<(std::ostream& out, const boost::intrusive_ptr<T>& node)
+{
+    if (node)
+        node->dumpAsString(out);
+    return out;
+}
 
 // Base of every expression.
 class Expression : public ParsedObject
@@ -326,6 +346,8 @@ class LiteralExpression : public Expression
 {
 public:
     ~LiteralExpression() override;
+    // The literal's own source text, unchanged; shared by the four literal classes.
+    std::ostream& dumpAsString(std::ostream& out) const override;
 
 protected:
     LiteralExpression(LexerNS::SourcePosition beginSourcePosition,
@@ -347,6 +369,8 @@ public:
 
     ~BinaryExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    // Shared by every two-operand operator class.
+    std::ostream& dumpAsString(std::ostream& out) const override;
 
 protected:
     // Preconditions (asserted in this order): "leftExp", "rightExp", and
@@ -369,6 +393,8 @@ public:
 
     ~UnaryExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    // Shared by every prefix operator class.
+    std::ostream& dumpAsString(std::ostream& out) const override;
 
 protected:
     // Preconditions (asserted): "exp", "op.length()>0".
@@ -509,6 +535,7 @@ public:
     explicit Identifier(const LexerNS::Token& token);
     ~Identifier() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool isLeftValue() const override;
 };
@@ -530,6 +557,7 @@ public:
                              const LexerNS::Token& idToken);
     ~FullyQualifiedIdentifier() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool isLeftValue() const override;
 };
@@ -551,6 +579,7 @@ public:
                           const LexerNS::Token& fieldToken);
     ~FieldAccessExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
     // The answer of targetExp.
     bool isLeftValue() const override;
 };
@@ -568,6 +597,7 @@ public:
                             LexerNS::SourcePosition endSourcePosition);
     ~IndexedAccessExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
     // The answer of targetExp.
     bool isLeftValue() const override;
 };
@@ -604,6 +634,7 @@ public:
                          LexerNS::SourcePosition endSourcePosition, std::string packageName);
     ~InvocationExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
     // The answer of targetExp, so a call is a pause point exactly when its target is.
     bool skipDebugging() const override;
 };
@@ -623,6 +654,7 @@ public:
                    std::vector<boost::intrusive_ptr<Expression>> exps);
     ~ListExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Record[name := exp, ...]; the range is given ("Record" to "]").
@@ -639,6 +671,7 @@ public:
             fields);
     ~RecordExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // a >< b >< ...; spans from the first operand's begin to the last operand's end.
@@ -651,6 +684,7 @@ public:
     explicit CartesianProductExpression(std::vector<boost::intrusive_ptr<Expression>> operands);
     ~CartesianProductExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // A flat chain of three or more operands joined by "+" and "-"; spans from the first operand's
@@ -669,6 +703,7 @@ public:
                         std::vector<LexerNS::Token> operators);
     ~SummationExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // A flat chain of three or more operands joined by "*", "/", "%" and ":"; as
@@ -688,6 +723,7 @@ public:
                              std::vector<LexerNS::Token> operators);
     ~MultiplicationExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // [x In L | C]: the elements x of the list L for which C holds; the range is given.
@@ -709,6 +745,7 @@ public:
                        boost::intrusive_ptr<Expression> exp2);
     ~IdInExpSuchThatExp() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // [E | x In L] or [E | x In L And C]; the range is given.
@@ -734,6 +771,7 @@ public:
                              boost::intrusive_ptr<Expression> exp3);
     ~ExpSuchThatIdInExpAndExp() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -751,6 +789,7 @@ public:
                      boost::intrusive_ptr<FunctionDeclaration> fnDecl);
     ~LambdaExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // An expression written between backward-compatibility markers; the range is given.
@@ -765,6 +804,7 @@ public:
                           boost::intrusive_ptr<Expression> innerExp);
     ~BackwardCompatibleExp() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // IsDefined(name); the range is given.
@@ -778,6 +818,7 @@ public:
                  LexerNS::SourcePosition endSourcePosition, boost::intrusive_ptr<Identifier> expId);
     ~IsDefinedExp() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -803,6 +844,7 @@ public:
         LexerNS::SourcePosition endSourcePosition);
     ~IndeterminateDeclaration() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // A ring definition such as QQ[x, y] or ZZ/(7)[x[1..3]], Lex; spans from baseRing's begin to
@@ -828,6 +870,7 @@ public:
                    const LexerNS::Token& orderingToken, LexerNS::SourcePosition endSourcePosition);
     ~RingDefinition() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -846,6 +889,7 @@ public:
                std::vector<boost::intrusive_ptr<Statement>> statements);
     ~Statements() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool skipDebugging() const override;
 };
@@ -860,6 +904,7 @@ public:
     EvalStatement(boost::intrusive_ptr<Expression> exp, LexerNS::SourcePosition endSourcePosition);
     ~EvalStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool skipDebugging() const override;
 };
@@ -872,6 +917,7 @@ public:
                    LexerNS::SourcePosition endSourcePosition);
     ~EmptyStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool skipDebugging() const override;
 };
@@ -884,6 +930,7 @@ public:
                   LexerNS::SourcePosition endSourcePosition);
     ~SkipStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Return, with an optional value.
@@ -898,6 +945,7 @@ public:
                     boost::intrusive_ptr<Expression> exp);
     ~ReturnStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Break, with an optional label.
@@ -911,6 +959,7 @@ public:
                    LexerNS::SourcePosition endSourcePosition, std::string label);
     ~BreakStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Continue, with an optional label.
@@ -924,6 +973,7 @@ public:
                       LexerNS::SourcePosition endSourcePosition, std::string label);
     ~ContinueStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Ciao or Quit.
@@ -937,6 +987,7 @@ public:
                         LexerNS::SourcePosition endSourcePosition, LexerNS::TokenType ttype);
     ~CiaoOrQuitStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Source, "<<" or Load of a file.
@@ -955,6 +1006,7 @@ public:
                     LexerNS::TokenType ttype);
     ~SourceStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Describe exp.
@@ -969,6 +1021,7 @@ public:
                       boost::intrusive_ptr<Expression> exp);
     ~DescribeStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Protect name, with an optional reason after ":".
@@ -985,6 +1038,7 @@ public:
                      boost::intrusive_ptr<Expression> reason);
     ~ProtectStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Unprotect name.
@@ -998,6 +1052,7 @@ public:
                        boost::intrusive_ptr<Identifier> expId);
     ~UnprotectStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Print or PrintLn of expressions, optionally On a stream.
@@ -1016,6 +1071,7 @@ public:
                    boost::intrusive_ptr<Expression> onExp);
     ~PrintStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // A help request "?..."; spans the help token.
@@ -1032,6 +1088,7 @@ public:
     explicit HelpStatement(const LexerNS::Token& token);
     ~HelpStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1050,6 +1107,7 @@ public:
                         LexerNS::SourcePosition endSourcePosition);
     ~AssignmentStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // leftExp ::= ring definition; spans from leftExp's begin to the given end.
@@ -1065,6 +1123,7 @@ public:
                         LexerNS::SourcePosition endSourcePosition);
     ~RingAssignStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Use QQ[x] or Use R ::= QQ[x].
@@ -1080,6 +1139,7 @@ public:
                  boost::intrusive_ptr<RingDefinition> ringDefinition);
     ~UseStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Using ring Do body EndUsing.
@@ -1094,6 +1154,7 @@ public:
                    boost::intrusive_ptr<Expression> ringExp, boost::intrusive_ptr<Statements> body);
     ~UsingStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Time stmt; spans from the given begin (the Time keyword) to stmt's end.
@@ -1107,6 +1168,7 @@ public:
                   boost::intrusive_ptr<Statement> stmt);
     ~TimeStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1127,6 +1189,7 @@ public:
             branches);
     ~IfStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // For var := beginExp To endExp [Step stepExp] Do body EndFor.
@@ -1152,6 +1215,7 @@ public:
                  std::string label);
     ~ForStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Foreach var In inExp Do body EndForeach.
@@ -1174,6 +1238,7 @@ public:
                      std::string label);
     ~ForeachStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // While exp Do body EndWhile.
@@ -1192,6 +1257,7 @@ public:
                    boost::intrusive_ptr<Statements> body, std::string label);
     ~WhileStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Repeat body Until exp, or Repeat body EndRepeat.
@@ -1210,6 +1276,7 @@ public:
                          boost::intrusive_ptr<Expression> exp, std::string label);
     ~RepeatUntilStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Block body EndBlock.
@@ -1223,6 +1290,7 @@ public:
                    boost::intrusive_ptr<Statements> body);
     ~BlockStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Try tryStatements UponError var Do uponErrorStatements EndTry.
@@ -1243,6 +1311,7 @@ public:
                  boost::intrusive_ptr<Statements> uponErrorStatements);
     ~TryStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1315,6 +1384,7 @@ public:
                         boost::intrusive_ptr<Statements> statements);
     ~FunctionDeclaration() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1338,6 +1408,7 @@ public:
                     boost::intrusive_ptr<FunctionDeclaration> fnDecl);
     ~DefineStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Alias a := $P, ...
@@ -1352,6 +1423,7 @@ public:
                    std::vector<std::pair<boost::intrusive_ptr<Identifier>, std::string>> bindings);
     ~AliasStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 // Package $P ... EndPackage; the range is given.
@@ -1375,6 +1447,7 @@ public:
                      std::vector<LexerNS::Token> exports, std::set<std::string> definedNames);
     ~PackageStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
 } // namespace Zarta::AST
