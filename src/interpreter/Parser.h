@@ -1,0 +1,238 @@
+// The core of the recursive-descent parser: its state, token operations, diagnostics, block
+// bookkeeping for the interactive prompt, parse-error exceptions, token descriptions and the
+// decoding of string literals.
+#ifndef ZARTA_INTERPRETER_PARSER_H
+#define ZARTA_INTERPRETER_PARSER_H
+
+#include "AST.h"
+#include "Lexer.h"
+#include "LineProviders.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <set>
+#include <stack>
+#include <string>
+#include <vector>
+
+namespace Zarta::ParserNS {
+
+// Raised by an interactive line provider when the lexer asks it for a new line while the parser
+// is skipping an erroneous statement: the user is not prompted for input that would only be
+// skipped. Only the parser's error recovery catches it, and ends its recovery there. Carries
+// nothing; what() is the standard one.
+class AskingForNewInteractiveInputDuringRecoveryException : public std::exception
+{};
+
+// A token other than the one a grammar rule requires. Its range is the token's, and it always
+// asks for recovery (needsRecovery is true), since the rest of the statement is unread.
+class UnexpectedTokenException : public LexerNS::ExceptionWithSourcePosition
+{
+public:
+    // A copy of the offending token.
+    const LexerNS::Token token;
+
+    // The reason is "I was expecting " + describeTokenType(expected) + " but I've found \""
+    // + the token's text + "\"".
+    UnexpectedTokenException(LexerNS::TokenType expected, const LexerNS::Token& token);
+    // The reason is message. Precondition (asserted): message is not empty.
+    UnexpectedTokenException(const std::string& message, const LexerNS::Token& token);
+};
+
+// The parser's record of one scope: the top level, a package declaration, or the body of a
+// named (Define) or anonymous (Lambda) fn-proc. A fn-proc body starts with a fresh record, so
+// the loops, labels and iteration variables of an enclosing scope are invisible inside it.
+struct ScopeData
+{
+    enum ScopeType : std::int32_t
+    {
+        ST_TOPLEVEL = 0,
+        ST_PACKAGE = 1,
+        ST_DEFINE = 2,
+        ST_LAMBDA = 3
+    };
+
+    // All counters zero, all flags false, all collections empty.
+    explicit ScopeData(ScopeType scopeType) : type(scopeType) {}
+
+    ScopeType type;
+    // Loops open in this scope; always loopLabels.size().
+    std::int32_t loopDepth = 0;
+    // The fn-proc of this scope takes a variable number of arguments.
+    bool hasVariableNumberOfArgs = false;
+    // A Return with an expression, and one without, was parsed in this scope.
+    bool returnWithValueFound = false;
+    bool returnWithoutValueFound = false;
+    // Names assigned in this fn-proc body; they become its local variables.
+    std::set<std::string> assignedNames;
+    // Names called as fn-procs in this body.
+    std::set<std::string> invokedNames;
+    // Used as a stack: the variables of the open For and Foreach loops and of the open
+    // Try ... UponError statements.
+    std::vector<std::string> iterationVars;
+    // Used as a stack: the label of every open loop of this scope, "" for an unlabelled one.
+    std::vector<std::string> loopLabels;
+};
+
+// The recursive-descent parser over one lexer. Its grammar rules read tokens through the token
+// operations below and give back to the lexer the first token that does not belong to the
+// construct they parsed. Used by one thread only.
+class Parser : public LexerNS::ReferenceCountedObject
+{
+public:
+    // Status cleared, no package, lastRecoveryEnd at endOfFilePosition(), one ST_TOPLEVEL
+    // scope record. Precondition (asserted "lexer"): lexer is not empty.
+    explicit Parser(boost::intrusive_ptr<LexerNS::Lexer> lexer);
+    ~Parser() override;
+
+    // ------------------------------------------------------------------ token operations
+
+    // The lexer's next token; the parser status goes to the line provider with every request
+    // for a line.
+    LexerNS::Token readToken();
+    // Gives a token back to the lexer; given-back tokens are read again last-in, first-out, so
+    // a rule that read two tokens too many gives back the second one first.
+    void ungetToken(const LexerNS::Token& token);
+    // Reads a token and returns it when it has the type expected; otherwise gives it back and
+    // throws UnexpectedTokenException(type, token).
+    LexerNS::Token expect(LexerNS::TokenType type);
+    // Reads the token that ends a statement whose last part ends at position. A semicolon is
+    // returned as read. A block-ending keyword (isBlockEndingToken) is given back, with a
+    // level-3 warning from position to the keyword, and an implied semicolon at position is
+    // returned. Any other token is given back and UnexpectedTokenException is thrown: with
+    // message when it is not empty, else the standard text for an expected semicolon.
+    LexerNS::Token expectSemicolon(const LexerNS::SourcePosition& position,
+                                   const std::string& message = std::string());
+    // As expectSemicolon for a block-ending keyword; any other token, a semicolon included, is
+    // returned as read.
+    LexerNS::Token nextTokenOrImpliedSemicolon(const LexerNS::SourcePosition& position);
+
+    // Whether a token of this type ends a block and so implies a semicolon before it: Elif,
+    // Else, End, the 15 End... keywords, In and UponError (not Until).
+    static bool isBlockEndingToken(LexerNS::TokenType type);
+
+    // ------------------------------------------------------------------ diagnostics
+
+    // A syntax error over a source range. When the lexer throws reported errors, throws
+    // ExceptionWithSourcePosition(message, from, to) with needsRecovery false; otherwise the
+    // lexer counts and shows it (unless the last error it counted started at from too) and the
+    // caller goes on parsing. May throw TooManyErrorsException.
+    void reportError(const std::string& message, const LexerNS::SourcePosition& from,
+                     const LexerNS::SourcePosition& to);
+    // A warning of level 1 to 3, shown and counted only when the level is at most the error
+    // reporter's warning level.
+    void reportWarning(const std::string& message, const LexerNS::SourcePosition& from,
+                       const LexerNS::SourcePosition& to, std::int32_t level);
+
+    // ------------------------------------------------------------------ scopes and blocks
+
+    // Opens a block for the prompt: its entry in openBlocks is name, or the last entry, ">> "
+    // and name. For a loop, the innermost scope's loopDepth grows and label ("" when
+    // unlabelled) is pushed onto its loopLabels. Precondition (asserted): a block that is no
+    // loop has an empty label.
+    void openBlock(const std::string& name, bool isLoop, const std::string& label = std::string());
+    // Undoes the last openBlock, which the caller made with the same isLoop. Preconditions
+    // (asserted): a block is open, and for a loop a loop is open in the innermost scope.
+    void closeBlock(bool isLoop);
+    // Pushes a fresh scope record of type.
+    void pushScopeData(ScopeData::ScopeType type);
+    // Pops the innermost scope record; the bottom one must stay (asserted).
+    void popScopeData();
+    // The innermost scope record.
+    ScopeData& getScopeData();
+    const ScopeData& getScopeData() const;
+    // The number of scope records, at least 1.
+    std::size_t getScopeDepth() const { return scopeDataStack.size(); }
+
+    // Adds name to the innermost scope's assignedNames when that scope is a fn-proc body
+    // (ST_DEFINE or ST_LAMBDA); elsewhere does nothing.
+    void registerAssignedName(const std::string& name);
+    // Reports "Duplicate loop label \"<label>\"" over the token when an open loop of the
+    // innermost scope already has the label token's text.
+    void checkDuplicateLoopLabel(const LexerNS::Token& label);
+    // The text of a package-name token, "$" included. "$" alone stands for the package being
+    // declared; outside a package it reports an error and stays "$".
+    std::string resolvePackageName(const LexerNS::Token& packageName);
+
+    // ------------------------------------------------------------------ shared rule parts
+
+    // Peeks at the token after a prefix "+" or "-" and reports two unary operators in a row;
+    // the token is given back in every case.
+    void checkTwoUnaryOperators(const LexerNS::Token& operatorToken);
+    // One or more comma-separated identifiers. end is set to the end of the last one. Throws
+    // UnexpectedTokenException when an identifier is missing.
+    std::vector<boost::intrusive_ptr<AST::Identifier>>
+    parseIdentifierList(LexerNS::SourcePosition& end);
+
+    // The text that follows "I was expecting " for a token type, e.g. "a closed parenthesis".
+    // Precondition (asserted "false"): type is one of the 115 token types.
+    static std::string describeTokenType(LexerNS::TokenType type);
+    // Appends the value of a string-literal token to out: the text between its delimiters
+    // (three double quotes at each end for a multi-line literal, else one quote), with escape
+    // sequences decoded and unknown escapes dropped. Preconditions (asserted): the token is a
+    // string literal as the lexer scans it.
+    static void unescapeStringLiteral(const LexerNS::Token& token, std::string& out);
+
+    // ------------------------------------------------------------------ state
+
+    const LexerNS::ParserStatus& getStatus() const { return status; }
+    // The name of the package being declared, "" outside a package declaration.
+    const std::string& getCurrentPackageName() const { return currentPackageName; }
+    void setCurrentPackageName(const std::string& name) { currentPackageName = name; }
+    // Where the last error recovery stopped skipping.
+    const LexerNS::SourcePosition& getLastRecoveryEnd() const { return lastRecoveryEnd; }
+    const boost::intrusive_ptr<LexerNS::Lexer>& getLexer() const { return lexer; }
+
+private:
+    // Gives back a block-ending keyword and makes the implied semicolon at position for it.
+    LexerNS::Token impliedSemicolon(const LexerNS::Token& keyword,
+                                    const LexerNS::SourcePosition& position);
+
+    LexerNS::ParserStatus status;
+    std::string currentPackageName;
+    std::stack<ScopeData> scopeDataStack; // never empty
+    LexerNS::SourcePosition lastRecoveryEnd;
+    boost::intrusive_ptr<LexerNS::Lexer> lexer;
+};
+
+// Opens a block for its lifetime, so that it is closed on every way out of a rule.
+class BlockGuard
+{
+public:
+    BlockGuard(Parser& parser, const std::string& name, bool isLoop,
+               const std::string& label = std::string())
+        : myParser(parser), myIsLoop(isLoop)
+    {
+        myParser.openBlock(name, isLoop, label);
+    }
+    ~BlockGuard() { myParser.closeBlock(myIsLoop); }
+    BlockGuard(const BlockGuard&) = delete;
+    BlockGuard& operator=(const BlockGuard&) = delete;
+
+private:
+    Parser& myParser;
+    const bool myIsLoop;
+};
+
+// Pushes a scope record for its lifetime, so that it is popped on every way out of a rule.
+class ScopeDataGuard
+{
+public:
+    ScopeDataGuard(Parser& parser, ScopeData::ScopeType type) : myParser(parser)
+    {
+        myParser.pushScopeData(type);
+    }
+    ~ScopeDataGuard() { myParser.popScopeData(); }
+    ScopeDataGuard(const ScopeDataGuard&) = delete;
+    ScopeDataGuard& operator=(const ScopeDataGuard&) = delete;
+
+private:
+    Parser& myParser;
+};
+
+} // namespace Zarta::ParserNS
+
+#endif
