@@ -375,6 +375,8 @@ public:
     bool isInBackwardCompatibilityMode() const { return backwardCompatibilityMode; }
 
     const boost::intrusive_ptr<ErrorReporter>& getErrorReporter() const { return errorReporter; }
+    // Whether errors reported with throwIfAllowed are thrown rather than counted.
+    bool getThrowErrors() const { return throwErrors; }
     // What the lexer is in the middle of, as handed to the provider.
     const LexerStatus& getStatus() const { return status; }
 

@@ -244,18 +244,15 @@ Token Parser::nextTokenOrImpliedSemicolon(const SourcePosition& position)
 void Parser::reportError(const std::string& message, const SourcePosition& from,
                          const SourcePosition& to)
 {
+    // Input that stops at its first error ends the statement here.
+    if (lexer->getThrowErrors())
+        throw ExceptionWithSourcePosition(message, from, to, false);
     const auto& reporter = lexer->getErrorReporter();
     const std::int32_t errorsBefore = reporter->getErrorCount();
-    try {
-        // The lexer throws exactly when its throwErrors flag is set; otherwise it counts and
-        // shows the error, and stops the input after too many errors.
-        lexer->reportError(message, from, to, true);
-    } catch (const LexerNS::LexerException& e) {
-        throw ExceptionWithSourcePosition(e.reason, e.from, e.to, false);
-    }
-    // NB: the lexer drops an error that starts where the last error it counted started, in
-    // either mode. Should nothing be counted at all, the error would pass unnoticed and the
-    // statement would run; it ends the statement instead, as a thrown error does.
+    lexer->reportError(message, from, to, true);
+    // NB: the lexer drops an error that starts where the last error it counted started. Should
+    // nothing be counted at all (the counts were reset since), the error would pass unnoticed
+    // and the statement would run; it ends the statement instead.
     if (reporter->getErrorCount() == errorsBefore && errorsBefore == 0)
         throw ExceptionWithSourcePosition(message, from, to, false);
 }
