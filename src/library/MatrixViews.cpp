@@ -37,16 +37,50 @@ void AssignZeros(std::vector<RingElem>& lhs, std::int32_t n)
 // Value views
 
 // Raises the refusal of a write into a value view.
-[[noreturn]] void RefuseWrite(const char* where)
+[[noreturn]] void RefuseWrite(const std::string& where)
 {
     ZARTA_THROW(ERR::ConstMatEntry, where);
 }
 
-class ZeroMatImpl final : public MatrixViewBase
+// A value view none of whose entries can be written: each write raises ERR::ConstMatEntry
+// with a where-text that names the view.
+class UnwritableMatBase : public MatrixViewBase
+{
+public:
+    bool myIsWritable(std::int32_t, std::int32_t) override { return false; }
+    RefRingElem myRefEntry(std::int32_t, std::int32_t) override
+    {
+        RefuseWrite(myName + "->myRefEntry(i,j)");
+    }
+    void mySetEntry(std::int32_t, std::int32_t, ConstRefRingElem) override
+    {
+        RefuseWrite("SetEntry(" + myName + ",i,j,RingElem)");
+    }
+    void mySetEntry(std::int32_t, std::int32_t, const MachineInteger&) override
+    {
+        RefuseWrite("SetEntry(" + myName + ",i,j,n)");
+    }
+    void mySetEntry(std::int32_t, std::int32_t, const ZZ&) override
+    {
+        RefuseWrite("SetEntry(" + myName + ",i,j,ZZ)");
+    }
+    void mySetEntry(std::int32_t, std::int32_t, const QQ&) override
+    {
+        RefuseWrite("SetEntry(" + myName + ",i,j,QQ)");
+    }
+
+protected:
+    explicit UnwritableMatBase(const char* name) : myName(name) {}
+
+private:
+    const std::string myName;
+};
+
+class ZeroMatImpl final : public UnwritableMatBase
 {
 public:
     ZeroMatImpl(const ring& R, std::int32_t rows, std::int32_t cols)
-        : myR(R), myRows(rows), myCols(cols)
+        : UnwritableMatBase("ZeroMat"), myR(R), myRows(rows), myCols(cols)
     {}
 
     const ring& myRing() const override { return myR; }
@@ -71,27 +105,6 @@ public:
     }
 
     void myAssignZero() override {}
-    bool myIsWritable(std::int32_t, std::int32_t) override { return false; }
-    RefRingElem myRefEntry(std::int32_t, std::int32_t) override
-    {
-        RefuseWrite("ZeroMat->myRefEntry(i,j)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, ConstRefRingElem) override
-    {
-        RefuseWrite("SetEntry(ZeroMat,i,j,RingElem)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const MachineInteger&) override
-    {
-        RefuseWrite("SetEntry(ZeroMat,i,j,n)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const ZZ&) override
-    {
-        RefuseWrite("SetEntry(ZeroMat,i,j,ZZ)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const QQ&) override
-    {
-        RefuseWrite("SetEntry(ZeroMat,i,j,QQ)");
-    }
 
 private:
     const ring myR;
@@ -99,10 +112,12 @@ private:
     const std::int32_t myCols;
 };
 
-class IdentityMatImpl final : public MatrixViewBase
+class IdentityMatImpl final : public UnwritableMatBase
 {
 public:
-    IdentityMatImpl(const ring& R, std::int32_t dim) : myR(R), myDim(dim) {}
+    IdentityMatImpl(const ring& R, std::int32_t dim)
+        : UnwritableMatBase("IdentityMat"), myR(R), myDim(dim)
+    {}
 
     const ring& myRing() const override { return myR; }
     std::int32_t myNumRows() const override { return myDim; }
@@ -130,39 +145,18 @@ public:
     }
 
     void myAssignZero() override { RefuseWrite("IdentityMat->myAssignZero()"); }
-    bool myIsWritable(std::int32_t, std::int32_t) override { return false; }
-    RefRingElem myRefEntry(std::int32_t, std::int32_t) override
-    {
-        RefuseWrite("IdentityMat->myRefEntry(i,j)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, ConstRefRingElem) override
-    {
-        RefuseWrite("SetEntry(IdentityMat,i,j,RingElem)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const MachineInteger&) override
-    {
-        RefuseWrite("SetEntry(IdentityMat,i,j,n)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const ZZ&) override
-    {
-        RefuseWrite("SetEntry(IdentityMat,i,j,ZZ)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const QQ&) override
-    {
-        RefuseWrite("SetEntry(IdentityMat,i,j,QQ)");
-    }
 
 private:
     const ring myR;
     const std::int32_t myDim;
 };
 
-class FilledMatImpl final : public MatrixViewBase
+class FilledMatImpl final : public UnwritableMatBase
 {
 public:
     // Precondition: x belongs to R.
     FilledMatImpl(const ring& R, std::int32_t rows, std::int32_t cols, ConstRefRingElem x)
-        : myR(R), myRows(rows), myCols(cols), myX(x)
+        : UnwritableMatBase("FilledMat"), myR(R), myRows(rows), myCols(cols), myX(x)
     {}
 
     const ring& myRing() const override { return myR; }
@@ -187,27 +181,6 @@ public:
     }
 
     void myAssignZero() override { RefuseWrite("FilledMatImpl->myAssignZero()"); }
-    bool myIsWritable(std::int32_t, std::int32_t) override { return false; }
-    RefRingElem myRefEntry(std::int32_t, std::int32_t) override
-    {
-        RefuseWrite("FilledMat->myRefEntry(i,j)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, ConstRefRingElem) override
-    {
-        RefuseWrite("SetEntry(FilledMat,i,j,RingElem)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const MachineInteger&) override
-    {
-        RefuseWrite("SetEntry(FilledMat,i,j,n)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const ZZ&) override
-    {
-        RefuseWrite("SetEntry(FilledMat,i,j,ZZ)");
-    }
-    void mySetEntry(std::int32_t, std::int32_t, const QQ&) override
-    {
-        RefuseWrite("SetEntry(FilledMat,i,j,QQ)");
-    }
 
 private:
     // lhs[0 .. n-1] = x * (sum of w).  An empty w sums to zero (the shapes with no rows, or no
