@@ -177,6 +177,16 @@ Parser::Parser(boost::intrusive_ptr<LexerNS::Lexer> parserLexer)
 Parser::~Parser() = default;
 
 // ---------------------------------------------------------------------------------------------
+// Nesting
+
+void Parser::enterNesting(const Token& token)
+{
+    if (nestingDepth >= maxNestingDepth)
+        throw UnexpectedTokenException("Too many nested expressions or statements", token);
+    ++nestingDepth;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Token operations
 
 Token Parser::readToken()

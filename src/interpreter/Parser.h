@@ -16,6 +16,7 @@
 #include <set>
 #include <stack>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta::ParserNS {
@@ -176,6 +177,123 @@ public:
     // string literal as the lexer scans it.
     static void unescapeStringLiteral(const LexerNS::Token& token, std::string& out);
 
+    // ------------------------------------------------------------------ grammar
+    //
+    // Every rule consumes exactly the tokens of its construct and gives back the first token that
+    // does not belong to it. A rule given a token takes the construct's first token already read.
+    // An empty pointer is "nothing": a removed statement or a misplaced construct whose error has
+    // been reported.
+
+    // Error recovery (ParserRecovery.cpp).
+
+    // Skips input after an error whose range begins at from: up to and including the next
+    // semicolon, up to (not including) the next token that can start a statement or close a
+    // block, or to the end of the input; never asks an interactive provider for more input.
+    void recoverFromError(const LexerNS::SourcePosition& from);
+    // Warns at level 3 over the skipped stretch when it is not empty; remembers to.
+    void reportSkippedInput(const LexerNS::SourcePosition& from, const LexerNS::SourcePosition& to);
+    // One statement of a statement sequence; when the lexer does not throw its errors, the
+    // errors of the statement are reported and recovered from here.
+    boost::intrusive_ptr<AST::Statement> parseStatementWithRecovery();
+
+    // Statement dispatch and simple statements (ParserStatements.cpp).
+
+    boost::intrusive_ptr<AST::Statement> parseTopLevelStatement();
+    boost::intrusive_ptr<AST::Statement> parseStatement();
+    // The statements of a block body opened by startToken, up to the token that ends the body,
+    // which is left to the caller.
+    boost::intrusive_ptr<AST::Statements> parseStatements(const LexerNS::Token& startToken);
+    boost::intrusive_ptr<AST::Statement> parseProtect(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseUnprotect(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseDescribe(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseSource(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseReturn(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parsePrint(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseCiaoOrQuit(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseSkip(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseBreakOrContinue(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseUsing(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseAlias(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseUse(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseSet(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseUnset(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseDestroy(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseDelete(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseClear(const LexerNS::Token& keyword);
+    // The binding list of Alias; end is set to the end of the last binding.
+    std::vector<std::pair<boost::intrusive_ptr<AST::Identifier>, std::string>>
+    parseAliasBindings(LexerNS::SourcePosition& end);
+
+    // Compound statements (ParserCompound.cpp). A labelled Repeat is handed its label token,
+    // the other labelled loops their keyword.
+    boost::intrusive_ptr<AST::Statement> parseIf(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseFor(const LexerNS::Token& keyword,
+                                                  const std::string& label);
+    boost::intrusive_ptr<AST::Statement> parseForeach(const LexerNS::Token& keyword,
+                                                      const std::string& label);
+    boost::intrusive_ptr<AST::Statement> parseWhile(const LexerNS::Token& keyword,
+                                                    const std::string& label);
+    boost::intrusive_ptr<AST::Statement> parseRepeat(const LexerNS::Token& token,
+                                                     const std::string& label);
+    boost::intrusive_ptr<AST::Statement> parseBlock(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::Statement> parseTry(const LexerNS::Token& keyword);
+    void parseCatch(const LexerNS::Token& keyword);
+
+    // Function definitions and packages (ParserDefinitions.cpp).
+    boost::intrusive_ptr<AST::DefineStatement> parseDefine(const LexerNS::Token& keyword);
+    boost::intrusive_ptr<AST::LambdaExpression> parseLambda(const LexerNS::Token& keyword);
+    // Reads from "(" to the end of the body; fnName is empty for a lambda.
+    boost::intrusive_ptr<AST::FunctionDeclaration> parseFnProcDeclaration(const std::string& fnName);
+    // The parameters up to, not including, ")": counts the mandatory ones into
+    // nMandatoryParams and adds every name to paramNames.
+    std::vector<AST::Param> parseFnProcParameters(std::int32_t& nMandatoryParams,
+                                                  std::set<std::string>& paramNames);
+    void parseImports(const std::string& fnName, const std::set<std::string>& paramNames,
+                      std::vector<AST::Import>& imports);
+    // Fills the declaration's locals and appends its implicit imports, while the fn-proc's
+    // scope record is still the innermost one.
+    void completeFnProcDeclaration(AST::FunctionDeclaration& declaration,
+                                   const std::string& fnName);
+    boost::intrusive_ptr<AST::PackageStatement> parsePackage(const LexerNS::Token& keyword);
+
+    // Expressions (ParserExpressions.cpp), from the lowest precedence level to the highest.
+    boost::intrusive_ptr<AST::Expression> parseExpression();
+    boost::intrusive_ptr<AST::Expression> parseAndExpression();
+    boost::intrusive_ptr<AST::Expression> parseEqualityExpression();
+    boost::intrusive_ptr<AST::Expression> parseRelationalExpression();
+    boost::intrusive_ptr<AST::Expression> parseCartesianProductExpression();
+    boost::intrusive_ptr<AST::Expression> parseDotDotExpression();
+    boost::intrusive_ptr<AST::Expression> parseAdditiveExpression();
+    boost::intrusive_ptr<AST::Expression> parseMultiplicativeExpression();
+    boost::intrusive_ptr<AST::Expression> parseUnaryExpression();
+    boost::intrusive_ptr<AST::Expression> parsePowerExpression(const LexerNS::Token& firstToken);
+    boost::intrusive_ptr<AST::Expression> parsePrimaryExpression(const LexerNS::Token& firstToken);
+    boost::intrusive_ptr<AST::Expression>
+    parsePostfixExpression(boost::intrusive_ptr<AST::Expression> primary);
+    // The arguments of a call, at least one.
+    std::vector<AST::Argument> parseArguments();
+    // One or more comma-separated expressions.
+    std::vector<boost::intrusive_ptr<AST::Expression>> parseExpressionList();
+    boost::intrusive_ptr<AST::Expression> parseRecordExpression(const LexerNS::Token& keyword);
+    // Given the "[" token: a list literal or either form of list comprehension.
+    boost::intrusive_ptr<AST::Expression> parseListExpression(const LexerNS::Token& openBracket);
+    // Ring definitions (ParserExpressions.cpp); the next token is the coefficient ring.
+    boost::intrusive_ptr<AST::RingDefinition> parseRingDefinition();
+    boost::intrusive_ptr<AST::IndeterminateDeclaration>
+    parseIndeterminateDeclaration(bool rangesNotAllowed);
+
+    // ------------------------------------------------------------------ nesting
+
+    // The deepest nesting of expressions and statements the rules accept; deeper input would
+    // exhaust the stack of the recursive descent.
+    static constexpr std::int32_t maxNestingDepth = 200;
+    // Enters one level of nesting at token. Past maxNestingDepth, throws
+    // UnexpectedTokenException("Too many nested expressions or statements", token), which asks
+    // for recovery. Rules use NestingGuard rather than calling this directly.
+    void enterNesting(const LexerNS::Token& token);
+    void leaveNesting() { --nestingDepth; }
+    std::int32_t getNestingDepth() const { return nestingDepth; }
+
     // ------------------------------------------------------------------ state
 
     const LexerNS::ParserStatus& getStatus() const { return status; }
@@ -196,6 +314,7 @@ private:
     std::stack<ScopeData> scopeDataStack; // never empty
     LexerNS::SourcePosition lastRecoveryEnd;
     boost::intrusive_ptr<LexerNS::Lexer> lexer;
+    std::int32_t nestingDepth = 0;
 };
 
 // Opens a block for its lifetime, so that it is closed on every way out of a rule.
@@ -215,6 +334,23 @@ public:
 private:
     Parser& myParser;
     const bool myIsLoop;
+};
+
+// One level of nesting for its lifetime: recursive rules open one per nested expression or
+// statement, so that input nested past Parser::maxNestingDepth is an error, not a stack overflow.
+class NestingGuard
+{
+public:
+    NestingGuard(Parser& parser, const LexerNS::Token& token) : myParser(parser)
+    {
+        myParser.enterNesting(token);
+    }
+    ~NestingGuard() { myParser.leaveNesting(); }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    Parser& myParser;
 };
 
 // Pushes a scope record for its lifetime, so that it is popped on every way out of a rule.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -694,6 +695,29 @@ TEST(ParserCore, GuardsCloseOnException)
     EXPECT_EQ(p.getScopeData().loopDepth, 0);
     EXPECT_TRUE(p.getScopeData().loopLabels.empty());
     EXPECT_TRUE(p.getStatus().openBlocks.empty());
+}
+
+TEST(ParserCore, NestingStopsAtTheLimitAndUnwinds)
+{
+    Harness h("x");
+    Parser& p = *h.parser;
+    const Token token = p.readToken();
+    {
+        std::vector<std::unique_ptr<NestingGuard>> levels;
+        for (std::int32_t i = 0; i < Parser::maxNestingDepth; ++i)
+            levels.push_back(std::make_unique<NestingGuard>(p, token));
+        EXPECT_EQ(p.getNestingDepth(), Parser::maxNestingDepth);
+        try {
+            const NestingGuard tooDeep(p, token);
+            FAIL() << "nesting past the limit was accepted";
+        } catch (const UnexpectedTokenException& e) {
+            EXPECT_EQ(e.reason, "Too many nested expressions or statements");
+            EXPECT_TRUE(e.needsRecovery);
+            EXPECT_EQ(e.token.getLexeme(), "x");
+        }
+        EXPECT_EQ(p.getNestingDepth(), Parser::maxNestingDepth);
+    }
+    EXPECT_EQ(p.getNestingDepth(), 0);
 }
 
 TEST(ParserCore, RegisterAssignedNameOnlyInFnProcBodies)
