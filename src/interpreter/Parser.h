@@ -243,7 +243,8 @@ public:
     boost::intrusive_ptr<AST::DefineStatement> parseDefine(const LexerNS::Token& keyword);
     boost::intrusive_ptr<AST::LambdaExpression> parseLambda(const LexerNS::Token& keyword);
     // Reads from "(" to the end of the body; fnName is empty for a lambda.
-    boost::intrusive_ptr<AST::FunctionDeclaration> parseFnProcDeclaration(const std::string& fnName);
+    boost::intrusive_ptr<AST::FunctionDeclaration>
+    parseFnProcDeclaration(const std::string& fnName);
     // The parameters up to, not including, ")": counts the mandatory ones into
     // nMandatoryParams and adds every name to paramNames.
     std::vector<AST::Param> parseFnProcParameters(std::int32_t& nMandatoryParams,
