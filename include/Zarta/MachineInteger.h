@@ -13,8 +13,15 @@
 
 namespace Zarta {
 
-// Machine words are 32 bits on every platform: a MachineInteger holds any value from
-// -2147483648 to 4294967295, whatever the width of the built-in type it was made from.
+// The library's machine words are 32 bits wide on every platform, whatever the width of the
+// platform's long.  Every bound that the library states for a machine word ("fits a long",
+// 2^31, 2147483647, 4294967295, ...) is kept exactly, and values under such bounds are held in
+// the fixed-width types std::int32_t and std::uint32_t (std::int64_t and std::uint64_t for
+// intermediate values that must not overflow), never in long or unsigned long.  Results and
+// their errors are therefore the same on LP64, LLP64 and 32-bit systems.
+//
+// A MachineInteger holds any value from -2147483648 to 4294967295, whatever the width of the
+// built-in type it was made from.
 class MachineInteger
 {
 public:

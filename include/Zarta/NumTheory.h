@@ -82,16 +82,19 @@ bool IsProbPrime(const ZZ& N, MachineInteger NumIters);
 bool IsProbPrime(MachineInteger n, MachineInteger NumIters);
 
 // Whether N is prime, proved: up to 65535 by strong probable-prime tests to bases 2, 5 and 7,
-// above by a probable-prime test and LucasTest.  For N <= 0 ERR::BadArg, where
+// up to 4294967295 by strong probable-prime tests to bases 2, 7 and 61 (exact below
+// 4759123141), above by a probable-prime test and LucasTest.  For N <= 0 ERR::BadArg, where
 // "IsPrime(N):  N must be strictly positive"; ERR::NYI (from factor) when N-1 cannot be
 // factorized.
 bool IsPrime(const ZZ& N);
 // As above; ERR::BadArg with where "IsPrime(n):  n must be strictly positive" for n <= 0.
 bool IsPrime(MachineInteger n);
 
-// Lucas's primality proof for a probable prime N: true when some a in 2..floor(2 ln(N)^2) has
-// a^((N-1)/q) != 1 mod N for every prime q dividing N-1.  For N <= 0 ERR::BadArg, where
-// "LucasTest(N):  N must be positive"; ERR::NYI (from factor) when N-1 cannot be factorized.
+// Lucas's primality proof for a probable prime N: true when some a in 2..floor(2 ln(N)^2), a < N,
+// has a^(N-1) = 1 mod N and a^((N-1)/q) != 1 mod N for every prime q dividing N-1; false for
+// N = 1, and as soon as a base shows N composite (a^(N-1) != 1, tried for a = 2 before N-1 is
+// factorized).  For N <= 0 ERR::BadArg, where "LucasTest(N):  N must be positive"; ERR::NYI
+// (from factor) when N-1 cannot be factorized.
 bool LucasTest(const ZZ& N);
 
 // The smallest prime above n, or 0 when it is above 2147483647.  ERR::BadArg (where

@@ -52,6 +52,13 @@ public:
     friend mpq_srcptr mpqref(const QQ& q) noexcept { return q.myRep; }
 
 private:
+    // A rational whose parts hold no value yet and take no memory, for the library's operations
+    // that set both parts at once with one GMP routine; each sets them before returning it.
+    struct UnsetTag
+    {};
+    explicit QQ(UnsetTag) noexcept;
+    friend QQ NewUnsetQQ() noexcept;
+
     mpq_t myRep;
 };
 

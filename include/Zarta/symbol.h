@@ -62,11 +62,12 @@ bool operator!=(const symbol& s1, const symbol& s2) noexcept;
 std::ostream& operator<<(std::ostream& out, const symbol& s);
 // Reads a symbol in the written form from the current position (leading white space is not
 // skipped): the longest run of ASCII letters as head, then optionally "[", and either "]" or
-// non-negative decimal indices separated by "," and closed by "]".  Nothing after the "]" is
-// read, so "a_b[1]" yields a and leaves "_b[1]".  Does nothing when in has failed.  On malformed
-// input (no head letter, a missing "," or "]", an index that is not a digit string or exceeds
-// 2147483647, or the end of the input inside the brackets) sets failbit and leaves s unchanged;
-// the characters before the fault are consumed.
+// decimal indices (each a digit string, optionally preceded by "-") separated by "," and closed
+// by "]", so every written symbol reads back.  Nothing after the "]" is read, so "a_b[1]" yields
+// a and leaves "_b[1]".  Does nothing when in has failed.  On malformed input (no head letter, a
+// missing "," or "]", an index that is not an optionally signed digit string or lies outside
+// -2147483648..2147483647, or the end of the input inside the brackets) sets failbit and leaves
+// s unchanged; the characters before the fault are consumed.
 std::istream& operator>>(std::istream& in, symbol& s);
 
 // Every symbol with the common head of sym1 and sym2 whose index at each position lies between

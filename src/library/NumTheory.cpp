@@ -193,7 +193,8 @@ std::uint32_t MachinePowerMod(MachineInteger b, MachineInteger e, std::uint32_t 
     return WordPowerMod(ModWord(b, m), uabs(e), m);
 }
 
-// Strong probable-prime test of the odd n > 10 to base a.  Precondition: n <= 65535.
+// Strong probable-prime test of the odd n > 10 to base a, 1 < a < n.  The squares are taken in
+// 64 bits, so every n below 2^32 is safe.
 bool PassesStrongTest(std::uint32_t n, std::uint32_t a) noexcept
 {
     std::uint32_t d = n - 1;
@@ -206,7 +207,7 @@ bool PassesStrongTest(std::uint32_t n, std::uint32_t a) noexcept
     if (x == 1 || x == n - 1)
         return true;
     for (int i = 0; i < s; ++i) {
-        x = x * x % n; // n <= 65535 keeps the square in a 32-bit word
+        x = MulMod(x, x, n);
         if (x == n - 1)
             return true;
         if (x == 1)
@@ -223,6 +224,17 @@ bool IsSmallPrime(std::uint32_t n) noexcept
     if (n <= 10 || (n & 1u) == 0)
         return false;
     return PassesStrongTest(n, 2) && PassesStrongTest(n, 5) && PassesStrongTest(n, 7);
+}
+
+// The primality of a word above smallPrimeBound.  The strong probable-prime tests to bases 2, 7
+// and 61 are passed by no composite below 4759123141, so for words they decide exactly what the
+// probable-prime test followed by the Lucas proof decides, at a fraction of the cost.
+bool IsLargeWordPrime(std::uint32_t n) noexcept
+{
+    ZARTA_DEBUG_ASSERT(n > smallPrimeBound);
+    if ((n & 1u) == 0 || n % 3 == 0 || n % 5 == 0 || n % 7 == 0 || n % 61 == 0)
+        return false;
+    return PassesStrongTest(n, 2) && PassesStrongTest(n, 7) && PassesStrongTest(n, 61);
 }
 
 // ---- ZZ kernels ----
@@ -251,41 +263,121 @@ ZZ PowerModKernel(const ZZ& base, const ZZ& exponent, const ZZ& modulus)
 bool IsPrimeKernel(const ZZ& N);
 bool LucasKernel(const ZZ& N);
 
-bool IsPrimeWord(std::uint32_t n)
+bool IsPrimeWord(std::uint32_t n) noexcept
 {
     if (n <= smallPrimeBound)
         return IsSmallPrime(n);
-    const ZZ N(n);
-    return IsProbPrimeKernel(N, 25) && LucasKernel(N);
+    return IsLargeWordPrime(n);
 }
 
 // Precondition: N > 0.
 bool IsPrimeKernel(const ZZ& N)
 {
-    if (N <= smallPrimeBound)
-        return IsSmallPrime(AsWord(N));
+    if (mpz_sizeinbase(mpzref(N), 2) <= 32)
+        return IsPrimeWord(AsWord(N));
     return IsProbPrimeKernel(N, 25) && LucasKernel(N);
 }
 
-// The candidate trial divisors 2, 3, 5, then the numbers coprime to 30 from 7 on.
-class TrialDivisors
+// The primes below bound, by the sieve of Eratosthenes on the odd numbers.  Precondition:
+// 3 <= bound.
+std::vector<std::uint32_t> SievePrimes(std::uint32_t bound)
+{
+    // Entry i stands for 2i+1.
+    std::vector<bool> composite(bound / 2, false);
+    for (std::uint64_t p = 3; p * p < bound; p += 2) {
+        if (composite[p / 2])
+            continue;
+        for (std::uint64_t k = p * p; k < bound; k += 2 * p)
+            composite[k / 2] = true;
+    }
+    std::vector<std::uint32_t> primes{2};
+    for (std::uint32_t i = 1; i < bound / 2; ++i)
+        if (!composite[i])
+            primes.push_back(2 * i + 1);
+    return primes;
+}
+
+// The primes below 2^16, enough to sieve every range of words up to 2^32.  Built once, on first
+// use (a few thousand primes).
+const std::vector<std::uint32_t>& PrimesBelow65536()
+{
+    static const std::vector<std::uint32_t> primes = SievePrimes(65536);
+    return primes;
+}
+
+// The primes up to the trial limit of factor(ZZ), built once on first use: factor tries all of
+// them on every number with a large cofactor, and sieving them again for each call would cost
+// more than the trial divisions themselves.
+const std::vector<std::uint32_t>& TrialPrimes()
+{
+    static const std::vector<std::uint32_t> primes = SievePrimes(factorTrialLimit + 1);
+    return primes;
+}
+
+// The primes 2, 3, 5, 7, ... up to 2147483647, in increasing order: from the primes below 2^16,
+// then from those up to the trial limit of factor, then from a segmented sieve, so a short walk
+// never builds the longer tables.  After 2147483647 the value is 2^32, above every trial limit.
+class PrimeSequence
 {
 public:
-    std::uint64_t myValue() const noexcept { return myDivisor; }
-    void myAdvance() noexcept
+    std::uint64_t myValue() const noexcept { return myPrime; }
+    void myAdvance()
     {
-        if (myDivisor < 5) {
-            myDivisor = (myDivisor == 2) ? 3 : 5;
+        ++myIndex;
+        if (myIndex < myTable->size()) {
+            myPrime = (*myTable)[myIndex];
             return;
         }
-        const unsigned step = wheelForward[myResidue];
-        myDivisor += step;
-        myResidue = (myResidue + step) % 30;
+        if (myTable == &PrimesBelow65536()) {
+            myTable = &TrialPrimes();
+        } else {
+            myTable = &mySegment;
+            mySieveNextSegment();
+            myIndex = 0;
+        }
+        myPrime = myIndex < myTable->size() ? (*myTable)[myIndex] : pastTheEnd;
     }
 
 private:
-    std::uint64_t myDivisor = 2;
-    unsigned myResidue = 5; // residue of myDivisor mod 30 once myDivisor >= 5
+    static constexpr std::uint64_t pastTheEnd = 4294967296u;
+    // Odd numbers per sieved segment: the segment's flags fit a first-level cache.
+    static constexpr std::uint64_t segmentOdds = 32768;
+
+    // Fills mySegment with the primes from mySegmentStart (odd) to the segment's end, and moves
+    // mySegmentStart past them; leaves it empty after 2147483647.
+    void mySieveNextSegment()
+    {
+        mySegment.clear();
+        if (mySegmentStart > maxLong)
+            return;
+        const std::uint64_t low = mySegmentStart;
+        const std::uint64_t high = std::min<std::uint64_t>(low + 2 * segmentOdds, maxLong + 1u);
+        myComposite.assign(static_cast<std::size_t>((high - low + 1) / 2), 0);
+        for (const std::uint32_t p : PrimesBelow65536()) {
+            const std::uint64_t square = std::uint64_t{p} * p;
+            if (p == 2)
+                continue;
+            if (square >= high)
+                break;
+            // The first odd multiple of p in low..high-1, but not below p^2.
+            std::uint64_t k = std::max(square, (low + p - 1) / p * p);
+            if (k % 2 == 0)
+                k += p;
+            for (; k < high; k += 2 * std::uint64_t{p})
+                myComposite[static_cast<std::size_t>((k - low) / 2)] = 1;
+        }
+        for (std::size_t i = 0; i < myComposite.size(); ++i)
+            if (myComposite[i] == 0)
+                mySegment.push_back(static_cast<std::uint32_t>(low + 2 * i));
+        mySegmentStart = high + (high % 2 == 0 ? 1 : 0);
+    }
+
+    const std::vector<std::uint32_t>* myTable = &PrimesBelow65536();
+    std::size_t myIndex = 0;
+    std::uint64_t myPrime = 2;
+    std::uint64_t mySegmentStart = factorTrialLimit + 1; // odd: the trial limit is even
+    std::vector<std::uint32_t> mySegment;
+    std::vector<unsigned char> myComposite;
 };
 
 // The primes of |n| up to limit, with a = |n|.  Precondition: limit >= 2.
@@ -293,7 +385,7 @@ factorization<std::int32_t> MachineSmoothFactor(std::uint32_t a, bool negative, 
 {
     factorization<std::int32_t> result;
     if (a > 3) {
-        for (TrialDivisors d; d.myValue() <= limit && d.myValue() <= a / d.myValue();
+        for (PrimeSequence d; d.myValue() <= limit && d.myValue() <= a / d.myValue();
              d.myAdvance()) {
             const auto p = static_cast<std::uint32_t>(d.myValue());
             if (a % p != 0)
@@ -318,11 +410,10 @@ factorization<std::int32_t> MachineSmoothFactor(std::uint32_t a, bool negative, 
     return result;
 }
 
-// The primes of |N| up to limit.  Precondition: N != 0, limit >= 2.  Composite candidates never
-// divide (their prime factors have been divided out before), so stepping through the wheel finds
-// the same factors as stepping through the primes.  While the cofactor exceeds 64 bits it is
-// larger than the square of every candidate, so only divisibility needs testing, and one
-// remainder by a product of candidates tests several of them at once.
+// The primes of |N| up to limit.  Precondition: N != 0, limit >= 2.  The trial divisors come from
+// PrimeSequence's sieved tables, not from a primality test per candidate.  While the cofactor
+// exceeds 64 bits it is larger than the square of every candidate, so only divisibility needs
+// testing, and one remainder by a product of candidates tests several of them at once.
 factorization<ZZ> ZZSmoothFactor(const ZZ& N, std::uint32_t limit)
 {
     constexpr unsigned long maxProduct = std::numeric_limits<unsigned long>::max();
@@ -350,7 +441,7 @@ factorization<ZZ> ZZSmoothFactor(const ZZ& N, std::uint32_t limit)
         result.myFactors.push_back(FromWord(p));
         result.myExponents.push_back(exponent);
     };
-    TrialDivisors d;
+    PrimeSequence d;
     while (d.myValue() <= limit) {
         if (isWord) {
             const std::uint64_t p = d.myValue();
@@ -427,6 +518,12 @@ bool LucasKernel(const ZZ& N)
     if (N == 2)
         return true;
     const ZZ Nminus1 = N - 1;
+    // A base a proves N prime only when a^(N-1) = 1 and no a^((N-1)/q) is 1; a base with
+    // a^(N-1) != 1 proves N composite.  So the first base that meets the order conditions
+    // decides, and trying base 2 first spares most composites the factorization of N-1.
+    const auto isFermatWitness = [&](const ZZ& a) { return !IsOne(PowerModKernel(a, Nminus1, N)); };
+    if (isFermatWitness(ZZ(2)))
+        return false;
     const factorization<ZZ> F = FactorKernel(Nminus1);
     std::vector<ZZ> exponents;
     for (const ZZ& q : F.myFactors)
@@ -437,7 +534,8 @@ bool LucasKernel(const ZZ& N)
     const std::uint64_t L = bound >= maxLong ? maxLong : static_cast<std::uint64_t>(bound);
     if (L <= 1)
         return false;
-    for (std::uint64_t a = 2; a <= L; ++a) {
+    // Bases from N on repeat residues already tried (or 0), so they end the search too.
+    for (std::uint64_t a = 2; a <= L && N > a; ++a) {
         if (IsSkippedWitness(a))
             continue;
         const ZZ base = FromWord(a);
@@ -449,7 +547,7 @@ bool LucasKernel(const ZZ& N)
             }
         }
         if (witness)
-            return true;
+            return !isFermatWitness(base);
     }
     return false;
 }

@@ -44,7 +44,66 @@ QQ NonNegativePower(const ZZ& numerator, const ZZ& denominator, const ZZ& e)
     return QQ(top, bottom, QQ::ReducedFlag::AlreadyReduced);
 }
 
+// The sign of q - b^k.  Preconditions: q > 0, b >= 2, |k| < 2^32.
+int CmpWithPower(const QQ& q, const ZZ& b, std::int64_t k)
+{
+    ZZ P;
+    mpz_pow_ui(mpzref(P), mpzref(b), static_cast<unsigned long>(k < 0 ? -k : k));
+    if (k >= 0) {
+        mpz_mul(mpzref(P), mpzref(P), mpq_denref(mpqref(q)));
+        return mpz_cmp(mpq_numref(mpqref(q)), mpzref(P));
+    }
+    mpz_mul(mpzref(P), mpzref(P), mpq_numref(mpqref(q)));
+    return mpz_cmp(mpzref(P), mpq_denref(mpqref(q)));
+}
+
+// A read-only rational view, with denominator 1, of an integer: it shares the integer's limbs, so
+// the mixed operations hand GMP's rational routines an integer operand without copying it.  The
+// integer must outlive the view and stay unchanged meanwhile.
+class IntegerAsRational
+{
+public:
+    explicit IntegerAsRational(mpz_srcptr N) noexcept
+    {
+        const auto size = static_cast<mp_size_t>(mpz_size(N));
+        mpz_roinit_n(mpq_numref(myRep), mpz_limbs_read(N), mpz_sgn(N) < 0 ? -size : size);
+        mpz_roinit_n(mpq_denref(myRep), &ourOne, 1);
+    }
+    // The view of the machine integer n, whose magnitude is held in the view itself.
+    explicit IntegerAsRational(MachineInteger n) noexcept : myLimb(uabs(n))
+    {
+        const mp_size_t size = (myLimb == 0) ? 0 : (IsNegative(n) ? -1 : 1);
+        mpz_roinit_n(mpq_numref(myRep), &myLimb, size);
+        mpz_roinit_n(mpq_denref(myRep), &ourOne, 1);
+    }
+    IntegerAsRational(const IntegerAsRational&) = delete;
+    IntegerAsRational& operator=(const IntegerAsRational&) = delete;
+
+    mpq_srcptr myValue() const noexcept { return myRep; }
+
+private:
+    static const mp_limb_t ourOne;
+    mp_limb_t myLimb = 0;
+    mpq_t myRep;
+};
+
+const mp_limb_t IntegerAsRational::ourOne = 1;
+
 } // namespace
+
+// NB: the constructors initialise the two parts separately, each with its final value where one
+// is known, so that a new rational costs one allocation per part and no reallocation.
+
+QQ NewUnsetQQ() noexcept
+{
+    return QQ(QQ::UnsetTag());
+}
+
+QQ::QQ(UnsetTag) noexcept
+{
+    mpz_init(mpq_numref(myRep));
+    mpz_init(mpq_denref(myRep));
+}
 
 QQ::QQ() noexcept
 {
@@ -53,24 +112,25 @@ QQ::QQ() noexcept
 
 QQ::QQ(MachineInteger n)
 {
-    mpq_init(myRep);
     if (IsNegative(n))
-        mpq_set_si(myRep, AsSignedWord(n), 1);
+        mpz_init_set_si(mpq_numref(myRep), AsSignedWord(n));
     else
-        mpq_set_ui(myRep, AsUnsignedWord(n), 1);
+        mpz_init_set_ui(mpq_numref(myRep), AsUnsignedWord(n));
+    mpz_init_set_ui(mpq_denref(myRep), 1);
 }
 
 QQ::QQ(const ZZ& N)
 {
-    mpq_init(myRep);
-    mpq_set_z(myRep, mpzref(N));
+    mpz_init_set(mpq_numref(myRep), mpzref(N));
+    mpz_init_set_ui(mpq_denref(myRep), 1);
 }
 
 QQ::QQ(const ZZ& N1, const ZZ& N2, ReducedFlag flag)
 {
     if (IsZero(N2))
         ZARTA_THROW(ERR::DivByZero, "QQ(N1,N2)");
-    mpq_init(myRep);
+    mpz_init(mpq_numref(myRep));
+    mpz_init(mpq_denref(myRep));
     SetFraction(myRep, mpzref(N1), mpzref(N2), flag == ReducedFlag::AlreadyReduced);
 }
 
@@ -89,8 +149,8 @@ QQ::QQ(const char* s)
 
 QQ::QQ(const QQ& other)
 {
-    mpq_init(myRep);
-    mpq_set(myRep, other.myRep);
+    mpz_init_set(mpq_numref(myRep), mpq_numref(other.myRep));
+    mpz_init_set(mpq_denref(myRep), mpq_denref(other.myRep));
 }
 
 QQ::QQ(QQ&& other) noexcept
@@ -168,21 +228,21 @@ int sign(const QQ& q) noexcept
 
 QQ operator+(const QQ& A, const QQ& B)
 {
-    QQ result;
+    QQ result = NewUnsetQQ();
     mpq_add(mpqref(result), mpqref(A), mpqref(B));
     return result;
 }
 
 QQ operator-(const QQ& A, const QQ& B)
 {
-    QQ result;
+    QQ result = NewUnsetQQ();
     mpq_sub(mpqref(result), mpqref(A), mpqref(B));
     return result;
 }
 
 QQ operator*(const QQ& A, const QQ& B)
 {
-    QQ result;
+    QQ result = NewUnsetQQ();
     mpq_mul(mpqref(result), mpqref(A), mpqref(B));
     return result;
 }
@@ -191,35 +251,43 @@ QQ operator/(const QQ& A, const QQ& B)
 {
     if (IsZero(B))
         ZARTA_THROW(ERR::DivByZero, "Q1/Q2");
-    QQ result;
+    QQ result = NewUnsetQQ();
     mpq_div(mpqref(result), mpqref(A), mpqref(B));
     return result;
 }
 
 QQ operator+(const QQ& A, const ZZ& N)
 {
-    QQ result(A);
-    return result += N;
+    // num + N*den over den stays in lowest terms.
+    QQ result = NewUnsetQQ();
+    mpz_mul(mpq_numref(mpqref(result)), mpq_denref(mpqref(A)), mpzref(N));
+    mpz_add(mpq_numref(mpqref(result)), mpq_numref(mpqref(A)), mpq_numref(mpqref(result)));
+    mpz_set(mpq_denref(mpqref(result)), mpq_denref(mpqref(A)));
+    return result;
 }
 
 QQ operator-(const QQ& A, const ZZ& N)
 {
-    QQ result(A);
-    return result -= N;
+    QQ result = NewUnsetQQ();
+    mpz_mul(mpq_numref(mpqref(result)), mpq_denref(mpqref(A)), mpzref(N));
+    mpz_sub(mpq_numref(mpqref(result)), mpq_numref(mpqref(A)), mpq_numref(mpqref(result)));
+    mpz_set(mpq_denref(mpqref(result)), mpq_denref(mpqref(A)));
+    return result;
 }
 
 QQ operator*(const QQ& A, const ZZ& N)
 {
-    QQ result(A);
-    return result *= N;
+    QQ result = NewUnsetQQ();
+    mpq_mul(mpqref(result), mpqref(A), IntegerAsRational(mpzref(N)).myValue());
+    return result;
 }
 
 QQ operator/(MachineInteger n, const QQ& q)
 {
     if (IsZero(q))
         ZARTA_THROW(ERR::DivByZero, "n/Q");
-    QQ result(n);
-    mpq_div(mpqref(result), mpqref(result), mpqref(q));
+    QQ result = NewUnsetQQ();
+    mpq_div(mpqref(result), IntegerAsRational(n).myValue(), mpqref(q));
     return result;
 }
 
@@ -231,8 +299,7 @@ QQ& operator*=(QQ& A, const QQ& B)
 
 QQ& operator*=(QQ& A, const ZZ& N)
 {
-    const QQ factor(N);
-    mpq_mul(mpqref(A), mpqref(A), mpqref(factor));
+    mpq_mul(mpqref(A), mpqref(A), IntegerAsRational(mpzref(N)).myValue());
     return A;
 }
 
@@ -261,8 +328,7 @@ QQ& operator/=(QQ& A, const ZZ& N)
 {
     if (IsZero(N))
         ZARTA_THROW(ERR::DivByZero, "Q /= N");
-    const QQ divisor(N);
-    mpq_div(mpqref(A), mpqref(A), mpqref(divisor));
+    mpq_div(mpqref(A), mpqref(A), IntegerAsRational(mpzref(N)).myValue());
     return A;
 }
 
@@ -280,14 +346,14 @@ QQ& operator--(QQ& A)
 
 QQ operator-(const QQ& q)
 {
-    QQ result;
+    QQ result = NewUnsetQQ();
     mpq_neg(mpqref(result), mpqref(q));
     return result;
 }
 
 QQ abs(const QQ& q)
 {
-    QQ result;
+    QQ result = NewUnsetQQ();
     mpq_abs(mpqref(result), mpqref(q));
     return result;
 }
@@ -449,30 +515,19 @@ std::int32_t ILogBase(const QQ& q, const ZZ& base)
         ZARTA_THROW(ERR::BadArg, "ILogBase: cannot compute log(0)");
     const double estimate = log(q) / log(base);
     const double tolerance = std::fabs(estimate) * 5.0 * std::ldexp(1.0, -52);
-    const std::int32_t k =
+    std::int64_t k =
         NumericCast<std::int32_t>(static_cast<std::int64_t>(std::floor(estimate + tolerance)));
-    if (std::fabs(estimate - k) > tolerance)
-        return k;
-    // The estimate is too close to an integer: decide exactly, with the magnitude of the base.
+    // NB: the estimate is only a starting point.  log(q) is log(num) - log(den), whose error is
+    // relative to those two logarithms rather than to their difference, so near |q| = base^k
+    // it can fall on the wrong side of k by far more than the tolerance.  The answer is always
+    // confirmed exactly: base^k <= |q| < base^(k+1).
     const ZZ absBase = abs(base);
     const QQ absQ = abs(q);
-    ZZ P;
-    if (k < 0) {
-        // Compare Q = |q| * base^(-k) with 1 and with base.
-        mpz_pow_ui(mpzref(P), mpzref(absBase), static_cast<unsigned long>(-std::int64_t{k}));
-        const QQ scaled = absQ * P;
-        if (scaled < 1)
-            return NumericCast<std::int32_t>(std::int64_t{k} - 1);
-        if (scaled > 1 && scaled >= absBase)
-            return k + 1;
-        return k;
-    }
-    mpz_pow_ui(mpzref(P), mpzref(absBase), static_cast<unsigned long>(k));
-    if (absQ < P)
-        return k - 1;
-    if (absQ > P && absQ >= absBase * P)
-        return NumericCast<std::int32_t>(std::int64_t{k} + 1);
-    return k;
+    while (CmpWithPower(absQ, absBase, k) < 0)
+        --k;
+    while (CmpWithPower(absQ, absBase, k + 1) >= 0)
+        ++k;
+    return NumericCast<std::int32_t>(k);
 }
 
 std::ostream& operator<<(std::ostream& out, const QQ& q)

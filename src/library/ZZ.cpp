@@ -230,8 +230,12 @@ ZZ operator+(const ZZ& A, const ZZ& B)
 
 ZZ operator+(const ZZ& A, MachineInteger b)
 {
-    ZZ result(A);
-    return result += b;
+    ZZ result;
+    if (IsNegative(b))
+        mpz_sub_ui(mpzref(result), mpzref(A), uabs(b));
+    else
+        mpz_add_ui(mpzref(result), mpzref(A), uabs(b));
+    return result;
 }
 
 ZZ operator+(MachineInteger a, const ZZ& B)
@@ -248,14 +252,24 @@ ZZ operator-(const ZZ& A, const ZZ& B)
 
 ZZ operator-(const ZZ& A, MachineInteger b)
 {
-    ZZ result(A);
-    return result -= b;
+    ZZ result;
+    if (IsNegative(b))
+        mpz_add_ui(mpzref(result), mpzref(A), uabs(b));
+    else
+        mpz_sub_ui(mpzref(result), mpzref(A), uabs(b));
+    return result;
 }
 
 ZZ operator-(MachineInteger a, const ZZ& B)
 {
-    ZZ result(a);
-    return result -= B;
+    ZZ result;
+    if (IsNegative(a)) {
+        // a - B = -(B + |a|)
+        mpz_add_ui(mpzref(result), mpzref(B), uabs(a));
+        mpz_neg(mpzref(result), mpzref(result));
+    } else
+        mpz_ui_sub(mpzref(result), uabs(a), mpzref(B));
+    return result;
 }
 
 ZZ operator*(const ZZ& A, const ZZ& B)
@@ -267,8 +281,12 @@ ZZ operator*(const ZZ& A, const ZZ& B)
 
 ZZ operator*(const ZZ& A, MachineInteger b)
 {
-    ZZ result(A);
-    return result *= b;
+    ZZ result;
+    if (IsNegative(b))
+        mpz_mul_si(mpzref(result), mpzref(A), AsSignedWord(b));
+    else
+        mpz_mul_ui(mpzref(result), mpzref(A), AsUnsignedWord(b));
+    return result;
 }
 
 ZZ operator*(MachineInteger a, const ZZ& B)

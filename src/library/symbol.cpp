@@ -23,8 +23,9 @@ constexpr std::uint64_t maxRangeSize = 0x0FFFFFFF;
 // number of values at that position 2^31, which no signed 32-bit count can hold.
 constexpr std::int64_t maxRangeSpan = 2147483646;
 
-// The largest index that the input operator accepts.
+// The range of indices that the input operator accepts: that of a signed 32-bit word.
 constexpr std::int64_t maxReadIndex = 2147483647;
+constexpr std::int64_t minReadIndex = -maxReadIndex - 1;
 
 // NB takes an int so that it also classifies the end-of-file value of istream::peek (never a
 // letter); the tests are on ASCII codes and do not depend on the locale.
@@ -62,9 +63,9 @@ std::int32_t CheckedIndex(MachineInteger n, const char* where)
 }
 
 // Reads the indices after an opening "[" up to and including the closing "]".
-//   IndexList -> "]" | Index { "," Index } "]"      Index -> digit { digit }
+//   IndexList -> "]" | Index { "," Index } "]"      Index -> [ "-" ] digit { digit }
 // Returns false at the first character that does not fit the rule (left unread), at the end of
-// the input, or at an index above maxReadIndex.
+// the input, or at an index outside the range of a signed 32-bit word.
 bool ReadIndexList(std::istream& in, std::vector<std::int32_t>& indices)
 {
     // NB each character is peeked once and nothing is peeked after the closing "]": peeking
@@ -75,12 +76,17 @@ bool ReadIndexList(std::istream& in, std::vector<std::int32_t>& indices)
         return true;
     }
     for (;;) {
+        const bool negative = (c == '-');
+        if (negative) {
+            in.get();
+            c = in.peek();
+        }
         if (!IsAsciiDigit(c))
             return false;
         std::int64_t value = 0;
         while (IsAsciiDigit(c)) {
-            value = 10 * value + (c - '0');
-            if (value > maxReadIndex)
+            value = 10 * value + (negative ? -(c - '0') : c - '0');
+            if (value > maxReadIndex || value < minReadIndex)
                 return false;
             in.get();
             c = in.peek();

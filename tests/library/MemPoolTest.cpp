@@ -92,6 +92,36 @@ TEST(MemPoolFast, SliceSizeIsRequestedSizeRoundedUpToWholeWords)
     }
 }
 
+TEST(MemPoolFast, SlicesAreAlignedForTheObjectsTheyHold)
+{
+    // A pool made for a type's size hands out slices at that type's alignment, up to that of
+    // the global allocation operator, in the first loaf and in later ones.
+    struct alignas(16) Wide
+    {
+        unsigned char bytes[48];
+    };
+    struct Narrow
+    {
+        void* link;
+        std::int32_t value;
+    };
+    const auto check = [](std::size_t size, std::size_t alignment) {
+        SCOPED_TRACE(testing::Message() << "size " << size << ", alignment " << alignment);
+        MemPoolFast pool(size, "aligned");
+        std::vector<void*> slices;
+        const std::uint32_t count = pool.mySlicesPerLoaf() + 10; // reaches a second loaf
+        for (std::uint32_t i = 0; i < count; ++i) {
+            slices.push_back(pool.alloc());
+            ASSERT_EQ(Address(slices.back()) % alignment, 0u) << "slice " << i;
+        }
+        for (void* p : slices)
+            pool.free(p);
+    };
+    check(sizeof(Wide), alignof(Wide));
+    check(sizeof(Narrow), alignof(Narrow));
+    check(sizeof(std::max_align_t), alignof(std::max_align_t));
+}
+
 TEST(MemPoolFast, KeepsItsName)
 {
     const MemPoolFast pool(16, "RingZImpl.myMemMgr");

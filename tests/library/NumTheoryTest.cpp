@@ -319,6 +319,19 @@ TEST(NumTheory, PowerModErrors)
     ExpectError([] { PowerMod(ZZ(2), 3, ZZ(-5)); }, ERR::BadModulus,
                 "PowerMod(ZZ, MachineInteger, ZZ)");
     ExpectError([] { PowerMod(2, 3, ZZ(1)); }, ERR::BadModulus, "PowerMod(ZZ, ZZ, ZZ)");
+    // A zero modulus is refused by every form, negative exponents included, before any power.
+    for (const std::int32_t e : {3, 0, -1}) {
+        SCOPED_TRACE(e);
+        ExpectError([&] { PowerMod(ZZ(2), ZZ(e), ZZ(0)); }, ERR::BadModulus,
+                    "PowerMod(ZZ, ZZ, ZZ)");
+        ExpectError([&] { PowerMod(2, ZZ(e), ZZ(0)); }, ERR::BadModulus,
+                    "PowerMod(MachineInteger, ZZ, ZZ)");
+        ExpectError([&] { PowerMod(ZZ(2), e, ZZ(0)); }, ERR::BadModulus,
+                    "PowerMod(ZZ, MachineInteger, ZZ)");
+        ExpectError([&] { PowerMod(2, e, ZZ(0)); }, ERR::BadModulus, "PowerMod(ZZ, ZZ, ZZ)");
+    }
+    ExpectError([] { InvMod(ZZ(3), ZZ(0)); }, ERR::ModulusLT2, "InvMod(residue,modulus)");
+    ExpectError([] { InvMod(3, ZZ(0)); }, ERR::BadModulus, "InvMod(residue,modulus)");
     const char* machine = "PowerMod(base,exponent,modulus)";
     ExpectError([] { PowerMod(ZZ(2), ZZ(3), 1); }, ERR::BadModulus, machine);
     ExpectError([] { PowerMod(2, ZZ(3), -5); }, ERR::BadModulus, machine);
@@ -393,6 +406,55 @@ TEST(NumTheory, IsPrimeOfLargeNumbers)
     EXPECT_FALSE(LucasTest(ZZ(1)));
     EXPECT_TRUE(LucasTest(ZZ(2)));
     EXPECT_TRUE(LucasTest(ZZ(3)));
+}
+
+TEST(NumTheory, LucasTestAgreesWithTheSieve)
+{
+    // Composites pass the order conditions for some base when a^(N-1) != 1 is not checked:
+    // 2 has order 6 modulo 9, which no (N-1)/q = 4 reaches.
+    EXPECT_FALSE(LucasTest(ZZ(9)));
+    EXPECT_FALSE(LucasTest(ZZ(561)));  // Carmichael number
+    EXPECT_FALSE(LucasTest(ZZ(2047))); // strong pseudoprime to base 2
+    EXPECT_FALSE(LucasTest(Z("3215031751")));
+    const std::uint32_t limit = 5000;
+    const std::vector<bool> isPrime = Sieve(limit);
+    for (std::uint32_t n = 1; n <= limit; ++n)
+        ASSERT_EQ(LucasTest(ZZ(n)), isPrime[n]) << n;
+}
+
+TEST(NumTheory, IsPrimeOfWordsAgreesWithGMP)
+{
+    // Words above the small-test bound are decided by strong tests to fixed bases; GMP's test is
+    // exact below 2^64, so it serves as the reference.
+    const std::uint32_t known[] = {65537u,      1373653u,    25326001u,   3215031751u,
+                                   4294967291u, 4294967279u, 4294967293u, 2147483647u,
+                                   2147483649u, 3825123056u, 1000000007u, 999999937u};
+    for (const std::uint32_t n : known) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(IsPrime(n), IsProbPrime(ZZ(n), 25));
+        EXPECT_EQ(IsPrime(ZZ(n)), IsProbPrime(ZZ(n), 25));
+    }
+    EXPECT_TRUE(IsPrime(4294967291u)); // the largest prime below 2^32
+    EXPECT_FALSE(IsPrime(3215031751u));
+    const std::uint32_t seed = 1618033;
+    std::mt19937 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    int primes = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::uint32_t n = static_cast<std::uint32_t>(gen()) | 1u;
+        if (i % 2 == 0)
+            n = 65537u + n % 2000000u;
+        const bool expected = IsProbPrime(ZZ(n), 25);
+        ASSERT_EQ(IsPrime(n), expected) << n;
+        primes += expected ? 1 : 0;
+    }
+    EXPECT_GT(primes, 500);
+    // Squares of primes and products of two primes near 2^16 have no small factor.
+    for (const std::uint32_t p : {65521u, 65519u, 65497u})
+        for (const std::uint32_t q : {65521u, 65537u, 65539u}) {
+            ASSERT_FALSE(IsPrime(p * q)) << p << " * " << q;
+            ASSERT_FALSE(IsPrime(ZZ(p) * q)) << p << " * " << q;
+        }
 }
 
 TEST(NumTheory, PrimalityErrors)
@@ -552,6 +614,38 @@ TEST(NumTheory, SmoothFactorKnownAnswersInEveryForm)
     ExpectFactorization(SmoothFactor(-big, 1000), {ZZ(2), ZZ(3)}, {100, 5}, Z("-1000000007"));
     ExpectFactorization(SmoothFactor(big, maxLong), {ZZ(2), ZZ(3), Z("1000000007")}, {100, 5, 1},
                         ZZ(1));
+}
+
+TEST(NumTheory, SmoothFactorFindsPrimesAcrossTheSieveTables)
+{
+    // Primes at the edges of the trial divisors' sources: below and above 2^16, around the trial
+    // limit of factor, and around the ends of the first sieved segments above it.  The cofactor
+    // M keeps the number above 64 bits, so every prime up to the limit is tried.
+    const ZZ M = Z("100000000000000000039");
+    const std::int32_t segmentEnd = 10000001 + 65536;
+    const std::vector<std::int32_t> primes = {65521,
+                                              65537,
+                                              9999991,
+                                              10000019,
+                                              PrevPrime(segmentEnd),
+                                              NextPrime(segmentEnd),
+                                              NextPrime(segmentEnd + 65536)};
+    ZZ N = M;
+    std::vector<ZZ> factors;
+    for (const std::int32_t p : primes) {
+        N *= p;
+        factors.push_back(ZZ(p));
+    }
+    const std::vector<std::int32_t> ones(primes.size(), 1);
+    ExpectFactorization(SmoothFactor(N, primes.back()), factors, ones, M);
+    ExpectFactorization(SmoothFactor(-N, primes.back() + 1), factors, ones, -M);
+    // A limit just below a prime leaves it in the remaining factor.
+    factors.pop_back();
+    ExpectFactorization(SmoothFactor(N, primes.back() - 1), factors,
+                        std::vector<std::int32_t>(factors.size(), 1), M * primes.back());
+    ExpectFactorization(factor(N / primes.back() / primes[primes.size() - 2] /
+                               primes[primes.size() - 3] / primes[3]),
+                        {ZZ(65521), ZZ(65537), ZZ(9999991), M}, {1, 1, 1, 1}, ZZ(1));
 }
 
 TEST(NumTheory, SmoothFactorErrors)

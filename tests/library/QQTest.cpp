@@ -326,6 +326,62 @@ TEST(QQ, ILogBaseBracketsItsArgument)
     }
 }
 
+TEST(QQ, MixedOperationsWithIntegersMatchRationalArithmetic)
+{
+    const std::uint64_t seed = 27182818;
+    std::mt19937_64 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const std::int64_t machineEdges[] = {0, 1, -1, -2147483648LL, 2147483647, 4294967295LL};
+    for (int i = 0; i < 300; ++i) {
+        const QQ q = (i % 25 == 0) ? QQ() : RandomQQ(gen, 25);
+        const QQ r = RandomQQ(gen, 25);
+        const ZZ N = (i % 20 == 0) ? ZZ() : num(r) * den(r);
+        const std::int64_t n = (i < 6) ? machineEdges[i] : static_cast<std::int32_t>(gen());
+        SCOPED_TRACE(testing::Message() << q << " with " << N << " and " << n);
+        const QQ QN(N);
+        for (const QQ& result : {q + N, q - N, q * N}) {
+            EXPECT_TRUE(IsCanonical(result));
+        }
+        EXPECT_EQ(q + N, q + QN);
+        EXPECT_EQ(q - N, q - QN);
+        EXPECT_EQ(q * N, q * QN);
+        QQ updated = q;
+        updated *= N;
+        EXPECT_EQ(updated, q * QN);
+        EXPECT_TRUE(IsCanonical(updated));
+        if (!IsZero(N)) {
+            updated = q;
+            updated /= N;
+            EXPECT_EQ(updated, q / QN);
+            EXPECT_TRUE(IsCanonical(updated));
+        }
+        if (!IsZero(q)) {
+            const QQ quotient = MachineInteger(n) / q;
+            EXPECT_EQ(quotient, QQ(MachineInteger(n)) / q);
+            EXPECT_EQ(quotient * q, QQ(MachineInteger(n)));
+            EXPECT_TRUE(IsCanonical(quotient));
+        }
+    }
+}
+
+TEST(QQ, ILogBaseIsExactNextToPowersOfTheBase)
+{
+    // The logarithm estimate cannot tell these from the power itself.
+    EXPECT_EQ(ILogBase(Q("199999999999999999999/100000000000000000000"), ZZ(2)), 0);
+    EXPECT_EQ(ILogBase(Q("200000000000000000001/100000000000000000000"), ZZ(2)), 1);
+    EXPECT_EQ(ILogBase(Q("99999999999999999999/100000000000000000000"), ZZ(7)), -1);
+    EXPECT_EQ(ILogBase(Q("100000000000000000001/100000000000000000000"), ZZ(7)), 0);
+    const QQ tiny = power(QQ(10), ZZ(-30));
+    for (const int base : {2, 3, 10, -6}) {
+        for (int k = -40; k <= 40; ++k) {
+            SCOPED_TRACE(testing::Message() << base << "^" << k);
+            const QQ P = power(QQ(base < 0 ? -base : base), ZZ(k));
+            EXPECT_EQ(ILogBase(P * (QQ(1) - tiny), ZZ(base)), k - 1);
+            EXPECT_EQ(ILogBase(-P * (QQ(1) + tiny), ZZ(base)), k);
+        }
+    }
+}
+
 TEST(QQ, OutputAppliesTheFlagsToBothParts)
 {
     using F = std::ios_base;

@@ -152,6 +152,9 @@ TEST(Symbol, ReadsTheWrittenForm)
         {"x[0,00000000002147483647]", "x[0,2147483647]", ""},
         {"Ab(1)", "Ab", "(1)"},
         {"x1", "x", "1"},
+        {"x[-3]", "x[-3]", ""},
+        {"y[1,-2]+", "y[1,-2]", "+"},
+        {"x[-2147483648,-0]", "x[-2147483648,0]", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -168,8 +171,12 @@ TEST(Symbol, ReadsTheWrittenForm)
 
 TEST(Symbol, ReadingRoundTripsWrittenSymbols)
 {
-    const std::vector<symbol> symbols = {symbol("x"), symbol("abc", 0), symbol("M", 12, 2147483647),
-                                         symbol("t", std::vector<std::int32_t>{1, 2, 3, 4})};
+    const std::vector<symbol> symbols = {symbol("x"),
+                                         symbol("abc", 0),
+                                         symbol("M", 12, 2147483647),
+                                         symbol("t", std::vector<std::int32_t>{1, 2, 3, 4}),
+                                         symbol("y", 1, -2),
+                                         symbol("z", -2147483647 - 1)};
     std::stringstream io;
     for (const symbol& s : symbols)
         io << s << ';';
@@ -195,7 +202,11 @@ TEST(Symbol, ReadingRejectsMalformedInput)
         "x[1,",
         "x[1,]",
         "x[,]",
-        "x[-1]",
+        "x[-]",
+        "x[--1]",
+        "x[- 1]",
+        "x[1,-]",
+        "x[-2147483649]",
         "x[1;2]",
         "x[ 1]",
         "x[1 ]",
