@@ -1,9 +1,11 @@
 // Quotient rings: the abstract quotient ring with its flattening of quotients of quotients, the
-// handle and free functions, the quotienting map, and the general implementation.
+// handle and free functions, the quotienting map, the general implementation with its ideals,
+// and the factories that choose a representation.
 #include "Zarta/QuotientRing.h"
 
-#include "Zarta/FieldIdeal.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingFpDouble.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/error.h"
 
@@ -126,6 +128,11 @@ public:
     void myOutputSelfDetails(std::ostream& out) const override { out << " canonical quotient"; }
 };
 
+RingHom NewQuotientingHom(const ring& R, const ring& QR)
+{
+    return RingHom(new QuotientingHomImpl(R, QR));
+}
+
 // The map R/I -> S induced by phi: R -> S, applied to the representative.
 class GeneralQuotientRingImpl::InducedHomImpl : public RingHomInducedBase
 {
@@ -139,10 +146,157 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
+// The ideals of a general quotient ring
+
+// An ideal of R/I kept as its preimage, the ideal of R0 formed by the representatives of its
+// elements; the preimage always contains I0, so the ideals of R0 answer every question.
+class GeneralQuotientRingImpl::IdealImpl : public IdealBase
+{
+public:
+    IdealImpl(const QuotientRing& QR, const std::vector<RingElem>& gens)
+        : myQR(QR), myGensList(gens), myPreimage(PreimageOf(QR, gens))
+    {
+        myRebuildTidyGens();
+    }
+
+    IdealBase* myClone() const override { return new IdealImpl(*this); }
+    const ring& myRing() const override { return myQR; }
+    bool myIsZero() const override { return myPreimage == myQR->myReducingIdeal(); }
+    bool myIsOne() const override { return IsOne(myPreimage); }
+    // A value of R/I is a value of R0.
+    bool myIsElem(ConstRawPtr r) const override { return myPreimage->myIsElem(r); }
+
+    // NB: the preimage refuses a contradictory assertion before this ideal's flags change.
+    void mySetMaximalFlag(bool value) const override
+    {
+        myPreimage->mySetMaximalFlag(value);
+        IdealBase::mySetMaximalFlag(value);
+    }
+
+    void mySetPrimeFlag(bool value) const override
+    {
+        myPreimage->mySetPrimeFlag(value);
+        IdealBase::mySetPrimeFlag(value);
+    }
+
+    void myReduceMod(RawPtr r) const override
+    {
+        if (myIsZero())
+            return;
+        myPreimage->myReduceMod(r);
+    }
+
+    void myAdd(const ideal& J) override
+    {
+        // NB: J may be this very ideal, so its parts are copied before anything changes.
+        const std::vector<RingElem> more = gens(J);
+        const ideal otherPreimage = PreimageOf(J);
+        myGensList.insert(myGensList.end(), more.begin(), more.end());
+        myPreimage += otherPreimage;
+        myRebuildTidyGens();
+        mySetUnknown();
+    }
+
+    void myMul(const ideal& /*J*/) override
+    {
+        if (myIsZero())
+            return;
+        ZARTA_THROW(ERR::NYI, "GeneralQuotientRingImpl::IdealImpl::mul");
+    }
+
+    void myIntersect(const ideal& J) override
+    {
+        const ideal otherPreimage = PreimageOf(J);
+        myPreimage.myMakeUnique()->myIntersect(otherPreimage);
+        myAfterPreimageChange();
+    }
+
+    void myColon(const ideal& J) override
+    {
+        const ideal otherPreimage = PreimageOf(J);
+        myPreimage.myMakeUnique()->myColon(otherPreimage);
+        myAfterPreimageChange();
+    }
+
+    void myDivMod(RawPtr lhs, ConstRawPtr num, ConstRawPtr den) const override
+    {
+        const RingElem X = myQR->myCanonicalRepr(num);
+        const RingElem Y = myQR->myCanonicalRepr(den);
+        RingElem t(myQR->myReprRing());
+        myPreimage->myDivMod(raw(t), raw(X), raw(Y));
+        myQR->myReduction(lhs, raw(t));
+    }
+
+    const std::vector<RingElem>& myGens() const override { return myGensList; }
+    const std::vector<RingElem>& myTidyGens() const override { return myTidyList; }
+
+    void myMaximalTest() const override { mySetMaximalFlag(IsMaximal(myPreimage)); }
+    void myPrimeTest() const override { mySetPrimeFlag(IsPrime(myPreimage)); }
+
+private:
+    // NB: the copy shares the preimage until one of them changes it (copy on write).
+    IdealImpl(const IdealImpl& copy)
+        : IdealBase(&copy), myQR(copy.myQR), myGensList(copy.myGensList),
+          myTidyList(copy.myTidyList), myPreimage(copy.myPreimage)
+    {}
+
+    // I0 + (the representatives of gens), an ideal of R0.
+    static ideal PreimageOf(const QuotientRing& QR, const std::vector<RingElem>& gens)
+    {
+        std::vector<RingElem> reps;
+        reps.reserve(gens.size());
+        for (const RingElem& g : gens)
+            reps.push_back(QR->myCanonicalRepr(raw(g)));
+        return QR->myReducingIdeal() + ideal(QR->myReprRing(), reps);
+    }
+
+    // The preimage of J, an ideal of the same ring; an ideal made by other means than
+    // myNewIdeal (an ideal of a field, say) is taken through its generators.
+    static ideal PreimageOf(const ideal& J)
+    {
+        if (const auto* impl = dynamic_cast<const IdealImpl*>(J.myRawPtr()))
+            return impl->myPreimage;
+        return PreimageOf(QuotientRing(RingOf(J)), gens(J));
+    }
+
+    // The tidy generators: the non-zero classes of the preimage's tidy generators, in order.
+    void myRebuildTidyGens()
+    {
+        std::vector<RingElem> tidy;
+        for (const RingElem& g : TidyGens(myPreimage)) {
+            RingElem v(myQR);
+            myQR->myReduction(raw(v), raw(g));
+            if (!IsZero(v))
+                tidy.push_back(v);
+        }
+        myTidyList.swap(tidy);
+    }
+
+    // After an intersection or a colon the ideal is generated by its new tidy generators.
+    void myAfterPreimageChange()
+    {
+        myRebuildTidyGens();
+        myGensList = myTidyList;
+        mySetUnknown();
+    }
+
+    void mySetUnknown() noexcept
+    {
+        myPrimeValue = Flag::Unknown;
+        myMaximalValue = Flag::Unknown;
+    }
+
+    const QuotientRing myQR;
+    std::vector<RingElem> myGensList;
+    std::vector<RingElem> myTidyList;
+    ideal myPreimage;
+};
+
+// ---------------------------------------------------------------------------------------------
 // GeneralQuotientRingImpl
 
 GeneralQuotientRingImpl::GeneralQuotientRingImpl(const ring& R, const ideal& I)
-    : QuotientRingBase(R, I), myQuotientingHomValue(new QuotientingHomImpl(R, ring(this)))
+    : QuotientRingBase(R, I), myQuotientingHomValue(NewQuotientingHom(R, ring(this)))
 {
     myRefCountZero();
 }
@@ -294,23 +448,35 @@ void GeneralQuotientRingImpl::myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) co
     myReduce(lhs);
 }
 
-void GeneralQuotientRingImpl::myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+bool GeneralQuotientRingImpl::myDivideRepr(RingElem& t, ConstRawPtr x, ConstRawPtr y) const
 {
     const RingElem X = myCanonicalRepr(x);
     const RingElem Y = myCanonicalRepr(y);
-    RingElem t(myReprRing());
+    // NB: modulo the zero ideal the division is R0's own, which answers whether a quotient
+    // exists; the zero ideal's myDivMod would raise instead.
+    if (IsZero(myReducingIdeal()))
+        return myReprRing()->myIsDivisible(raw(t), raw(X), raw(Y));
     myReducingIdeal()->myDivMod(raw(t), raw(X), raw(Y));
+    // A zero quotient of a non-zero x means that no quotient exists.
+    return IsZero(X) || !IsZero(t);
+}
+
+void GeneralQuotientRingImpl::myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    RingElem t(myReprRing());
+    if (myIsZero(y) || !myDivideRepr(t, x, y)) {
+        myAssignZero(lhs);
+        return;
+    }
     myReduction(lhs, raw(t));
 }
 
 bool GeneralQuotientRingImpl::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
 {
-    const RingElem X = myCanonicalRepr(x);
-    const RingElem Y = myCanonicalRepr(y);
+    if (myIsZero(y))
+        return false;
     RingElem t(myReprRing());
-    myReducingIdeal()->myDivMod(raw(t), raw(X), raw(Y));
-    // A zero quotient of a non-zero x means that no quotient exists.
-    if (!IsZero(X) && IsZero(t))
+    if (!myDivideRepr(t, x, y))
         return false;
     myReduction(lhs, raw(t));
     return true;
@@ -437,9 +603,7 @@ bool GeneralQuotientRingImpl::myIsEqual(ConstRawPtr x, ConstRawPtr y) const
 
 ideal GeneralQuotientRingImpl::myNewIdeal(const std::vector<RingElem>& gens) const
 {
-    if (!myIsField())
-        ZARTA_THROW(ERR::NYI, "GeneralQuotientRingImpl::myNewIdeal");
-    return NewFieldIdeal(ring(this), gens);
+    return ideal(new IdealImpl(QuotientRing(this), gens));
 }
 
 RingHom GeneralQuotientRingImpl::myCompose(const RingHom& phi, const RingHom& theta) const
@@ -476,6 +640,39 @@ const RingHom& GeneralQuotientRingImpl::myQuotientingHom() const
 RingHom GeneralQuotientRingImpl::myNewInducedHom(const RingHom& phi) const
 {
     return RingHom(new InducedHomImpl(ring(this), phi));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The factories
+
+ring NewQuotientRing(const ring& R, const ideal& I)
+{
+    const char* const where = "NewQuotientRing";
+    if (RingOf(I) != R)
+        ZARTA_THROW(ERR::IdealNotInRing, where);
+    if (IsOne(I))
+        ZARTA_THROW(ERR::BadQuotRing, where);
+    if (!IsZero(I) && IsZZ(R)) {
+        if (IsGoodForRingFp(I))
+            return NewRingFp(I);
+        if (IsGoodForRingFpDouble(I))
+            return NewRingFpDouble(I);
+    }
+    return ring(new GeneralQuotientRingImpl(R, I));
+}
+
+ring NewZmod(const ZZ& n)
+{
+    if (IsOne(n) || IsMinusOne(n))
+        ZARTA_THROW(ERR::BadQuotRing, "NewZmod");
+    if (IsZero(n))
+        ZARTA_THROW(ERR::BadQuotRing, "NewZmod");
+    return NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), n)));
+}
+
+ring NewZmod(const MachineInteger& n)
+{
+    return NewZmod(ZZ(n));
 }
 
 } // namespace Zarta

@@ -2,6 +2,7 @@
 // the induced homomorphisms.
 #include "Zarta/QuotientRing.h"
 
+#include "Zarta/FieldIdeal.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/OpenMath.h"
 #include "Zarta/RingHom.h"
@@ -152,6 +153,157 @@ TEST(QuotientRing, DivisionAndUnitsModulo6)
         ERR::NotGCDDomain, "gcd(lhs, x, y) in a quotient ring");
 }
 
+TEST(QuotientRing, DivisionModuloZeroAnswersInsteadOfRaising)
+{
+    const GlobalManager manager;
+    const QuotientRing Z0 = NewZmodGeneral(0);
+    const RingElem two(Z0, 2);
+    const RingElem seven(Z0, 7);
+    EXPECT_FALSE(IsDivisible(seven, two));
+    EXPECT_TRUE(IsDivisible(RingElem(Z0, 6), two));
+    EXPECT_EQ(RingElem(Z0, 6) / two, 3);
+    EXPECT_EQ(RingElem(Z0, -6) / 3, -2);
+    ExpectError([&] { seven / two; }, ERR::BadQuot, "RingElem / RingElem");
+    ExpectError([&] { seven / 2; }, ERR::BadQuot, "RingElem / MachineInteger");
+    RingElem x(seven);
+    ExpectError([&] { x /= two; }, ERR::BadQuot, "RingElem /= RingElem");
+    // The kernels: no quotient gives false (lhs untouched) or zero.
+    RingElem lhs(Z0, 5);
+    EXPECT_FALSE(Z0->myIsDivisible(raw(lhs), raw(seven), raw(two)));
+    EXPECT_EQ(lhs, 5);
+    Z0->myDiv(raw(lhs), raw(seven), raw(two));
+    EXPECT_TRUE(IsZero(lhs));
+    // Rationals and negative powers go through the same test.
+    EXPECT_EQ(RingElem(Z0, QQ(ZZ(4), ZZ(2))), 2);
+    ExpectError([&] { RingElem(Z0, QQ(ZZ(1), ZZ(2))); }, ERR::EmbedQQFailed,
+                "RingBase::myNew(QQ) -- generic embedding function");
+    ExpectError([&] { power(two, -1); }, ERR::BadQuot, "RingElem /= RingElem");
+    EXPECT_EQ(power(RingElem(Z0, -1), -3), -1);
+    EXPECT_FALSE(IsInvertible(two));
+    EXPECT_TRUE(IsInvertible(RingElem(Z0, -1)));
+}
+
+TEST(QuotientRing, KernelDivisionByZeroIsRefused)
+{
+    const GlobalManager manager;
+    const QuotientRing Z6 = NewZmodGeneral(6);
+    const RingElem three(Z6, 3);
+    RingElem lhs(Z6, 1);
+    EXPECT_FALSE(Z6->myIsDivisible(raw(lhs), raw(three), raw(zero(Z6))));
+    EXPECT_FALSE(Z6->myIsDivisible(raw(lhs), raw(zero(Z6)), raw(zero(Z6))));
+    EXPECT_EQ(lhs, 1);
+    Z6->myDiv(raw(lhs), raw(three), raw(zero(Z6)));
+    EXPECT_TRUE(IsZero(lhs));
+    // A denominator that is zero in the ring cannot be embedded; one that is a unit can.
+    ExpectError([&] { RingElem(Z6, QQ(ZZ(1), ZZ(6))); }, ERR::EmbedQQFailed,
+                "RingBase::myNew(QQ) -- generic embedding function");
+    EXPECT_EQ(RingElem(Z6, QQ(ZZ(1), ZZ(5))), 5);
+}
+
+TEST(QuotientRing, IdealsAreKeptAsTheirPreimages)
+{
+    const GlobalManager manager;
+    const QuotientRing Z12 = NewZmodGeneral(12);
+    const auto cls = [&](long n) { return RingElem(Z12, n); };
+
+    // (8) in Z/12 has the preimage (8, 12) = (4).
+    const ideal I(cls(8));
+    EXPECT_TRUE(RingOf(I) == Z12);
+    EXPECT_EQ(Text(I), "ideal(-4)");
+    ASSERT_EQ(TidyGens(I).size(), 1u);
+    EXPECT_EQ(TidyGens(I)[0], cls(4));
+    EXPECT_TRUE(IsElem(cls(4), I));
+    EXPECT_TRUE(IsElem(cls(0), I));
+    EXPECT_FALSE(IsElem(cls(2), I));
+    EXPECT_FALSE(IsZero(I));
+    EXPECT_FALSE(IsOne(I));
+    EXPECT_EQ(cls(7) % I, cls(3));
+    EXPECT_TRUE(IsZero(cls(8) % I));
+
+    // (5) is the whole ring, with the tidy generator 1.
+    const ideal U(cls(5));
+    EXPECT_TRUE(IsOne(U));
+    ASSERT_EQ(TidyGens(U).size(), 1u);
+    EXPECT_TRUE(IsOne(TidyGens(U)[0]));
+
+    // The class of a multiple of 12 generates the zero ideal: it reduces nothing, and its
+    // product with any ideal is itself; the product of a non-zero ideal is not provided.
+    const ideal Z(cls(24));
+    EXPECT_TRUE(IsZero(Z));
+    EXPECT_TRUE(TidyGens(Z).empty());
+    EXPECT_EQ(cls(7) % Z, cls(7));
+    EXPECT_TRUE(IsZero(Z * I));
+    ExpectError([&] { I* Z; }, ERR::NYI, "GeneralQuotientRingImpl::IdealImpl::mul");
+
+    // The sum appends the generators in order; intersection and colon replace them by the new
+    // tidy generators.
+    const ideal J(cls(6));
+    const ideal S = I + J;
+    EXPECT_EQ(Text(S), "ideal(-4, 6)");
+    ASSERT_EQ(TidyGens(S).size(), 1u);
+    EXPECT_EQ(TidyGens(S)[0], cls(2));
+    EXPECT_EQ(Text(I), "ideal(-4)");
+    ideal T(I);
+    T += T;
+    EXPECT_EQ(Text(T), "ideal(-4, -4)");
+    EXPECT_TRUE(T == I);
+    EXPECT_TRUE(IsZero(intersect(I, J)));
+    EXPECT_EQ(Text(intersect(I, J)), "ideal()");
+    EXPECT_EQ(Text(intersect(ideal(cls(2)), ideal(cls(3)))), "ideal(6)");
+    EXPECT_EQ(Text(colon(I, ideal(cls(2)))), "ideal(2)");
+    EXPECT_EQ(Text(colon(Z, ideal(cls(2)))), "ideal(6)");
+    EXPECT_TRUE(IsOne(colon(I, Z)));
+
+    // Division modulo the ideal: den * q = num modulo (4).
+    RingElem q(Z12);
+    I->myDivMod(raw(q), raw(cls(2)), raw(cls(3)));
+    EXPECT_TRUE(IsElem(cls(3) * q - cls(2), I));
+
+    // An ideal of the ring made by other means still combines with these, through its
+    // generators.
+    const QuotientRing Z7 = NewZmodGeneral(7);
+    const ideal fieldIdeal = NewFieldIdeal(Z7, {RingElem(Z7, 3)});
+    EXPECT_TRUE(IsOne(ideal(zero(Z7)) + fieldIdeal));
+    EXPECT_TRUE(IsZero(intersect(ideal(zero(Z7)), fieldIdeal)));
+}
+
+TEST(QuotientRing, IdealFlagsAreTestedAnewAfterEveryChange)
+{
+    const GlobalManager manager;
+    const QuotientRing Z12 = NewZmodGeneral(12);
+    const auto cls = [&](long n) { return RingElem(Z12, n); };
+    EXPECT_TRUE(IsMaximal(ideal(cls(2))));
+    EXPECT_TRUE(IsPrime(ideal(cls(3))));
+    EXPECT_FALSE(IsPrime(ideal(cls(4))));
+    EXPECT_FALSE(IsPrime(ideal(cls(12))));
+
+    ideal I(cls(4));
+    EXPECT_FALSE(IsPrime(I));
+    I += ideal(cls(6)); // (2)
+    EXPECT_EQ(I->myPrimeFlag(), IdealBase::Flag::Unknown);
+    EXPECT_TRUE(IsPrime(I));
+    const ideal M = intersect(I, ideal(cls(3))); // (6)
+    EXPECT_EQ(M->myMaximalFlag(), IdealBase::Flag::Unknown);
+    EXPECT_FALSE(IsMaximal(M));
+    const ideal C = colon(M, ideal(cls(2))); // (3)
+    EXPECT_TRUE(IsMaximal(C));
+
+    // A contradictory assertion is refused by the preimage and leaves the flag as it was.
+    const ideal N(cls(4));
+    EXPECT_FALSE(IsMaximal(N));
+    ExpectError([&] { N->mySetMaximalFlag(true); }, ERR::nonstandard, "mySetMaximalFlag");
+    EXPECT_EQ(N->myMaximalFlag(), IdealBase::Flag::False);
+    const ideal P(cls(9)); // (3)
+    EXPECT_TRUE(IsPrime(P));
+    ExpectError([&] { P->mySetPrimeFlag(false); }, ERR::nonstandard, "IamPrime");
+    EXPECT_EQ(P->myPrimeFlag(), IdealBase::Flag::True);
+    // An assertion that is consistent is kept, and maximality implies primality.
+    const ideal Q(cls(3));
+    Q->mySetMaximalFlag(true);
+    EXPECT_EQ(Q->myMaximalFlag(), IdealBase::Flag::True);
+    EXPECT_EQ(Q->myPrimeFlag(), IdealBase::Flag::True);
+}
+
 TEST(QuotientRing, ResiduesPrintAsTheSettingSays)
 {
     struct Case
@@ -209,7 +361,7 @@ TEST(QuotientRing, QuotientOfAQuotientIsFlattened)
 {
     const GlobalManager manager;
     const QuotientRing Z7 = NewZmodGeneral(7);
-    // Z7 is a field, so its ideals exist: (0) and (1).
+    // The ideals of the field Z7 are (0) and (1).
     const QuotientRing Q(new GeneralQuotientRingImpl(Z7, ideal(zero(Z7))));
     EXPECT_TRUE(BaseRing(Q) == Z7);
     EXPECT_TRUE(ReprRing(Q) == RingZ());
@@ -280,7 +432,8 @@ TEST(QuotientRing, ErrorsAndTheirWhereTexts)
                 "InducedHom(QuotientRing,hom)");
     ExpectError([&] { RingElem(Z12, 1) + RingElem(Z5, 1); }, ERR::MixedRings,
                 "RingElem + RingElem");
-    ExpectError([&] { ideal(RingElem(Z12, 2)); }, ERR::NYI, "GeneralQuotientRingImpl::myNewIdeal");
+    ExpectError([&] { ideal(RingElem(Z12, 2)) * ideal(RingElem(Z12, 3)); }, ERR::NYI,
+                "GeneralQuotientRingImpl::IdealImpl::mul");
 }
 
 TEST(QuotientRing, ResidueRingBaseIsNotFlattened)
