@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace Zarta {
@@ -99,19 +98,22 @@ inline constexpr GlobalSettings SettingPoolGMPAllocator =
 class GlobalManager
 {
 public:
-    // Installs the pool for GMP when the settings ask for it (ERR::MemPoolZero, where
-    // "MemPoolFast ctor", for slice size 0; nothing is built then), makes the ring of integers,
-    // then the field of rationals over it, and a random source seeded with 0.
-    // ERR::GlobalManager2 (where "GlobalManager ctor") when a manager is already live: what was
-    // built is torn down again, GMP's memory functions are put back, and the live manager is
-    // untouched.
+    // ERR::GlobalManager2 (where "GlobalManager ctor") when a manager is already live, before
+    // anything is built or installed, so the live manager is untouched.  Otherwise installs the
+    // pool for GMP when the settings ask for it (ERR::MemPoolZero, where "MemPoolFast ctor",
+    // for slice size 0; nothing is built then), makes the ring of integers, then the field of
+    // rationals over it, and a random source seeded with 0.  When the pool of an earlier
+    // manager is still in service (see the destructor), a manager asking for the pool takes it
+    // over, with its slice size.
     explicit GlobalManager(const GlobalSettings& settings = GlobalSettings());
     GlobalManager(const GlobalManager&) = delete;
     GlobalManager& operator=(const GlobalManager&) = delete;
-    // Releases the rationals, then the integers, and puts GMP's memory functions back.  When
-    // other objects still hold the global rings, first writes a warning banner to std::cerr;
-    // those rings then outlive the manager.  NB: with the pool, no GMP value may outlive the
-    // manager.  ERR::SERIOUS (where "GlobalManager dtor") when no live manager is recorded.
+    // Frees the power list, releases the rationals, then the integers, and removes the pool for
+    // GMP, putting GMP's earlier memory functions back.  When other objects still hold the
+    // global rings, first writes a warning banner to std::cerr; those rings then outlive the
+    // manager.  While GMP values still live in pool slices, the pool stays in service with its
+    // memory functions and goes with its last slice.  ERR::SERIOUS (where "GlobalManager dtor")
+    // when no live manager is recorded.
     ~GlobalManager() noexcept(false);
 
     const ring& myRingZ() const noexcept { return myGlobalRings.myZZ; }
@@ -120,10 +122,14 @@ public:
     ResidueSetting myResidueSetting() const noexcept { return myResidueSettingValue; }
     // Element i of the Hilbert-Poincare power list.  Precondition: 0 <= i < its length.
     ConstRefRingElem myHPPowerListElem(std::int32_t i) const;
+    // Replaces the power list by powers, which the manager keeps until it is destroyed (the
+    // maker of the list stores (1-x)^k for k = 0 to HPPowerListMaxDeg() here).
+    void mySetHPPowerList(std::vector<RingElem> powers);
 
 private:
-    // The pool for GMP blocks and the memory functions that GMP had before; empty when GMP
-    // keeps its own.  Its destructor puts the earlier functions and hook state back.
+    // This manager's share in the pool for GMP blocks: whether it installed (or took over) the
+    // pool, which GMP's memory functions then use.  Its destructor removes the pool, or leaves
+    // it in service until its last slice is freed.
     class GMPAllocator
     {
     public:
@@ -133,13 +139,7 @@ private:
         ~GMPAllocator();
 
     private:
-        std::unique_ptr<MemPoolFast> myPool;
-        void* (*myPrevAlloc)(std::size_t) = nullptr;
-        void* (*myPrevRealloc)(void*, std::size_t, std::size_t) = nullptr;
-        void (*myPrevFree)(void*, std::size_t) = nullptr;
-        // The hook state in force before this installation, restored on removal.
-        MemPoolFast* myPrevPool = nullptr;
-        std::size_t myPrevThreshold = 0;
+        bool myOwnsPool = false;
     };
 
     // The ring of integers, then the field of rationals over it.  Its destructor writes the
@@ -179,8 +179,9 @@ std::int32_t HPPowerListMaxDeg();
 // in bytes): blocks of at most t bytes are pool slices, larger ones come from the C library.
 // Realloc returns the same block when both sizes are at most t, uses the C library when both
 // exceed t, and otherwise moves the first min(oldSize, newSize) bytes to a new block.
-// Precondition: a manager with the pool is live, and block was allocated by these functions
-// with the size given.
+// Precondition: the pool is in service, and block was allocated by these functions with the
+// size given.  Freeing the last slice of a pool whose manager has gone removes the pool and
+// puts GMP's earlier memory functions back.
 void* GMPAllocatorAlloc(std::size_t size);
 void GMPAllocatorFree(void* block, std::size_t size);
 void* GMPAllocatorRealloc(void* block, std::size_t oldSize, std::size_t newSize);

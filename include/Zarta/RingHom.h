@@ -10,6 +10,7 @@
 #include "Zarta/ZZ.h"
 #include "Zarta/ring.h"
 
+#include <cstdint>
 #include <iosfwd>
 
 namespace Zarta {
@@ -19,6 +20,12 @@ class ideal;
 // The interface of every homomorphism: a map from its domain to its codomain, immutable after
 // construction, shared by RingHom handles and deleted by the last one.  A concrete homomorphism
 // passes its two rings to the constructor and implements myApply.
+//
+// A homomorphism keeps both its rings alive.  One made while its domain or codomain is still
+// being built (a ring's stored map into or out of itself, such as a quotienting map or an
+// embedding) holds that ring without counting, as every stored part of a ring does; the RingHom
+// handles copied from it once the ring is built count as holders of the ring instead, so a
+// copy handed to a caller keeps the ring alive.
 class RingHomBase : protected IntrusiveReferenceCount
 {
     friend class RingHom;
@@ -45,9 +52,14 @@ private:
     // NB: declared in this order so that the codomain is released before the domain.
     const ring myDomainRing;
     const ring myCodomainRing;
+    // Whether the domain (codomain) was being built when this map was made, so that the map's
+    // own handle of it does not count as a holder.
+    const bool myDomainIsUncounted;
+    const bool myCodomainIsUncounted;
 };
 
-// A handle to a homomorphism, never null; copies share it.
+// A handle to a homomorphism, never null; copies share it.  A handle made after the rings of
+// the homomorphism are built keeps them alive (see RingHomBase).
 class RingHom
 {
 public:
@@ -72,7 +84,18 @@ public:
     const RingHomBase* myRawPtr() const noexcept { return myPtr; }
 
 private:
+    // Counts one more holder of ptr and, where ptr does not count itself, of its rings; returns
+    // which rings this handle then holds.
+    static std::uint8_t myAcquire(const RingHomBase* ptr) noexcept;
+    // Undoes myAcquire for this handle.
+    void myRelease() const noexcept;
+
     const RingHomBase* myPtr;
+    // The rings this handle holds on behalf of its homomorphism: ourHoldsDomain,
+    // ourHoldsCodomain or both.
+    std::uint8_t myHeldRings;
+    static constexpr std::uint8_t ourHoldsDomain = 1;
+    static constexpr std::uint8_t ourHoldsCodomain = 2;
 };
 
 const ring& domain(const RingHom& phi);

@@ -176,7 +176,9 @@ bool IsElem(const MachineInteger& n, const ideal& I);
 bool IsElem(const ZZ& N, const ideal& I);
 bool IsElem(const QQ& q, const ideal& I);
 // Whether every generator of I lies in J (stopping at the first that does not); errors as
-// IsElem.  I == J: containment both ways, the second tested only when the first holds.
+// IsElem.  I == J: containment both ways, the second tested only when the first holds;
+// ERR::MixedRings (where "IsElem(r, I)") for ideals of different rings, whatever their
+// generators.
 bool IsContained(const ideal& I, const ideal& J);
 bool operator==(const ideal& I, const ideal& J);
 bool operator!=(const ideal& I, const ideal& J);

@@ -74,6 +74,10 @@ std::int32_t NewRingID() noexcept;
 class RingBase : protected IntrusiveReferenceCount
 {
     friend class ring;
+    // Homomorphisms stored in a ring of their own domain or codomain (made while that ring is
+    // being built) hold the ring through the handles that are copied from them afterwards.
+    friend class RingHomBase;
+    friend class RingHom;
 
 public:
     // The ring's serial number, from NewRingID.
@@ -420,6 +424,9 @@ RingElem power(ConstRefRingElem x, const MachineInteger& n);
 // x^N.  ERR::BadPwrZero (where "power(RingElem, N)") for x = 0 and N <= 0, so 0^0 is an error
 // here; ERR::NotUnit (where "power(RingElem, N) and N < 0") for N < 0 and a non-unit x;
 // ERR::ExpTooBig (where "power(r,N)") for N beyond 2^31 - 1 in a ring without big powers.
+// Both forms: ERR::ExpTooBig (where "power(r,N)") when x (or its inverse) is a rational value,
+// other than 0, 1 and -1, of a ring of characteristic 0 and the result would have 2^32 bits or
+// more.
 RingElem power(ConstRefRingElem x, const ZZ& N);
 
 // Prints x as its ring does.

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <utility>
 
 namespace Zarta {
 
@@ -21,10 +23,40 @@ namespace {
 // The live manager, null when none is.
 GlobalManager* ourGlobalManagerPtr = nullptr;
 
-// The hook state read by the GMP memory hooks: the pool in use and its slice size in bytes.
-// One set for the process; installations do not nest.
+// The hook state read by the GMP memory hooks: the pool in service, its slice size in bytes, and
+// the number of its slices that GMP holds.  One set for the process; installations do not nest.
 MemPoolFast* ourGMPPool = nullptr;
 std::size_t ourGMPThreshold = 0;
+std::size_t ourGMPSlicesInUse = 0;
+// Whether the manager of the pool has gone while slices were in use: the pool then stays in
+// service until its last slice is freed.
+bool ourGMPPoolOrphaned = false;
+// GMP's memory functions before the pool was installed.
+void* (*ourPrevAlloc)(std::size_t) = nullptr;
+void* (*ourPrevRealloc)(void*, std::size_t, std::size_t) = nullptr;
+void (*ourPrevFree)(void*, std::size_t) = nullptr;
+
+// Puts GMP's earlier memory functions back and destroys the pool.  Precondition: no GMP value
+// lives in a slice.
+void RemoveGMPPool() noexcept
+{
+    mp_set_memory_functions(ourPrevAlloc, ourPrevRealloc, ourPrevFree);
+    MemPoolFast* const pool = ourGMPPool;
+    ourGMPPool = nullptr;
+    ourGMPThreshold = 0;
+    ourGMPSlicesInUse = 0;
+    ourGMPPoolOrphaned = false;
+    delete pool;
+}
+
+// The residue setting of settings, after checking that no manager is live, so that a refused
+// manager builds and installs nothing.
+ResidueSetting ResidueSettingOfNewManager(const GlobalSettings& settings)
+{
+    if (ourGlobalManagerPtr != nullptr)
+        ZARTA_THROW(ERR::GlobalManager2, "GlobalManager ctor");
+    return settings.myResidueSetting();
+}
 
 } // namespace
 
@@ -64,7 +96,9 @@ void* GMPAllocatorAlloc(std::size_t size)
 {
     if (ourGMPPool == nullptr || size > ourGMPThreshold)
         return std::malloc(size);
-    return ourGMPPool->alloc();
+    void* const slice = ourGMPPool->alloc();
+    ++ourGMPSlicesInUse;
+    return slice;
 }
 
 void GMPAllocatorFree(void* block, std::size_t size)
@@ -74,6 +108,11 @@ void GMPAllocatorFree(void* block, std::size_t size)
         return;
     }
     ourGMPPool->free(block);
+    // NB: the count never wraps, even if GMP frees a small block it had before the hooks.
+    if (ourGMPSlicesInUse > 0)
+        --ourGMPSlicesInUse;
+    if (ourGMPPoolOrphaned && ourGMPSlicesInUse == 0)
+        RemoveGMPPool();
 }
 
 void* GMPAllocatorRealloc(void* block, std::size_t oldSize, std::size_t newSize)
@@ -95,28 +134,39 @@ GlobalManager::GMPAllocator::GMPAllocator(AllocatorSetting setting, std::uint32_
 {
     if (setting == AllocatorSetting::SystemGMPAllocator)
         return;
+    if (ourGMPPool != nullptr) {
+        // The pool of an earlier manager still serves GMP values; two pools cannot share the
+        // hooks, so this manager takes it over.
+        ourGMPPoolOrphaned = false;
+        myOwnsPool = true;
+        return;
+    }
     // NB: the pool is asked for whole words at once.  Asked for fewer bytes, it would poison the
     // rest of each slice in AddressSanitizer builds, although GMP may use a slice up to the
     // threshold, which is the rounded size.
     const std::size_t word = MemPoolFast::ourWordBytes;
     const std::size_t rounded = (std::size_t{sliceSize} + word - 1) / word * word;
-    myPool = std::make_unique<MemPoolFast>(rounded, "Global GMP MemPool", 0);
-    myPrevPool = ourGMPPool;
-    myPrevThreshold = ourGMPThreshold;
-    ourGMPPool = myPool.get();
-    ourGMPThreshold = myPool->mySliceSize();
-    mp_get_memory_functions(&myPrevAlloc, &myPrevRealloc, &myPrevFree);
+    // NB: a pool size 0 raises here, before anything is installed.
+    auto pool = std::make_unique<MemPoolFast>(rounded, "Global GMP MemPool", 0);
+    ourGMPThreshold = pool->mySliceSize();
+    ourGMPSlicesInUse = 0;
+    ourGMPPoolOrphaned = false;
+    ourGMPPool = pool.release();
+    mp_get_memory_functions(&ourPrevAlloc, &ourPrevRealloc, &ourPrevFree);
     mp_set_memory_functions(&GMPAllocatorAlloc, &GMPAllocatorRealloc, &GMPAllocatorFree);
+    myOwnsPool = true;
 }
 
 GlobalManager::GMPAllocator::~GMPAllocator()
 {
-    if (myPool == nullptr)
+    if (!myOwnsPool)
         return;
-    mp_set_memory_functions(myPrevAlloc, myPrevRealloc, myPrevFree);
-    ourGMPPool = myPrevPool;
-    ourGMPThreshold = myPrevThreshold;
-    myPool.reset();
+    // NB: GMP values may outlive the manager (integers still held elsewhere, with their ring);
+    // their slices must stay valid, and be freed by the same hooks, until they go.
+    if (ourGMPSlicesInUse > 0)
+        ourGMPPoolOrphaned = true;
+    else
+        RemoveGMPPool();
 }
 
 GlobalManager::GlobalRingPair::GlobalRingPair() : myZZ(NewRingZZ()), myQQ(NewRingQQ(myZZ)) {}
@@ -140,14 +190,10 @@ GlobalManager::GlobalRingPair::~GlobalRingPair()
 // GlobalManager
 
 GlobalManager::GlobalManager(const GlobalSettings& settings)
-    : myResidueSettingValue(settings.myResidueSetting()),
+    : myResidueSettingValue(ResidueSettingOfNewManager(settings)),
       myGMPAllocator(settings.myAllocatorSetting(), settings.mySliceSize()), myGlobalRings(),
       myRandomSourceValue(0), myHPPowerList()
 {
-    // NB: the members are built before this test, so a refused manager tears them down again
-    // (putting back GMP's memory functions) and leaves the live one alone.
-    if (ourGlobalManagerPtr != nullptr)
-        ZARTA_THROW(ERR::GlobalManager2, "GlobalManager ctor");
     ourGlobalManagerPtr = this;
 }
 
@@ -167,6 +213,11 @@ ConstRefRingElem GlobalManager::myHPPowerListElem(std::int32_t i) const
 {
     ZARTA_DEBUG_ASSERT(0 <= i && static_cast<std::size_t>(i) < myHPPowerList.size());
     return myHPPowerList[static_cast<std::size_t>(i)];
+}
+
+void GlobalManager::mySetHPPowerList(std::vector<RingElem> powers)
+{
+    myHPPowerList = std::move(powers);
 }
 
 // ---------------------------------------------------------------------------------------------

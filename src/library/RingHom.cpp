@@ -27,7 +27,9 @@ public:
 // RingHomBase and the intermediate bases
 
 RingHomBase::RingHomBase(const ring& domain, const ring& codomain)
-    : myDomainRing(domain), myCodomainRing(codomain)
+    : myDomainRing(domain), myCodomainRing(codomain),
+      myDomainIsUncounted(domain->myUncountedHolders == RingBase::ourConstructing),
+      myCodomainIsUncounted(codomain->myUncountedHolders == RingBase::ourConstructing)
 {}
 
 RingHomBase::~RingHomBase() = default;
@@ -63,29 +65,60 @@ void RingHomInducedBase::myOutputSelfDetails(std::ostream& out) const
 // ---------------------------------------------------------------------------------------------
 // RingHom
 
-RingHom::RingHom(const RingHomBase* ptr) noexcept : myPtr(ptr)
+std::uint8_t RingHom::myAcquire(const RingHomBase* ptr) noexcept
 {
-    ZARTA_ASSERT(ptr != nullptr);
-    myPtr->myRefCountInc();
+    ptr->myRefCountInc();
+    std::uint8_t held = 0;
+    // NB: while a ring is being built, every holder it gets is one of its own parts and is
+    // discounted when it is finished; only handles made afterwards hold it.
+    const RingBase* const D = ptr->myDomainRing.myRawPtr();
+    if (ptr->myDomainIsUncounted && D->myUncountedHolders != RingBase::ourConstructing) {
+        D->myHolderInc();
+        held |= ourHoldsDomain;
+    }
+    const RingBase* const C = ptr->myCodomainRing.myRawPtr();
+    if (ptr->myCodomainIsUncounted && C->myUncountedHolders != RingBase::ourConstructing) {
+        C->myHolderInc();
+        held |= ourHoldsCodomain;
+    }
+    return held;
 }
 
-RingHom::RingHom(const RingHom& phi) noexcept : myPtr(phi.myPtr)
+void RingHom::myRelease() const noexcept
 {
-    myPtr->myRefCountInc();
+    const RingBase* const D = myPtr->myDomainRing.myRawPtr();
+    const RingBase* const C = myPtr->myCodomainRing.myRawPtr();
+    // NB: the map first; the rings held here outlive it, and releasing one of them may delete
+    // the ring and with it the ring's own handle of the map.
+    myPtr->myRefCountDec();
+    if ((myHeldRings & ourHoldsCodomain) != 0)
+        C->myHolderDec();
+    if ((myHeldRings & ourHoldsDomain) != 0)
+        D->myHolderDec();
 }
+
+RingHom::RingHom(const RingHomBase* ptr) noexcept : myPtr(ptr), myHeldRings(0)
+{
+    ZARTA_ASSERT(ptr != nullptr);
+    myHeldRings = myAcquire(myPtr);
+}
+
+RingHom::RingHom(const RingHom& phi) noexcept : myPtr(phi.myPtr), myHeldRings(myAcquire(phi.myPtr))
+{}
 
 RingHom& RingHom::operator=(const RingHom& phi) noexcept
 {
-    // NB: increment first, so that self-assignment never releases the last holder.
-    phi.myPtr->myRefCountInc();
-    myPtr->myRefCountDec();
+    // NB: acquire first, so that self-assignment never releases the last holder.
+    const std::uint8_t held = myAcquire(phi.myPtr);
+    myRelease();
     myPtr = phi.myPtr;
+    myHeldRings = held;
     return *this;
 }
 
 RingHom::~RingHom()
 {
-    myPtr->myRefCountDec();
+    myRelease();
 }
 
 RingElem RingHom::operator()(ConstRefRingElem x) const

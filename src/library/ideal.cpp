@@ -342,6 +342,9 @@ bool IsContained(const ideal& I, const ideal& J)
 
 bool operator==(const ideal& I, const ideal& J)
 {
+    // NB: tested first, so that ideals of different rings never compare equal, not even two
+    // without generators, which would pass both containments without a membership test.
+    CheckSameRing(I, J, "IsElem(r, I)");
     return IsContained(I, J) && IsContained(J, I);
 }
 

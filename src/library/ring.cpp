@@ -5,6 +5,8 @@
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
+#include "GMPLimits.h"
+
 #include <ostream>
 
 namespace Zarta {
@@ -66,6 +68,28 @@ void BinaryPowerStep(const RingBase& R, RawPtr t, ConstRawPtr x, std::int32_t m)
     R.myMul(t, t, t);
     if (m % 2 != 0)
         R.myMul(t, t, x);
+}
+
+// Raises ERR::ExpTooBig (where "power(r,N)") when x is the image of a rational, other than 0, 1
+// and -1, in a ring of characteristic 0 and x^e would exceed the largest result that the
+// library builds.  NB: the exact rings of characteristic 0 compute such a power with GMP's
+// integers (a quotient of the integers by (0), a fraction field over them, ...), and GMP ends
+// the process instead of failing when a result grows too large for it; not every such ring
+// bounds its own power algorithm.  Precondition: e >= 0.
+void CheckPowerSize(const RingBase& R, ConstRawPtr x, const ZZ& e)
+{
+    if (e < 2 || R.myIsZero(x) || R.myIsOne(x) || R.myIsMinusOne(x))
+        return;
+    ZZ C;
+    R.myCharacteristic(C);
+    QQ q;
+    if (!IsZero(C) || !R.myIsRational(q, x))
+        return;
+    // |num(q)| >= 2 or den(q) >= 2, so an exponent beyond 32 bits gives at least 2^32 bits.
+    std::uint32_t n;
+    if (!IsConvertible(n, e) || GMPLimits::PowerTooBig(mpzref(num(q)), n) ||
+        GMPLimits::PowerTooBig(mpzref(den(q)), n))
+        ZARTA_THROW(ERR::ExpTooBig, "power(r,N)");
 }
 
 std::int32_t ourLastRingID = 0;
@@ -802,6 +826,7 @@ RingElem power(ConstRefRingElem x, const MachineInteger& n)
         inv /= x;
         RingElem ans(R);
         const std::uint32_t magnitude = uabs(n);
+        CheckPowerSize(*R.myRawPtr(), raw(inv), ZZ(magnitude));
         // NB: the magnitude of the most negative exponent, 2^31, needs the big-exponent path.
         if (magnitude <= 2147483647u)
             R->myPower(raw(ans), raw(inv), static_cast<std::int32_t>(magnitude));
@@ -811,6 +836,7 @@ RingElem power(ConstRefRingElem x, const MachineInteger& n)
     }
     if (!IsSignedWord(n))
         return power(x, ZZ(n));
+    CheckPowerSize(*R.myRawPtr(), raw(x), ZZ(n));
     RingElem ans(R);
     R->myPower(raw(ans), raw(x), AsSignedWord(n));
     return ans;
@@ -825,12 +851,15 @@ RingElem power(ConstRefRingElem x, const ZZ& N)
         ZARTA_THROW(ERR::NotUnit, "power(RingElem, N) and N < 0");
     RingElem ans(R);
     if (sign(N) >= 0) {
+        CheckPowerSize(*R.myRawPtr(), raw(x), N);
         R->myPower(raw(ans), raw(x), N);
         return ans;
     }
     RingElem inv(R, 1);
     inv /= x;
-    R->myPower(raw(ans), raw(inv), -N);
+    const ZZ magnitude = -N;
+    CheckPowerSize(*R.myRawPtr(), raw(inv), magnitude);
+    R->myPower(raw(ans), raw(inv), magnitude);
     return ans;
 }
 

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Zarta {
 namespace {
@@ -173,6 +174,39 @@ TEST(GlobalManager, SecondManagerIsRefused)
     EXPECT_EQ(RingElem(RingQ(), 1) / 3 * 3, 1);
 }
 
+TEST(GlobalManager, SecondManagerBuildsNothing)
+{
+    const MemoryFunctions before = MemoryFunctions::Current();
+    const GlobalManager manager;
+    // No ring is made (ring serial numbers are consecutive), no pool is installed, and the
+    // slice size is not even looked at.
+    const std::int32_t first = NewRingID();
+    ExpectError([] { GlobalManager second(SettingPoolGMPAllocator(0)); }, ERR::GlobalManager2,
+                "GlobalManager ctor");
+    ExpectError([] { GlobalManager second(SettingPoolGMPAllocator); }, ERR::GlobalManager2,
+                "GlobalManager ctor");
+    EXPECT_EQ(NewRingID(), first + 1);
+    EXPECT_TRUE(MemoryFunctions::Current() == before);
+}
+
+TEST(GlobalManager, KeepsThePowerListUntilItGoes)
+{
+    std::optional<GlobalManager> manager;
+    manager.emplace();
+    std::vector<RingElem> powers;
+    for (long k = 0; k <= 3; ++k)
+        powers.emplace_back(RingZ(), 1L << k);
+    manager->mySetHPPowerList(powers);
+    EXPECT_EQ(HPPowerList(0), 1);
+    EXPECT_EQ(HPPowerList(3), 8);
+    powers.clear();
+    // The list holds the ring of integers; the manager frees it before it looks for holders.
+    EXPECT_TRUE(RingZStillInUse(RingZ()));
+    testing::internal::CaptureStderr();
+    manager.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(GlobalManager, CanonicalMapsOutOfTheGlobalRings)
 {
     const GlobalManager manager;
@@ -299,6 +333,68 @@ TEST(GlobalManager, RefusedPoolManagerKeepsTheLiveHooksWorking)
         EXPECT_EQ(RingElem(RingZ(), N) - RingElem(RingZ(), N - 5), 5);
     }
     EXPECT_TRUE(MemoryFunctions::Current() == before);
+}
+
+TEST(GlobalManager, PoolStaysWhileNumbersLiveInIt)
+{
+    const MemoryFunctions before = MemoryFunctions::Current();
+    std::optional<GlobalManager> manager;
+    manager.emplace(SettingPoolGMPAllocator);
+    std::optional<RingElem> x;
+    x.emplace(RingZ(), 5);
+    std::optional<ZZ> N;
+    N.emplace(7);
+    testing::internal::CaptureStderr();
+    manager.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), banner);
+    // The values in pool slices stay valid, and new ones are made through the same hooks.
+    EXPECT_TRUE(HooksInstalled());
+    // NB: N itself is not changed, as a change may move its value out of the pool.
+    EXPECT_EQ(*x * *x + 1, 26);
+    EXPECT_EQ(*N * 2 + power(ZZ(2), 100) - power(ZZ(2), 100), 14);
+    x.reset();
+    EXPECT_TRUE(HooksInstalled());
+    // The last slice gone, the pool goes and GMP's own functions come back.
+    N.reset();
+    EXPECT_TRUE(MemoryFunctions::Current() == before);
+}
+
+TEST(GlobalManager, NewManagerTakesOverAPoolStillInService)
+{
+    const MemoryFunctions before = MemoryFunctions::Current();
+    std::optional<ZZ> N;
+    {
+        const GlobalManager manager(SettingPoolGMPAllocator);
+        N.emplace(3);
+    }
+    EXPECT_TRUE(HooksInstalled());
+    {
+        // Another size: the pool in service, with its slices, is the one that can free them.
+        const GlobalManager manager(SettingPoolGMPAllocator(64));
+        EXPECT_TRUE(HooksInstalled());
+        N.reset();
+        const RingElem y = power(RingElem(RingZ(), 3), 50);
+        EXPECT_EQ(y, RingElem(RingZ(), power(ZZ(3), 50)));
+        // Freeing every slice while a manager owns the pool keeps it installed.
+        EXPECT_TRUE(HooksInstalled());
+    }
+    EXPECT_TRUE(MemoryFunctions::Current() == before);
+    {
+        // A manager that does not ask for the pool leaves one in service alone.
+        {
+            const GlobalManager withPool(SettingPoolGMPAllocator);
+            N.emplace(5);
+        }
+        {
+            const GlobalManager manager;
+            EXPECT_TRUE(HooksInstalled());
+            *N = power(*N, 3);
+            EXPECT_EQ(*N, 125);
+            N.reset();
+        }
+        // The slices of that manager's own rings went last.
+        EXPECT_TRUE(MemoryFunctions::Current() == before);
+    }
 }
 
 TEST(GlobalManager, PoolOfSliceSizeZeroIsRefused)

@@ -321,6 +321,17 @@ TEST(Ideal, ContainmentAndEquality)
     // No generators: contained in every ideal, even of another ring, without a test.
     EXPECT_TRUE(IsContained(ideal(S, {}), twoThree));
     EXPECT_TRUE(ideal(R, {}) == ideal(RingElem(R, 0)));
+    // Ideals of different rings are never equal, not even two without generators.
+    const ideal cases[][2] = {
+        {ideal(R, {}), ideal(S, {})},
+        {ideal(R, {}), ideal(RingElem(S, 2))},
+        {twoThree, ideal(RingElem(S, 1))},
+    };
+    for (const auto& [I, J] : cases) {
+        SCOPED_TRACE(Text(I) + " == " + Text(J));
+        ExpectError([&] { (void)(I == J); }, ERR::MixedRings, "IsElem(r, I)");
+        ExpectError([&] { (void)(I != J); }, ERR::MixedRings, "IsElem(r, I)");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

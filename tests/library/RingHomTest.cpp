@@ -3,6 +3,7 @@
 #include "Zarta/RingHom.h"
 
 #include "Zarta/MemPool.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 #include "Zarta/ring.h"
@@ -218,6 +219,40 @@ TEST(RingHom, KeepsItsRingsAliveAndCountsItsHolders)
     EXPECT_EQ(phi->myRefCount(), 1);
     phi = IdentityHom(codomain(phi)); // the old map and its domain go
     EXPECT_EQ(Text(phi), "RingHom(Residues(4) --> Residues(4) the identity)");
+}
+
+TEST(RingHom, CopiesOfAMapStoredInItsRingHoldThatRing)
+{
+    const ring R12 = NewResidueRing(12);
+    const std::int32_t baseHolders = R12->myRefCount();
+    {
+        // The quotient ring keeps its quotienting map, which does not count as a holder of it;
+        // the copy handed out does, so the map stays usable after the ring's last handle.
+        RingHom q = [&] {
+            const QuotientRing Q(new GeneralQuotientRingImpl(R12, ideal(RingElem(R12, 4))));
+            EXPECT_EQ(Q->myRefCount(), 1);
+            const RingHom copy = QuotientingHom(Q);
+            EXPECT_EQ(Q->myRefCount(), 2);
+            return copy;
+        }();
+        const ring& Q = codomain(q);
+        EXPECT_EQ(Q->myRefCount(), 1);
+        EXPECT_EQ(q(RingElem(R12, 7)), 3);
+        EXPECT_EQ(Text(q), "RingHom(Residues(12) --> QuotientRing(Residues(12), ideal(4)) canonical quotient)");
+        {
+            RingHom other(q);
+            EXPECT_EQ(Q->myRefCount(), 2);
+            other = other;
+            EXPECT_EQ(Q->myRefCount(), 2);
+            other = IdentityHom(R12);
+            EXPECT_EQ(Q->myRefCount(), 1);
+        }
+        EXPECT_EQ(Q->myRefCount(), 1);
+        q = q;
+        EXPECT_EQ(q(RingElem(R12, 5)), 1);
+    }
+    // The quotient ring went with the last copy, and released the ring it was built on.
+    EXPECT_EQ(R12->myRefCount(), baseHolders);
 }
 
 // ---------------------------------------------------------------------------------------------

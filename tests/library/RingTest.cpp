@@ -2,9 +2,12 @@
 // defined here: integers modulo a small number, and integers or rationals on QQ values.
 #include "Zarta/ring.h"
 
+#include "Zarta/GlobalManager.h"
 #include "Zarta/MemPool.h"
 #include "Zarta/OpenMath.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/RingHom.h"
+#include "Zarta/RingZ.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 
@@ -14,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <ostream>
@@ -991,6 +995,46 @@ TEST(RingElem, PowersWithMachineAndBigExponents)
     ExpectError([&] { power(RingElem(F, 3), 4294967295u); }, ERR::ExpTooBig, "power(r,N)");
     ExpectError([&] { power(RingElem(F, 3), -2147483647 - 1); }, ERR::ExpTooBig, "power(r,N)");
     ExpectError([&] { power(RingElem(F, 3), power(ZZ(2), 31)); }, ERR::ExpTooBig, "power(r,N)");
+    EXPECT_EQ(power(RingElem(F, 3), 2147483647), power(RingElem(F, 3), 2147483647 % 6));
+}
+
+TEST(RingElem, PowersTooLargeToBuildRaiseAnError)
+{
+    // Rational values of a ring of characteristic 0 whose own power algorithm sets no bound.
+    const ring Z = NewTestZZ();
+    const ring Q = NewTestQQ();
+    const RingElem big(Z, power(ZZ(2), 1 << 20));
+    const RingElem third(Q, Frac(1, 3));
+    const std::function<void()> tooBig[] = {
+        [&] { power(big, 4096); },
+        [&] { power(big, ZZ(4096)); },
+        [&] { power(RingElem(Z, 3), power(ZZ(2), 40)); },
+        [&] { power(RingElem(Z, 3), 4294967295u); },
+        [&] { power(third, -2147483647 - 1); },
+        [&] { power(third, -power(ZZ(2), 33)); },
+        [&] { power(RingElem(Q, Frac(3, 1 << 30)), -(1 << 28)); },
+    };
+    for (std::size_t i = 0; i < std::size(tooBig); ++i) {
+        SCOPED_TRACE(i);
+        ExpectError(tooBig[i], ERR::ExpTooBig, "power(r,N)");
+    }
+    // Powers within the bound, and of 0, 1 and -1, are computed.
+    EXPECT_EQ(power(big, 2), RingElem(Z, power(ZZ(2), 1 << 21)));
+    EXPECT_EQ(power(third, -3), 27);
+    EXPECT_EQ(power(RingElem(Z, -1), power(ZZ(2), 40) + 1), -1);
+    EXPECT_EQ(power(RingElem(Q, 1), 4294967295u), 1);
+    {
+        // The integers modulo (0) compute powers by repeated squaring of their integers.
+        const GlobalManager manager;
+        const QuotientRing Z0(new GeneralQuotientRingImpl(RingZ(), ideal(RingZ(), {})));
+        ExpectError([&] { power(RingElem(Z0, 3), power(ZZ(2), 40)); }, ERR::ExpTooBig,
+                    "power(r,N)");
+        ExpectError([&] { power(RingElem(Z0, power(ZZ(2), 1000)), 2147483647); }, ERR::ExpTooBig,
+                    "power(r,N)");
+        EXPECT_EQ(power(RingElem(Z0, 3), 5), 243);
+    }
+    // Values that are not rationals, and rings of positive characteristic, set their own limits.
+    const ring F = NewSmallModRing(7);
     EXPECT_EQ(power(RingElem(F, 3), 2147483647), power(RingElem(F, 3), 2147483647 % 6));
 }
 
