@@ -3,12 +3,15 @@
 #ifndef ZARTA_TESTS_RINGAXIOMS_H
 #define ZARTA_TESTS_RINGAXIOMS_H
 
+#include "LibraryTesting.h"
+#include "Zarta/ZZ.h"
 #include "Zarta/ring.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace Zarta::Testing {
 
@@ -88,6 +91,79 @@ void CheckRingAxioms(const ring& R, RandomElem randomElem, std::uint64_t seed, i
         a = x;
         R->myNegate(raw(a), raw(a));
         EXPECT_EQ(a, -x);
+    }
+}
+
+// Checks, on rounds pairs of elements drawn as for CheckRingAxioms: exact division where
+// IsDivisible says it is possible (q*y == x, and x/x == 1 in an integral domain), small powers,
+// gcds in GCD domains, swap, and that the kernels give the same results when the result is one of
+// the operands; and that printing depends on the value only (equal elements and copies print alike,
+// and every element prints something).
+template <typename RandomElem>
+void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::uint64_t seed,
+                                    int rounds = 100)
+{
+    SCOPED_TRACE(testing::Message() << "division, powers and printing, seed " << seed);
+    std::mt19937_64 gen(seed);
+    for (int i = 0; i < rounds; ++i) {
+        const RingElem x = randomElem(gen);
+        const RingElem y = randomElem(gen);
+        SCOPED_TRACE(testing::Message() << "round " << i << ": x = " << x << ", y = " << y);
+
+        if (IsDivisible(x, y)) {
+            const RingElem q = x / y;
+            EXPECT_EQ(q * y, x);
+            RingElem a(x);
+            R->myDiv(raw(a), raw(a), raw(y));
+            EXPECT_EQ(a, q);
+            a = y;
+            R->myDiv(raw(a), raw(x), raw(a));
+            EXPECT_EQ(a, q);
+            a = x;
+            a /= y;
+            EXPECT_EQ(a, q);
+        }
+        if (IsIntegralDomain(R) && !IsZero(x)) {
+            RingElem a(x);
+            R->myDiv(raw(a), raw(a), raw(a));
+            EXPECT_TRUE(IsOne(a));
+        }
+
+        const RingElem cube = power(x, 3);
+        EXPECT_EQ(cube, x * x * x);
+        EXPECT_TRUE(IsOne(power(x, 0)));
+        RingElem a(x);
+        R->myPowerSmallExp(raw(a), raw(a), 3);
+        EXPECT_EQ(a, cube);
+        EXPECT_EQ(power(x, ZZ(3)), cube);
+
+        if (IsGCDDomain(R)) {
+            const RingElem g = gcd(x, y);
+            EXPECT_EQ(g, gcd(y, x));
+            if (!IsZero(g)) {
+                EXPECT_TRUE(IsDivisible(x, g));
+                EXPECT_TRUE(IsDivisible(y, g));
+            }
+            a = x;
+            R->myGcd(raw(a), raw(a), raw(y));
+            EXPECT_EQ(a, g);
+            a = y;
+            R->myGcd(raw(a), raw(x), raw(a));
+            EXPECT_EQ(a, g);
+        }
+
+        RingElem s(x), t(y);
+        swap(s, t);
+        EXPECT_EQ(s, y);
+        EXPECT_EQ(t, x);
+
+        const std::string printed = Text(x);
+        EXPECT_FALSE(printed.empty());
+        EXPECT_EQ(Text(RingElem(x)), printed);
+        if (x == y) {
+            EXPECT_EQ(Text(y), printed);
+        }
+        EXPECT_EQ(Text(x + zero(R)), printed);
     }
 }
 
