@@ -75,8 +75,8 @@ const ring& BaseRing(const QuotientRing& QR);
 const ideal& DefiningIdeal(const QuotientRing& QR);
 const ring& ReprRing(const QuotientRing& QR);
 const ideal& ReducingIdeal(const QuotientRing& QR);
-// The canonical map R -> R/I.  NB: the map does not hold QR alive; a copy must not outlive
-// every other holder of QR.
+// The canonical map R -> R/I.  The ring's own map does not count as a holder of QR; a copy of
+// the handle does, so a copy keeps QR alive.
 const RingHom& QuotientingHom(const QuotientRing& QR);
 // The map R/I -> codomain(phi) induced by phi.  ERR::BadInducingHom (where
 // "InducedHom(QuotientRing,hom)") unless the domain of phi is BaseRing(QR); then

@@ -7,6 +7,8 @@
 #include "Zarta/FractionField.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/QuotientRing.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingFpDouble.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/ideal.h"
@@ -100,6 +102,38 @@ template <long modulus> struct GeneralIntegersModuloCase
     }
 };
 
+// The small prime fields, on 32-bit residues and on doubles, at their largest primes.
+struct PrimeFieldCase
+{
+    static std::string printed() { return "FFp(46337)"; }
+    static ring make() { return NewRingFp(ZZ(46337)); }
+    static RingElem random(const ring& R, std::mt19937_64& gen)
+    {
+        return RingElem(R, MixedSizeInteger(gen));
+    }
+};
+
+struct PrimeFieldOnDoublesCase
+{
+    static std::string printed() { return "FFp(67108859)"; }
+    static ring make() { return NewRingFpDouble(ZZ(67108859)); }
+    static RingElem random(const ring& R, std::mt19937_64& gen)
+    {
+        return RingElem(R, MixedSizeInteger(gen));
+    }
+};
+
+// What the factory makes for a composite modulus.
+struct FactoryIntegersModuloCase
+{
+    static std::string printed() { return "QuotientRing(ZZ, ideal(36))"; }
+    static ring make() { return NewZmod(ZZ(36)); }
+    static RingElem random(const ring& R, std::mt19937_64& gen)
+    {
+        return RingElem(R, MixedSizeInteger(gen));
+    }
+};
+
 template <typename Case> class RingAxioms : public testing::Test
 {
 protected:
@@ -113,7 +147,8 @@ protected:
 
 using RingCases = testing::Types<IntegersCase, RationalsCase, FractionsOfIntegersCase,
                                  GeneralIntegersModuloCase<12>, GeneralIntegersModuloCase<7>,
-                                 GeneralIntegersModuloCase<0>>;
+                                 GeneralIntegersModuloCase<0>, PrimeFieldCase,
+                                 PrimeFieldOnDoublesCase, FactoryIntegersModuloCase>;
 TYPED_TEST_SUITE(RingAxioms, RingCases);
 
 TYPED_TEST(RingAxioms, HoldOnRandomElements)

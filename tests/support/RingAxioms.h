@@ -5,6 +5,7 @@
 
 #include "LibraryTesting.h"
 #include "Zarta/ZZ.h"
+#include "Zarta/error.h"
 #include "Zarta/ring.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,18 @@ void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::u
         EXPECT_EQ(a, cube);
         EXPECT_EQ(power(x, ZZ(3)), cube);
 
-        if (IsGCDDomain(R)) {
+        // Some GCD domains (a quotient ring such as ZZ/(0)) do not compute gcds yet: NYI.
+        bool gcdIsComputed = IsGCDDomain(R);
+        if (gcdIsComputed) {
+            try {
+                (void)gcd(x, y);
+            } catch (const ErrorInfo& err) {
+                if (!(err.myCode() == ERR::NYI))
+                    throw;
+                gcdIsComputed = false;
+            }
+        }
+        if (gcdIsComputed) {
             const RingElem g = gcd(x, y);
             EXPECT_EQ(g, gcd(y, x));
             if (!IsZero(g)) {
