@@ -238,7 +238,9 @@ TEST(RingHom, CopiesOfAMapStoredInItsRingHoldThatRing)
         const ring& Q = codomain(q);
         EXPECT_EQ(Q->myRefCount(), 1);
         EXPECT_EQ(q(RingElem(R12, 7)), 3);
-        EXPECT_EQ(Text(q), "RingHom(Residues(12) --> QuotientRing(Residues(12), ideal(4)) canonical quotient)");
+        EXPECT_EQ(
+            Text(q),
+            "RingHom(Residues(12) --> QuotientRing(Residues(12), ideal(4)) canonical quotient)");
         {
             RingHom other(q);
             EXPECT_EQ(Q->myRefCount(), 2);
