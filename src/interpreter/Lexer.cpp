@@ -285,7 +285,8 @@ void printLineExcerpt(std::ostream& stream, const Line& line, std::int32_t start
         const char c = chars[static_cast<std::size_t>(i)];
         if (c == '\n')
             break;
-        stream << (c == '\t' ? ' ' : c);
+        // A tab or a NUL byte would not take exactly one column on screen.
+        stream << (c == '\t' || c == '\0' ? ' ' : c);
     }
     stream << suffix << '\n';
     const std::int32_t indent =
@@ -295,15 +296,31 @@ void printLineExcerpt(std::ostream& stream, const Line& line, std::int32_t start
     stream << std::string(static_cast<std::size_t>(std::max(markers, 0)), '^') << '\n';
 }
 
+// The position that a report shows as the end of the range from..to. A range that runs into
+// the end of input ends, for the report, at the newline of the last line read with from's
+// line: the end-of-file line has no number or text of its own worth showing.
+SourcePosition reportedEnd(const SourcePosition& from, const SourcePosition& to)
+{
+    if (!isEndOfInput(to) || isEndOfInput(from))
+        return to;
+    Line* last = from.getLine().get();
+    while (last->next)
+        last = last->next.get();
+    return SourcePosition(boost::intrusive_ptr<Line>(last),
+                          static_cast<std::int32_t>(last->chars.length()) - 1);
+}
+
 // The source lines of the range from..to with markers under the range; a range over more than
 // two lines shows its first and last line only.
-void printSourceExcerpt(std::ostream& stream, const SourcePosition& from, const SourcePosition& to)
+void printSourceExcerpt(std::ostream& stream, const SourcePosition& from,
+                        const SourcePosition& rangeEnd)
 {
-    if (*from == '\0') {
+    const SourcePosition to = reportedEnd(from, rangeEnd);
+    if (isEndOfInput(from)) {
         stream << "<End of file>\n";
     } else if (from.getLine() == to.getLine()) {
         printLineExcerpt(stream, *from.getLine(), from.getPositionInLine(), to.getPositionInLine());
-    } else if (*to != '\0') {
+    } else {
         const Line& firstLine = *from.getLine();
         printLineExcerpt(stream, firstLine, from.getPositionInLine(),
                          static_cast<std::int32_t>(firstLine.chars.length()) - 2);
@@ -317,8 +334,6 @@ void printSourceExcerpt(std::ostream& stream, const SourcePosition& from, const 
         else if (linesBetween > 1)
             stream << "... (other " << linesBetween << " source lines) ...\n";
         printLineExcerpt(stream, *to.getLine(), 0, to.getPositionInLine());
-    } else {
-        stream << "... <End of file>\n";
     }
     stream.flush();
 }
@@ -366,7 +381,7 @@ void ErrorReporter::outputText(const std::string& text)
     outputStream->print(text);
 }
 
-bool ErrorReporter::outputWhere(const SourcePosition& from, const SourcePosition& to,
+bool ErrorReporter::outputWhere(const SourcePosition& from, const SourcePosition& rangeEnd,
                                 bool withColumns, bool withLabel)
 {
     const auto* const fileProvider =
@@ -375,6 +390,7 @@ bool ErrorReporter::outputWhere(const SourcePosition& from, const SourcePosition
         return false;
     if (withLabel)
         outputWhereLabel();
+    const SourcePosition to = reportedEnd(from, rangeEnd);
     const std::int32_t fromLine = from.getLine()->number;
     const std::int32_t toLine = to.getLine()->number;
     auto column = [](const SourcePosition& position) {
@@ -460,6 +476,10 @@ namespace {
 constexpr std::int32_t maxReportedErrors = 14;
 
 const std::string unclosedStringLiteral = "Unclosed string literal";
+
+// The description of a NUL byte inside a line, in the form of the other control bytes;
+// describeChar keeps "<end of file>" for the NUL that ends the input.
+const std::string nulByteDescription = "<unprintable char (code=0)>";
 
 // Clears a status flag when a scanner exits, by return or by exception.
 class FlagClearer
@@ -654,7 +674,11 @@ Token Lexer::getToken(const ParserStatus& parserStatus)
         const char c = *first;
         switch (c) {
         case '\0':
-            return endOfFileToken();
+            if (isEndOfInput(first))
+                return endOfFileToken();
+            // NB: a NUL byte inside a line is an unknown symbol like any other control byte;
+            // were it the end of input, the rest of a sourced file would be dropped silently.
+            throw LexerException("Unknown symbol " + nulByteDescription, first, first, true);
         case ' ':
         case '\t':
         case '\n':
@@ -700,7 +724,7 @@ void Lexer::skipLineComment(const ParserStatus& parserStatus)
         const SourcePosition position = readChar(parserStatus);
         if (*position == '\n')
             return;
-        if (*position == '\0') {
+        if (isEndOfInput(position)) {
             ungetChar(position);
             return;
         }
@@ -720,7 +744,7 @@ void Lexer::skipBlockComment(const SourcePosition& slash, const ParserStatus& pa
     for (;;) {
         const SourcePosition position = readChar(parserStatus);
         const char c = *position;
-        if (c == '\0')
+        if (isEndOfInput(position))
             throw LexerException("Unclosed multi-line comment", slash, lastRead, false);
         if (afterStar && c == '/')
             return;
@@ -882,6 +906,8 @@ Token Lexer::readHelpRequest(const SourcePosition& questionMark, const ParserSta
         const SourcePosition next = readChar(parserStatus);
         if (*next == '\n')
             break;
+        // A NUL byte ends the request too and is read again as an unknown symbol: the token
+        // must not end on it.
         if (*next == '\0') {
             ungetChar(next);
             break;
@@ -926,17 +952,17 @@ Token Lexer::readStringLiteral(const SourcePosition& openingQuote, const ParserS
     for (;;) {
         const SourcePosition position = readChar(parserStatus);
         const char c = *position;
-        if (c == '\0')
+        if (isEndOfInput(position))
             throw LexerException(unclosedStringLiteral, openingQuote, lastRead, false);
         if (c == quote) {
             if (!multiLine)
                 return Token(TT_STRING_LITERAL, openingQuote, position);
             const SourcePosition second = readChar(parserStatus);
-            if (*second == '\0')
+            if (isEndOfInput(second))
                 throw LexerException(unclosedStringLiteral, openingQuote, position, false);
             if (*second == '"') {
                 const SourcePosition third = readChar(parserStatus);
-                if (*third == '\0')
+                if (isEndOfInput(third))
                     throw LexerException(unclosedStringLiteral, openingQuote, second, false);
                 if (*third == '"')
                     return Token(TT_STRING_LITERAL, openingQuote, third);
@@ -955,9 +981,9 @@ Token Lexer::readStringLiteral(const SourcePosition& openingQuote, const ParserS
         }
         if (c == '\\') {
             const SourcePosition escaped = readChar(parserStatus);
-            switch (*escaped) {
-            case '\0':
+            if (isEndOfInput(escaped))
                 throw LexerException(unclosedStringLiteral, openingQuote, position, false);
+            switch (*escaped) {
             case '"':
             case '\'':
             case '\\':
@@ -969,7 +995,7 @@ Token Lexer::readStringLiteral(const SourcePosition& openingQuote, const ParserS
             case 'x':
                 for (int digit = 0; digit < 2; ++digit) {
                     const SourcePosition hex = readChar(parserStatus);
-                    if (*hex == '\0')
+                    if (isEndOfInput(hex))
                         throw LexerException(unclosedStringLiteral, openingQuote, escaped, false);
                     if (!isHexDigit(*hex))
                         throw LexerException("After \\x you must insert two hex-digits", escaped,

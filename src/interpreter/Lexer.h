@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace Zarta::InterpreterNS {
+class RuntimeException;
+}
+
 namespace Zarta::LexerNS {
 
 // ---------------------------------------------------------------------------------------------
@@ -227,7 +231,8 @@ WordClassification classifyWord(const std::string& word, std::int32_t warningLev
 // ---------------------------------------------------------------------------------------------
 // Services for messages and name checks
 
-// A readable name of the character at position, for messages: "<end of file>" for NUL,
+// A readable name of the character at position, for messages: "<end of file>" for NUL (the
+// lexer describes a NUL byte inside a line as "<unprintable char (code=0)>" itself),
 // "<tab>", "<newline>", "<carriage return>" and "<space>", a character from 33 to 127 between
 // double quotes, and "<unprintable char (code=N)>" for any other byte, N being the byte read
 // as a signed 8-bit number (so bytes 128 to 255 give -128 to -1).
@@ -244,7 +249,8 @@ bool isValidIdentifier(const std::string& text);
 // The one channel through which the lexer, the parser and the interpreter tell the user about
 // errors and warnings. Keeps the error and warning counts of the statement being processed and
 // the warning level, and writes every report to an interpreter output stream. Reporting and
-// counting are separate: no report operation counts. Reports never throw.
+// counting are separate: no report operation counts, except reportInterpreterException. Reports
+// never throw.
 class ErrorReporter : public ReferenceCountedObject
 {
 public:
@@ -272,12 +278,21 @@ public:
     // Writes text unchanged.
     virtual void outputText(const std::string& text);
 
+    // Counts one error and reports the run-time error e over its range, followed, when e
+    // carries a call stack, by the CONTEXT part: one line per active call, innermost first and
+    // each indented one more space, naming the function and where the current range lies (it
+    // moves to each entry's call expression in turn); more than 21 entries show the first 11,
+    // a "..." line and the last 10. A last line tells where the outermost call was made. Does
+    // not apply the too-many-errors rule and does not throw. Defined with the run-time error.
+    virtual void reportInterpreterException(const InterpreterNS::RuntimeException& e);
+
     // The location of a range read from a source file: after the WHERE label when withLabel,
     // " at line A" or " at lines A .. B" (each number followed by " (column C)" when
     // withColumns; a range on one line shows only its start column), then " of " and the file
-    // name without its directories. Writes nothing and returns false when from's line does
-    // not come from a FileLineProvider (typed input, made-up lines, the end-of-file line);
-    // otherwise returns true.
+    // name without its directories. A range that runs into the end of input is located up to
+    // the newline of the last line read with from's line. Writes nothing and returns false
+    // when from's line does not come from a FileLineProvider (typed input, made-up lines, the
+    // end-of-file line); otherwise returns true.
     virtual bool outputWhere(const SourcePosition& from, const SourcePosition& to, bool withColumns,
                              bool withLabel);
 
@@ -303,7 +318,8 @@ protected:
 };
 
 // Writes reports as plain text, each report with a range followed by an excerpt of the source
-// lines with "^" markers under the offending text.
+// lines with "^" markers under the offending text (a range that runs into the end of input is
+// marked to the end of the last line read).
 class DefaultErrorReporter : public ErrorReporter
 {
 public:
@@ -338,9 +354,9 @@ private:
 // it counts errors and warnings, filters warnings by level, suppresses repeated errors at one
 // position, optionally turns errors into exceptions and stops after too many errors.
 //
-// A NUL byte inside a line reads as the end of input, as the end-of-file position's character
-// does: between tokens it gives the end-of-input token, inside a string literal or a block
-// comment the error for an unclosed one. Reading goes on after it on the next request.
+// Only the provider's end is the end of input. A NUL byte inside a line is an unknown symbol
+// between tokens (it ends a help request first), and an ordinary character inside a string
+// literal or a comment.
 class Lexer : public ReferenceCountedObject
 {
 public:

@@ -152,7 +152,7 @@ public:
     const boost::intrusive_ptr<Line>& getLine() const { return line; }
     std::int32_t getPositionInLine() const { return positionInLine; }
 
-    // The character at the position; NUL marks an end-of-file position.
+    // The character at the position; NUL at an end-of-file position (see isEndOfInput).
     char operator*() const { return line->chars[static_cast<std::size_t>(positionInLine)]; }
 
     // The source text from this position through end inclusive, following the next chain and
@@ -179,6 +179,14 @@ const boost::intrusive_ptr<Line>& endOfFileLine();
 
 // The position (endOfFileLine(), 0), whose character is NUL. Created on first use, never freed.
 const SourcePosition& endOfFilePosition();
+
+// Whether position is on endOfFileLine(), that is, the end of input. NB: test this rather than
+// the character: a NUL byte may also stand inside a line, where it is an ordinary (unknown)
+// character.
+inline bool isEndOfInput(const SourcePosition& position)
+{
+    return position.getLine() == endOfFileLine();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Exceptions of the front end, thrown by value and caught by reference

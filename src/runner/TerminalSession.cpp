@@ -8,12 +8,42 @@
 namespace Zarta {
 
 using namespace LexerNS;
+using InterpreterNS::TopLevelReader;
+
+const std::string dumpOption = "--dump";
+const std::string runnerUsage = "Options of this runner only:\n"
+                                "--dump               Prints each top-level statement that "
+                                "parses without error, one per line\n";
+
+std::vector<std::string> takeRunnerOptions(const std::vector<std::string>& args,
+                                           RunnerOptions& options)
+{
+    std::vector<std::string> rest;
+    std::size_t i = 0;
+    if (!args.empty())
+        rest.push_back(args[i++]);
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.empty() || arg[0] != '-')
+            break;
+        if (arg == dumpOption) {
+            options.myDump = true;
+            continue;
+        }
+        rest.push_back(arg);
+        // The argument of an option is no option, whatever it looks like.
+        if ((arg == "--packageDir" || arg == "--prompt") && i + 1 < args.size())
+            rest.push_back(args[++i]);
+    }
+    rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    return rest;
+}
 
 TerminalSession::TerminalSession(std::int32_t warningLevel, bool warnAboutRemovableFeatures,
-                                 std::ostream& errorStream)
+                                 std::ostream& errorStream, std::ostream* dumpStream)
     : myReporter(new DefaultErrorReporter(warningLevel,
                                           new InterpreterNS::CppOutputStreamValue(errorStream))),
-      myWarnAboutRemovableFeatures(warnAboutRemovableFeatures)
+      myWarnAboutRemovableFeatures(warnAboutRemovableFeatures), myDumpStream(dumpStream)
 {}
 
 void TerminalSession::sourceFile(const std::string& fileName)
@@ -24,82 +54,53 @@ void TerminalSession::sourceFile(const std::string& fileName)
     } catch (const BaseException& e) {
         myReporter->countError();
         myReporter->reportError(e.reason);
+        myCollectErrors();
         return;
     }
-    // A file's errors are counted together, so that too many of them end it.
-    boost::intrusive_ptr<Lexer> lexer(
-        new Lexer(myReporter, provider, myWarnAboutRemovableFeatures, false));
-    const ParserStatus parserStatus;
-    for (;;) {
-        try {
-            if (lexer->getToken(parserStatus).getType() == TT_EOF)
-                return;
-        } catch (const BaseException& e) {
-            // A file that cannot be read any further ends here; other errors only skip.
-            if (!myReport(*lexer, e) || dynamic_cast<const IOException*>(&e) != nullptr)
-                return;
-        }
-    }
+    TopLevelReader reader(myReporter, provider, TopLevelReader::InputKind::File,
+                          myWarnAboutRemovableFeatures);
+    // However reading ended, the reader has reported why.
+    reader.readAll([this](const auto& statement) { return myShow(statement); });
+    myCollectErrors();
 }
 
-void TerminalSession::readStandardInput()
+void TerminalSession::readStandardInput(std::istream& input, std::ostream& promptStream)
 {
-    boost::intrusive_ptr<Lexer> lexer(
-        new Lexer(myReporter, new GetlineLineProvider, myWarnAboutRemovableFeatures, true));
-    ParserStatus parserStatus;
-    myStartStatement(*lexer);
+    TopLevelReader reader(myReporter, new GetlineLineProvider(input, promptStream),
+                          TopLevelReader::InputKind::Console, myWarnAboutRemovableFeatures);
     for (;;) {
-        try {
-            const Token token = lexer->getToken(parserStatus);
-            if (token.getType() == TT_EOF)
-                return;
-            parserStatus.insideStatement = token.getType() != TT_SEMICOLON;
-            if (token.getType() == TT_SEMICOLON)
-                myStartStatement(*lexer);
-        } catch (const BaseException& e) {
-            // With no parser to skip the rest of the statement, reading goes on right after the
-            // offending text, as the start of a new statement.
-            myReport(*lexer, e);
-            parserStatus.insideStatement = false;
-            myStartStatement(*lexer);
-        }
+        const TopLevelReader::Outcome outcome =
+            reader.readStatement([this](const auto& statement) { return myShow(statement); });
+        // NB: the reader clears the counts before each typed statement; collect them first.
+        myCollectErrors();
+        if (outcome != TopLevelReader::Outcome::ReadOn)
+            return;
     }
 }
 
-void TerminalSession::myStartStatement(Lexer& lexer)
+void TerminalSession::myCollectErrors()
 {
     myErrors += myReporter->getErrorCount();
     myReporter->resetCounts();
-    lexer.resetLineChain();
 }
 
-bool TerminalSession::myReport(Lexer& lexer, const BaseException& e)
+TopLevelReader::HandlerResult
+TerminalSession::myShow(const boost::intrusive_ptr<AST::Statement>& statement)
 {
-    if (dynamic_cast<const TooManyErrorsException*>(&e) != nullptr) {
-        myReporter->reportError(e.reason);
-        return false;
-    }
-    try {
-        if (const auto* positioned = dynamic_cast<const ExceptionWithSourcePosition*>(&e))
-            lexer.reportError(e.reason, positioned->from, positioned->to, false);
-        else
-            lexer.reportError(e.reason);
-        return true;
-    } catch (const TooManyErrorsException& tooMany) {
-        // Reported without counting: the count has already passed its limit.
-        myReporter->reportError(tooMany.reason);
-        return false;
-    }
+    if (myDumpStream != nullptr)
+        statement->dumpAsString(*myDumpStream) << '\n';
+    return TopLevelReader::HandlerResult::ReadOn;
 }
 
-int runTerminalSession(const IDE::CommandLine& commandLine, std::ostream& errorStream)
+int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
+                       std::istream& input, std::ostream& out, std::ostream& errorStream)
 {
     TerminalSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
-                            errorStream);
+                            errorStream, options.myDump ? &out : nullptr);
     for (const std::string& fileName : commandLine.myFileNames)
         session.sourceFile(fileName);
     if (commandLine.myFileNames.empty() || commandLine.myInteractive)
-        session.readStandardInput();
+        session.readStandardInput(input, out);
     return session.myErrorCount() == 0 ? 0 : 1;
 }
 

@@ -2,52 +2,80 @@
 #ifndef ZARTA_RUNNER_TERMINALSESSION_H
 #define ZARTA_RUNNER_TERMINALSESSION_H
 
+#include "AST.h"
 #include "Lexer.h"
 #include "ProgramEntry.h"
+#include "TopLevelReader.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace Zarta {
 
-// Reads the language from files and standard input and reports every error found in it on an
-// error stream. Statements are split into tokens and lexical errors reported; they are not yet
-// parsed or run.
+// The options of the terminal runner that the program entry does not know.
+struct RunnerOptions
+{
+    // "--dump": write every top-level statement that parses without error to standard output.
+    bool myDump = false;
+};
+
+// The runner's own option name and the usage line that describes it.
+extern const std::string dumpOption;
+extern const std::string runnerUsage;
+
+// args without the runner's own options, which are recorded in options. Like every option they
+// are recognized only before the first argument that does not begin with "-", and never as the
+// argument of "--packageDir" or "--prompt".
+std::vector<std::string> takeRunnerOptions(const std::vector<std::string>& args,
+                                           RunnerOptions& options);
+
+// Reads the language from files and standard input, parses it statement by statement and
+// reports every error found in it on an error stream, as the interpreter does before it runs a
+// statement. Statements are parsed, not run; with a dump stream each one that parsed without
+// error is written there as source text, one per line.
 class TerminalSession
 {
 public:
-    // Reports go to errorStream, warnings up to warningLevel (0 to 3).
+    // Reports go to errorStream, warnings up to warningLevel (0 to 3). dumpStream, when not
+    // null, receives the statements; it must outlive the session.
     TerminalSession(std::int32_t warningLevel, bool warnAboutRemovableFeatures,
-                    std::ostream& errorStream);
+                    std::ostream& errorStream, std::ostream* dumpStream = nullptr);
 
-    // Reads the file named fileName to its end. As when a file is sourced, errors do not stop
-    // the reading, and more than 14 of them end it with "Too many errors, bailing out".
+    // Reads the file named fileName to its end, as a file is sourced: the errors of the whole
+    // file are counted together, so that after the first one no statement is dumped any more,
+    // more than 14 of them end the file with "Too many errors, bailing out", and a statement
+    // left open at its end is reported.
     void sourceFile(const std::string& fileName);
 
-    // Reads standard input to its end, prompting on standard output; each statement (up to its
-    // ";") is read on its own, and its errors are counted apart from the others'.
-    void readStandardInput();
+    // Reads input to its end, prompting on promptStream before each line; each top-level
+    // statement is read on its own, stops at its first error and has its errors counted apart
+    // from the others'. Both streams must outlive the call.
+    void readStandardInput(std::istream& input, std::ostream& promptStream);
 
     // The number of errors reported so far.
     std::int32_t myErrorCount() const { return myErrors + myReporter->getErrorCount(); }
 
 private:
-    // Counts the errors of the statement just read and starts the counts of the next one.
-    void myStartStatement(LexerNS::Lexer& lexer);
-    // Reports e, which lexer or its provider threw; returns false when more errors have been
-    // counted than are worth going on for.
-    bool myReport(LexerNS::Lexer& lexer, const LexerNS::BaseException& e);
+    // Counts the errors reported since the last call as the session's own, and clears the
+    // reporter's counts.
+    void myCollectErrors();
+    // The handler of the reader: dumps statement when asked to.
+    InterpreterNS::TopLevelReader::HandlerResult
+    myShow(const boost::intrusive_ptr<AST::Statement>& statement);
 
     boost::intrusive_ptr<LexerNS::ErrorReporter> myReporter;
     bool myWarnAboutRemovableFeatures;
-    std::int32_t myErrors = 0; // errors of the statements before the current one
+    std::ostream* myDumpStream;
+    std::int32_t myErrors = 0; // errors whose counts have been cleared from the reporter
 };
 
 // Runs the session the command line asks for: each file in order, then standard input when no
-// file was given or "--interactive" was. Reports go to errorStream. Returns the exit code: 0
-// when no error was reported, otherwise 1.
-int runTerminalSession(const IDE::CommandLine& commandLine, std::ostream& errorStream);
+// file was given or "--interactive" was. Dumped statements and prompts go to out, reports to
+// errorStream. Returns the exit code: 0 when no error was reported, otherwise 1.
+int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
+                       std::istream& input, std::ostream& out, std::ostream& errorStream);
 
 } // namespace Zarta
 

@@ -1,5 +1,5 @@
-// zarta, the terminal runner: the options of the IDE, then the files to source in order, then
-// standard input when no file was given or "--interactive" was.
+// zarta, the terminal runner: the options of the IDE and its own, then the files to source in
+// order, then standard input when no file was given or "--interactive" was.
 #include "ProgramEntry.h"
 #include "TerminalSession.h"
 #include "Zarta/GlobalManager.h"
@@ -11,11 +11,17 @@ int main(int argc, char** argv)
     using namespace Zarta;
     // The library's global state: the rings of integers and rationals, the random source.
     const GlobalManager globalManager{GlobalSettings()};
+    RunnerOptions runnerOptions;
+    const std::vector<std::string> args =
+        takeRunnerOptions(std::vector<std::string>(argv, argv + argc), runnerOptions);
     IDE::CommandLine commandLine;
     std::vector<std::string> packageList;
     if (const std::optional<int> exitCode =
-            IDE::startUp(std::vector<std::string>(argv, argv + argc), commandLine, packageList,
-                         std::cout, std::cerr))
+            IDE::startUp(args, commandLine, packageList, std::cout, std::cerr)) {
+        // Only a help option ends start-up with 0; the runner's own options follow the usage.
+        if (*exitCode == 0)
+            std::cout << runnerUsage;
         return *exitCode;
-    return runTerminalSession(commandLine, std::cerr);
+    }
+    return runTerminalSession(commandLine, runnerOptions, std::cin, std::cout, std::cerr);
 }

@@ -114,5 +114,119 @@ TEST_F(TerminalRunner, ReadsStandardInputAfterFilesWhenInteractive)
     EXPECT_EQ(run({"--interactive", present}, "2;\n").myOutput, "\n# \n# ");
 }
 
+// The dump of an identifier that the name check has not resolved yet.
+std::string id(const std::string& name)
+{
+    return name + "{-2, -1, isCap=0, isIt=0, isII=0}";
+}
+
+TEST_F(TerminalRunner, HelpAlsoShowsTheRunnersOwnOptions)
+{
+    const ProcessResult r = runProcess({ZARTA_RUNNER_PATH, "-help"});
+    EXPECT_EQ(r.myExitCode, 0);
+    EXPECT_EQ(r.myOutput.rfind("Usage:\n", 0), 0u);
+    const std::string own = "\nOptions of this runner only:\n--dump               Prints each "
+                            "top-level statement that parses without error, one per line\n";
+    ASSERT_GE(r.myOutput.size(), own.size());
+    EXPECT_EQ(r.myOutput.substr(r.myOutput.size() - own.size()), own);
+    EXPECT_EQ(r.myOutput.find("--dump"), r.myOutput.size() - own.size() + 30)
+        << "the usage of the program entry is unchanged";
+}
+
+TEST_F(TerminalRunner, DumpsTheStatementsOfAFileAndReportsItsErrorsExactly)
+{
+    const std::string script = (myDir / "s.zarta5").string();
+    std::ofstream(script) << "X := 1 + 2*3;\n"
+                             "Define F(A)\n"
+                             "  Return A^2;\n"
+                             "EndDefine;\n"
+                             "Y := ;\n"
+                             "Z := [1,\n"
+                             "  2 3];\n"
+                             "W := 4;\n";
+    const ProcessResult r = run({"--dump", script});
+    EXPECT_EQ(r.myExitCode, 1);
+    // After the first error of a file no statement of it is handed on any more.
+    EXPECT_EQ(r.myOutput, id("X") + " := 1+2*3; \n" + "Define F(A) TopLevel /* (inferred) */ F; " +
+                              "Return " + id("A") + "^2;  EndDefine\n; \n");
+    EXPECT_EQ(r.myErrorOutput, "ERROR: Invalid start of expression\n"
+                               "WHERE: at line 5 (column 6) of s.zarta5\n"
+                               "Y := ;\n"
+                               "     ^\n"
+                               "ERROR: I was expecting a closed square bracket but I've found "
+                               "\"3\"\n"
+                               "WHERE: at line 7 (column 5) of s.zarta5\n"
+                               "  2 3];\n"
+                               "    ^\n");
+}
+
+TEST_F(TerminalRunner, DumpsTypedStatementsBetweenThePrompts)
+{
+    const ProcessResult r = run({"--dump"}, "X := 1;\nY := 2\nZ := 3;\nW := 4;\n");
+    EXPECT_EQ(r.myExitCode, 1);
+    // A typed statement stops at its first error, and the rest of it is skipped.
+    EXPECT_EQ(r.myOutput, "\n# " + id("X") + " := 1; \n" + "\n# \n... ; # " + "\n# " + id("W") +
+                              " := 4; \n" + "\n# ");
+    EXPECT_EQ(
+        r.myErrorOutput,
+        "ERROR: Unexpected identifier, are you forgetting a \"*\" or a \";\" ?\nZ := 3;\n^\n");
+}
+
+TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
+{
+    const std::string script = (myDir / "s.zarta5").string();
+    std::ofstream(script) << "X := 1;\n";
+    // As the argument of --prompt it is the prompt suffix.
+    const ProcessResult prompt = run({"--prompt", "--dump"}, "1;\n");
+    EXPECT_EQ(prompt.myExitCode, 0);
+    EXPECT_EQ(prompt.myOutput, "\n--dump \n--dump ");
+    // After the first file name it is a file name.
+    const ProcessResult file = run({script, "--dump"});
+    EXPECT_EQ(file.myExitCode, 1);
+    EXPECT_EQ(file.myOutput, "");
+    EXPECT_EQ(file.myErrorOutput, "ERROR: Cannot open file \"--dump\" for reading.\n");
+    // Among the other options, in any place.
+    EXPECT_EQ(run({"-w3", "--dump", "-dwz5", script}).myOutput, id("X") + " := 1; \n");
+}
+
+TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)
+{
+    const std::string script = (myDir / "nul.zarta5").string();
+    std::ofstream(script, std::ios::binary) << std::string("X := 1;\0\nY := 2;\nZ := ;\n", 24);
+    const ProcessResult r = run({script});
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myErrorOutput, "ERROR: Unknown symbol <unprintable char (code=0)>\n"
+                               "WHERE: at line 1 (column 8) of nul.zarta5\n"
+                               "X := 1; \n"
+                               "       ^\n"
+                               "ERROR: Invalid start of expression\n"
+                               "WHERE: at line 3 (column 6) of nul.zarta5\n"
+                               "Z := ;\n"
+                               "     ^\n");
+}
+
+TEST_F(TerminalRunner, StatementsOverAMillionLinesAreReadAndReleased)
+{
+    // The lines of one statement are chained; releasing the chain must not recurse per line.
+    const std::string script = (myDir / "long.zarta5").string();
+    {
+        std::ofstream out(script);
+        out << "X :=\n" << std::string(999999, '\n') << "1;\n/*\n";
+        for (int i = 0; i < 1000000; ++i)
+            out << "x\n";
+    }
+    const ProcessResult r = run({"--dump", script});
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, id("X") + " := 1; \n");
+    EXPECT_EQ(r.myErrorOutput, "ERROR: Unclosed multi-line comment\n"
+                               "WHERE: at lines 1000002 (column 1) .. 2000003 (column 1) of "
+                               "long.zarta5\n"
+                               "/*\n"
+                               "^^\n"
+                               "... (other 1000000 source lines) ...\n"
+                               "\n"
+                               "^\n");
+}
+
 } // namespace
 } // namespace Zarta::Testing

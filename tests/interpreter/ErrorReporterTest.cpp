@@ -255,8 +255,11 @@ TEST_F(ErrorReporterFileTest, WhereShowsLinesColumnsAndBareFileName)
         {"two lines", col9, line13, true, true,
          "\nWHERE: at lines 12 (column 9) .. 13 (column 2) of f.zarta5"},
         {"four lines, no columns", col4, line15, false, false, " at lines 12 .. 15 of f.zarta5"},
+        // The end-of-file line has the number 0: the last line read stands in for it.
         {"to the end of input", col4, endOfFilePosition(), true, true,
-         "\nWHERE: at lines 12 (column 4) .. 0 (column 1) of f.zarta5"},
+         "\nWHERE: at lines 12 (column 4) .. 15 (column 2) of f.zarta5"},
+        {"from the last line to the end of input", line15, endOfFilePosition(), true, false,
+         " at line 15 (column 1) of f.zarta5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,8 +316,10 @@ TEST_F(ErrorReporterFileTest, ExcerptsOfRangesOverSeveralLines)
          "first line\n      ^^^^\n... (another source line) ...\nthird\n^\n"},
         {"two lines between", SourcePosition(lines[1], 6), SourcePosition(lines[4], 0),
          "second\n      \n... (other 2 source lines) ...\nfifth\n^\n"},
-        {"ends at the end of input", SourcePosition(lines[0], 0), endOfFilePosition(),
-         "... <End of file>\n"},
+        {"ends at the end of input", SourcePosition(lines[0], 6), endOfFilePosition(),
+         "first line\n      ^^^^\n... (other 3 source lines) ...\nfifth\n^^^^^^\n"},
+        {"ends at the end of input on its last line", SourcePosition(lines[4], 2),
+         endOfFilePosition(), "fifth\n  ^^^^\n"},
         {"starts at the end of input", endOfFilePosition(), endOfFilePosition(), "<End of file>\n"},
     };
     for (const Case& c : cases) {
@@ -375,6 +380,10 @@ TEST_F(ErrorReporterFileTest, TabsShowAsSpacesAndMarkersStayAligned)
     const auto typed = chain({"\tx\t:= 1"}, 1, true);
     EXPECT_EQ(errorReport("m", SourcePosition(typed[0], 2), SourcePosition(typed[0], 4)),
               "ERROR: m\n x := 1\n  ^^^\n");
+    // A NUL byte, which a terminal shows as nothing, is shown as a blank too.
+    const auto withNul = chain({std::string("a\0b", 3)}, 1, true);
+    EXPECT_EQ(errorReport("m", SourcePosition(withNul[0], 2), SourcePosition(withNul[0], 2)),
+              "ERROR: m\na b\n  ^\n");
 }
 
 } // namespace

@@ -277,19 +277,56 @@ TEST(Lexer, UnknownSymbolsThrowAndAreConsumed)
     EXPECT_EQ(lexUntilException(high).reason, "Unknown symbol <unprintable char (code=-128)>");
 }
 
-TEST(Lexer, NulByteEndsTheTokensAndLexingGoesOnAfterIt)
+TEST(Lexer, NulByteInsideALineIsAnUnknownSymbolAndLexingGoesOn)
 {
+    // Only the provider's end ends the input: the rest of a line and the lines after a NUL byte
+    // are read.
     Harness h(std::string("a\0b -- x\0y\n?h\0z", 15));
     EXPECT_EQ(h.next().getLexeme(), "a");
-    EXPECT_EQ(h.next().getType(), TT_EOF);
+    try {
+        h.next();
+        ADD_FAILURE() << "no exception";
+    } catch (const LexerException& e) {
+        EXPECT_EQ(e.reason, "Unknown symbol <unprintable char (code=0)>");
+        EXPECT_EQ(placeOf(e.from), Place(1, 1));
+        EXPECT_EQ(e.to, e.from);
+        EXPECT_TRUE(e.needsRecovery);
+    }
     EXPECT_EQ(h.next().getLexeme(), "b");
-    EXPECT_EQ(h.next().getType(), TT_EOF) << "the NUL ends the line comment too";
-    EXPECT_EQ(h.next().getLexeme(), "y");
-    EXPECT_EQ(h.next().getLexeme(), "?h");
-    EXPECT_EQ(h.next().getType(), TT_EOF);
+    EXPECT_EQ(h.next().getLexeme(), "?h") << "the line comment runs over its NUL byte";
+    const LexerException afterHelp = lexUntilException(h);
+    EXPECT_EQ(placeOf(afterHelp.from), Place(2, 2)) << "a help request ends before a NUL byte";
     EXPECT_EQ(h.next().getLexeme(), "z");
     EXPECT_EQ(h.next().getType(), TT_EOF);
     EXPECT_TRUE(h.provider->ended);
+}
+
+TEST_F(LexerFileTest, NulByteInASourcedFileDropsNothingAfterIt)
+{
+    Harness h(file("n.zarta5", std::string("x;\0y;\nz;\n", 9)), {});
+    EXPECT_EQ(h.next().getLexeme(), "x");
+    EXPECT_EQ(h.next().getLexeme(), ";");
+    const LexerException e = lexUntilException(h);
+    h.lexer->reportError(e.reason, e.from, e.to, false);
+    EXPECT_EQ(h.output.str(), "ERROR: Unknown symbol <unprintable char (code=0)>\n"
+                              "WHERE: at line 1 (column 3) of n.zarta5\nx; y;\n  ^\n");
+    EXPECT_EQ(
+        h.all(),
+        (TokenList{
+            {TT_IDENTIFIER, "y"}, {TT_SEMICOLON, ";"}, {TT_IDENTIFIER, "z"}, {TT_SEMICOLON, ";"}}));
+}
+
+TEST(Lexer, NulByteInsideLiteralsAndCommentsIsAnOrdinaryCharacter)
+{
+    Harness h(std::string("\"a\0b\" /*\0*/ x \"\"\"\0\n\0\"\"\" /*\0\n", 28));
+    EXPECT_EQ(h.next().getLexeme(), std::string("\"a\0b\"", 5));
+    EXPECT_EQ(h.next().getLexeme(), "x");
+    EXPECT_EQ(h.next().getLexeme(), std::string("\"\"\"\0\n\0\"\"\"", 9));
+    const LexerException e = lexUntilException(h);
+    EXPECT_EQ(e.reason, "Unclosed multi-line comment");
+    EXPECT_EQ(placeOf(e.from), Place(2, 5));
+    EXPECT_EQ(placeOf(e.to), Place(2, 8)) << "the comment runs over its NUL to the newline";
+    EXPECT_EQ(h.reporter->getErrorCount(), 0);
 }
 
 TEST(Lexer, EndOfInputIsRepeatedAndAsksTheProviderEachTime)
@@ -336,15 +373,6 @@ TEST_F(LexerFileTest, UnclosedBlockCommentRunsToTheLastNewline)
     EXPECT_EQ(h.output.str(), "ERROR: Unclosed multi-line comment\n"
                               "WHERE: at lines 2 (column 1) .. 3 (column 6) of c.zarta5\n"
                               "/* open\n^^^^^^^\nstill\n^^^^^^\n");
-}
-
-TEST(Lexer, UnclosedBlockCommentAtANulEndsAtItsSlash)
-{
-    Harness h(std::string("/*\0", 3));
-    const LexerException e = lexUntilException(h);
-    EXPECT_EQ(e.reason, "Unclosed multi-line comment");
-    EXPECT_EQ(placeOf(e.from), Place(1, 0));
-    EXPECT_EQ(e.to, e.from);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -715,14 +743,14 @@ TEST(Lexer, StringLiteralErrorsThatAlwaysThrow)
         {"\"a\\x4g\"", {"After \\x you must insert two hex-digits", {1, 3}, {1, 5}, true}},
         {"\"a\\xg1\"", {"After \\x you must insert two hex-digits", {1, 3}, {1, 4}, true}},
         {"\"a\\x\n\"", {"After \\x you must insert two hex-digits", {1, 3}, {1, 4}, true}},
-        {std::string("\"a\\x4\0", 6), {"Unclosed string literal", {1, 0}, {1, 3}, false}},
-        {std::string("\"a\\x\0", 5), {"Unclosed string literal", {1, 0}, {1, 3}, false}},
-        {std::string("\"a\\\0", 4), {"Unclosed string literal", {1, 0}, {1, 2}, false}},
-        {std::string("'ab\0", 4), {"Unclosed string literal", {1, 0}, {1, 2}, false}},
+        // A NUL byte is no hexadecimal digit, and no end of input.
+        {std::string("\"a\\x4\0", 6),
+         {"After \\x you must insert two hex-digits", {1, 3}, {1, 5}, true}},
+        {std::string("\"a\\x\0", 5),
+         {"After \\x you must insert two hex-digits", {1, 3}, {1, 4}, true}},
         {"\"\"\"ab\ncd", {"Unclosed string literal", {1, 0}, {2, 2}, false}},
-        {std::string("\"\"\"\0", 4), {"Unclosed string literal", {1, 0}, {1, 2}, false}},
-        {std::string("\"\"\"ab\"\0", 7), {"Unclosed string literal", {1, 0}, {1, 5}, false}},
-        {std::string("\"\"\"ab\"\"\0", 8), {"Unclosed string literal", {1, 0}, {1, 6}, false}},
+        {std::string("\"\"\"\0", 4), {"Unclosed string literal", {1, 0}, {1, 4}, false}},
+        {"\"\"\"ab\n\n", {"Unclosed string literal", {1, 0}, {2, 0}, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));

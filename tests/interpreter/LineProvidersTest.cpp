@@ -220,6 +220,17 @@ TEST(SourcePosition, EndOfFilePositionIsNulOnLineZero)
     EXPECT_EQ(eof.stringTo(eof), std::string(1, '\0'));
 }
 
+TEST(SourcePosition, OnlyTheEndOfFileLineIsTheEndOfInput)
+{
+    EXPECT_TRUE(isEndOfInput(endOfFilePosition()));
+    EXPECT_TRUE(isEndOfInput(SourcePosition(endOfFileLine(), 0)));
+    // A NUL byte inside a line, even one numbered 0 like the end-of-file line, is no end.
+    const boost::intrusive_ptr<Line> line(new Line(0, std::string("a\0\n", 3), nullptr));
+    EXPECT_FALSE(isEndOfInput(SourcePosition(line, 1)));
+    const boost::intrusive_ptr<Line> lookalike(new Line(0, std::string(1, '\0'), nullptr));
+    EXPECT_FALSE(isEndOfInput(SourcePosition(lookalike, 0)));
+}
+
 TEST(SourcePosition, ConstructionOutsideTheLineAborts)
 {
     const boost::intrusive_ptr<Line> line(new Line(1, "a\n", nullptr));

@@ -13,15 +13,33 @@ namespace {
 const std::string outputMarker = "// expect: ";
 const std::string errorMarker = "// expect error: ";
 const std::string exitMarker = "// expect exit: ";
+const std::string reportMarker = "// expect report: ";
+const std::string optionsMarker = "// options: ";
 const std::string errorPrefix = "ERROR: ";
 
-// The text after marker on line, if the line holds the marker.
-std::optional<std::string> textAfter(const std::string& line, const std::string& marker)
+// The marker that comes first on a line, and the text after it.
+struct MarkedText
 {
-    const std::string::size_type at = line.find(marker);
-    if (at == std::string::npos)
-        return std::nullopt;
-    return line.substr(at + marker.size());
+    const std::string* myMarker;
+    std::string myText;
+};
+
+// NB: the first marker counts, so that the text of a report line may itself show a marker (an
+// excerpt of a line that states an expectation).
+std::optional<MarkedText> firstMarkedText(const std::string& line)
+{
+    static const std::string* const markers[] = {&outputMarker, &errorMarker, &exitMarker,
+                                                 &reportMarker, &optionsMarker};
+    std::optional<MarkedText> first;
+    std::string::size_type firstAt = std::string::npos;
+    for (const std::string* marker : markers) {
+        const std::string::size_type at = line.find(*marker);
+        if (at < firstAt) {
+            firstAt = at;
+            first = MarkedText{marker, line.substr(at + marker->size())};
+        }
+    }
+    return first;
 }
 
 // The lines of text; a final line end does not start another line.
@@ -58,6 +76,17 @@ void compareLines(const std::vector<ExpectedLine>& expected, const std::vector<s
 
 } // namespace
 
+int ScriptExpectations::myExpectedExitCode() const
+{
+    if (myExitCode)
+        return *myExitCode;
+    const bool reportsError =
+        std::any_of(myReport.begin(), myReport.end(), [](const ExpectedLine& line) {
+            return line.myText.compare(0, errorPrefix.size(), errorPrefix) == 0;
+        });
+    return myErrors.empty() && !reportsError ? 0 : 1;
+}
+
 ScriptExpectations readExpectations(std::istream& in)
 {
     ScriptExpectations expectations;
@@ -66,19 +95,34 @@ ScriptExpectations readExpectations(std::istream& in)
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (const auto text = textAfter(line, outputMarker)) {
-            expectations.myOutput.push_back({lineNumber, *text});
-        } else if (const auto error = textAfter(line, errorMarker)) {
-            expectations.myErrors.push_back({lineNumber, *error});
-        } else if (const auto code = textAfter(line, exitMarker)) {
+        const std::optional<MarkedText> marked = firstMarkedText(line);
+        if (!marked)
+            continue;
+        const std::string& marker = *marked->myMarker;
+        const std::string& text = marked->myText;
+        if (marker == outputMarker) {
+            expectations.myOutput.push_back({lineNumber, text});
+        } else if (marker == errorMarker) {
+            expectations.myErrors.push_back({lineNumber, text});
+        } else if (marker == reportMarker) {
+            expectations.myReport.push_back({lineNumber, text});
+        } else if (marker == optionsMarker) {
+            std::istringstream words(text);
+            const std::size_t before = expectations.myRunnerOptions.size();
+            for (std::string word; words >> word;)
+                expectations.myRunnerOptions.push_back(word);
+            if (expectations.myRunnerOptions.size() == before)
+                throw std::runtime_error("line " + std::to_string(lineNumber) +
+                                         ": options needs at least one option");
+        } else {
             try {
                 std::size_t used = 0;
-                expectations.myExitCode = std::stoi(*code, &used);
-                if (used != code->size())
-                    throw std::invalid_argument(*code);
+                expectations.myExitCode = std::stoi(text, &used);
+                if (used != text.size())
+                    throw std::invalid_argument(text);
             } catch (const std::logic_error&) {
                 throw std::runtime_error("line " + std::to_string(lineNumber) +
-                                         ": expect exit needs a number, not " + quoted(*code));
+                                         ": expect exit needs a number, not " + quoted(text));
             }
         }
     }
@@ -96,7 +140,11 @@ std::vector<std::string> compareWithExpectations(const ScriptExpectations& expec
     for (const std::string& line : splitLines(errorOutput))
         if (line.compare(0, errorPrefix.size(), errorPrefix) == 0)
             errors.push_back(line.substr(errorPrefix.size()));
-    compareLines(expectations.myErrors, errors, "error", differences);
+    // A report states the whole of standard error, its errors included.
+    if (expectations.myReport.empty())
+        compareLines(expectations.myErrors, errors, "error", differences);
+    else
+        compareLines(expectations.myReport, splitLines(errorOutput), "report line", differences);
 
     if (exitCode != expectations.myExpectedExitCode())
         differences.push_back("expected exit code " +

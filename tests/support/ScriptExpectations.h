@@ -4,8 +4,14 @@
 //   // expect: TEXT         the next line the script prints on standard output is TEXT
 //   // expect error: TEXT   the next error reported on standard error is "ERROR: TEXT"
 //   // expect exit: N       the runner exits with N (default: 0, or 1 when errors are expected)
-// Standard output must match the expected lines exactly and completely; on standard error only
-// the "ERROR: " lines are compared, the location and excerpt lines around them are not.
+//   // expect report: TEXT  the next line on standard error is TEXT
+//   // options: OPTION ...  the runner is started with these options too (e.g. --dump)
+// Standard output must match the expected lines exactly and completely. On standard error the
+// "ERROR: " lines are compared with the expected errors, the location and excerpt lines around
+// them are not; a script with "expect report" lines states the whole of standard error instead,
+// line for line. The texts of the last two comments run to the end of their line, blanks
+// included, so that excerpt lines with their markers can be written down; such comments are best
+// kept on lines of their own, away from the code they describe, which an excerpt would show.
 #ifndef ZARTA_TESTS_SCRIPTEXPECTATIONS_H
 #define ZARTA_TESTS_SCRIPTEXPECTATIONS_H
 
@@ -26,13 +32,18 @@ struct ScriptExpectations
 {
     std::vector<ExpectedLine> myOutput;
     std::vector<ExpectedLine> myErrors;
+    std::vector<ExpectedLine> myReport;
     std::optional<int> myExitCode;
+    // In the order written, after the runner's fixed options and before the script.
+    std::vector<std::string> myRunnerOptions;
 
-    int myExpectedExitCode() const { return myExitCode.value_or(myErrors.empty() ? 0 : 1); }
+    // The exit code stated, else 1 when an error is expected (in the errors or the report),
+    // else 0.
+    int myExpectedExitCode() const;
 };
 
 // Collects the expectations of the script read from in. Throws std::runtime_error for an
-// "expect exit:" comment without a number.
+// "expect exit:" comment without a number and for an "options:" comment without options.
 ScriptExpectations readExpectations(std::istream& in);
 
 // Compares what a run printed and its exit code with the expectations; returns one message per

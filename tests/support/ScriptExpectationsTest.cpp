@@ -48,6 +48,49 @@ TEST(ScriptExpectations, RejectsExitWithoutNumber)
     }
 }
 
+TEST(ScriptExpectations, ReadsRunnerOptionsAndReportLines)
+{
+    const ScriptExpectations e = expectationsOf("// options: --dump  -w3\n"
+                                                "X := ;\n"
+                                                "// options: -dwz5\n"
+                                                "// expect report: ERROR: bad\n"
+                                                "// expect report:      ^^\n"
+                                                "// expect report: Y; // expect: 1\n");
+    EXPECT_EQ(e.myRunnerOptions, (std::vector<std::string>{"--dump", "-w3", "-dwz5"}));
+    ASSERT_EQ(e.myReport.size(), 3u);
+    EXPECT_EQ(e.myReport[0].myScriptLine, 4);
+    EXPECT_EQ(e.myReport[0].myText, "ERROR: bad");
+    EXPECT_EQ(e.myReport[1].myText, "     ^^") << "blanks are kept";
+    EXPECT_EQ(e.myReport[2].myText, "Y; // expect: 1") << "the first marker of a line counts";
+    EXPECT_TRUE(e.myOutput.empty());
+    EXPECT_TRUE(e.myErrors.empty());
+    EXPECT_EQ(e.myExpectedExitCode(), 1) << "the report shows an error";
+
+    EXPECT_EQ(expectationsOf("// expect report: WARNING: w\n").myExpectedExitCode(), 0);
+    EXPECT_THROW(expectationsOf("// options: \n"), std::runtime_error);
+}
+
+TEST(ScriptExpectations, AReportStatesTheWholeErrorOutput)
+{
+    const ScriptExpectations e = expectationsOf("// expect error: bad\n"
+                                                "// expect report: ERROR: bad\n"
+                                                "// expect report:   ^\n");
+    const struct
+    {
+        const char* errorOutput;
+        std::vector<std::string> differences;
+    } cases[] = {
+        {"ERROR: bad\n  ^\n", {}},
+        {"ERROR: bad\n ^\n", {"line 3: expected report line \"  ^\", got \" ^\""}},
+        {"ERROR: bad\n  ^\nmore\n", {"unexpected report line \"more\""}},
+        {"ERROR: bad\n", {"line 3: expected report line \"  ^\", but there was no more"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errorOutput);
+        EXPECT_EQ(compareWithExpectations(e, "", c.errorOutput, 1), c.differences);
+    }
+}
+
 TEST(ScriptExpectations, ComparesRunsWithExpectations)
 {
     const ScriptExpectations e = expectationsOf("// expect: 1\n"

@@ -6,6 +6,8 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -24,8 +26,11 @@ int main(int argc, char** argv)
             return 2;
         }
         const ScriptExpectations expectations = readExpectations(in);
-        const ProcessResult run =
-            runProcess({runner, "--no-preamble", "--packageDir", packageDirectory, script});
+        std::vector<std::string> args = {runner, "--no-preamble", "--packageDir", packageDirectory};
+        args.insert(args.end(), expectations.myRunnerOptions.begin(),
+                    expectations.myRunnerOptions.end());
+        args.push_back(script);
+        const ProcessResult run = runProcess(args);
         const std::vector<std::string> differences =
             compareWithExpectations(expectations, run.myOutput, run.myErrorOutput, run.myExitCode);
         if (differences.empty())
