@@ -26,81 +26,6 @@ using namespace Testing;
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-// An expected report over the occurrence-th occurrence (1 is the first) of fragment in a
-// one-line text.
-struct ExpectedReport
-{
-    bool isError;
-    std::string message;
-    std::string fragment;
-    int occurrence = 1;
-};
-
-// A report as "error 1:4-1:6 message", the range as line:index pairs.
-std::string describeReport(bool isError, const std::string& message, Place from, Place to)
-{
-    return std::string(isError ? "error " : "warning ") + std::to_string(from.first) + ":" +
-           std::to_string(from.second) + "-" + std::to_string(to.first) + ":" +
-           std::to_string(to.second) + " " + message;
-}
-
-std::vector<std::string> reportsOf(const Harness& h)
-{
-    std::vector<std::string> result;
-    for (const RecordingErrorReporter::Report& r : h.reporter->reports)
-        result.push_back(describeReport(r.isError, r.message, r.from, r.to));
-    return result;
-}
-
-std::vector<std::string> expectedReports(const std::string& text,
-                                         const std::vector<ExpectedReport>& expected)
-{
-    std::vector<std::string> result;
-    for (const ExpectedReport& e : expected) {
-        std::size_t at = std::string::npos;
-        for (int i = 0; i < e.occurrence; ++i)
-            at = text.find(e.fragment, at == std::string::npos ? 0 : at + 1);
-        EXPECT_NE(at, std::string::npos) << "no fragment " << e.fragment;
-        const auto begin = static_cast<std::int32_t>(at);
-        const auto end = static_cast<std::int32_t>(at + e.fragment.length() - 1);
-        result.push_back(describeReport(e.isError, e.message, {1, begin}, {1, end}));
-    }
-    return result;
-}
-
-// The node's dumpAsString without the variable data of its identifiers, which the parser leaves
-// unresolved everywhere.
-template <typename T> std::string dumpOf(const boost::intrusive_ptr<T>& node)
-{
-    std::ostringstream out;
-    if (node)
-        node->dumpAsString(out);
-    std::string text = out.str();
-    const std::string unresolved = "{-2, -1, isCap=0, isIt=0, isII=0}";
-    for (std::size_t at = text.find(unresolved); at != std::string::npos;
-         at = text.find(unresolved, at))
-        text.erase(at, unresolved.length());
-    return text;
-}
-
-// The statement of one top-level parse, or the reason of the exception that ended it.
-struct Outcome
-{
-    boost::intrusive_ptr<AST::Statement> statement;
-    std::string thrown;
-};
-
-Outcome parseTopLevel(Harness& h)
-{
-    Outcome outcome;
-    try {
-        outcome.statement = h.parser->parseTopLevelStatement();
-    } catch (const BaseException& e) {
-        outcome.thrown = e.what();
-    }
-    return outcome;
-}
-
 // Every rule undoes its bookkeeping, also when an exception leaves it.
 void expectParserAtRest(const Parser& p)
 {
@@ -233,7 +158,7 @@ TEST(ParserDefinitions, ParameterLists)
         } catch (const UnexpectedTokenException& e) {
             EXPECT_EQ(e.reason, c.thrown);
         }
-        EXPECT_EQ(reportsOf(h), expectedReports(c.text, c.reports));
+        EXPECT_EQ(rangedReportsOf(h), expectedReports(c.text, c.reports));
         EXPECT_EQ(h.parser->readToken().getLexeme(), c.nextToken);
     }
 }
@@ -309,7 +234,7 @@ TEST(ParserDefinitions, ImportDeclarations)
         } catch (const UnexpectedTokenException& e) {
             EXPECT_EQ(e.reason, c.thrown);
         }
-        EXPECT_EQ(reportsOf(h), expectedReports(c.text, c.reports));
+        EXPECT_EQ(rangedReportsOf(h), expectedReports(c.text, c.reports));
         EXPECT_EQ(h.parser->readToken().getLexeme(), c.nextToken);
     }
 }
@@ -510,7 +435,7 @@ TEST(ParserDefinitions, DefineAndLambdaStatements)
         const Outcome outcome = parseTopLevel(h);
         EXPECT_EQ(outcome.thrown, c.thrown);
         EXPECT_EQ(dumpOf(outcome.statement), c.dump);
-        EXPECT_EQ(reportsOf(h), expectedReports(c.text, c.reports));
+        EXPECT_EQ(rangedReportsOf(h), expectedReports(c.text, c.reports));
         expectParserAtRest(*h.parser);
     }
 }
@@ -592,7 +517,7 @@ TEST(ParserDefinitions, FnProcBodiesHaveTheirOwnScope)
         Harness h(text);
         const Outcome outcome = parseTopLevel(h);
         EXPECT_EQ(outcome.thrown, "");
-        EXPECT_EQ(reportsOf(h),
+        EXPECT_EQ(rangedReportsOf(h),
                   expectedReports(text, {{true,
                                           "Break (and Continue) statements can be only used "
                                           "inside loops",
@@ -612,7 +537,7 @@ TEST(ParserDefinitions, FnProcBodiesHaveTheirOwnScope)
         const Outcome outcome = parseTopLevel(h);
         EXPECT_EQ(outcome.thrown, "");
         EXPECT_EQ(dumpOf(outcome.statement), "Define F() TopLevel /* (inferred) */ F; EndDefine");
-        EXPECT_EQ(reportsOf(h),
+        EXPECT_EQ(rangedReportsOf(h),
                   expectedReports(
                       text, {{true, "I was expecting \"EndLambda\" but I've found \"EndDefine\"",
                               "EndDefine"}}));
@@ -745,7 +670,7 @@ TEST(ParserDefinitions, PackageDeclarations)
         const Outcome outcome = parseTopLevel(h);
         EXPECT_EQ(outcome.thrown, c.thrown);
         EXPECT_EQ(dumpOf(outcome.statement), c.dump);
-        EXPECT_EQ(reportsOf(h), expectedReports(c.text, c.reports));
+        EXPECT_EQ(rangedReportsOf(h), expectedReports(c.text, c.reports));
         expectParserAtRest(*h.parser);
     }
 }
@@ -816,7 +741,7 @@ TEST(ParserDefinitions, MisplacedPackageKeepsTheOuterPackageName)
     const Outcome outcome = parseTopLevel(h);
     EXPECT_EQ(outcome.thrown, "");
     EXPECT_EQ(
-        reportsOf(h),
+        rangedReportsOf(h),
         expectedReports(text, {{true, "Packages can be declared only at top-level", "Package", 2},
                                {false, "Interpreting End as EndPackage", "End", 1},
                                {false,
