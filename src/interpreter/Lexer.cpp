@@ -890,7 +890,8 @@ Token Lexer::readPackageName(const SourcePosition& dollar, const ParserStatus& p
     SourcePosition end = dollar;
     for (;;) {
         const SourcePosition next = readChar(parserStatus);
-        if (!isWordChar(*next) && *next != '/') {
+        // NB: a name never runs on into the next line, which a comment after it may bring.
+        if (next.getLine() != dollar.getLine() || (!isWordChar(*next) && *next != '/')) {
             ungetChar(next);
             return Token(TT_PACKAGE_NAME, dollar, end);
         }

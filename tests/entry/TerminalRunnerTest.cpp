@@ -172,6 +172,15 @@ TEST_F(TerminalRunner, DumpsTypedStatementsBetweenThePrompts)
         "ERROR: Unexpected identifier, are you forgetting a \"*\" or a \";\" ?\nZ := 3;\n^\n");
 }
 
+TEST_F(TerminalRunner, PackageNameBeforeACommentEndsOnItsLine)
+{
+    // A comment right after a package name once let the name run on into the next line.
+    const ProcessResult r = run({"--dump"}, "$$//c\nX;\n");
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_NE(r.myOutput.find(id("X") + "; \n"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myErrorOutput.find("$$//c\n ^\n"), std::string::npos) << r.myErrorOutput;
+}
+
 TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
 {
     const std::string script = (myDir / "s.zarta5").string();
