@@ -547,6 +547,10 @@ SourcePosition Lexer::readChar(const ParserStatus& parserStatus)
     if (!pendingPositions.empty()) {
         SourcePosition position = pendingPositions.back();
         pendingPositions.pop_back();
+        // A character given back before the chain was cleared starts the new chain, so that
+        // what follows it on its line is read, not dropped as a leftover comment.
+        if (!lastLinkedLine && !isEndOfInput(position) && *position != ' ' && *position != '\t')
+            lastLinkedLine = position.getLine();
         return position;
     }
     for (;;) {
@@ -1042,7 +1046,7 @@ Token Lexer::readIdentifierOrKeyword(const SourcePosition& begin, const ParserSt
     SourcePosition end = begin;
     for (;;) {
         const SourcePosition next = readChar(parserStatus);
-        if (!isWordChar(*next)) {
+        if (next.getLine() != begin.getLine() || !isWordChar(*next)) {
             ungetChar(next);
             break;
         }

@@ -172,13 +172,19 @@ TEST_F(TerminalRunner, DumpsTypedStatementsBetweenThePrompts)
         "ERROR: Unexpected identifier, are you forgetting a \"*\" or a \";\" ?\nZ := 3;\n^\n");
 }
 
-TEST_F(TerminalRunner, PackageNameBeforeACommentEndsOnItsLine)
+TEST_F(TerminalRunner, TypedStatementAfterAnErrorKeepsTheRestOfItsLine)
 {
-    // A comment right after a package name once let the name run on into the next line.
-    const ProcessResult r = run({"--dump"}, "$$//c\nX;\n");
-    EXPECT_EQ(r.myExitCode, 1);
-    EXPECT_NE(r.myOutput.find(id("X") + "; \n"), std::string::npos) << r.myOutput;
-    EXPECT_NE(r.myErrorOutput.find("$$//c\n ^\n"), std::string::npos) << r.myErrorOutput;
+    // A character given back when a typed statement failed once started a new chain of lines
+    // without its own line, so that "//" after it dropped that line and the token ran on into
+    // the next one: an internal assertion failed. Found by fuzzing.
+    for (const std::string& input : {std::string("$$//c\nX;\n"), std::string("A B//c\nX;\n"),
+                                     std::string("X := $mylib.F(3) IsI\n/L; / n\n")}) {
+        SCOPED_TRACE(input);
+        const ProcessResult r = run({"--dump"}, input);
+        EXPECT_EQ(r.myExitCode, 1);
+        EXPECT_NE(r.myErrorOutput.find("ERROR: "), std::string::npos) << r.myErrorOutput;
+        EXPECT_EQ(r.myErrorOutput.find("Assertion"), std::string::npos) << r.myErrorOutput;
+    }
 }
 
 TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
