@@ -9,6 +9,7 @@
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingHom.h"
 #include "Zarta/SmallFpDoubleImpl.h"
+#include "Zarta/SmallPrimeField.h"
 #include "Zarta/ZZ.h"
 #include "Zarta/ideal.h"
 #include "Zarta/ring.h"
@@ -27,96 +28,8 @@ namespace Zarta {
 // integer in 0..p-1.  Values export (print, convert, map to other rings) as symmetric or
 // non-negative residues as the setting given at construction says; the global setting is never
 // read afterwards.  Prints as "FFp(" p ")".
-class RingFpDoubleImpl : public QuotientRingBase
-{
-public:
-    // ZZ/I.  Precondition: I is an ideal of a ring of integers.  ERR::BadSmallFpChar (where
-    // "SmallFpDoubleImpl ctor") unless I's generator is a prime from 2 to 67108859.
-    RingFpDoubleImpl(const ideal& I, ResidueSetting setting);
-    ~RingFpDoubleImpl() override;
-
-    using RingBase::myAssign;
-    using RingBase::myNew;
-    using RingBase::myOutput;
-
-    void myCharacteristic(ZZ& C) const override;
-    bool myIsCommutative() const override;
-    bool myIsIntegralDomain() const override;
-    bool myIsField() const override;
-    ConstRefRingElem myZero() const override;
-    ConstRefRingElem myOne() const override;
-    RawPtr myNew() const override;
-    RawPtr myNew(const MachineInteger& n) const override;
-    RawPtr myNew(const ZZ& N) const override;
-    RawPtr myNew(ConstRawPtr x) const override;
-    void myDelete(RawPtr x) const override;
-    void mySwap(RawPtr x, RawPtr y) const override;
-    void myAssign(RawPtr lhs, ConstRawPtr x) const override;
-    void myAssign(RawPtr lhs, const MachineInteger& n) const override;
-    void myAssign(RawPtr lhs, const ZZ& N) const override;
-    void myAssignZero(RawPtr lhs) const override;
-    void myNegate(RawPtr lhs, ConstRawPtr x) const override;
-    void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
-    void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
-    void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
-    // lhs = x / y; 0 for y = 0.
-    void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
-    // False, lhs unchanged, for y = 0.
-    bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
-    bool myIsInvertible(ConstRawPtr x) const override;
-    void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
-    void myOutput(std::ostream& out, ConstRawPtr x) const override;
-    bool myIsOutputAtom(ConstRawPtr x) const override;
-    bool myIsOutputWithMinus(ConstRawPtr x) const override;
-    void myOutputSelf(std::ostream& out) const override;
-    // Sends the application of setname2.GFp to p.
-    void myOutputSelf(OpenMathOutput& OMOut) const override;
-    void myOutput(OpenMathOutput& OMOut, ConstRawPtr x) const override;
-    bool myIsZero(ConstRawPtr x) const override;
-    bool myIsOne(ConstRawPtr x) const override;
-    bool myIsMinusOne(ConstRawPtr x) const override;
-    // Always true, with the exported residue (a double holding it for myIsDouble).
-    bool myIsInteger(ZZ& N, ConstRawPtr x) const override;
-    bool myIsRational(QQ& q, ConstRawPtr x) const override;
-    bool myIsDouble(double& d, ConstRawPtr x) const override;
-    bool myAddMulIsZero(RawPtr lhs, ConstRawPtr y, ConstRawPtr z) const override;
-    using RingBase::myAddMulIsZero;
-    bool myIsEqual(ConstRawPtr x, ConstRawPtr y) const override;
-    // The ideals of a field (NewFieldIdeal).
-    ideal myNewIdeal(const std::vector<RingElem>& gens) const override;
-    RingHom myCompose(const RingHom& phi, const RingHom& theta) const override;
-    void myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const override;
-    // Through Fermat: the exponent is reduced modulo p - 1.
-    void myPowerBigExp(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
-
-    // The exported residue as an integer.
-    RingElem myCanonicalRepr(ConstRawPtr x) const override;
-    void myReduction(RawPtr lhs, ConstRawPtr x) const override;
-    const RingHom& myQuotientingHom() const override;
-    // The map sending each class to the image of its exported residue in codomain(phi).
-    RingHom myNewInducedHom(const RingHom& phi) const override;
-
-private:
-    class InducedHomImpl;
-
-    using value_t = SmallFpDoubleImpl::value_t;
-    static value_t& Value(RawPtr x) noexcept { return *static_cast<value_t*>(x.myRawPtr()); }
-    static value_t Value(ConstRawPtr x) noexcept
-    {
-        return *static_cast<const value_t*>(x.myRawPtr());
-    }
-    // A new slice holding v.
-    RawPtr myNewValue(value_t v) const;
-
-    // NB: the order of destruction is the reverse: the map, the one and the zero return what
-    // they hold before the pool goes.
-    const std::uint32_t myModulusValue;
-    const SmallFpDoubleImpl myImpl;
-    mutable MemPoolFast myMemMgr;
-    std::unique_ptr<RingElem> myZeroPtr;
-    std::unique_ptr<RingElem> myOnePtr;
-    std::unique_ptr<RingHom> myQuotientingHomPtr;
-};
+using RingFpDoubleImpl = SmallPrimeFieldImpl<SmallFpDoubleImpl>;
+extern template class SmallPrimeFieldImpl<SmallFpDoubleImpl>;
 
 // A new field ZZ/(p), with the global residue setting (ERR::NoGlobalMgr without a manager).
 // Any generator of the ideal will do: -7 gives the field of 7 elements.  ERR::BadSmallFpChar
