@@ -1,6 +1,6 @@
 // Tests of the factorizer's dense univariate integer polynomials.
-#include "FactorizerDUPZZ.h"
-#include "FactorizerErrors.h"
+#include "factorizer/FactorizerDUPZZ.h"
+#include "factorizer/FactorizerErrors.h"
 
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"

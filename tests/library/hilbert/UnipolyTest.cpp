@@ -1,7 +1,7 @@
 // Tests of the unipoly polynomials: modes, bounds, arithmetic, block recycling and powers of 1 - t.
-#include "Unipoly.h"
+#include "hilbert/Unipoly.h"
 
-#include "HilbertTermLists.h"
+#include "hilbert/HilbertTermLists.h"
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
 

@@ -1,5 +1,5 @@
 // Tests of the factorizer kernels' numbered failure reports.
-#include "FactorizerErrors.h"
+#include "factorizer/FactorizerErrors.h"
 
 #include "Zarta/error.h"
 

@@ -5,7 +5,7 @@
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
-#include "GMPLimits.h"
+#include "numbers/GMPLimits.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
 // Tests of the factorizer's small prime fields, current field and small-prime supply.
-#include "FactorizerFp.h"
-#include "FactorizerErrors.h"
+#include "factorizer/FactorizerFp.h"
+#include "factorizer/FactorizerErrors.h"
 
 #include "Zarta/error.h"
 

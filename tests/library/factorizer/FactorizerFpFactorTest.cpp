@@ -1,9 +1,9 @@
 // Tests of factorization over a small prime field: derivative, square-free decomposition,
 // Berlekamp's algorithm, the null space, and modular products and powers.
-#include "FactorizerFpFactor.h"
-#include "FactorizerDUPFp.h"
-#include "FactorizerErrors.h"
-#include "FactorizerFp.h"
+#include "factorizer/FactorizerFpFactor.h"
+#include "factorizer/FactorizerDUPFp.h"
+#include "factorizer/FactorizerErrors.h"
+#include "factorizer/FactorizerFp.h"
 
 #include "Zarta/error.h"
 

@@ -1,6 +1,6 @@
 // Tests of rational reconstruction modulo big moduli and of the factorizer's big-integer helpers.
-#include "FactorizerRatRecon.h"
-#include "FactorizerFp.h"
+#include "factorizer/FactorizerRatRecon.h"
+#include "factorizer/FactorizerFp.h"
 
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"

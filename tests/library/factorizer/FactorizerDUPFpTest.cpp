@@ -1,9 +1,9 @@
 // Tests of the factorizer's dense polynomials over a small prime field and of their conversions
 // and Chinese remaindering with integer polynomials.
-#include "FactorizerDUPFp.h"
-#include "FactorizerDUPZZ.h"
-#include "FactorizerErrors.h"
-#include "FactorizerFp.h"
+#include "factorizer/FactorizerDUPFp.h"
+#include "factorizer/FactorizerDUPZZ.h"
+#include "factorizer/FactorizerErrors.h"
+#include "factorizer/FactorizerFp.h"
 
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"

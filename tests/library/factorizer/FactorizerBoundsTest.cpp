@@ -1,6 +1,6 @@
 // Tests of the factor coefficient bounds and of the logarithmic helpers behind them.
-#include "FactorizerBounds.h"
-#include "FactorizerDUPZZ.h"
+#include "factorizer/FactorizerBounds.h"
+#include "factorizer/FactorizerDUPZZ.h"
 
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"

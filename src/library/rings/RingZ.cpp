@@ -7,7 +7,7 @@
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
 
-#include "GMPLimits.h"
+#include "numbers/GMPLimits.h"
 
 #include <gmp.h>
 

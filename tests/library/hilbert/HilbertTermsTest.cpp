@@ -1,5 +1,5 @@
 // Tests of the kernel memory, the integer arrays and the exponent terms.
-#include "HilbertTerms.h"
+#include "hilbert/HilbertTerms.h"
 
 #include "Zarta/error.h"
 

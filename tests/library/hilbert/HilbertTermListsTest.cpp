@@ -1,7 +1,7 @@
 // Tests of the mixed term lists: storage, pivots, classes, interreduction and the splittings.
-#include "HilbertTermLists.h"
+#include "hilbert/HilbertTermLists.h"
 
-#include "HilbertTerms.h"
+#include "hilbert/HilbertTerms.h"
 #include "Zarta/error.h"
 
 #include "LibraryTesting.h"

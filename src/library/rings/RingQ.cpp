@@ -7,7 +7,7 @@
 #include "Zarta/RingZ.h"
 #include "Zarta/error.h"
 
-#include "GMPLimits.h"
+#include "numbers/GMPLimits.h"
 
 #include <gmp.h>
 
