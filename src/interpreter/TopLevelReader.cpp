@@ -134,7 +134,7 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
 {
     const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
     myLexer->resetLineChain();
-    if (myInputKind == InputKind::Console)
+    if (myInputKind != InputKind::File)
         reporter->resetCounts();
     SourcePosition statementStart = endOfFilePosition();
     boost::intrusive_ptr<AST::Statement> statement;
@@ -169,7 +169,21 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
         // raise it again.
         reporter->countError();
         reporter->reportError(e.reason);
-        return myInputKind == InputKind::File ? Outcome::TooManyErrors : Outcome::ReadOn;
+        if (myInputKind == InputKind::File)
+            return Outcome::TooManyErrors;
+        // The rest of the statement is skipped, so that it does not start the errors again.
+        // NB: with the counts set aside, so that an error in the skipped input cannot bail
+        // out again; they are put back afterwards.
+        const std::int32_t counted = reporter->getErrorCount();
+        reporter->resetCounts();
+        try {
+            myParser->recoverFromError(statementStart);
+        } catch (const BaseException&) {
+            // Input that cannot be read is met again, and reported, by the next statement.
+        }
+        for (std::int32_t i = 0; i < counted; ++i)
+            reporter->countError();
+        return Outcome::ReadOn;
     } catch (const IOException& e) {
         reporter->countError();
         reporter->reportError(e.reason);

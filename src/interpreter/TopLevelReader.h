@@ -65,6 +65,12 @@ namespace Zarta::InterpreterNS {
 // reported, but nothing more is handed over; a statement left open at the end of the file
 // ends the reading with UnexpectedEndOfInput, and more than 14 errors with TooManyErrors.
 //
+// Script input, a file run as if it were typed: read as a file is, but with the counts cleared
+// before each statement, so that every statement without errors of its own is handed over.
+//
+// Console and script input go on after more than 14 errors in one statement: the error is
+// reported and the rest of the statement skipped.
+//
 // Used by one thread only.
 class TopLevelReader
 {
@@ -72,7 +78,8 @@ public:
     enum class InputKind
     {
         Console, // typed input: errors are thrown at once, counts cleared per statement
-        File     // a file being sourced: errors are counted, counts run on over the file
+        File,    // a file being sourced: errors are counted, counts run on over the file
+        Script   // a file run as typed input: errors are counted, counts cleared per statement
     };
 
     // What the handler asks the loop to do next.
