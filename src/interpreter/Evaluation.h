@@ -67,6 +67,11 @@ template <> inline const char* expectedTypeName<RingValue>()
 {
     return "RING";
 }
+// Never named: every value is a RightValue.
+template <> inline const char* expectedTypeName<RightValue>()
+{
+    return "VALUE";
+}
 
 // The language's name of value's type.
 std::string typeNameOf(const RightValue& value);

@@ -81,10 +81,10 @@ TEST_F(TerminalRunner, UnreadablePackageDirectoryExitsWithOne)
 TEST_F(TerminalRunner, PromptsForEachLineOfStandardInput)
 {
     // Three lines, then the end of input, which is one more (empty) read; the prompt shows
-    // when a statement is still open.
-    const ProcessResult r = run({"--prompt", ">"}, "X := 1 +\n2;\nY;\n");
+    // when a statement is still open, and a statement runs as soon as it is complete.
+    const ProcessResult r = run({"--prompt", ">"}, "X := 1 +\n2;\nX;\n");
     EXPECT_EQ(r.myExitCode, 0);
-    EXPECT_EQ(r.myOutput, "\n> \n... ; > \n> \n> ");
+    EXPECT_EQ(r.myOutput, "\n> \n... ; > \n> 3\n\n> ");
     EXPECT_EQ(r.myErrorOutput, "");
 }
 
@@ -102,7 +102,7 @@ TEST_F(TerminalRunner, SourcesFilesAndReportsThoseItCannotOpen)
     const std::string absent = (myDir / "absent.zarta5").string();
     const ProcessResult r = run({present, absent});
     EXPECT_EQ(r.myExitCode, 1);
-    EXPECT_EQ(r.myOutput, "");
+    EXPECT_EQ(r.myOutput, "1\n");
     EXPECT_EQ(r.myErrorOutput, "ERROR: Cannot open file \"" + absent + "\" for reading.\n");
 }
 
@@ -110,8 +110,8 @@ TEST_F(TerminalRunner, ReadsStandardInputAfterFilesWhenInteractive)
 {
     const std::string present = (myDir / "present.zarta5").string();
     std::ofstream(present) << "1;\n";
-    EXPECT_EQ(run({present}, "2;\n").myOutput, "");
-    EXPECT_EQ(run({"--interactive", present}, "2;\n").myOutput, "\n# \n# ");
+    EXPECT_EQ(run({present}, "2;\n").myOutput, "1\n");
+    EXPECT_EQ(run({"--interactive", present}, "2;\n").myOutput, "1\n\n# 2\n\n# ");
 }
 
 // The dump of an identifier that the name check has not resolved yet.
@@ -194,7 +194,7 @@ TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
     // As the argument of --prompt it is the prompt suffix.
     const ProcessResult prompt = run({"--prompt", "--dump"}, "1;\n");
     EXPECT_EQ(prompt.myExitCode, 0);
-    EXPECT_EQ(prompt.myOutput, "\n--dump \n--dump ");
+    EXPECT_EQ(prompt.myOutput, "\n--dump 1\n\n--dump ");
     // After the first file name it is a file name.
     const ProcessResult file = run({script, "--dump"});
     EXPECT_EQ(file.myExitCode, 1);
