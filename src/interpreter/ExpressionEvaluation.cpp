@@ -101,8 +101,7 @@ ValuePtr evalIdentifier(const AST::Identifier& identifier, RuntimeEnvironment* r
     auto* const name = const_cast<AST::Identifier*>(&identifier);
     // A slot that holds a place (a by-reference parameter, a package export) is reached
     // through it, whether or not the index was known before.
-    if (index >= 0 && dynamic_cast<const LeftValue*>(
-                          frame->varSlots[static_cast<std::size_t>(index)].value.get()))
+    if (index >= 0 && isPlace(frame->varSlots[static_cast<std::size_t>(index)].value.get()))
         return new ReferenceVariable(name, FramePointer(frame), index);
     return new VariableName(runtimeEnv, FramePointer(frame), index, name);
 }
@@ -120,12 +119,13 @@ RightValuePtr evalIdentifierValue(const AST::Identifier& identifier, RuntimeEnvi
     const Value* const value = frame->varSlots[static_cast<std::size_t>(index)].value.get();
     if (value == nullptr)
         throw runtimeEnv->variableNotFound(identifier);
-    if (dynamic_cast<const LeftValue*>(value) != nullptr) {
+    if (isPlace(value)) {
         const boost::intrusive_ptr<ReferenceVariable> reference(new ReferenceVariable(
             const_cast<AST::Identifier*>(&identifier), FramePointer(frame), index));
         return reference->asRightValue();
     }
-    return static_cast<const RightValue*>(value)->asRightValue();
+    // NB: a right value; no virtual call is needed to give it.
+    return const_cast<RightValue*>(static_cast<const RightValue*>(value));
 }
 
 RightValuePtr evalBinary(const AST::BinaryExpression& node, BinaryOperator op,
@@ -530,7 +530,8 @@ private:
     }
 };
 
-// As ExpressionEvaluator, but a plain name gives its value rather than a place.
+// As ExpressionEvaluator, but every result is a right value: a plain name, a field access or
+// an indexing gives its value rather than a place (a name without making one).
 class RightValueEvaluator final : public ExpressionEvaluator
 {
 public:
@@ -538,6 +539,18 @@ public:
     using ExpressionEvaluator::visit;
 
     void visit(AST::Identifier* node) override { myResult = evalIdentifierValue(*node, myEnv); }
+    void visit(AST::FieldAccessExpression* node) override
+    {
+        myResult = evalFieldAccess(*node, myEnv)->asRightValue();
+    }
+    void visit(AST::IndexedAccessExpression* node) override
+    {
+        myResult = evalIndexedAccess(*node, myEnv)->asRightValue();
+    }
+    void visit(AST::BackwardCompatibleExp* node) override
+    {
+        myResult = evalWithDebugHook(*node->innerExp, myEnv)->asRightValue();
+    }
 };
 
 ValuePtr evaluate(ExpressionEvaluator& evaluator, const AST::Expression& expression)
@@ -588,7 +601,10 @@ RightValuePtr evalRightValue(const AST::Expression& expression, RuntimeEnvironme
 {
     RightValuePtr value = withDebugHook(expression, runtimeEnv, [&] {
         RightValueEvaluator evaluator(runtimeEnv);
-        return evaluate(evaluator, expression)->asRightValue();
+        // NB: every result of this evaluator is a right value; its reference is handed over
+        // as it is.
+        return RightValuePtr(static_cast<RightValue*>(evaluate(evaluator, expression).detach()),
+                             false);
     });
     if (isVoid(value.get()))
         throw VoidIsNotValueException(expression);

@@ -55,6 +55,14 @@ protected:
     LeftValue() = default;
 };
 
+// Whether value is a place rather than a right value. NB: answered without RTTI, which costs
+// a string comparison per class on the hot path of every variable access: places are the only
+// values that can be indexed both by integers and by strings.
+inline bool isPlace(const Value* value)
+{
+    return value != nullptr && value->canBeIndexedByString() && value->canBeIndexedByInteger();
+}
+
 // Makes the structure held by the variable at place's root private to it before a part of it
 // changes in place: a value that is shared, or holds a shared part, is replaced by its clone.
 // Does nothing when the root is a top-level name without a variable.

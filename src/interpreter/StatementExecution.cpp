@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 namespace Zarta::InterpreterNS {
 
@@ -273,7 +274,7 @@ void assignToName(const AST::Identifier& target, const AST::AssignmentStatement&
         const_cast<AST::Identifier&>(target).varData.index = index;
     }
     VariableSlot& slot = frame->varSlots[static_cast<std::size_t>(index)];
-    if (dynamic_cast<const LeftValue*>(slot.value.get()) != nullptr) {
+    if (isPlace(slot.value.get())) {
         // The slot stands for another place: assign through it.
         const boost::intrusive_ptr<ReferenceVariable> reference(new ReferenceVariable(
             const_cast<AST::Identifier*>(&target), FramePointer(frame), index));
@@ -289,7 +290,11 @@ void assignToName(const AST::Identifier& target, const AST::AssignmentStatement&
 
 ExecStatus executeAssignment(const AST::AssignmentStatement& node, RuntimeEnvironment* runtimeEnv)
 {
-    const auto* name = dynamic_cast<const AST::Identifier*>(node.leftExp.get());
+    // NB: an exact type test, cheap when it holds, unlike a dynamic_cast.
+    const AST::Expression& left = *node.leftExp;
+    const auto* name = typeid(left) == typeid(AST::Identifier)
+                           ? static_cast<const AST::Identifier*>(&left)
+                           : nullptr;
     if (name != nullptr && !name->varData.isCapturedValue &&
         !runtimeEnv->getInterpreter()->singleStepping.load(std::memory_order_relaxed)) {
         assignToName(*name, node, runtimeEnv);
