@@ -85,6 +85,8 @@ private:
     void noteElement(std::size_t position) const;
 
     std::vector<RightValuePtr> myElements;
+    // The number of mutable elements.
+    std::size_t myMutableCount = 0;
     // Positions of mutable elements handed out or stored since the last copy-on-write test;
     // myAllSuspect replaces them when they would outgrow the list or positions have moved.
     mutable std::vector<std::size_t> mySuspects;
@@ -129,6 +131,7 @@ private:
     void noteField(const std::string& name, const RightValue& value) const;
 
     std::map<std::string, RightValuePtr> myFields;
+    std::size_t myMutableCount = 0;
     mutable std::vector<std::string> mySuspects;
     mutable bool myAllSuspect = false;
 };
@@ -194,8 +197,11 @@ public:
     const TypeValuePtr& getType() const override;
 
 private:
+    friend class ContainerAccess;
+
     const TypeValuePtr myTagType;
-    const RightValuePtr myValue;
+    // Set only at construction (by a clone, before anyone else sees the value).
+    RightValuePtr myValue;
     const std::string myTag;
 };
 
