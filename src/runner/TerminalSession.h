@@ -3,7 +3,7 @@
 #define ZARTA_RUNNER_TERMINALSESSION_H
 
 #include "AST.h"
-#include "Lexer.h"
+#include "ErrorReporter.h"
 #include "ProgramEntry.h"
 #include "TopLevelReader.h"
 

@@ -1,6 +1,6 @@
 // Tests of the lexer's tokens and keyword table: token types, tokens, keyword classification,
 // character descriptions and identifier validation.
-#include "Lexer.h"
+#include "Tokens.h"
 
 #include <gtest/gtest.h>
 
