@@ -204,9 +204,9 @@ std::string describeChar(const SourcePosition& position)
     }
     if (byte >= 33 && byte <= 127)
         return std::string("\"") + static_cast<char>(byte) + "\"";
-    // The code is shown as the byte's value as a signed 8-bit number.
-    const int code = byte < 128 ? byte : byte - 256;
-    return "<unprintable char (code=" + std::to_string(code) + ")>";
+    // NB: the code is the byte's unsigned value, so that a byte of a UTF-8 sequence or of a
+    // binary file is shown as 128 to 255, the number a user finds in a hex dump.
+    return "<unprintable char (code=" + std::to_string(static_cast<unsigned>(byte)) + ")>";
 }
 
 bool isValidIdentifier(const std::string& text)

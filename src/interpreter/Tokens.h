@@ -241,8 +241,8 @@ WordClassification classifyWord(const std::string& word, std::int32_t warningLev
 // A readable name of the character at position, for messages: "<end of file>" for NUL (the
 // lexer describes a NUL byte inside a line as "<unprintable char (code=0)>" itself),
 // "<tab>", "<newline>", "<carriage return>" and "<space>", a character from 33 to 127 between
-// double quotes, and "<unprintable char (code=N)>" for any other byte, N being the byte read
-// as a signed 8-bit number (so bytes 128 to 255 give -128 to -1).
+// double quotes, and "<unprintable char (code=N)>" for any other byte, N being the byte's
+// unsigned value (so bytes 128 to 255 give 128 to 255).
 std::string describeChar(const SourcePosition& position);
 
 // Whether text can name a variable or record field: it is not empty, starts with an ASCII
