@@ -2,6 +2,7 @@
 #include "LineProviders.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdio>
 #include <filesystem>

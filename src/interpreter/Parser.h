@@ -1,12 +1,15 @@
 // The core of the recursive-descent parser: its state, token operations, diagnostics, block
-// bookkeeping for the interactive prompt, parse-error exceptions, token descriptions and the
-// decoding of string literals.
+// bookkeeping for the interactive prompt, token descriptions and the decoding of string
+// literals.
 #ifndef ZARTA_INTERPRETER_PARSER_H
 #define ZARTA_INTERPRETER_PARSER_H
 
 #include "AST.h"
+#include "Exceptions.h"
 #include "Lexer.h"
-#include "LineProviders.h"
+#include "ParserExceptions.h"
+#include "SourcePosition.h"
+#include "Tokens.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -20,28 +23,6 @@
 #include <vector>
 
 namespace Zarta::ParserNS {
-
-// Raised by an interactive line provider when the lexer asks it for a new line while the parser
-// is skipping an erroneous statement: the user is not prompted for input that would only be
-// skipped. Only the parser's error recovery catches it, and ends its recovery there. Carries
-// nothing; what() is the standard one.
-class AskingForNewInteractiveInputDuringRecoveryException : public std::exception
-{};
-
-// A token other than the one a grammar rule requires. Its range is the token's, and it always
-// asks for recovery (needsRecovery is true), since the rest of the statement is unread.
-class UnexpectedTokenException : public LexerNS::ExceptionWithSourcePosition
-{
-public:
-    // A copy of the offending token.
-    const LexerNS::Token token;
-
-    // The reason is "I was expecting " + describeTokenType(expected) + " but I've found \""
-    // + the token's text + "\"".
-    UnexpectedTokenException(LexerNS::TokenType expected, const LexerNS::Token& token);
-    // The reason is message. Precondition (asserted): message is not empty.
-    UnexpectedTokenException(const std::string& message, const LexerNS::Token& token);
-};
 
 // The parser's record of one scope: the top level, a package declaration, or the body of a
 // named (Define) or anonymous (Lambda) fn-proc. A fn-proc body starts with a fresh record, so

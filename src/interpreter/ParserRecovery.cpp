@@ -1,7 +1,8 @@
 // Error recovery of the parser: skipping the rest of an erroneous statement, so that one syntax
 // error costs one statement and not the rest of the input.
+#include "ParserRecovery.h"
+
 #include "Parser.h"
-#include "TopLevelReader.h"
 
 #include <array>
 #include <cstddef>

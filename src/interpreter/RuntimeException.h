@@ -4,7 +4,8 @@
 #ifndef ZARTA_INTERPRETER_RUNTIMEEXCEPTION_H
 #define ZARTA_INTERPRETER_RUNTIMEEXCEPTION_H
 
-#include "LineProviders.h"
+#include "Exceptions.h"
+#include "SourcePosition.h"
 
 #include "Zarta/ZZ.h"
 

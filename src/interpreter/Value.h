@@ -30,7 +30,8 @@
 #ifndef ZARTA_INTERPRETER_VALUE_H
 #define ZARTA_INTERPRETER_VALUE_H
 
-#include "LineProviders.h"
+#include "ReferenceCountedObject.h"
+#include "SourcePosition.h"
 
 #include "Zarta/QQ.h"
 #include "Zarta/ZZ.h"

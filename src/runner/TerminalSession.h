@@ -4,8 +4,8 @@
 #define ZARTA_RUNNER_TERMINALSESSION_H
 
 #include "AST.h"
+#include "ErrorReporter.h"
 #include "Interpreter.h"
-#include "Lexer.h"
 #include "ProgramEntry.h"
 #include "TopLevelReader.h"
 

@@ -1,5 +1,5 @@
 // Tests of the error reporter and of the interpreter output streams it writes to.
-#include "Lexer.h"
+#include "ErrorReporter.h"
 #include "OutputStream.h"
 #include "Value.h"
 

@@ -274,7 +274,9 @@ TEST(Lexer, UnknownSymbolsThrowAndAreConsumed)
     Harness hash("#");
     EXPECT_EQ(lexUntilException(hash).reason, "Unknown symbol \"#\"");
     Harness high("\x80");
-    EXPECT_EQ(lexUntilException(high).reason, "Unknown symbol <unprintable char (code=-128)>");
+    EXPECT_EQ(lexUntilException(high).reason, "Unknown symbol <unprintable char (code=128)>");
+    Harness top("\xff");
+    EXPECT_EQ(lexUntilException(top).reason, "Unknown symbol <unprintable char (code=255)>");
 }
 
 TEST(Lexer, NulByteInsideALineIsAnUnknownSymbolAndLexingGoesOn)

@@ -1,7 +1,10 @@
 // Tests of reference counting, source lines and positions, front-end exceptions and line
 // providers.
 #include "LineProviders.h"
+#include "Exceptions.h"
 #include "ParserExceptions.h"
+#include "ReferenceCountedObject.h"
+#include "SourcePosition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the interpreter's run-time error and of its report with the call stack.
 #include "RuntimeException.h"
 #include "AST.h"
-#include "Lexer.h"
+#include "ErrorReporter.h"
 #include "OutputStream.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Tests of the syntax tree's compile-time scopes of variables and of package aliases.
-#include "AST.h"
+#include "Scopes.h"
 #include "OutputStream.h"
 
 #include <gtest/gtest.h>

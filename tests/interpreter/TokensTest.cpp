@@ -1,6 +1,6 @@
 // Tests of the lexer's tokens and keyword table: token types, tokens, keyword classification,
 // character descriptions and identifier validation.
-#include "Lexer.h"
+#include "Tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -461,9 +461,10 @@ TEST(DescribeChar, NamesEveryKindOfByte)
         {'\x01', "<unprintable char (code=1)>"},
         {'\x0b', "<unprintable char (code=11)>"},
         {'\x1f', "<unprintable char (code=31)>"},
-        {static_cast<char>(233), "<unprintable char (code=-23)>"},
-        {static_cast<char>(128), "<unprintable char (code=-128)>"},
-        {static_cast<char>(255), "<unprintable char (code=-1)>"},
+        {static_cast<char>(233), "<unprintable char (code=233)>"},
+        {static_cast<char>(128), "<unprintable char (code=128)>"},
+        {static_cast<char>(255), "<unprintable char (code=255)>"},
+        {static_cast<char>(254), "<unprintable char (code=254)>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(c.byte)));
