@@ -511,6 +511,11 @@ RightValuePtr ListValue::clone() const
 
 bool ListValue::needsToBeCopiedBeforeChanges() const
 {
+    // The common cases need no walk: a shared list, and one with nothing to look at.
+    if (getRefCount() > 1)
+        return true;
+    if (myMutableCount == 0 || (mySuspects.empty() && !myAllSuspect))
+        return false;
     return ContainerAccess::needsCopy(*this);
 }
 
@@ -623,6 +628,10 @@ RightValuePtr RecordValue::clone() const
 
 bool RecordValue::needsToBeCopiedBeforeChanges() const
 {
+    if (getRefCount() > 1)
+        return true;
+    if (myMutableCount == 0 || (mySuspects.empty() && !myAllSuspect))
+        return false;
     return ContainerAccess::needsCopy(*this);
 }
 
