@@ -294,10 +294,11 @@ TEST(DenseMatrix, RingFailureInAnOperationChangesNothing)
     }
     AsCountingRing(C).myFailAfter = -1;
     EXPECT_EQ(Entries(M), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(AsCountingRing(C).myLive, live);
+    // Besides its entries the matrix now keeps the scratch row of its row operations.
+    EXPECT_EQ(AsCountingRing(C).myLive, live + 3);
     M->myRowMul(0, c);
     EXPECT_EQ(Entries(M), (std::vector<std::int32_t>{3, 6, 2, 4, 5, 6}));
-    EXPECT_EQ(AsCountingRing(C).myLive, live);
+    EXPECT_EQ(AsCountingRing(C).myLive, live + 3);
 }
 
 TEST(DenseMatrix, ValuesAreFreedWithTheMatrix)
