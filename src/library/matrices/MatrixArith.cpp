@@ -41,8 +41,9 @@ struct Echelon
 
 // Eliminates the first pivotColLimit columns of A.  Forward elimination touches only the rows
 // below each pivot, leaving an echelon form whose last pivot, for a square matrix of full rank,
-// is the determinant of the row-exchanged matrix.  Jordan elimination also clears the rows above
-// each pivot; on a square matrix of full rank every pivot entry ends as that determinant.
+// is the determinant of the row-exchanged matrix.  Jordan elimination also updates the rows
+// above each pivot, right of its column: on [M | I], M square of full rank, the right half ends
+// as d*M^-1 with d that determinant (the left half, which no later step reads, is not kept).
 // With stopAtGap the elimination ends at the first column without a pivot.
 template <typename Table>
 Echelon FractionFreeEliminate(Table& A, std::int32_t pivotColLimit, bool jordan, bool stopAtGap)
@@ -69,10 +70,10 @@ Echelon FractionFreeEliminate(Table& A, std::int32_t pivotColLimit, bool jordan,
         for (std::int32_t r = jordan ? 0 : p + 1; r < rows; ++r) {
             if (r == p)
                 continue;
-            // Below the pivot row the entries left of column j are zero already.
-            for (std::int32_t l = (r < p) ? 0 : j + 1; l < cols; ++l)
-                if (l != j)
-                    A.myStep(r, l, p, j, previous, divide);
+            // Below the pivot row the entries left of column j are zero already; above it they
+            // are read by no later step, so they are left as they are.
+            for (std::int32_t l = j + 1; l < cols; ++l)
+                A.myStep(r, l, p, j, previous, divide);
             A.mySetZero(r, j);
         }
         A.myCopyValue(previous, p, j);
@@ -475,8 +476,8 @@ matrix SingularAdjugate(const ConstMatrixView& M)
 }
 
 // The adjugate over an integral domain that is not a field, by fraction-free Gauss-Jordan
-// elimination of [M | I]: it ends as [d*I | d*M^-1] with d the determinant of the row-exchanged
-// M, which is the adjugate up to the sign of the exchanges.
+// elimination of [M | I]: its right half ends as d*M^-1 with d the determinant of the
+// row-exchanged M, which is the adjugate up to the sign of the exchanges.
 matrix DomainAdjugate(const ConstMatrixView& M)
 {
     const ring& R = RingOf(M);

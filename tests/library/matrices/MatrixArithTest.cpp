@@ -571,5 +571,264 @@ TEST(MatrixArith, DeterminantAndRankOfViews)
     EXPECT_EQ(rank(ZeroMat(Q, 2, 5)), 0);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Inverse, adjugate and pseudo-inverse
+
+// n x n identity scaled by d, as a dense matrix.
+matrix ScalarMat(ConstRefRingElem d, std::int32_t n)
+{
+    return d * IdentityMat(owner(d), n);
+}
+
+TEST(MatrixArith, AdjugateAndInverseOverEveryRing)
+{
+    const GlobalManager manager;
+    std::mt19937 gen(161803);
+    for (const RingCase& rc : AllRings()) {
+        SCOPED_TRACE(rc.name);
+        const ring R = rc.make();
+        for (std::int32_t n = 0; n <= 5; ++n)
+            for (std::int32_t round = 0; round < 5; ++round) {
+                SCOPED_TRACE(n);
+                SCOPED_TRACE(round);
+                // Full rank, rank n-1 (a rank-one adjugate) and rank n-2 (a zero adjugate).
+                const matrix M = round < 3 ? RandomMat(R, n, n, gen, 5)
+                                           : RandomMatOfRank(R, n, n - 1 - (round - 3), gen);
+                const RingElem d = Laplace(M);
+                const matrix adj = adjoint(M);
+                EXPECT_TRUE(SameMatrix(M * adj, ScalarMat(d, n)));
+                EXPECT_TRUE(SameMatrix(adj * M, ScalarMat(d, n)));
+                EXPECT_TRUE(SameMatrix(adj, AdjointByMinors(M)));
+                if (IsInvertible(d) || n == 0) {
+                    const matrix inv = inverse(M);
+                    EXPECT_TRUE(SameMatrix(M * inv, IdentityMat(R, n)));
+                    EXPECT_TRUE(SameMatrix(inv * M, IdentityMat(R, n)));
+                } else if (IsField(R))
+                    ExpectError([&] { inverse(M); }, ERR::NotInvMatrix, "InverseByGauss(Mat)");
+                else
+                    ExpectError([&] { inverse(M); }, ERR::NotInvMatrix, "inverse(Mat)");
+            }
+    }
+}
+
+TEST(MatrixArith, AdjugateKnownAnswers)
+{
+    const GlobalManager manager;
+    const ring& Q = RingQ();
+    const ring& Z = RingZ();
+    const ring Z6 = NewZmod(6);
+    struct Case
+    {
+        const char* label;
+        ring R;
+        Rows rows;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"0x0", Q, {}, {}},
+        {"1x1", Z, {{5}}, {{1}}},
+        // The adjugate of a singular matrix is no error.
+        {"1x1 zero", Q, {{0}}, {{1}}},
+        {"2x2", Q, {{1, 2}, {3, 4}}, {{4, -2}, {-3, 1}}},
+        {"2x2 singular", Q, {{1, 2}, {2, 4}}, {{4, -2}, {-2, 1}}},
+        {"2x2 over ZZ", Z, {{2, 1}, {7, 4}}, {{4, -1}, {-7, 2}}},
+        {"3x3 of rank 2 over ZZ",
+         Z,
+         {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+         {{-3, 6, -3}, {6, -12, 6}, {-3, 6, -3}}},
+        {"3x3 of rank 1", Q, {{1, 2, 3}, {2, 4, 6}, {3, 6, 9}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"zero row", Z, {{1, 2, 0}, {0, 0, 0}, {3, 1, 1}}, {{0, -2, 0}, {0, 1, 0}, {0, 5, 0}}},
+        // Rings with zero divisors.
+        {"2x2 over ZZ/(6)", Z6, {{2, 3}, {1, 5}}, {{5, 3}, {5, 2}}},
+        {"4x4 over ZZ/(6)",
+         Z6,
+         {{1, 2, 0, 3}, {0, 1, 4, 0}, {2, 0, 1, 1}, {3, 3, 0, 1}},
+         {{1, 1, 2, 1}, {2, 4, 2, 4}, {1, 1, 4, 5}, {3, 3, 0, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const matrix M = IntMat(c.R, c.rows);
+        EXPECT_TRUE(SameMatrix(adjoint(M), IntMat(c.R, c.expected)));
+        EXPECT_TRUE(SameMatrix(AdjointByMinors(M), IntMat(c.R, c.expected)));
+        if (IsIntegralDomain(c.R)) {
+            EXPECT_TRUE(SameMatrix(AdjointByInverse(M), IntMat(c.R, c.expected)));
+        }
+    }
+}
+
+TEST(MatrixArith, InverseKnownAnswers)
+{
+    const GlobalManager manager;
+    const ring& Q = RingQ();
+    const ring& Z = RingZ();
+    const ring Z4 = NewZmod(4);
+    struct Case
+    {
+        const char* label;
+        ring R;
+        Rows rows;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"0x0", Q, {}, {}},
+        {"over QQ", Q, {{2, 1}, {1, 1}}, {{1, -1}, {-1, 2}}},
+        // Integer matrices of determinant 1 and -1 have integer inverses.
+        {"over ZZ", Z, {{2, 1}, {1, 1}}, {{1, -1}, {-1, 2}}},
+        {"over ZZ, determinant -1",
+         Z,
+         {{0, 1, 0}, {1, 0, 0}, {3, 4, 1}},
+         {{0, 1, 0}, {1, 0, 0}, {-4, -3, 1}}},
+        {"over ZZ/(0)", NewQuotientRing(Z, ideal(zero(Z))), {{3, 5}, {1, 2}}, {{2, -5}, {-1, 3}}},
+        // Its first pivot 2 is no unit, but the determinant -1 is.
+        {"over ZZ/(4)", Z4, {{2, 1}, {1, 0}}, {{0, 1}, {1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_TRUE(SameMatrix(inverse(IntMat(c.R, c.rows)), IntMat(c.R, c.expected)));
+    }
+    // Gauss-Jordan elimination alone divides by its first pivot.
+    ExpectError(
+        [&] {
+            InverseByGauss(IntMat(Z, {{2, 1}, {1, 1}}));
+        },
+        ERR::BadQuot, "MachineInteger / RingElem");
+    EXPECT_TRUE(
+        SameMatrix(InverseByGauss(IntMat(Z, {{0, 1}, {1, 3}})), IntMat(Z, {{-3, 1}, {1, 0}})));
+}
+
+TEST(MatrixArith, InverseAndAdjugateErrors)
+{
+    const GlobalManager manager;
+    const ring& Q = RingQ();
+    const ring& Z = RingZ();
+    const ring Z6 = NewZmod(6);
+    struct Case
+    {
+        const char* label;
+        std::function<void()> call;
+        ERR::ID code;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"inverse of a non-square", [&] { inverse(NewDenseMat(Q, 2, 3)); }, ERR::NotSquareMatrix,
+         "inverse(Mat)"},
+        {"inverse of a singular matrix over a field",
+         [&] {
+             inverse(IntMat(Q, {{1, 2}, {2, 4}}));
+         },
+         ERR::NotInvMatrix, "InverseByGauss(Mat)"},
+        {"inverse of determinant 2 over ZZ",
+         [&] {
+             inverse(IntMat(Z, {{2, 0}, {0, 1}}));
+         },
+         ERR::NotInvMatrix, "inverse(Mat)"},
+        {"inverse of a zero divisor determinant",
+         [&] {
+             inverse(IntMat(Z6, {{2, 0}, {0, 1}}));
+         },
+         ERR::NotInvMatrix, "inverse(Mat)"},
+        {"InverseByGauss of a non-square", [&] { InverseByGauss(NewDenseMat(Q, 1, 2)); },
+         ERR::NotSquareMatrix, "InverseByGauss(Mat)"},
+        {"InverseByGauss of a singular matrix", [&] { InverseByGauss(NewDenseMat(Q, 3, 3)); },
+         ERR::NotInvMatrix, "InverseByGauss(Mat)"},
+        {"adjoint of a non-square", [&] { adjoint(NewDenseMat(Z, 3, 2)); }, ERR::NotSquareMatrix,
+         "adjoint(Mat)"},
+        {"AdjointByInverse of a non-square", [&] { AdjointByInverse(NewDenseMat(Z, 3, 2)); },
+         ERR::NotSquareMatrix, "AdjointByInverse(Mat)"},
+        {"AdjointByInverse over ZZ/(6)", [&] { AdjointByInverse(NewDenseMat(Z6, 2, 2)); },
+         ERR::NotIntegralDomain, "AdjointByInverse(Mat)"},
+        {"AdjointByMinors of a non-square", [&] { AdjointByMinors(NewDenseMat(Z6, 3, 2)); },
+         ERR::NotSquareMatrix, "AdjointByMinors(Mat)"},
+        {"PseudoInverse over ZZ",
+         [&] {
+             PseudoInverse(IntMat(Z, {{1, 1}}));
+         },
+         ERR::NotField, "PseudoInverse(Mat)"},
+        {"PseudoInverse of rank 0", [&] { PseudoInverse(NewDenseMat(Q, 2, 2)); }, ERR::NYI,
+         "PseudoInverse of non full rank matrix"},
+        {"PseudoInverse of a square singular matrix",
+         [&] {
+             PseudoInverse(IntMat(Q, {{1, 2}, {2, 4}}));
+         },
+         ERR::NYI, "PseudoInverse of non full rank matrix"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ExpectError(c.call, c.code, c.where);
+    }
+}
+
+TEST(MatrixArith, PseudoInverseIsAOneSidedInverse)
+{
+    const GlobalManager manager;
+    const ring& Q = RingQ();
+    const RingElem half(Q, QQ(ZZ(1), ZZ(2)));
+    const matrix P = PseudoInverse(IntMat(Q, {{1, 1}}));
+    ASSERT_EQ(NumRows(P), 2);
+    ASSERT_EQ(NumCols(P), 1);
+    EXPECT_EQ(P(0, 0), half);
+    EXPECT_EQ(P(1, 0), half);
+
+    std::mt19937 gen(577);
+    for (const ring& R : {RingQ(), NewRingFp(ZZ(32003))}) {
+        SCOPED_TRACE(Text(R));
+        const matrix tall = RandomMat(R, 5, 3, gen, 20);
+        const matrix wide = RandomMat(R, 2, 4, gen, 20);
+        const matrix square = RandomMat(R, 3, 3, gen, 20);
+        ASSERT_EQ(rank(tall), 3);
+        ASSERT_EQ(rank(wide), 2);
+        ASSERT_FALSE(IsZero(det(square)));
+        EXPECT_TRUE(SameMatrix(PseudoInverse(tall) * tall, IdentityMat(R, 3)));
+        EXPECT_TRUE(SameMatrix(wide * PseudoInverse(wide), IdentityMat(R, 2)));
+        EXPECT_TRUE(SameMatrix(PseudoInverse(square), inverse(square)));
+    }
+}
+
+TEST(MatrixArith, TwinFloatsWhereTheValuesAreDecided)
+{
+    const GlobalManager manager;
+    const ring RR = NewRingTwinFloat(MachineInteger(64));
+    const Rows rows{{3, 1, 4, 1}, {5, 9, 2, 6}, {5, 3, 5, 8}, {9, 7, 9, 3}};
+    const matrix M = IntMat(RR, rows);
+    ZZ exactDet;
+    ASSERT_TRUE(IsInteger(exactDet, det(IntMat(RingZ(), rows))));
+    const RingElem exact(RR, exactDet);
+    EXPECT_TRUE(IsPracticallyEqual(det(M), exact));
+    EXPECT_EQ(rank(M), 4);
+    const matrix product = M * inverse(M);
+    for (std::int32_t i = 0; i < 4; ++i)
+        for (std::int32_t j = 0; j < 4; ++j)
+            EXPECT_TRUE(IsPracticallyEqual(product(i, j), RingElem(RR, i == j ? 1 : 0)));
+    const matrix adj = adjoint(M);
+    const matrix exactAdj = adjoint(IntMat(RingZ(), rows));
+    for (std::int32_t i = 0; i < 4; ++i)
+        for (std::int32_t j = 0; j < 4; ++j) {
+            ZZ N;
+            ASSERT_TRUE(IsInteger(N, exactAdj(i, j)));
+            EXPECT_TRUE(IsPracticallyEqual(adj(i, j), RingElem(RR, N)));
+        }
+}
+
+TEST(MatrixArith, ErrorsRecordTheirSourceFile)
+{
+    const GlobalManager manager;
+    const ring& Z = RingZ();
+    const std::function<void()> calls[] = {
+        [&] { NewDenseMat(Z, 1, 2) + NewDenseMat(Z, 2, 1); },
+        [&] { power(NewDenseMat(Z, 1, 2), 3); },
+        [&] { det(NewDenseMat(Z, 1, 2)); },
+        [&] { inverse(IntMat(Z, {{2}})); },
+        [&] { NewDenseMat(Z, 1, 2)->myDet(RingElem(Z)); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorInfo& err) {
+            EXPECT_NE(err.myFile().find("MatrixArith.cpp"), std::string::npos) << err.myFile();
+        }
+    }
+}
+
 } // namespace
 } // namespace Zarta
