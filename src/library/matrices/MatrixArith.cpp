@@ -6,14 +6,17 @@
 #include "Zarta/MatrixViews.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
+#include "Zarta/SmallFpImpl.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 #include "matrices/MatrixArithKernels.h"
 
 #include <gmp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -236,6 +239,186 @@ template <typename Table> typename Table::Value EchelonDet(Table& A, const Echel
 }
 
 // ---------------------------------------------------------------------------------------------
+// Elimination modulo a prime below 2^31, on machine words.  It serves the fields of such a
+// characteristic whose entries are all images of integers (the arithmetic is then that of the
+// prime subfield), and it certifies full ranks over the integers and the rationals: the rank
+// modulo a prime is at most the rank, so a full rank modulo the prime is the rank.
+
+// Arithmetic modulo a prime below 2^31 on 64-bit words, one remainder per product; a FixedP
+// other than 0 is the prime itself, so that the compiler can replace the remainders.
+template <std::uint64_t FixedP = 0> class WordPrimeArith
+{
+public:
+    using value_t = std::uint64_t;
+
+    explicit WordPrimeArith(std::uint64_t p) : myP(FixedP != 0 ? FixedP : p) {}
+
+    value_t myReduce(const ZZ& N) const { return mpz_fdiv_ui(mpzref(N), myModulus()); }
+    value_t myMul(value_t x, value_t y) const { return x * y % myModulus(); }
+    value_t myNegate(value_t x) const { return x == 0 ? 0 : myModulus() - x; }
+    // x + y*z, which is below 2^63.
+    value_t myAddMul(value_t x, value_t y, value_t z) const { return (x + y * z) % myModulus(); }
+    // x^(p-2).  Precondition: x is not 0.
+    value_t myInverse(value_t x) const
+    {
+        value_t result = 1;
+        for (std::uint64_t e = myModulus() - 2; e != 0; e /= 2) {
+            if (e % 2 == 1)
+                result = myMul(result, x);
+            x = myMul(x, x);
+        }
+        return result;
+    }
+
+private:
+    std::uint64_t myModulus() const { return FixedP != 0 ? FixedP : myP; }
+
+    std::uint64_t myP;
+};
+
+// The arithmetic of the small prime fields, for the primes it accepts.
+class SmallPrimeArith
+{
+public:
+    using value_t = SmallFpImpl::value_t;
+
+    explicit SmallPrimeArith(std::uint32_t p) : myF(p, ResidueSetting::NonNegativeResidues) {}
+
+    value_t myReduce(const ZZ& N) const { return myF.myReduce(N); }
+    value_t myMul(value_t x, value_t y) const { return myF.myMul(x, y); }
+    value_t myNegate(value_t x) const { return myF.myNegate(x); }
+    value_t myAddMul(value_t x, value_t y, value_t z) const
+    {
+        myF.myIsZeroAddMul(x, y, z);
+        return x;
+    }
+    value_t myInverse(value_t x) const { return myF.myDiv(1, x); }
+
+private:
+    SmallFpImpl myF;
+};
+
+// The residues of a rows x cols matrix, row by row.
+template <typename Arith> struct ResidueTable
+{
+    std::int32_t rows;
+    std::int32_t cols;
+    std::vector<typename Arith::value_t> values;
+};
+
+// Gaussian elimination of A modulo the prime, pivots the first non-zero entries; with
+// stopAtGap it ends at the first column without a pivot.  *det, when given, becomes the
+// determinant of the square A (zero when the elimination stopped).
+template <typename Arith>
+Echelon ModularEliminate(const Arith& F, ResidueTable<Arith>& A, bool stopAtGap,
+                         typename Arith::value_t* det)
+{
+    using value_t = typename Arith::value_t;
+    Echelon result;
+    const std::int32_t rows = A.rows;
+    const std::int32_t cols = A.cols;
+    auto at = [&A, cols](std::int32_t i, std::int32_t j) -> value_t& {
+        return A.values[static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) +
+                        static_cast<std::size_t>(j)];
+    };
+    value_t d = 1;
+    std::int32_t p = 0;
+    for (std::int32_t j = 0; j < cols && p < rows; ++j) {
+        std::int32_t i = p;
+        while (i < rows && at(i, j) == 0)
+            ++i;
+        if (i == rows) {
+            if (stopAtGap)
+                break;
+            continue;
+        }
+        if (i != p) {
+            std::swap_ranges(&at(i, 0), &at(i, 0) + cols, &at(p, 0));
+            result.oddSwaps = !result.oddSwaps;
+        }
+        d = F.myMul(d, at(p, j));
+        const value_t inverse = F.myInverse(at(p, j));
+        for (std::int32_t r = p + 1; r < rows; ++r) {
+            if (at(r, j) == 0)
+                continue;
+            const value_t f = F.myNegate(F.myMul(at(r, j), inverse));
+            for (std::int32_t l = j + 1; l < cols; ++l)
+                at(r, l) = F.myAddMul(at(r, l), f, at(p, l));
+            at(r, j) = 0;
+        }
+        result.pivotCols.push_back(j);
+        ++p;
+    }
+    result.rank = p;
+    if (det != nullptr)
+        *det = p < rows ? 0 : (result.oddSwaps ? F.myNegate(d) : d);
+    return result;
+}
+
+// The residues of an integer table.
+template <typename Arith> ResidueTable<Arith> Reduce(const Arith& F, IntegerTable& A)
+{
+    ResidueTable<Arith> residues{A.myNumRows(), A.myNumCols(), {}};
+    residues.values.reserve(static_cast<std::size_t>(A.myNumRows()) *
+                            static_cast<std::size_t>(A.myNumCols()));
+    for (std::int32_t i = 0; i < A.myNumRows(); ++i)
+        for (std::int32_t j = 0; j < A.myNumCols(); ++j)
+            residues.values.push_back(F.myReduce(A(i, j)));
+    return residues;
+}
+
+// The prime of the rank certificates: the largest prime below 2^31.
+constexpr std::uint64_t ourCertificatePrime = 2147483647;
+
+// The echelon of the integer matrix A modulo the certificate prime when it has full rank there,
+// which is then A's rank with a maximal set of independent columns; nothing otherwise.
+std::optional<Echelon> CertifiedFullRank(IntegerTable& A)
+{
+    const WordPrimeArith<ourCertificatePrime> F(ourCertificatePrime);
+    ResidueTable<WordPrimeArith<ourCertificatePrime>> residues = Reduce(F, A);
+    Echelon e = ModularEliminate(F, residues, false, nullptr);
+    if (e.rank == std::min(A.myNumRows(), A.myNumCols()))
+        return e;
+    return std::nullopt;
+}
+
+// Elimination of M over a field of characteristic p, 2 <= p < 2^31, all of whose entries are
+// images of integers.  Answers nothing when the ring is of another kind or an entry is not an
+// integer; otherwise the echelon, with *det (when given) the determinant of a square M.
+template <typename Arith>
+std::optional<Echelon> PrimeSubfieldEliminate(const Arith& F, const ConstMatrixViewBase& M,
+                                              bool stopAtGap, RingElem* det)
+{
+    ResidueTable<Arith> A{M.myNumRows(), M.myNumCols(), {}};
+    A.values.reserve(static_cast<std::size_t>(A.rows) * static_cast<std::size_t>(A.cols));
+    ZZ N;
+    for (std::int32_t i = 0; i < A.rows; ++i)
+        for (std::int32_t j = 0; j < A.cols; ++j) {
+            if (!IsInteger(N, M.myEntry(i, j)))
+                return std::nullopt;
+            A.values.push_back(F.myReduce(N));
+        }
+    typename Arith::value_t d = 0;
+    const Echelon e = ModularEliminate(F, A, stopAtGap, det != nullptr ? &d : nullptr);
+    if (det != nullptr)
+        *det = ZZ(MachineInteger(static_cast<std::int64_t>(d)));
+    return e;
+}
+
+std::optional<Echelon> SmallCharacteristicEliminate(const ConstMatrixViewBase& M, bool stopAtGap,
+                                                    RingElem* det)
+{
+    std::int32_t p = 0;
+    if (!IsField(M.myRing()) || !IsConvertible(p, characteristic(M.myRing())) || p < 2)
+        return std::nullopt;
+    if (SmallFpImpl::IsGoodCtorArg(p))
+        return PrimeSubfieldEliminate(SmallPrimeArith(static_cast<std::uint32_t>(p)), M, stopAtGap,
+                                      det);
+    return PrimeSubfieldEliminate(WordPrimeArith<>(static_cast<std::uint64_t>(p)), M, stopAtGap,
+                                  det);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Gaussian elimination over a field, on a dense working copy through its row operations.
 
 matrix DenseCopy(const ConstMatrixViewBase& M)
@@ -318,29 +501,34 @@ RingElem EliminationDet(const ConstMatrixViewBase& M)
         const Echelon e = FractionFreeEliminate(A, n, false, true);
         return RingElem(R, QQ(EchelonDet(A, e), scale));
     }
-    if (IsField(R))
+    if (IsField(R)) {
+        RingElem d(R);
+        if (SmallCharacteristicEliminate(M, true, &d))
+            return d;
         return FieldDet(M);
+    }
     ElemTable A = ElemEntries(M);
     const Echelon e = FractionFreeEliminate(A, n, false, true);
     return EchelonDet(A, e);
 }
 
-// The pivot columns of an echelon form of M: a maximal set of linearly independent columns, the
-// first in the order of the columns.  Precondition: the ring is an integral domain.
+// The rank of M with the pivot columns of an echelon form: a maximal set of linearly
+// independent columns.  Precondition: the ring is an integral domain.
 Echelon EliminationEchelon(const ConstMatrixViewBase& M)
 {
     const ring& R = M.myRing();
-    if (IsZZ(R)) {
-        IntegerTable A = IntegerEntries(M);
-        return FractionFreeEliminate(A, M.myNumCols(), false, false);
-    }
-    if (IsQQ(R)) {
+    if (IsZZ(R) || IsQQ(R)) {
         ZZ scale;
-        IntegerTable A = ClearedRationalEntries(M, scale);
+        IntegerTable A = IsZZ(R) ? IntegerEntries(M) : ClearedRationalEntries(M, scale);
+        if (std::optional<Echelon> e = CertifiedFullRank(A))
+            return *e;
         return FractionFreeEliminate(A, M.myNumCols(), false, false);
     }
-    if (IsField(R))
+    if (IsField(R)) {
+        if (std::optional<Echelon> e = SmallCharacteristicEliminate(M, false, nullptr))
+            return *e;
         return FieldEchelon(M);
+    }
     ElemTable A = ElemEntries(M);
     return FractionFreeEliminate(A, M.myNumCols(), false, false);
 }

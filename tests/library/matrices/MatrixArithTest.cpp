@@ -447,6 +447,9 @@ TEST(MatrixArith, RankKnownAnswers)
         {"skipped columns", 3, 5, {{0, 1, 2, 0, 1}, {0, 2, 4, 0, 3}, {0, 3, 6, 1, 4}}, 3},
         {"tall", 4, 2, {{1, 2}, {2, 4}, {3, 6}, {0, 1}}, 2},
         {"tall of rank one", 4, 2, {{1, 2}, {2, 4}, {3, 6}, {-1, -2}}, 1},
+        // Singular modulo the prime 2^31-1, which divides an entry, but not over the integers.
+        {"full rank with a large prime entry", 2, 2, {{2147483647, 0}, {0, 1}}, 2},
+        {"wide with a large prime entry", 2, 3, {{2147483647, 0, 0}, {0, 1, 1}}, 2},
     };
     for (const RingCase& rc : AllRings()) {
         if (!rc.isDomain)
