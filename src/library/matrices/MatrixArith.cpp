@@ -179,9 +179,9 @@ private:
 };
 
 // The entries of M over a ring of integers, as big integers.
-IntegerTable IntegerEntries(const ConstMatrixViewBase& M)
+IntegerTable IntegerEntries(const ConstMatrixViewBase& M, std::int32_t extraCols = 0)
 {
-    IntegerTable A(M.myNumRows(), M.myNumCols());
+    IntegerTable A(M.myNumRows(), M.myNumCols() + extraCols);
     for (std::int32_t i = 0; i < M.myNumRows(); ++i)
         for (std::int32_t j = 0; j < M.myNumCols(); ++j)
             IsInteger(A(i, j), M.myEntry(i, j));
@@ -665,12 +665,12 @@ matrix SingularAdjugate(const ConstMatrixView& M)
 
 // The adjugate over an integral domain that is not a field, by fraction-free Gauss-Jordan
 // elimination of [M | I]: its right half ends as d*M^-1 with d the determinant of the
-// row-exchanged M, which is the adjugate up to the sign of the exchanges.
-matrix DomainAdjugate(const ConstMatrixView& M)
+// row-exchanged M, which is the adjugate up to the sign of the exchanges.  A holds M's entries
+// in its first n columns and zeros in the other n.
+template <typename Table> matrix DomainAdjugate(const ConstMatrixView& M, Table& A)
 {
     const ring& R = RingOf(M);
     const std::int32_t n = NumRows(M);
-    ElemTable A = ElemEntries(*M.myRawPtr(), n);
     for (std::int32_t i = 0; i < n; ++i)
         A(i, n + i) = MachineInteger(1);
     const Echelon e = FractionFreeEliminate(A, n, true, true);
@@ -678,9 +678,24 @@ matrix DomainAdjugate(const ConstMatrixView& M)
         return SingularAdjugate(M);
     matrix adj = NewDenseMat(R, n, n);
     for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = 0; j < n; ++j)
-            adj->mySetEntry(i, j, e.oddSwaps ? RingElem(-A(i, n + j)) : A(i, n + j));
+        for (std::int32_t j = 0; j < n; ++j) {
+            if (e.oddSwaps)
+                A(i, n + j) = -A(i, n + j);
+            adj->mySetEntry(i, j, A(i, n + j));
+        }
     return adj;
+}
+
+// The same on big integers over a ring of integers.
+matrix DomainAdjugate(const ConstMatrixView& M)
+{
+    const std::int32_t n = NumRows(M);
+    if (IsZZ(RingOf(M))) {
+        IntegerTable A = IntegerEntries(*M.myRawPtr(), n);
+        return DomainAdjugate(M, A);
+    }
+    ElemTable A = ElemEntries(*M.myRawPtr(), n);
+    return DomainAdjugate(M, A);
 }
 
 void RequireSquare(const ConstMatrixView& M, const char* where)
