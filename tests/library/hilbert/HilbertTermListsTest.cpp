@@ -1,8 +1,8 @@
 // Tests of the mixed term lists: storage, pivots, classes, interreduction and the splittings.
 #include "hilbert/HilbertTermLists.h"
 
-#include "hilbert/HilbertTerms.h"
 #include "Zarta/error.h"
+#include "hilbert/HilbertTerms.h"
 
 #include "LibraryTesting.h"
 

@@ -1,9 +1,9 @@
 // Tests of the unipoly polynomials: modes, bounds, arithmetic, block recycling and powers of 1 - t.
 #include "hilbert/Unipoly.h"
 
-#include "hilbert/HilbertTermLists.h"
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
+#include "hilbert/HilbertTermLists.h"
 
 #include "LibraryTesting.h"
 
