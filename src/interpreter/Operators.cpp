@@ -9,6 +9,7 @@
 #include "ValuesAlgebra.h"
 #include "ValuesContainers.h"
 
+#include "Zarta/MatrixArith.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/error.h"
 
@@ -74,10 +75,9 @@ RightValuePtr normalised(QQ q)
     return new QQValue(std::move(q));
 }
 
-// The library has no matrix arithmetic yet; the cells that need it say so.
-[[noreturn]] void matrixArithmeticMissing(const char* where)
+const matrix& matrixOf(const RightValuePtr& value)
 {
-    ZARTA_THROW(ERR::NYI, where);
+    return as<MatrixValue>(value).getMatrix();
 }
 
 // Counts the nesting of element-wise list operators on this thread, so that a deeply nested
@@ -144,9 +144,7 @@ ZARTA_HANDLER(sumIdeals)
 ZARTA_HANDLER(sumMatrices)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    static_cast<void>(left);
-    static_cast<void>(right);
-    matrixArithmeticMissing("MAT + MAT");
+    return new MatrixValue(matrixOf(left) + matrixOf(right));
 }
 
 ZARTA_HANDLER(subtractIntegers)
@@ -170,9 +168,7 @@ ZARTA_HANDLER(subtractRingElems)
 ZARTA_HANDLER(subtractMatrices)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    static_cast<void>(left);
-    static_cast<void>(right);
-    matrixArithmeticMissing("MAT - MAT");
+    return new MatrixValue(matrixOf(left) - matrixOf(right));
 }
 
 ZARTA_HANDLER(multiplyIntegers)
@@ -202,17 +198,21 @@ ZARTA_HANDLER(multiplyIdeals)
 ZARTA_HANDLER(multiplyMatrices)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    static_cast<void>(left);
-    static_cast<void>(right);
-    matrixArithmeticMissing("MAT * MAT");
+    return new MatrixValue(matrixOf(left) * matrixOf(right));
 }
 
 ZARTA_HANDLER(multiplyScalarByMatrix)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    static_cast<void>(left);
-    static_cast<void>(right);
-    matrixArithmeticMissing("scalar * MAT");
+    const matrix& M = matrixOf(right);
+    switch (static_cast<ValueType>(left->getTypeIndex())) {
+    case ValueType::INT:
+        return new MatrixValue(zz(left) * M);
+    case ValueType::RAT:
+        return new MatrixValue(qq(left) * M);
+    default:
+        return new MatrixValue(elem(left) * M);
+    }
 }
 
 ZARTA_HANDLER(divideIntegers)
@@ -274,9 +274,7 @@ ZARTA_HANDLER(powerOfIdeal)
 ZARTA_HANDLER(powerOfMatrix)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    static_cast<void>(left);
-    static_cast<void>(right);
-    matrixArithmeticMissing("MAT ^ INT");
+    return new MatrixValue(power(matrixOf(left), zz(right)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "ValuesTesting.h"
 
+#include "Zarta/MatrixArith.h"
 #include "Zarta/MatrixViews.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingHom.h"
@@ -207,6 +208,29 @@ TEST_F(Operators, WorkWithRingElementsIdealsAndRings)
               BoolValue::fromBool(true).get());
 }
 
+TEST_F(Operators, ComputeWithMatrices)
+{
+    const ring Q = RingQ();
+    const auto I = [&Q] { return IdentityMat(Q, 2); };
+    const RightValuePtr half(new RingElemValue(RingElem(Q, QQ(ZZ(1), ZZ(2)))));
+    const std::vector<std::tuple<O, RightValuePtr, RightValuePtr, std::string>> cases = {
+        {O::Plus, Value::from(I()), Value::from(I()), Zarta::Testing::Text(I() + I())},
+        {O::Minus, Value::from(I()), Value::from(I()), Zarta::Testing::Text(I() - I())},
+        {O::Times, Value::from(I()), Value::from(I()), Zarta::Testing::Text(I() * I())},
+        {O::Times, Int(3), Value::from(I()), Zarta::Testing::Text(ZZ(3) * I())},
+        {O::Times, Rat(1, 3), Value::from(I()), Zarta::Testing::Text(QQ(ZZ(1), ZZ(3)) * I())},
+        {O::Times, half, Value::from(I()),
+         Zarta::Testing::Text(RingElem(Q, QQ(ZZ(1), ZZ(2))) * I())},
+        {O::Power, Value::from(ZZ(2) * I()), Int(3), Zarta::Testing::Text(ZZ(8) * I())}};
+    for (const auto& [op, left, right, expected] : cases) {
+        SCOPED_TRACE(binaryOperatorSymbol(op));
+        const RightValuePtr result = eval(op, left, right);
+        EXPECT_EQ(toString(*result), expected);
+        EXPECT_EQ(result->getTypeIndex(), static_cast<std::int32_t>(ValueType::MAT));
+        EXPECT_EQ(result->getRefCount(), 1);
+    }
+}
+
 TEST_F(Operators, ReportWhatTheyCannotDoAtTheOperator)
 {
     const RightValuePtr phi(new RingHomValue(IdentityHom(RingZ())));
@@ -243,8 +267,17 @@ TEST_F(Operators, ReportWhatTheyCannotDoAtTheOperator)
         {O::Less, element(Z2, 1), element(Z2, 0), "RingElem is not in a polynomial ring"},
         {O::Divide, Value::from(RingZ()), Value::from(ideal(RingElem(RingZ(), 1))),
          ErrorInfo(ERR::BadQuotRing, "").what()},
-        {O::Plus, Value::from(IdentityMat(RingQ(), 2)), Value::from(IdentityMat(RingQ(), 2)),
-         ErrorInfo(ERR::NYI, "").what()}};
+        {O::Plus, Value::from(IdentityMat(RingQ(), 2)), Value::from(IdentityMat(RingQ(), 3)),
+         ErrorInfo(ERR::BadMatrixSize, "").what()},
+        {O::Times, Value::from(IdentityMat(RingQ(), 2)), Value::from(IdentityMat(RingZ(), 2)),
+         ErrorInfo(ERR::MixedRings, "").what()},
+        {O::Power, Value::from(ZeroMat(RingQ(), 2, 3)), Int(2),
+         ErrorInfo(ERR::BadMatrixSize, "").what()},
+        {O::Power, Value::from(IdentityMat(RingQ(), 2)), Int(-1), ErrorInfo(ERR::NYI, "").what()},
+        {O::Power, Value::from(IdentityMat(RingQ(), 2)), BigInt("1099511627776"),
+         "Exponent is too large"},
+        {O::Times, Value::from(IdentityMat(RingQ(), 2)), Int(2),
+         "I don't know how to evaluate operator * between MAT and INT"}};
     for (const auto& [op, left, right, message] : cases) {
         SCOPED_TRACE(message);
         myRuntime.libraryErrors.clear();
