@@ -134,6 +134,7 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
 {
     const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
     myLexer->resetLineChain();
+    const std::int32_t previousErrors = reporter->getErrorCount();
     if (myInputKind != InputKind::File)
         reporter->resetCounts();
     SourcePosition statementStart = endOfFilePosition();
@@ -145,6 +146,9 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
                 return Outcome::EndOfInput;
             statementStart = first.getBegin();
             myParser->ungetToken(first);
+            if (myInputKind == InputKind::Console &&
+                myTooManyErrorsOnOneLine(previousErrors, first))
+                return Outcome::ReadOn;
             statement = myParser->parseTopLevelStatement();
         } catch (const TooManyErrorsException&) {
             throw;
@@ -192,6 +196,31 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
     if (statement && reporter->getErrorCount() == 0 && handler(statement) == HandlerResult::Stop)
         return Outcome::Stopped;
     return Outcome::ReadOn;
+}
+
+bool TopLevelReader::myTooManyErrorsOnOneLine(std::int32_t previousErrors, const Token& first)
+{
+    // NB: typed input abandons a statement at its first error, and the rest of the line may
+    // fail again statement by statement, each with counts of its own; so the errors of the
+    // statements that began on one line count together.
+    const boost::intrusive_ptr<Line>& line = first.getBegin().getLine();
+    if (previousErrors == 0 || line != myLineOfLastError)
+        myErrorsOnLine = 0;
+    myErrorsOnLine += previousErrors;
+    myLineOfLastError = line;
+    if (myErrorsOnLine <= maxErrorsPerStatement)
+        return false;
+    myErrorsOnLine = 0;
+    const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
+    const TooManyErrorsException tooMany;
+    reporter->countError();
+    reporter->reportError(tooMany.reason);
+    try {
+        myParser->recoverFromError(first.getBegin());
+    } catch (const BaseException&) {
+        // Input that cannot be read is met again, and reported, by the next statement.
+    }
+    return true;
 }
 
 void TopLevelReader::myReport(const ExceptionWithSourcePosition& e,

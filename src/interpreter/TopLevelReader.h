@@ -44,7 +44,8 @@ namespace Zarta::InterpreterNS {
 // before each statement, so that every statement without errors of its own is handed over.
 //
 // Console and script input go on after more than 14 errors in one statement: the error is
-// reported and the rest of the statement skipped.
+// reported and the rest of the statement skipped. Typed statements that begin on one line count
+// their errors together, since each one ends at its first error.
 //
 // Used by one thread only.
 class TopLevelReader
@@ -112,9 +113,21 @@ private:
     void myRecover(const LexerNS::ExceptionWithSourcePosition& e,
                    const LexerNS::SourcePosition& statementStart);
 
+    // Console input: adds the errors of the previous statement to those of its line when the
+    // statement beginning with first starts on that line too; beyond the most one statement may
+    // have, reports "Too many errors, bailing out", skips the rest of the statement and returns
+    // true.
+    bool myTooManyErrorsOnOneLine(std::int32_t previousErrors, const LexerNS::Token& first);
+
+    // More errors in one statement (or, typed, in the statements of one line) than are worth
+    // reporting, as the lexer counts them.
+    static constexpr std::int32_t maxErrorsPerStatement = 14;
+
     const InputKind myInputKind;
     boost::intrusive_ptr<LexerNS::Lexer> myLexer;
     boost::intrusive_ptr<ParserNS::Parser> myParser;
+    std::int32_t myErrorsOnLine = 0;
+    boost::intrusive_ptr<LexerNS::Line> myLineOfLastError;
 };
 
 } // namespace Zarta::InterpreterNS

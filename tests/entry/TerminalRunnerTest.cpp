@@ -204,6 +204,52 @@ TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
     EXPECT_EQ(run({"-w3", "--dump", "-dwz5", script}).myOutput, id("X") + " := 1; \n");
 }
 
+TEST_F(TerminalRunner, ATypedLineStopsReportingAtTheErrorCapAndTheSessionGoesOn)
+{
+    // Each "- -" is an error that ends a typed statement, and the rest of the line would start
+    // another one: a million of them are cut short after the cap.
+    std::string line = "X := ";
+    for (int i = 0; i < 1000000; ++i)
+        line += "- ";
+    const ProcessResult r = run({}, line + "1;\nPrintLn 7;\n");
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, "\n# \n# 7\n\n# ");
+    std::size_t errors = 0;
+    for (std::size_t at = r.myErrorOutput.find("ERROR: "); at != std::string::npos;
+         at = r.myErrorOutput.find("ERROR: ", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 16u);
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Too many errors, bailing out\n"), std::string::npos);
+}
+
+TEST_F(TerminalRunner, RunsProgramsAndGoesOnAfterEveryError)
+{
+    const std::string script = (myDir / "run.zarta5").string();
+    std::ofstream(script) << "X := 1/2 + 1/2; PrintLn X;\n"
+                             "Y := 1/0;\n"
+                             "Define F(N) Return 1/N; EndDefine;\n"
+                             "F(0);\n"
+                             "PrintLn \"after\";\n";
+    const ProcessResult r = run({script});
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, "1\nafter\n");
+    EXPECT_EQ(r.myErrorOutput, "ERROR: Division by zero or by a zero-divisor\n"
+                               "WHERE: at line 2 (column 7) of run.zarta5\n"
+                               "Y := 1/0;\n"
+                               "      ^\n"
+                               "ERROR: Division by zero or by a zero-divisor\n"
+                               "WHERE: at line 3 (column 21) of run.zarta5\n"
+                               "Define F(N) Return 1/N; EndDefine;\n"
+                               "                    ^\n"
+                               "CONTEXT: function F at line 3 of run.zarta5\n"
+                               " called at line 4 of run.zarta5\n");
+    // Quit ends the session before the rest of the file and standard input.
+    std::ofstream(script) << "PrintLn 1; Quit; PrintLn 2;\n";
+    const ProcessResult quit = run({"--interactive", script}, "PrintLn 3;\n");
+    EXPECT_EQ(quit.myExitCode, 0);
+    EXPECT_EQ(quit.myOutput, "1\nBye.\n");
+}
+
 TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)
 {
     const std::string script = (myDir / "nul.zarta5").string();
