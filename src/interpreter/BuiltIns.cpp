@@ -7,6 +7,8 @@
 #include "ValuesAlgebra.h"
 #include "ValuesContainers.h"
 
+#include "Zarta/convert.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +55,10 @@ bool argCountIs2(std::int64_t n)
 bool argCountIs3(std::int64_t n)
 {
     return n == 3;
+}
+bool argCountIs1or2(std::int64_t n)
+{
+    return n == 1 || n == 2;
 }
 bool argCountIsAny(std::int64_t)
 {
@@ -123,6 +129,20 @@ RightValuePtr reverse(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 1);
     evalRefArgAs<ListValue>(call, 0, runtimeEnv)->reverse();
     return voidValue();
+}
+
+// NewList(N) or NewList(N, V): a new list of N times V (the integer 0 by default), the same
+// value in every position.
+RightValuePtr NewList(const Call& call, RuntimeEnvironment* runtimeEnv)
+{
+    const std::int64_t arguments = checkNumberOfArgsInRange(call, 1, 2);
+    const ZZ& length = evalArgAs<ZZValue>(call, 0, runtimeEnv)->getZZ();
+    std::int32_t n = 0;
+    if (!IsConvertible(n, length) || n < 0)
+        throw RuntimeException("invalid length", *call.args[0].exp);
+    const RightValuePtr filler = arguments == 2 ? evalArgAs<RightValue>(call, 1, runtimeEnv)
+                                                : RightValuePtr(ZZValue::fromMachineInteger(0));
+    return new ListValue(std::vector<RightValuePtr>(static_cast<std::size_t>(n), filler));
 }
 
 // concat(L1, L2, ...): a new list of the elements of all the lists, in order.
@@ -203,6 +223,7 @@ namespace {
 // argument-count predicate.
 #define ZARTA_BUILT_INS(X)                                                                         \
     X(len, argCountIs1)                                                                            \
+    X(NewList, argCountIs1or2)                                                                     \
     X(concat, argCountIsAny)                                                                       \
     X(reverse, argCountIs1)                                                                        \
     X(append, argCountIs2)                                                                         \
