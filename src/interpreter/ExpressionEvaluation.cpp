@@ -401,166 +401,6 @@ RightValuePtr evalMapping(const AST::ExpSuchThatIdInExpAndExp& node, RuntimeEnvi
     return result;
 }
 
-RightValuePtr notEvaluable(const AST::Expression& node)
-{
-    throw RuntimeException("I don't know (yet) how to evaluate this expression", node);
-}
-
-// Evaluates the node it visits; one overload per expression class.
-class ExpressionEvaluator : public AST::ParsedObjectVisitor, public FakeExpressionVisitor
-{
-public:
-    explicit ExpressionEvaluator(RuntimeEnvironment* runtimeEnv) : myEnv(runtimeEnv) {}
-    using AST::ParsedObjectVisitor::visit;
-
-    ValuePtr myResult;
-
-    void visitFake(const FakeExpression& node) override { myResult = node.getValue(); }
-
-    void visit(AST::IntLiteral* node) override { myResult = node->value; }
-    void visit(AST::FloatLiteral* node) override { myResult = node->value; }
-    void visit(AST::StringLiteral* node) override { myResult = node->value; }
-    void visit(AST::BoolLiteral* node) override { myResult = node->value; }
-    void visit(AST::Identifier* node) override { myResult = evalIdentifier(*node, myEnv); }
-    void visit(AST::FullyQualifiedIdentifier* node) override
-    {
-        myResult = packageMember(myEnv, node->pkgName, node->id, node->pkgToken, node->idToken);
-    }
-    void visit(AST::InvocationExpression* node) override
-    {
-        myResult = evalInvocation(*node, myEnv);
-    }
-    void visit(AST::ListExpression* node) override { myResult = evalList(*node, myEnv); }
-    void visit(AST::RecordExpression* node) override { myResult = evalRecord(*node, myEnv); }
-    void visit(AST::FieldAccessExpression* node) override
-    {
-        myResult = evalFieldAccess(*node, myEnv);
-    }
-    void visit(AST::IndexedAccessExpression* node) override
-    {
-        myResult = evalIndexedAccess(*node, myEnv);
-    }
-    void visit(AST::IsInExpression* node) override { myResult = evalIsIn(*node, myEnv); }
-    void visit(AST::DotDotExpression* node) override { myResult = evalDotDot(*node, myEnv); }
-    void visit(AST::CartesianProductExpression* node) override
-    {
-        myResult = evalCartesianProduct(*node, myEnv);
-    }
-    void visit(AST::IdInExpSuchThatExp* node) override { myResult = evalSelection(*node, myEnv); }
-    void visit(AST::ExpSuchThatIdInExpAndExp* node) override
-    {
-        myResult = evalMapping(*node, myEnv);
-    }
-    void visit(AST::AndExpression* node) override
-    {
-        const boost::intrusive_ptr<BoolValue> left = evalAs<BoolValue>(*node->leftExp, myEnv);
-        myResult = left->getBool() ? evalAs<BoolValue>(*node->rightExp, myEnv) : left;
-    }
-    void visit(AST::OrExpression* node) override
-    {
-        const boost::intrusive_ptr<BoolValue> left = evalAs<BoolValue>(*node->leftExp, myEnv);
-        myResult = left->getBool() ? left : evalAs<BoolValue>(*node->rightExp, myEnv);
-    }
-    void visit(AST::NotExpression* node) override
-    {
-        myResult = BoolValue::fromBool(!evalAs<BoolValue>(*node->exp, myEnv)->getBool());
-    }
-    void visit(AST::UnaryMinusExpression* node) override
-    {
-        myResult = evalRightValue(*node->exp, myEnv)->unaryMinus(node->beginSourcePosition, *myEnv);
-    }
-    void visit(AST::UnaryPlusExpression* node) override
-    {
-        myResult = evalRightValue(*node->exp, myEnv);
-    }
-    void visit(AST::IsDefinedExp* node) override { myResult = evalIsDefined(*node, myEnv); }
-    void visit(AST::LambdaExpression* node) override
-    {
-        myResult = new UserDefinedFunction(myEnv, node->fnDecl);
-    }
-    void visit(AST::BackwardCompatibleExp* node) override
-    {
-        myResult = evalWithDebugHook(*node->innerExp, myEnv);
-    }
-    void visit(AST::ScopedExpression* node) override { myResult = notEvaluable(*node); }
-    void visit(AST::ModuloExpression* node) override { myResult = notEvaluable(*node); }
-
-    void visit(AST::SumExpression* node) override { binary(*node, BinaryOperator::Plus); }
-    void visit(AST::SubtractionExpression* node) override { binary(*node, BinaryOperator::Minus); }
-    void visit(AST::ProductExpression* node) override { binary(*node, BinaryOperator::Times); }
-    void visit(AST::DivisionExpression* node) override { binary(*node, BinaryOperator::Divide); }
-    void visit(AST::PowerExpression* node) override { binary(*node, BinaryOperator::Power); }
-    void visit(AST::LessThanExpression* node) override { binary(*node, BinaryOperator::Less); }
-    void visit(AST::LessOrEqualExpression* node) override
-    {
-        binary(*node, BinaryOperator::LessOrEqual);
-    }
-    void visit(AST::EqualExpression* node) override { binary(*node, BinaryOperator::Equal); }
-    void visit(AST::NotEqualExpression* node) override { binary(*node, BinaryOperator::NotEqual); }
-    void visit(AST::GreaterOrEqualExpression* node) override
-    {
-        binary(*node, BinaryOperator::GreaterOrEqual);
-    }
-    void visit(AST::GreaterThanExpression* node) override
-    {
-        binary(*node, BinaryOperator::Greater);
-    }
-    void visit(AST::ColonExpression* node) override
-    {
-        // The whole colon expression is the operator's range.
-        myResult = evalBinary(*node, BinaryOperator::Colon, myEnv, node->beginSourcePosition,
-                              node->endSourcePosition);
-    }
-    void visit(AST::SummationExpression* node) override
-    {
-        myResult = evalChain(*node, additiveOperator, myEnv);
-    }
-    void visit(AST::MultiplicationExpression* node) override
-    {
-        myResult = evalChain(*node, multiplicativeOperator, myEnv);
-    }
-
-protected:
-    RuntimeEnvironment* myEnv;
-
-private:
-    void binary(const AST::BinaryExpression& node, BinaryOperator op)
-    {
-        myResult = evalBinary(node, op, myEnv);
-    }
-};
-
-// As ExpressionEvaluator, but every result is a right value: a plain name, a field access or
-// an indexing gives its value rather than a place (a name without making one).
-class RightValueEvaluator final : public ExpressionEvaluator
-{
-public:
-    using ExpressionEvaluator::ExpressionEvaluator;
-    using ExpressionEvaluator::visit;
-
-    void visit(AST::Identifier* node) override { myResult = evalIdentifierValue(*node, myEnv); }
-    void visit(AST::FieldAccessExpression* node) override
-    {
-        myResult = evalFieldAccess(*node, myEnv)->asRightValue();
-    }
-    void visit(AST::IndexedAccessExpression* node) override
-    {
-        myResult = evalIndexedAccess(*node, myEnv)->asRightValue();
-    }
-    void visit(AST::BackwardCompatibleExp* node) override
-    {
-        myResult = evalWithDebugHook(*node->innerExp, myEnv)->asRightValue();
-    }
-};
-
-ValuePtr evaluate(ExpressionEvaluator& evaluator, const AST::Expression& expression)
-{
-    // NB: the tree is not const; accept only is not a const operation.
-    const_cast<AST::Expression&>(expression).accept(&evaluator);
-    ZARTA_FRONT_END_ASSERT_NAMED(evaluator.myResult, "evaluation has a result");
-    return std::move(evaluator.myResult);
-}
-
 // The debugger's stop before expression, when single-stepping is on.
 template <typename Evaluate>
 auto withDebugHook(const AST::ParsedObject& node, RuntimeEnvironment* runtimeEnv, Evaluate evaluate)
@@ -591,21 +431,13 @@ auto withDebugHook(const AST::ParsedObject& node, RuntimeEnvironment* runtimeEnv
 
 ValuePtr evalWithDebugHook(const AST::Expression& expression, RuntimeEnvironment* runtimeEnv)
 {
-    return withDebugHook(expression, runtimeEnv, [&] {
-        ExpressionEvaluator evaluator(runtimeEnv);
-        return evaluate(evaluator, expression);
-    });
+    return withDebugHook(expression, runtimeEnv, [&] { return expression.eval(runtimeEnv); });
 }
 
 RightValuePtr evalRightValue(const AST::Expression& expression, RuntimeEnvironment* runtimeEnv)
 {
-    RightValuePtr value = withDebugHook(expression, runtimeEnv, [&] {
-        RightValueEvaluator evaluator(runtimeEnv);
-        // NB: every result of this evaluator is a right value; its reference is handed over
-        // as it is.
-        return RightValuePtr(static_cast<RightValue*>(evaluate(evaluator, expression).detach()),
-                             false);
-    });
+    RightValuePtr value = withDebugHook(expression, runtimeEnv,
+                                        [&] { return expression.evalToRightValue(runtimeEnv); });
     if (isVoid(value.get()))
         throw VoidIsNotValueException(expression);
     return value;
@@ -628,3 +460,222 @@ bool isVoid(const Value* value)
 }
 
 } // namespace Zarta::InterpreterNS
+
+// ---------------------------------------------------------------------------------------------
+// The evaluation operations of the expression classes
+
+namespace Zarta::AST {
+
+using InterpreterNS::BinaryOperator;
+using InterpreterNS::BoolValue;
+using InterpreterNS::evalAs;
+using InterpreterNS::evalRightValue;
+using InterpreterNS::evalWithDebugHook;
+using InterpreterNS::RightValuePtr;
+using InterpreterNS::RuntimeEnvironment;
+using InterpreterNS::ValuePtr;
+
+ValuePtr Expression::eval(RuntimeEnvironment*) const
+{
+    throw InterpreterNS::RuntimeException("I don't know (yet) how to evaluate this expression",
+                                          *this);
+}
+
+RightValuePtr Expression::evalToRightValue(RuntimeEnvironment* runtimeEnv) const
+{
+    return eval(runtimeEnv)->asRightValue();
+}
+
+ValuePtr IntLiteral::eval(RuntimeEnvironment*) const
+{
+    return value;
+}
+
+ValuePtr FloatLiteral::eval(RuntimeEnvironment*) const
+{
+    return value;
+}
+
+ValuePtr StringLiteral::eval(RuntimeEnvironment*) const
+{
+    return value;
+}
+
+ValuePtr BoolLiteral::eval(RuntimeEnvironment*) const
+{
+    return value;
+}
+
+ValuePtr Identifier::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalIdentifier(*this, runtimeEnv);
+}
+
+RightValuePtr Identifier::evalToRightValue(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalIdentifierValue(*this, runtimeEnv);
+}
+
+ValuePtr FullyQualifiedIdentifier::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::packageMember(runtimeEnv, pkgName, id, pkgToken, idToken);
+}
+
+ValuePtr FieldAccessExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalFieldAccess(*this, runtimeEnv);
+}
+
+RightValuePtr FieldAccessExpression::evalToRightValue(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalFieldAccess(*this, runtimeEnv)->asRightValue();
+}
+
+ValuePtr IndexedAccessExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalIndexedAccess(*this, runtimeEnv);
+}
+
+RightValuePtr IndexedAccessExpression::evalToRightValue(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalIndexedAccess(*this, runtimeEnv)->asRightValue();
+}
+
+ValuePtr InvocationExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalInvocation(*this, runtimeEnv);
+}
+
+ValuePtr ListExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalList(*this, runtimeEnv);
+}
+
+ValuePtr RecordExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalRecord(*this, runtimeEnv);
+}
+
+ValuePtr CartesianProductExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalCartesianProduct(*this, runtimeEnv);
+}
+
+ValuePtr SummationExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalChain(*this, InterpreterNS::additiveOperator, runtimeEnv);
+}
+
+ValuePtr MultiplicationExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalChain(*this, InterpreterNS::multiplicativeOperator, runtimeEnv);
+}
+
+ValuePtr IdInExpSuchThatExp::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalSelection(*this, runtimeEnv);
+}
+
+ValuePtr ExpSuchThatIdInExpAndExp::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalMapping(*this, runtimeEnv);
+}
+
+ValuePtr LambdaExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return new InterpreterNS::UserDefinedFunction(runtimeEnv, fnDecl);
+}
+
+ValuePtr BackwardCompatibleExp::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return evalWithDebugHook(*innerExp, runtimeEnv);
+}
+
+RightValuePtr BackwardCompatibleExp::evalToRightValue(RuntimeEnvironment* runtimeEnv) const
+{
+    return evalWithDebugHook(*innerExp, runtimeEnv)->asRightValue();
+}
+
+ValuePtr IsDefinedExp::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalIsDefined(*this, runtimeEnv);
+}
+
+ValuePtr AndExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    const boost::intrusive_ptr<BoolValue> left = evalAs<BoolValue>(*leftExp, runtimeEnv);
+    if (!left->getBool())
+        return left;
+    return evalAs<BoolValue>(*rightExp, runtimeEnv);
+}
+
+ValuePtr OrExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    const boost::intrusive_ptr<BoolValue> left = evalAs<BoolValue>(*leftExp, runtimeEnv);
+    if (left->getBool())
+        return left;
+    return evalAs<BoolValue>(*rightExp, runtimeEnv);
+}
+
+ValuePtr NotExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return BoolValue::fromBool(!evalAs<BoolValue>(*exp, runtimeEnv)->getBool());
+}
+
+ValuePtr UnaryMinusExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return evalRightValue(*exp, runtimeEnv)->unaryMinus(beginSourcePosition, *runtimeEnv);
+}
+
+ValuePtr UnaryPlusExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return evalRightValue(*exp, runtimeEnv);
+}
+
+ValuePtr IsInExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalIsIn(*this, runtimeEnv);
+}
+
+ValuePtr DotDotExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalDotDot(*this, runtimeEnv);
+}
+
+ValuePtr ColonExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    // The whole colon expression is the operator's range.
+    return InterpreterNS::evalBinary(*this, BinaryOperator::Colon, runtimeEnv, beginSourcePosition,
+                                     endSourcePosition);
+}
+
+ValuePtr ScopedExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return Expression::eval(runtimeEnv);
+}
+
+ValuePtr ModuloExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return Expression::eval(runtimeEnv);
+}
+
+// The two-operand operators with a table, each over its operator's range.
+#define ZARTA_BINARY_OPERATOR_EVAL(Class, op)                                                      \
+    ValuePtr Class::eval(RuntimeEnvironment* runtimeEnv) const                                     \
+    {                                                                                              \
+        return InterpreterNS::evalBinary(*this, BinaryOperator::op, runtimeEnv);                   \
+    }
+ZARTA_BINARY_OPERATOR_EVAL(SumExpression, Plus)
+ZARTA_BINARY_OPERATOR_EVAL(SubtractionExpression, Minus)
+ZARTA_BINARY_OPERATOR_EVAL(ProductExpression, Times)
+ZARTA_BINARY_OPERATOR_EVAL(DivisionExpression, Divide)
+ZARTA_BINARY_OPERATOR_EVAL(PowerExpression, Power)
+ZARTA_BINARY_OPERATOR_EVAL(LessThanExpression, Less)
+ZARTA_BINARY_OPERATOR_EVAL(LessOrEqualExpression, LessOrEqual)
+ZARTA_BINARY_OPERATOR_EVAL(EqualExpression, Equal)
+ZARTA_BINARY_OPERATOR_EVAL(NotEqualExpression, NotEqual)
+ZARTA_BINARY_OPERATOR_EVAL(GreaterOrEqualExpression, GreaterOrEqual)
+ZARTA_BINARY_OPERATOR_EVAL(GreaterThanExpression, Greater)
+#undef ZARTA_BINARY_OPERATOR_EVAL
+
+} // namespace Zarta::AST

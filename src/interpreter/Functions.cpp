@@ -313,11 +313,14 @@ FakeExpression::FakeExpression(RightValuePtr value, LexerNS::SourcePosition begi
 
 FakeExpression::~FakeExpression() = default;
 
-void FakeExpression::accept(AST::ParsedObjectVisitor* visitor)
+void FakeExpression::accept(AST::ParsedObjectVisitor*)
 {
-    auto* const evaluator = dynamic_cast<FakeExpressionVisitor*>(visitor);
-    ZARTA_FRONT_END_ASSERT_NAMED(evaluator != nullptr, "false");
-    evaluator->visitFake(*this);
+    ZARTA_FRONT_END_ASSERT_NAMED(false, "false");
+}
+
+ValuePtr FakeExpression::eval(RuntimeEnvironment*) const
+{
+    return myValue;
 }
 
 bool FakeExpression::skipDebugging() const

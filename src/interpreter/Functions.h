@@ -89,7 +89,9 @@ public:
 
     const RightValuePtr& getValue() const { return myValue; }
 
-    // Only the interpreter's evaluation visits it (asserted "false" for any other visitor).
+    // The value.
+    ValuePtr eval(RuntimeEnvironment* runtimeEnv) const override;
+    // Never called (asserted "false"): no visitor walks the calls the interpreter builds.
     void accept(AST::ParsedObjectVisitor* visitor) override;
     bool skipDebugging() const override;
     // Never called (asserted "false").
@@ -97,16 +99,6 @@ public:
 
 private:
     RightValuePtr myValue;
-};
-
-// The part of the interpreter's evaluation that a FakeExpression calls back.
-class FakeExpressionVisitor
-{
-public:
-    virtual void visitFake(const FakeExpression& expression) = 0;
-
-protected:
-    ~FakeExpressionVisitor() = default;
 };
 
 // The argument list of the innermost running variadic function: slot 0 of its frame.

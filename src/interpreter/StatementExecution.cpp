@@ -385,113 +385,31 @@ ExecStatus executeSource(const AST::SourceStatement& node, RuntimeEnvironment* r
                            node.beginSourcePosition, node.endSourcePosition);
 }
 
-// Executes the node it visits; one overload per statement class.
-class StatementExecutor final : public AST::ParsedObjectVisitor
-{
-public:
-    explicit StatementExecutor(RuntimeEnvironment* runtimeEnv) : myEnv(runtimeEnv) {}
-    using AST::ParsedObjectVisitor::visit;
-
-    ExecStatus myStatus = ExecStatus::Normal;
-
-    void visit(AST::Statements* node) override { myStatus = executeStatements(*node, myEnv); }
-    void visit(AST::BlockStatement* node) override
-    {
-        myStatus = executeWithDebugHook(*node->body, myEnv);
-    }
-    void visit(AST::IfStatement* node) override { myStatus = executeIf(*node, myEnv); }
-    void visit(AST::WhileStatement* node) override { myStatus = executeWhile(*node, myEnv); }
-    void visit(AST::RepeatUntilStatement* node) override { myStatus = executeRepeat(*node, myEnv); }
-    void visit(AST::ForStatement* node) override { myStatus = executeFor(*node, myEnv); }
-    void visit(AST::ForeachStatement* node) override { myStatus = executeForeach(*node, myEnv); }
-    void visit(AST::TryStatement* node) override { myStatus = executeTry(*node, myEnv); }
-    void visit(AST::ReturnStatement* node) override
-    {
-        myEnv->setReturnValue(node->exp ? evalRightValue(*node->exp, myEnv) : voidValue());
-        myStatus = ExecStatus::Return;
-    }
-    void visit(AST::BreakStatement* node) override
-    {
-        myEnv->setPendingLabel(node->label);
-        myStatus = ExecStatus::Break;
-    }
-    void visit(AST::ContinueStatement* node) override
-    {
-        myEnv->setPendingLabel(node->label);
-        myStatus = ExecStatus::Continue;
-    }
-    void visit(AST::CiaoOrQuitStatement*) override
-    {
-        const OutputStreamPtr stream = myEnv->getOutputStream();
-        stream->print("Bye.");
-        stream->newline();
-        throw Ciao();
-    }
-    void visit(AST::PrintStatement* node) override { myStatus = executePrint(*node, myEnv); }
-    void visit(AST::DescribeStatement* node) override
-    {
-        evalRightValue(*node->exp, myEnv)->describe(myEnv->getOutputStream());
-    }
-    void visit(AST::EvalStatement* node) override { myStatus = executeEval(*node, myEnv); }
-    void visit(AST::AssignmentStatement* node) override
-    {
-        myStatus = executeAssignment(*node, myEnv);
-    }
-    void visit(AST::DefineStatement* node) override { myStatus = executeDefine(*node, myEnv); }
-    void visit(AST::ProtectStatement* node) override { myStatus = executeProtect(*node, myEnv); }
-    void visit(AST::UnprotectStatement* node) override
-    {
-        myStatus = executeUnprotect(*node, myEnv);
-    }
-    void visit(AST::SourceStatement* node) override { myStatus = executeSource(*node, myEnv); }
-    void visit(AST::EmptyStatement*) override {}
-    void visit(AST::SkipStatement*) override {}
-    // Aliases served the name check.
-    void visit(AST::AliasStatement*) override {}
-    void visit(AST::TimeStatement* node) override { notExecutable(*node); }
-    void visit(AST::UsingStatement* node) override { notExecutable(*node); }
-    void visit(AST::PackageStatement* node) override { notExecutable(*node); }
-    void visit(AST::RingAssignStatement* node) override { notExecutable(*node); }
-    void visit(AST::UseStatement* node) override { notExecutable(*node); }
-    void visit(AST::HelpStatement* node) override { notExecutable(*node); }
-
-private:
-    RuntimeEnvironment* myEnv;
-};
-
-ExecStatus execute(const AST::Statement& statement, RuntimeEnvironment* runtimeEnv)
-{
-    StatementExecutor executor(runtimeEnv);
-    // NB: the tree is not const; accept only is not a const operation.
-    const_cast<AST::Statement&>(statement).accept(&executor);
-    return executor.myStatus;
-}
-
 } // namespace
 
 ExecStatus executeWithDebugHook(const AST::Statement& statement, RuntimeEnvironment* runtimeEnv)
 {
     Interpreter& interpreter = *runtimeEnv->getInterpreter();
     if (!interpreter.singleStepping.load(std::memory_order_relaxed))
-        return execute(statement, runtimeEnv);
+        return statement.execute(runtimeEnv);
     bool stepOver = false;
     if (!interpreter.interruptRequested.load() && !statement.skipDebugging())
         stepOver = interpreter.debuggerPause(statement);
     if (!stepOver)
-        return execute(statement, runtimeEnv);
+        return statement.execute(runtimeEnv);
     // Stepping over a statement that leaves its loop or function resumes single-stepping when
     // that frame is popped.
     if (dynamic_cast<const AST::BreakStatement*>(&statement) != nullptr ||
         dynamic_cast<const AST::ContinueStatement*>(&statement) != nullptr) {
         runtimeEnv->getTopFrame()->stepOutRequested.store(true);
-        return execute(statement, runtimeEnv);
+        return statement.execute(runtimeEnv);
     }
     if (dynamic_cast<const AST::ReturnStatement*>(&statement) != nullptr) {
         runtimeEnv->getInnermostFunctionFrame()->stepOutRequested.store(true);
-        return execute(statement, runtimeEnv);
+        return statement.execute(runtimeEnv);
     }
     try {
-        const ExecStatus status = execute(statement, runtimeEnv);
+        const ExecStatus status = statement.execute(runtimeEnv);
         if (interpreter.stepOverRequested.load())
             interpreter.singleStepping.store(true);
         return status;
@@ -505,3 +423,174 @@ ExecStatus executeWithDebugHook(const AST::Statement& statement, RuntimeEnvironm
 }
 
 } // namespace Zarta::InterpreterNS
+
+// ---------------------------------------------------------------------------------------------
+// The execution operations of the statement classes
+
+namespace Zarta::AST {
+
+using InterpreterNS::ExecStatus;
+using InterpreterNS::executeWithDebugHook;
+using InterpreterNS::OutputStreamPtr;
+using InterpreterNS::RuntimeEnvironment;
+
+ExecStatus Statement::execute(RuntimeEnvironment*) const
+{
+    InterpreterNS::notExecutable(*this);
+}
+
+ExecStatus Statements::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeStatements(*this, runtimeEnv);
+}
+
+ExecStatus BlockStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return executeWithDebugHook(*body, runtimeEnv);
+}
+
+ExecStatus IfStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeIf(*this, runtimeEnv);
+}
+
+ExecStatus WhileStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeWhile(*this, runtimeEnv);
+}
+
+ExecStatus RepeatUntilStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeRepeat(*this, runtimeEnv);
+}
+
+ExecStatus ForStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeFor(*this, runtimeEnv);
+}
+
+ExecStatus ForeachStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeForeach(*this, runtimeEnv);
+}
+
+ExecStatus TryStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeTry(*this, runtimeEnv);
+}
+
+ExecStatus ReturnStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    runtimeEnv->setReturnValue(exp ? InterpreterNS::evalRightValue(*exp, runtimeEnv)
+                                   : InterpreterNS::voidValue());
+    return ExecStatus::Return;
+}
+
+ExecStatus BreakStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    runtimeEnv->setPendingLabel(label);
+    return ExecStatus::Break;
+}
+
+ExecStatus ContinueStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    runtimeEnv->setPendingLabel(label);
+    return ExecStatus::Continue;
+}
+
+ExecStatus CiaoOrQuitStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    const OutputStreamPtr stream = runtimeEnv->getOutputStream();
+    stream->print("Bye.");
+    stream->newline();
+    throw InterpreterNS::Ciao();
+}
+
+ExecStatus PrintStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executePrint(*this, runtimeEnv);
+}
+
+ExecStatus DescribeStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    InterpreterNS::evalRightValue(*exp, runtimeEnv)->describe(runtimeEnv->getOutputStream());
+    return ExecStatus::Normal;
+}
+
+ExecStatus EvalStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeEval(*this, runtimeEnv);
+}
+
+ExecStatus AssignmentStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeAssignment(*this, runtimeEnv);
+}
+
+ExecStatus DefineStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeDefine(*this, runtimeEnv);
+}
+
+ExecStatus ProtectStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeProtect(*this, runtimeEnv);
+}
+
+ExecStatus UnprotectStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeUnprotect(*this, runtimeEnv);
+}
+
+ExecStatus SourceStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::executeSource(*this, runtimeEnv);
+}
+
+ExecStatus EmptyStatement::execute(RuntimeEnvironment*) const
+{
+    return ExecStatus::Normal;
+}
+
+ExecStatus SkipStatement::execute(RuntimeEnvironment*) const
+{
+    return ExecStatus::Normal;
+}
+
+// Aliases served the name check.
+ExecStatus AliasStatement::execute(RuntimeEnvironment*) const
+{
+    return ExecStatus::Normal;
+}
+
+ExecStatus TimeStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return Statement::execute(runtimeEnv);
+}
+
+ExecStatus UsingStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return Statement::execute(runtimeEnv);
+}
+
+ExecStatus PackageStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return Statement::execute(runtimeEnv);
+}
+
+ExecStatus RingAssignStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return Statement::execute(runtimeEnv);
+}
+
+ExecStatus UseStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return Statement::execute(runtimeEnv);
+}
+
+ExecStatus HelpStatement::execute(RuntimeEnvironment* runtimeEnv) const
+{
+    return Statement::execute(runtimeEnv);
+}
+
+} // namespace Zarta::AST
