@@ -199,8 +199,9 @@ public:
     // assigned. The bodies are the interpreter's; this one raises "I don't know (yet) how to
     // evaluate this expression".
     virtual InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const;
-    // The value of the expression, a place it designates being read; by default eval's result,
-    // read.
+    // The value of the expression, a place it designates being read. By default eval's result,
+    // which must then be a right value: the classes whose eval may yield a place have their
+    // own.
     virtual InterpreterNS::RightValuePtr
     evalToRightValue(InterpreterNS::RuntimeEnvironment* runtimeEnv) const;
     // Whether the expression may be the target of an assignment; false unless a class says so.
@@ -464,6 +465,8 @@ public:
     ~FullyQualifiedIdentifier() override;
     void accept(ParsedObjectVisitor* visitor) override;
     InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
+    InterpreterNS::RightValuePtr
+    evalToRightValue(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool isLeftValue() const override;

@@ -30,11 +30,11 @@ boost::intrusive_ptr<T> evalArgAs(const AST::InvocationExpression& invocation, s
                                   RuntimeEnvironment* runtimeEnv)
 {
     const AST::Argument& argument = invocation.args[i];
-    const ValuePtr value = runtimeEnv->evalArg(argument, true);
-    if (T* result = dynamic_cast<T*>(value.get()))
-        return result;
-    throw WrongTypeException(expectedTypeName<T>(), typeNameOf(static_cast<RightValue&>(*value)),
-                             *argument.exp);
+    ValuePtr value = runtimeEnv->evalArg(argument, true);
+    auto& rightValue = static_cast<RightValue&>(*value);
+    if (isA<T>(rightValue))
+        return boost::intrusive_ptr<T>(static_cast<T*>(value.detach()), false);
+    throw WrongTypeException(expectedTypeName<T>(), typeNameOf(rightValue), *argument.exp);
 }
 
 // Argument i evaluated by reference, for a change in place: the T stored at the place, made
@@ -49,7 +49,7 @@ boost::intrusive_ptr<T> evalRefArgAs(const AST::InvocationExpression& invocation
     auto& place = static_cast<LeftValue&>(*value);
     {
         const RightValuePtr current = place.asRightValue();
-        if (dynamic_cast<T*>(current.get()) == nullptr)
+        if (!isA<T>(*current))
             throw WrongTypeException(expectedTypeName<T>(), typeNameOf(*current), *argument.exp);
         // NB: released here, so that the fetch itself does not make the value look shared.
     }

@@ -37,40 +37,57 @@ ExecStatus executeWithDebugHook(const AST::Statement& statement, RuntimeEnvironm
 boost::intrusive_ptr<RightValue> evalRightValue(const AST::Expression& expression,
                                                 RuntimeEnvironment* runtimeEnv);
 
-// The language's name of the type a T holds, for messages: "BOOL" for BoolValue and so on.
-template <typename T> const char* expectedTypeName();
-template <> inline const char* expectedTypeName<BoolValue>()
+// The type a T holds: its name, for messages, and its dispatch index, by which values are
+// tested (RTTI would cost string comparisons on the hot paths).
+template <typename T> struct TypeOf;
+template <> struct TypeOf<BoolValue>
 {
-    return "BOOL";
-}
-template <> inline const char* expectedTypeName<ZZValue>()
+    static constexpr ValueType type = ValueType::BOOL;
+};
+template <> struct TypeOf<ZZValue>
 {
-    return "INT";
-}
-template <> inline const char* expectedTypeName<StringValue>()
+    static constexpr ValueType type = ValueType::INT;
+};
+template <> struct TypeOf<StringValue>
 {
-    return "STRING";
-}
-template <> inline const char* expectedTypeName<ListValue>()
+    static constexpr ValueType type = ValueType::STRING;
+};
+template <> struct TypeOf<ListValue>
 {
-    return "LIST";
-}
-template <> inline const char* expectedTypeName<OutputStreamValue>()
+    static constexpr ValueType type = ValueType::LIST;
+};
+template <> struct TypeOf<OutputStreamValue>
 {
-    return "OSTREAM";
-}
-template <> inline const char* expectedTypeName<RingElemValue>()
+    static constexpr ValueType type = ValueType::OSTREAM;
+};
+template <> struct TypeOf<RingElemValue>
 {
-    return "RINGELEM";
-}
-template <> inline const char* expectedTypeName<RingValue>()
+    static constexpr ValueType type = ValueType::RINGELEM;
+};
+template <> struct TypeOf<RingValue>
 {
-    return "RING";
+    static constexpr ValueType type = ValueType::RING;
+};
+
+// The language's name of the type a T holds: "BOOL" for BoolValue and so on.
+template <typename T> const char* expectedTypeName()
+{
+    return valueTypeName(TypeOf<T>::type);
 }
 // Never named: every value is a RightValue.
 template <> inline const char* expectedTypeName<RightValue>()
 {
     return "VALUE";
+}
+
+// Whether value is a T. Precondition: T is a class with a TypeOf, or RightValue.
+template <typename T> bool isA(const RightValue& value)
+{
+    return value.getTypeIndex() == static_cast<std::int32_t>(TypeOf<T>::type);
+}
+template <> inline bool isA<RightValue>(const RightValue&)
+{
+    return true;
 }
 
 // The language's name of value's type.
@@ -83,8 +100,8 @@ template <typename T>
 boost::intrusive_ptr<T> evalAs(const AST::Expression& expression, RuntimeEnvironment* runtimeEnv)
 {
     boost::intrusive_ptr<RightValue> value = evalRightValue(expression, runtimeEnv);
-    if (T* result = dynamic_cast<T*>(value.get()))
-        return result;
+    if (isA<T>(*value))
+        return boost::intrusive_ptr<T>(static_cast<T*>(value.detach()), false);
     throw WrongTypeException(expectedTypeName<T>(), typeNameOf(*value), expression);
 }
 

@@ -178,8 +178,7 @@ RightValuePtr evalIsIn(const AST::IsInExpression& node, RuntimeEnvironment* runt
                 const RightValuePtr equal = evalBinaryOperator(
                     *runtimeEnv, left, right, operatorTable(BinaryOperator::Equal),
                     node.beginSourcePosition, node.endSourcePosition);
-                const auto* truth = dynamic_cast<const BoolValue*>(equal.get());
-                if (truth != nullptr && truth->getBool())
+                if (isA<BoolValue>(*equal) && static_cast<const BoolValue&>(*equal).getBool())
                     return BoolValue::fromBool(true);
             } catch (const InterruptException&) {
                 throw;
@@ -284,7 +283,8 @@ RightValuePtr evalIsDefined(const AST::IsDefinedExp& node, RuntimeEnvironment* r
     }
     if (isVoid(value))
         return BoolValue::fromBool(false);
-    if (const auto* place = dynamic_cast<const LeftValue*>(value)) {
+    if (isPlace(value)) {
+        const auto* place = static_cast<const LeftValue*>(value);
         const boost::intrusive_ptr<LeftValue> keep(const_cast<LeftValue*>(place));
         try {
             place->asRightValue();
@@ -300,7 +300,8 @@ RightValuePtr evalIsDefined(const AST::IsDefinedExp& node, RuntimeEnvironment* r
 ValuePtr evalFieldAccess(const AST::FieldAccessExpression& node, RuntimeEnvironment* runtimeEnv)
 {
     const ValuePtr target = evalWithDebugHook(*node.targetExp, runtimeEnv);
-    if (auto* place = dynamic_cast<LeftValue*>(target.get())) {
+    if (isPlace(target.get())) {
+        auto* const place = static_cast<LeftValue*>(target.get());
         const auto* variable = dynamic_cast<const VariableName*>(place);
         if (variable != nullptr && !variable->getIdentifier().identifier.empty() &&
             variable->getIdentifier().identifier[0] == '$')
@@ -310,11 +311,10 @@ ValuePtr evalFieldAccess(const AST::FieldAccessExpression& node, RuntimeEnvironm
                                const_cast<AST::FieldAccessExpression*>(&node));
     }
     const auto& value = static_cast<const RightValue&>(*target);
-    const auto* record = dynamic_cast<const RecordValue*>(&value);
-    if (record == nullptr)
+    if (value.getTypeIndex() != static_cast<std::int32_t>(ValueType::RECORD))
         throw WrongTypeException("RECORD or PACKAGE", typeNameOf(value), *node.targetExp);
-    return record->getFieldOrThrow(node.fieldName, node.fieldToken.getBegin(),
-                                   node.fieldToken.getEnd());
+    return static_cast<const RecordValue&>(value).getFieldOrThrow(
+        node.fieldName, node.fieldToken.getBegin(), node.fieldToken.getEnd());
 }
 
 ValuePtr evalIndexedAccess(const AST::IndexedAccessExpression& node, RuntimeEnvironment* runtimeEnv)
@@ -346,11 +346,13 @@ ValuePtr evalIndexedAccess(const AST::IndexedAccessExpression& node, RuntimeEnvi
 ValuePtr evalInvocation(const AST::InvocationExpression& node, RuntimeEnvironment* runtimeEnv)
 {
     const RightValuePtr target = evalRightValue(*node.targetExp, runtimeEnv);
-    const auto* function = dynamic_cast<const FunctionValue*>(target.get());
-    if (function == nullptr)
+    const std::int32_t type = target->getTypeIndex();
+    // NB: the function values are exactly the values of these two types.
+    if (type != static_cast<std::int32_t>(ValueType::FUNCTION) &&
+        type != static_cast<std::int32_t>(ValueType::RINGHOM))
         throw WrongTypeException("FUNCTION", typeNameOf(*target) + " (maybe you forgot \"*\"?)",
                                  *node.targetExp);
-    return function->call(node, runtimeEnv);
+    return static_cast<const FunctionValue&>(*target).call(node, runtimeEnv);
 }
 
 RightValuePtr evalRecord(const AST::RecordExpression& node, RuntimeEnvironment* runtimeEnv)
@@ -483,7 +485,11 @@ ValuePtr Expression::eval(RuntimeEnvironment*) const
 
 RightValuePtr Expression::evalToRightValue(RuntimeEnvironment* runtimeEnv) const
 {
-    return eval(runtimeEnv)->asRightValue();
+    ValuePtr value = eval(runtimeEnv);
+    ZARTA_DEBUG_ASSERT(!InterpreterNS::isPlace(value.get()));
+    // NB: handed over without a count change: the classes that may yield a place read it in
+    // their own versions of this operation.
+    return RightValuePtr(static_cast<InterpreterNS::RightValue*>(value.detach()), false);
 }
 
 ValuePtr IntLiteral::eval(RuntimeEnvironment*) const
@@ -519,6 +525,11 @@ RightValuePtr Identifier::evalToRightValue(RuntimeEnvironment* runtimeEnv) const
 ValuePtr FullyQualifiedIdentifier::eval(RuntimeEnvironment* runtimeEnv) const
 {
     return InterpreterNS::packageMember(runtimeEnv, pkgName, id, pkgToken, idToken);
+}
+
+RightValuePtr FullyQualifiedIdentifier::evalToRightValue(RuntimeEnvironment* runtimeEnv) const
+{
+    return eval(runtimeEnv)->asRightValue();
 }
 
 ValuePtr FieldAccessExpression::eval(RuntimeEnvironment* runtimeEnv) const

@@ -82,7 +82,7 @@ ValuePtr RuntimeEnvironment::evalArg(const AST::Argument& argument, bool byValue
         reportWarning("You should use Ref when passing arguments by reference",
                       expression.beginSourcePosition, expression.endSourcePosition);
     ValuePtr place = evalWithDebugHook(expression, this);
-    if (dynamic_cast<LeftValue*>(place.get()) == nullptr)
+    if (!isPlace(place.get()))
         throw RuntimeException("Only left-values can be passed by reference", expression);
     return place;
 }

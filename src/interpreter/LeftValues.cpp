@@ -53,9 +53,9 @@ void obtainOwnership(LeftValue& place, RuntimeEnvironment* runtimeEnv)
     VariableSlot* const slot = base->findSlot();
     if (slot == nullptr || !slot->value)
         return;
-    if (auto* reference = dynamic_cast<LeftValue*>(slot->value.get())) {
+    if (isPlace(slot->value.get())) {
         // A variable that stands for another one: the structure lives there.
-        const boost::intrusive_ptr<LeftValue> keep(reference);
+        const boost::intrusive_ptr<LeftValue> reference(static_cast<LeftValue*>(slot->value.get()));
         obtainOwnership(*reference, runtimeEnv);
         return;
     }
@@ -127,7 +127,7 @@ void VariableName::assign(const RightValuePtr& value, const SourcePosition& from
             myRuntimeEnvironment->defineTopLevelVariable(myIdentifier->identifier, value, 0);
         return;
     }
-    if (dynamic_cast<const LeftValue*>(slot->value.get()) != nullptr) {
+    if (isPlace(slot->value.get())) {
         // The variable stands for another one (a package export): assign through it, the same
         // way on every evaluation.
         const boost::intrusive_ptr<ReferenceVariable> reference(
@@ -158,11 +158,10 @@ std::ostream& ReferenceVariable::dump(std::ostream& out) const
 LeftValue& ReferenceVariable::referencedPlace() const
 {
     Frame* const frame = myFrame.toCheckedPointer(*myIdentifier);
-    auto* const place = dynamic_cast<LeftValue*>(
-        frame->varSlots[static_cast<std::size_t>(mySlotIndex)].value.get());
-    if (place == nullptr)
+    Value* const value = frame->varSlots[static_cast<std::size_t>(mySlotIndex)].value.get();
+    if (!isPlace(value))
         raiseBrokenReference();
-    return *place;
+    return static_cast<LeftValue&>(*value);
 }
 
 void ReferenceVariable::raiseBrokenReference() const
@@ -238,8 +237,8 @@ std::ostream& FieldAccess::dump(std::ostream& out) const
 boost::intrusive_ptr<RecordValue> FieldAccess::theRecord() const
 {
     const RightValuePtr value = myTarget->asRightValue();
-    if (auto* record = dynamic_cast<RecordValue*>(value.get()))
-        return record;
+    if (value->getTypeIndex() == static_cast<std::int32_t>(ValueType::RECORD))
+        return static_cast<RecordValue*>(value.get());
     throw WrongTypeException("RECORD", typeName(*value), *myExpression->targetExp);
 }
 
@@ -292,8 +291,8 @@ std::ostream& StringIndexedAccess::dump(std::ostream& out) const
 boost::intrusive_ptr<RecordValue> StringIndexedAccess::theRecord() const
 {
     const RightValuePtr value = myTarget->asRightValue();
-    if (auto* record = dynamic_cast<RecordValue*>(value.get()))
-        return record;
+    if (value->getTypeIndex() == static_cast<std::int32_t>(ValueType::RECORD))
+        return static_cast<RecordValue*>(value.get());
     throw WrongTypeException("RECORD", typeName(*value), myTargetBegin, myTargetEnd);
 }
 

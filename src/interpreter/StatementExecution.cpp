@@ -301,9 +301,9 @@ ExecStatus executeAssignment(const AST::AssignmentStatement& node, RuntimeEnviro
         return ExecStatus::Normal;
     }
     const ValuePtr target = evalWithDebugHook(*node.leftExp, runtimeEnv);
-    auto* const place = dynamic_cast<LeftValue*>(target.get());
-    if (place == nullptr)
+    if (!isPlace(target.get()))
         throw RuntimeException("Left-value expected", *node.leftExp);
+    auto* const place = static_cast<LeftValue*>(target.get());
     runtimeEnv->pollInterrupt(node.leftExp->beginSourcePosition, node.leftExp->endSourcePosition);
     const RightValuePtr value = evalRightValue(*node.rightExp, runtimeEnv);
     if (place->designatesAPart())
