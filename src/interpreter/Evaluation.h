@@ -23,19 +23,54 @@ class RingValue;
 class StringValue;
 class ZZValue;
 
+// The shared void value as a plain pointer, made before main runs. NB: kept here because the
+// test for it runs after every evaluation, where a guarded first-use initialisation would cost
+// a check each time.
+extern const Value* const theVoidValue;
+
+// Whether value is the shared void value.
+inline bool isVoid(const Value* value)
+{
+    return value == theVoidValue;
+}
+
+// The debugger's hooks while single-stepping: as the hooks below.
+ValuePtr evalSteppingThrough(const AST::Expression& expression, RuntimeEnvironment* runtimeEnv);
+RightValuePtr evalRightValueSteppingThrough(const AST::Expression& expression,
+                                            RuntimeEnvironment* runtimeEnv);
+ExecStatus executeSteppingThrough(const AST::Statement& statement, RuntimeEnvironment* runtimeEnv);
+
 // Evaluates expression in runtimeEnv, to a right value or a place, after the debugger has had
 // its chance to stop before it. The only way expressions are evaluated.
-boost::intrusive_ptr<Value> evalWithDebugHook(const AST::Expression& expression,
-                                              RuntimeEnvironment* runtimeEnv);
+inline ValuePtr evalWithDebugHook(const AST::Expression& expression, RuntimeEnvironment* runtimeEnv)
+{
+    if (runtimeEnv->isSingleStepping())
+        return evalSteppingThrough(expression, runtimeEnv);
+    return expression.eval(runtimeEnv);
+}
 
 // Executes statement in runtimeEnv after the debugger's chance to stop before it; the only way
 // statements are executed. Returns how it ended: Break, Continue and Return leave their label
 // or value in the runtime environment.
-ExecStatus executeWithDebugHook(const AST::Statement& statement, RuntimeEnvironment* runtimeEnv);
+inline ExecStatus executeWithDebugHook(const AST::Statement& statement,
+                                       RuntimeEnvironment* runtimeEnv)
+{
+    if (runtimeEnv->isSingleStepping())
+        return executeSteppingThrough(statement, runtimeEnv);
+    return statement.execute(runtimeEnv);
+}
 
 // The value of expression: a place is read. VoidIsNotValueException when it is the void value.
-boost::intrusive_ptr<RightValue> evalRightValue(const AST::Expression& expression,
-                                                RuntimeEnvironment* runtimeEnv);
+inline RightValuePtr evalRightValue(const AST::Expression& expression,
+                                    RuntimeEnvironment* runtimeEnv)
+{
+    if (runtimeEnv->isSingleStepping())
+        return evalRightValueSteppingThrough(expression, runtimeEnv);
+    RightValuePtr value = expression.evalToRightValue(runtimeEnv);
+    if (isVoid(value.get()))
+        throw VoidIsNotValueException(expression);
+    return value;
+}
 
 // The type a T holds: its name, for messages, and its dispatch index, by which values are
 // tested (RTTI would cost string comparisons on the hot paths).
@@ -107,8 +142,6 @@ boost::intrusive_ptr<T> evalAs(const AST::Expression& expression, RuntimeEnviron
 
 // The shared void value.
 const boost::intrusive_ptr<RightValue>& voidValue();
-// Whether value is the shared void value.
-bool isVoid(const Value* value);
 
 } // namespace Zarta::InterpreterNS
 

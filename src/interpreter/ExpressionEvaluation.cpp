@@ -13,6 +13,7 @@
 #include "Zarta/PolyRing.h"
 #include "Zarta/ideal.h"
 
+#include <array>
 #include <utility>
 
 namespace Zarta::InterpreterNS {
@@ -128,6 +129,20 @@ RightValuePtr evalIdentifierValue(const AST::Identifier& identifier, RuntimeEnvi
     return const_cast<RightValue*>(static_cast<const RightValue*>(value));
 }
 
+// The operator tables by operator, found once before main runs: looking one up by operator
+// goes through a guarded first use each time.
+const std::array<const BinaryOperatorTable*, numberOfBinaryOperators> operatorTables = [] {
+    std::array<const BinaryOperatorTable*, numberOfBinaryOperators> found{};
+    for (std::int32_t i = 0; i < numberOfBinaryOperators; ++i)
+        found[static_cast<std::size_t>(i)] = &operatorTable(static_cast<BinaryOperator>(i));
+    return found;
+}();
+
+const BinaryOperatorTable& tableOf(BinaryOperator op)
+{
+    return *operatorTables[static_cast<std::size_t>(op)];
+}
+
 RightValuePtr evalBinary(const AST::BinaryExpression& node, BinaryOperator op,
                          RuntimeEnvironment* runtimeEnv, const SourcePosition& begin,
                          const SourcePosition& end)
@@ -135,7 +150,7 @@ RightValuePtr evalBinary(const AST::BinaryExpression& node, BinaryOperator op,
     // The right operand first.
     RightValuePtr right = evalRightValue(*node.rightExp, runtimeEnv);
     RightValuePtr left = evalRightValue(*node.leftExp, runtimeEnv);
-    return evalBinaryOperator(*runtimeEnv, left, right, operatorTable(op), begin, end);
+    return evalBinaryOperator(*runtimeEnv, left, right, tableOf(op), begin, end);
 }
 
 RightValuePtr evalBinary(const AST::BinaryExpression& node, BinaryOperator op,
@@ -156,9 +171,9 @@ RightValuePtr evalChain(const Chain& node, BinaryOperator (*operatorOf)(LexerNS:
     for (++expression; expression != node.operands.end(); ++expression, ++op) {
         ZARTA_FRONT_END_ASSERT_NAMED(op != node.operators.end(), "opIt!=operators.end()");
         RightValuePtr operand = evalRightValue(**expression, runtimeEnv);
-        accumulator = evalBinaryOperator(*runtimeEnv, accumulator, operand,
-                                         operatorTable(operatorOf(op->getType())), op->getBegin(),
-                                         op->getEnd());
+        accumulator =
+            evalBinaryOperator(*runtimeEnv, accumulator, operand,
+                               tableOf(operatorOf(op->getType())), op->getBegin(), op->getEnd());
     }
     return accumulator;
 }
@@ -175,9 +190,9 @@ RightValuePtr evalIsIn(const AST::IsInExpression& node, RuntimeEnvironment* runt
             RightValuePtr left = element;
             RightValuePtr right = list.getValue(i);
             try {
-                const RightValuePtr equal = evalBinaryOperator(
-                    *runtimeEnv, left, right, operatorTable(BinaryOperator::Equal),
-                    node.beginSourcePosition, node.endSourcePosition);
+                const RightValuePtr equal =
+                    evalBinaryOperator(*runtimeEnv, left, right, tableOf(BinaryOperator::Equal),
+                                       node.beginSourcePosition, node.endSourcePosition);
                 if (isA<BoolValue>(*equal) && static_cast<const BoolValue&>(*equal).getBool())
                     return BoolValue::fromBool(true);
             } catch (const InterruptException&) {
@@ -408,8 +423,6 @@ template <typename Evaluate>
 auto withDebugHook(const AST::ParsedObject& node, RuntimeEnvironment* runtimeEnv, Evaluate evaluate)
 {
     Interpreter& interpreter = *runtimeEnv->getInterpreter();
-    if (!interpreter.singleStepping.load(std::memory_order_relaxed))
-        return evaluate();
     bool stepOver = false;
     if (!interpreter.interruptRequested.load() && !node.skipDebugging())
         stepOver = interpreter.debuggerPause(node);
@@ -431,12 +444,13 @@ auto withDebugHook(const AST::ParsedObject& node, RuntimeEnvironment* runtimeEnv
 
 } // namespace
 
-ValuePtr evalWithDebugHook(const AST::Expression& expression, RuntimeEnvironment* runtimeEnv)
+ValuePtr evalSteppingThrough(const AST::Expression& expression, RuntimeEnvironment* runtimeEnv)
 {
     return withDebugHook(expression, runtimeEnv, [&] { return expression.eval(runtimeEnv); });
 }
 
-RightValuePtr evalRightValue(const AST::Expression& expression, RuntimeEnvironment* runtimeEnv)
+RightValuePtr evalRightValueSteppingThrough(const AST::Expression& expression,
+                                            RuntimeEnvironment* runtimeEnv)
 {
     RightValuePtr value = withDebugHook(expression, runtimeEnv,
                                         [&] { return expression.evalToRightValue(runtimeEnv); });
@@ -456,10 +470,7 @@ const RightValuePtr& voidValue()
     return *shared;
 }
 
-bool isVoid(const Value* value)
-{
-    return value == VoidValue::instance().get();
-}
+const Value* const theVoidValue = VoidValue::instance().get();
 
 } // namespace Zarta::InterpreterNS
 

@@ -65,6 +65,7 @@ RuntimeEnvironment::RuntimeEnvironment(Interpreter* interpreter,
     myCurrentRingIndex =
         defineTopLevelVariable("CurrentRing", voidValue(), VariableSlot::SYSTEM_PROTECTED);
     myInterpreter = interpreter;
+    mySingleStepping = &interpreter->singleStepping;
     installBuiltIns();
     for (const ValueType type :
          {ValueType::BOOL,     ValueType::FUNCTION, ValueType::LIST,    ValueType::INT,

@@ -199,6 +199,8 @@ public:
     // Precondition: stream is not empty.
     void setOutputStream(boost::intrusive_ptr<OutputStreamValue> stream);
     Interpreter* getInterpreter() const { return myInterpreter; }
+    // The interpreter's single-stepping flag, tested before every statement and expression.
+    bool isSingleStepping() const { return mySingleStepping->load(std::memory_order_relaxed); }
     // With the interpreter's full-library-error flag, prints the library's banner for error on
     // the output stream; otherwise nothing.
     void reportLibraryError(const ErrorInfo& error) const override;
@@ -258,6 +260,7 @@ private:
     std::int32_t myItIndex = -1;
     std::int32_t myCurrentRingIndex = -1;
     Interpreter* myInterpreter = nullptr;
+    const std::atomic<bool>* mySingleStepping = nullptr;
     boost::intrusive_ptr<RingValue> myCurrentRing;
     boost::intrusive_ptr<RightValue> myReturnValue;
     std::string myPendingLabel;

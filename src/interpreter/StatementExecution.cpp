@@ -295,8 +295,7 @@ ExecStatus executeAssignment(const AST::AssignmentStatement& node, RuntimeEnviro
     const auto* name = typeid(left) == typeid(AST::Identifier)
                            ? static_cast<const AST::Identifier*>(&left)
                            : nullptr;
-    if (name != nullptr && !name->varData.isCapturedValue &&
-        !runtimeEnv->getInterpreter()->singleStepping.load(std::memory_order_relaxed)) {
+    if (name != nullptr && !name->varData.isCapturedValue && !runtimeEnv->isSingleStepping()) {
         assignToName(*name, node, runtimeEnv);
         return ExecStatus::Normal;
     }
@@ -387,11 +386,9 @@ ExecStatus executeSource(const AST::SourceStatement& node, RuntimeEnvironment* r
 
 } // namespace
 
-ExecStatus executeWithDebugHook(const AST::Statement& statement, RuntimeEnvironment* runtimeEnv)
+ExecStatus executeSteppingThrough(const AST::Statement& statement, RuntimeEnvironment* runtimeEnv)
 {
     Interpreter& interpreter = *runtimeEnv->getInterpreter();
-    if (!interpreter.singleStepping.load(std::memory_order_relaxed))
-        return statement.execute(runtimeEnv);
     bool stepOver = false;
     if (!interpreter.interruptRequested.load() && !statement.skipDebugging())
         stepOver = interpreter.debuggerPause(statement);
