@@ -296,5 +296,37 @@ TEST_F(Interpreting, SimilarNamesAreSuggestedByDistanceAndByWhatACallAccepts)
     }
 }
 
+TEST_F(Interpreting, APackagesCallsOfItsOwnFunctionsAreRedirectedToTheirFullNames)
+{
+    ParserNS::Testing::Harness h("Package $p\n"
+                                 "Define F(X) Return [G(X), H(X), $p.G(X), K(G)]; EndDefine;\n"
+                                 "Define G(X) Return X; EndDefine;\n"
+                                 "Define K(X) TopLevel G; Return G(X); EndDefine;\n"
+                                 "EndPackage;\n");
+    const ParserNS::Testing::Outcome parsed = ParserNS::Testing::parseTopLevel(h);
+    ASSERT_TRUE(parsed.statement) << parsed.thrown;
+    const auto package = boost::dynamic_pointer_cast<AST::PackageStatement>(parsed.statement);
+    ASSERT_TRUE(package);
+    CheckNamesVisitor checker(myReporter, &environment());
+    package->accept(&checker);
+    ASSERT_FALSE(checker.foundErrors()) << myErrors.str();
+    ResolvePackageNamesVisitor resolver(*package);
+    const auto& members = package->statements->statements;
+    for (const auto& member : members)
+        if (const auto define = boost::dynamic_pointer_cast<AST::DefineStatement>(member))
+            define->fnDecl->accept(&resolver);
+    std::ostringstream f;
+    members[0]->dumpAsString(f);
+    // G, called by its short name, is the package's; H is not, the qualified call stays, and
+    // G passed as a value is no call.
+    EXPECT_NE(f.str().find("$p.G{-1, -1, isCap=0, isIt=0, isII=0}(X"), std::string::npos)
+        << f.str();
+    EXPECT_NE(f.str().find("H{-1, -1, isCap=0, isIt=0, isII=1}(X"), std::string::npos) << f.str();
+    std::ostringstream k;
+    members[2]->dumpAsString(k);
+    // An explicit TopLevel import is left alone.
+    EXPECT_EQ(k.str().find("$p.G"), std::string::npos) << k.str();
+}
+
 } // namespace
 } // namespace Zarta::InterpreterNS
