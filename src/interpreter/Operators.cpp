@@ -80,23 +80,39 @@ const matrix& matrixOf(const RightValuePtr& value)
     return as<MatrixValue>(value).getMatrix();
 }
 
-// Counts the nesting of element-wise list operators on this thread, so that a deeply nested
-// list ends in an error before the recursion exhausts the stack.
-thread_local std::int32_t operatorNesting = 0;
+// Where the outermost element-wise list operator of this thread began on the native stack; 0
+// when none is running. Nested ones measure how much stack lies between them and it.
+thread_local std::uintptr_t operatorStackBase = 0;
 
 class NestingGuard
 {
 public:
     NestingGuard(const LexerNS::SourcePosition& begin, const LexerNS::SourcePosition& end)
     {
-        if (operatorNesting >= maxOperatorNesting)
+        // NB: the frame address, not the address of a local, which a sanitizer may move to a
+        // heap-allocated frame.
+        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        if (operatorStackBase == 0) {
+            operatorStackBase = here;
+            myOutermost = true;
+            return;
+        }
+        const std::uintptr_t used =
+            operatorStackBase > here ? operatorStackBase - here : here - operatorStackBase;
+        if (used > maxOperatorStackBytes)
             throw RuntimeException("The values are nested too deeply for this operation", begin,
                                    end);
-        ++operatorNesting;
     }
-    ~NestingGuard() { --operatorNesting; }
+    ~NestingGuard()
+    {
+        if (myOutermost)
+            operatorStackBase = 0;
+    }
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    bool myOutermost = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "Zarta/ring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -95,10 +96,10 @@ RightValuePtr binaryOperator(BinaryOperator op, RuntimeServices& runtime, RightV
 // rational that to's ring cannot hold raises the library's error.
 RightValuePtr convertToTypeOf(const RightValuePtr& from, const RightValuePtr& to);
 
-// Element-wise list operators nest at most this deep (one level per nested list), so that a
-// deeply nested list ends in an error instead of exhausting the stack. "=" and "<>" on lists
-// and records have no limit.
-inline constexpr std::int32_t maxOperatorNesting = 10000;
+// Element-wise list operators recurse once per level of nested lists; beyond this much native
+// stack, counted from the outermost of them, they stop with a run-time error instead of
+// exhausting the stack. "=" and "<>" on lists and records need no recursion and have no limit.
+inline constexpr std::size_t maxOperatorStackBytes = std::size_t{2} << 20;
 
 // Appends to result one ring element per element of list: a RINGELEM unchanged, an INT or a
 // RAT as the element of R it names (library errors pass through); RuntimeException "A list

@@ -26,7 +26,7 @@
 //
 // Deep structures: destroying, cloning, printing, the copy-on-write test and "=" work without
 // recursion, so a list nested a million deep is safe; the other element-wise operators stop
-// with a run-time error beyond maxOperatorNesting levels.
+// with a run-time error before they exhaust the stack (maxOperatorStackBytes).
 #ifndef ZARTA_INTERPRETER_VALUE_H
 #define ZARTA_INTERPRETER_VALUE_H
 

@@ -317,8 +317,8 @@ TEST_F(Indexing, RowsAndCellsOfAMatrixKeepOtherVariablesApart)
     EXPECT_TRUE(M->needsToBeCopiedBeforeChanges());
     own<MatrixValue>(M);
     EXPECT_FALSE(M->needsToBeCopiedBeforeChanges());
-    auto& cellRow = static_cast<MatrixRowValue&>(*byInteger(M, Int(1))->asRightValue());
-    cellRow.setEntry(0, Rat(7, 2), myIndex, myIndex, runtime);
+    const RightValuePtr cellRow = byInteger(M, Int(1))->asRightValue();
+    static_cast<MatrixRowValue&>(*cellRow).setEntry(0, Rat(7, 2), myIndex, myIndex, runtime);
     EXPECT_EQ(toString(*byInteger(byInteger(M, Int(1))->asRightValue(), Int(1))), "7/2");
     EXPECT_EQ(toString(*byInteger(R, Int(1))), "1");
     EXPECT_EQ(toString(*byInteger(byInteger(N, Int(1))->asRightValue(), Int(1))), "1");
