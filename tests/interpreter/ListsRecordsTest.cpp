@@ -1,11 +1,14 @@
 // Tests of lists, records and matrices with copy-on-write, of field lookup with its similar
 // names, and of indexing every value class.
 #include "AST.h"
+#include "ErrorReporter.h"
+#include "Interpreter.h"
 #include "NameDistance.h"
 #include "Value.h"
 #include "ValuesAlgebra.h"
 #include "ValuesContainers.h"
 
+#include "ParserTesting.h"
 #include "ValuesTesting.h"
 
 #include "Zarta/MatrixViews.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -322,6 +326,32 @@ TEST_F(Indexing, RowsAndCellsOfAMatrixKeepOtherVariablesApart)
     EXPECT_EQ(toString(*byInteger(byInteger(M, Int(1))->asRightValue(), Int(1))), "7/2");
     EXPECT_EQ(toString(*byInteger(R, Int(1))), "1");
     EXPECT_EQ(toString(*byInteger(byInteger(N, Int(1))->asRightValue(), Int(1))), "1");
+}
+
+TEST_F(Indexing, ProgramsWritingThroughRowsChangeOnlyTheirOwnMatrix)
+{
+    std::ostringstream output;
+    std::ostringstream errors;
+    const boost::intrusive_ptr<Interpreter> interpreter(
+        new Interpreter(false, new ParserNS::Testing::TextLineProvider(""),
+                        new LexerNS::DefaultErrorReporter(2, new CppOutputStreamValue(errors)),
+                        new CppOutputStreamValue(output), false));
+    interpreter->getRuntimeEnvironment().defineTopLevelVariable(
+        "M", Value::from(IdentityMat(RingQ(), 2)), 0);
+    const std::string program =
+        "N := M; Row := M[1]; Row[2] := 5;\n"
+        "PrintLn N[1][2], M[1][2], Row[2];\n"
+        "R := M[2]; M[2][1] := 7; PrintLn R[1], M[2][1], N[2][1];\n"
+        "L := [M[1], M[1]]; L[1][1] := 3; PrintLn L[1][1], L[2][1], M[1][1];\n"
+        "M[1] := 1;\n"
+        "M[1][2] := \"s\";\n";
+    interpreter->runScript(new ParserNS::Testing::TextLineProvider(program));
+    EXPECT_EQ(output.str(), "005\n070\n311\n");
+    EXPECT_NE(errors.str().find("ERROR: Matrix rows cannot be assigned"), std::string::npos)
+        << errors.str();
+    EXPECT_NE(errors.str().find("ERROR: STRING cannot be assigned to matrix cells"),
+              std::string::npos)
+        << errors.str();
 }
 
 TEST_F(Indexing, MatrixCellsTakeNumbersAndElementsOfTheirRingOnly)
