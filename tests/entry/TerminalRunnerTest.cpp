@@ -250,6 +250,29 @@ TEST_F(TerminalRunner, RunsProgramsAndGoesOnAfterEveryError)
     EXPECT_EQ(quit.myOutput, "1\nBye.\n");
 }
 
+TEST_F(TerminalRunner, LoadsThePackagesBeforeTheFilesAndSaysWhenOneFails)
+{
+    // Packages load in the order of the scan; the definitions of one are there for the rest.
+    std::ofstream(myDir / "packages" / "a.zpkg5") << "Define Twice(X) Return 2 * X; EndDefine;\n";
+    const std::string script = (myDir / "s.zarta5").string();
+    std::ofstream(script) << "PrintLn Twice(21);\n";
+    const std::string a = (myDir / "packages" / "a.zpkg5").string();
+    const ProcessResult loaded = run({script});
+    EXPECT_EQ(loaded.myExitCode, 0) << loaded.myErrorOutput;
+    EXPECT_EQ(loaded.myOutput, "Loading package: " + a + "\n42\n");
+
+    std::ofstream(myDir / "packages" / "a.zpkg5") << "X := 1/0;\n";
+    const ProcessResult failed = run({script});
+    EXPECT_EQ(failed.myExitCode, 1);
+    EXPECT_EQ(failed.myOutput, "Loading package: " + a +
+                                   "\nGot 1 error(s) and 0 warning(s).\n\n\nPackage auto-loading "
+                                   "has failed!\nThe system may respond erratically\n");
+    EXPECT_NE(failed.myErrorOutput.find("ERROR: Division by zero"), std::string::npos);
+    EXPECT_NE(failed.myErrorOutput.find("ERROR: Cannot find a variable named \"Twice\""),
+              std::string::npos)
+        << "the files still run";
+}
+
 TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)
 {
     const std::string script = (myDir / "nul.zarta5").string();
