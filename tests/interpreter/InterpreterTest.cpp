@@ -328,5 +328,74 @@ TEST_F(Interpreting, APackagesCallsOfItsOwnFunctionsAreRedirectedToTheirFullName
     EXPECT_EQ(k.str().find("$p.G"), std::string::npos) << k.str();
 }
 
+TEST_F(Interpreting, TheRunLoopEndsAtTheEndOfInputAtQuitOrInsideAStatement)
+{
+    const struct
+    {
+        const char* input;
+        int result;
+        InterpreterStatus status;
+        std::string output;
+    } cases[] = {
+        {"", 0, IS_WAITING_FOR_COMMAND, ""},
+        {"PrintLn 1; PrintLn 2;\n", 0, IS_WAITING_FOR_COMMAND, "1\n2\n"},
+        {"PrintLn 1; Quit; PrintLn 2;\n", 0, IS_ENDED, "1\nBye.\n"},
+        {"PrintLn 1;\nX := [1,\n", 1, IS_WAITING_FOR_COMMAND, "1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::ostringstream output;
+        std::ostringstream errors;
+        const boost::intrusive_ptr<Interpreter> interpreter(
+            new Interpreter(false, new ParserNS::Testing::TextLineProvider(c.input),
+                            new LexerNS::DefaultErrorReporter(2, new CppOutputStreamValue(errors)),
+                            new CppOutputStreamValue(output), false));
+        std::vector<InterpreterStatus> statusWhileLoading;
+        const int result = runOnInterpreterStack([&] {
+            return interpreter->run(
+                [&](Interpreter& i) { statusWhileLoading.push_back(i.getStatus()); });
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(interpreter->getStatus(), c.status);
+        EXPECT_EQ(output.str(), c.output);
+        EXPECT_EQ(statusWhileLoading, std::vector<InterpreterStatus>{IS_RUNNING});
+    }
+}
+
+TEST_F(Interpreting, WarningsAreShownAndCountedFromWarningLevelTwoOn)
+{
+    const SourceText text("X");
+    for (const std::int32_t level : {0, 1, 2, 3}) {
+        SCOPED_TRACE(level);
+        std::ostringstream errors;
+        const boost::intrusive_ptr<LexerNS::ErrorReporter> reporter(
+            new LexerNS::DefaultErrorReporter(level, new CppOutputStreamValue(errors)));
+        std::ostringstream output;
+        const boost::intrusive_ptr<Interpreter> interpreter(
+            new Interpreter(false, new ParserNS::Testing::TextLineProvider(""), reporter,
+                            new CppOutputStreamValue(output), false));
+        interpreter->getRuntimeEnvironment().reportWarning("careful", text.begin("X"),
+                                                           text.end("X"));
+        EXPECT_EQ(reporter->getWarningCount(), level >= 2 ? 1 : 0);
+        EXPECT_EQ(errors.str().find("WARNING: careful") != std::string::npos, level >= 2);
+    }
+}
+
+TEST_F(Interpreting, DefiningATopLevelNameAgainKeepsItsSlotAndItsProtectionReason)
+{
+    RuntimeEnvironment& re = environment();
+    const std::int32_t index = re.defineTopLevelVariable("V", voidValue(), 0);
+    re.getTopLevelSlot(index).protectionReason = "mine";
+    EXPECT_EQ(
+        re.defineTopLevelVariable("V", ZZValue::fromMachineInteger(5), VariableSlot::PROTECTED),
+        index);
+    const VariableSlot& slot = re.getTopLevelSlot(index);
+    EXPECT_EQ(toString(*slot.value), "5");
+    EXPECT_EQ(slot.flags, VariableSlot::PROTECTED);
+    EXPECT_EQ(slot.protectionReason, "mine");
+    EXPECT_EQ(run("V := 6;\n"), "");
+    EXPECT_EQ(errors(), std::vector<std::string>{"Cannot set \"V\" because \"mine\""});
+}
+
 } // namespace
 } // namespace Zarta::InterpreterNS
