@@ -397,5 +397,44 @@ TEST_F(Interpreting, DefiningATopLevelNameAgainKeepsItsSlotAndItsProtectionReaso
     EXPECT_EQ(errors(), std::vector<std::string>{"Cannot set \"V\" because \"mine\""});
 }
 
+TEST_F(Interpreting, SingleSteppingPausesUntilResumedAndStopRaisesTheInterrupt)
+{
+    // A host thread that answers every pause: it counts it and continues, or stops.
+    const auto answerPauses = [this](bool stop, std::atomic<int>& pauses, std::atomic<bool>& done) {
+        return std::thread([this, stop, &pauses, &done] {
+            while (!done.load()) {
+                if (myInterpreter->getStatus() != IS_PAUSED) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                EXPECT_NE(myInterpreter->getPausedAt(), nullptr);
+                ++pauses;
+                myInterpreter->singleStepping.store(false);
+                if (stop)
+                    myInterpreter->interruptRequested.store(true);
+                myInterpreter->resumeInterpreter();
+                while (myInterpreter->getStatus() == IS_PAUSED)
+                    std::this_thread::yield();
+            }
+        });
+    };
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "continue");
+        std::atomic<int> pauses{0};
+        std::atomic<bool> done{false};
+        std::thread host = answerPauses(stop, pauses, done);
+        myInterpreter->singleStepping.store(true);
+        // The stop ends the first statement; the second runs without stepping.
+        const std::string name = stop ? "Stopped" : "Continued";
+        const std::string output = run(name + " := 1 + 2; PrintLn IsDefined(" + name + ");\n");
+        done.store(true);
+        host.join();
+        EXPECT_EQ(pauses.load(), 1);
+        EXPECT_EQ(output, stop ? "false\n" : "true\n") << myErrors.str();
+        EXPECT_EQ(myErrors.str().find("*** Interrupted ***") != std::string::npos, stop);
+        myInterpreter->singleStepping.store(false);
+    }
+}
+
 } // namespace
 } // namespace Zarta::InterpreterNS
