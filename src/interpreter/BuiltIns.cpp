@@ -1,6 +1,7 @@
-// The built-in functions of the language: their one registration list, the tests of the
-// number of arguments, and the bodies of the list, string, stream, type and error built-ins.
+// The tests of the number of arguments of built-in functions, and the bodies of the list,
+// string, stream, type and error built-ins of the interpreter core.
 #include "BuiltIns.h"
+#include "BuiltInTable.h"
 
 #include "Functions.h"
 #include "OutputStream.h"
@@ -37,33 +38,6 @@ constexpr auto STRING_INDEX = static_cast<std::int32_t>(ValueType::STRING);
 constexpr auto LIST_INDEX = static_cast<std::int32_t>(ValueType::LIST);
 constexpr auto MAT_INDEX = static_cast<std::int32_t>(ValueType::MAT);
 constexpr auto MATRIXROW_INDEX = static_cast<std::int32_t>(ValueType::MATRIXROW);
-
-// --- Argument-count predicates, one per kind of built-in
-
-bool argCountIs0(std::int64_t n)
-{
-    return n == 0;
-}
-bool argCountIs1(std::int64_t n)
-{
-    return n == 1;
-}
-bool argCountIs2(std::int64_t n)
-{
-    return n == 2;
-}
-bool argCountIs3(std::int64_t n)
-{
-    return n == 3;
-}
-bool argCountIs1or2(std::int64_t n)
-{
-    return n == 1 || n == 2;
-}
-bool argCountIsAny(std::int64_t)
-{
-    return true;
-}
 
 } // namespace
 
@@ -216,47 +190,5 @@ RightValuePtr GetErrMesg(const Call& call, RuntimeEnvironment* runtimeEnv)
 }
 
 } // namespace BuiltInNS
-
-namespace {
-
-// The built-ins, in registration order: the name (also the body's in BuiltInNS) and the
-// argument-count predicate.
-#define ZARTA_BUILT_INS(X)                                                                         \
-    X(len, argCountIs1)                                                                            \
-    X(NewList, argCountIs1or2)                                                                     \
-    X(concat, argCountIsAny)                                                                       \
-    X(reverse, argCountIs1)                                                                        \
-    X(append, argCountIs2)                                                                         \
-    X(remove, argCountIs2)                                                                         \
-    X(insert, argCountIs3)                                                                         \
-    X(sprint, argCountIs1)                                                                         \
-    X(GetErrMesg, argCountIs1)                                                                     \
-    X(close, argCountIs1)                                                                          \
-    X(OpenOString, argCountIs0)                                                                    \
-    X(type, argCountIs1)                                                                           \
-    X(CurrentTypes, argCountIs0)                                                                   \
-    X(error, argCountIs1)
-
-using BuiltInList = std::vector<std::pair<std::string, boost::intrusive_ptr<BuiltInFunction>>>;
-
-BuiltInList* makeBuiltIns()
-{
-    auto* list = new BuiltInList();
-#define ZARTA_REGISTER_BUILT_IN(name, predicate)                                                   \
-    list->emplace_back(#name, new BuiltInFunction(BuiltInNS::name, predicate));
-    ZARTA_BUILT_INS(ZARTA_REGISTER_BUILT_IN)
-#undef ZARTA_REGISTER_BUILT_IN
-    return list;
-}
-
-} // namespace
-
-const BuiltInList& builtIns()
-{
-    // NB: deliberately leaked, so that no static destructor releases a function that a
-    // runtime environment of another static object still binds.
-    static const BuiltInList* const list = makeBuiltIns();
-    return *list;
-}
 
 } // namespace Zarta::InterpreterNS
