@@ -9,19 +9,6 @@
 namespace Zarta::InterpreterNS::BuiltInNS {
 
 #define ZARTA_PENDING_BUILT_INS(X)                                                                 \
-    X(factorial)                                                                                   \
-    X(fibonacci)                                                                                   \
-    X(isqrt)                                                                                       \
-    X(NextProbPrime)                                                                               \
-    X(binomial)                                                                                    \
-    X(random)                                                                                      \
-    X(iroot)                                                                                       \
-    X(PowerMod)                                                                                    \
-    X(IsEven)                                                                                      \
-    X(IsPrime)                                                                                     \
-    X(IsProbPrime)                                                                                 \
-    X(NextPrime)                                                                                   \
-    X(CFApprox)                                                                                    \
     X(ClearDenom)                                                                                  \
     X(CommonDenom)                                                                                 \
     X(IsConstant)                                                                                  \
@@ -130,26 +117,11 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(NewMat)                                                                                      \
     X(jacobian)                                                                                    \
     X(CompleteToOrd)                                                                               \
-    X(div)                                                                                         \
-    X(mod)                                                                                         \
-    X(NumDigits)                                                                                   \
-    X(sign)                                                                                        \
-    X(IsZero)                                                                                      \
-    X(IsOne)                                                                                       \
-    X(IsMinusOne)                                                                                  \
     X(NumTerms)                                                                                    \
     X(RingElem)                                                                                    \
     X(homog)                                                                                       \
-    X(abs)                                                                                         \
-    X(floor)                                                                                       \
-    X(ceil)                                                                                        \
-    X(round)                                                                                       \
     X(fields)                                                                                      \
     X(ConcatList)                                                                                  \
-    X(gcd)                                                                                         \
-    X(lcm)                                                                                         \
-    X(num)                                                                                         \
-    X(den)                                                                                         \
     X(GetEnv)                                                                                      \
     X(OpenOFile)                                                                                   \
     X(ContentsOfFile)                                                                              \
@@ -161,7 +133,6 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(TAGGED)                                                                                      \
     X(types)                                                                                       \
     X(ascii)                                                                                       \
-    X(ILogBase)                                                                                    \
     X(log)                                                                                         \
     X(CoeffRing)                                                                                   \
     X(DefiningIdeal)                                                                               \
@@ -191,7 +162,6 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(IsPositiveGrading)                                                                           \
     X(submat)                                                                                      \
     X(factor)                                                                                      \
-    X(SmoothFactor)                                                                                \
     X(NR)                                                                                          \
     X(BinSequentialToric)                                                                          \
     X(MatSequentialToric)                                                                          \
