@@ -130,7 +130,9 @@ private:
 ZARTA_HANDLER(sumIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    return new ZZValue(zz(left) + zz(right));
+    ZZ result = ZZValue::spareZZ();
+    mpz_add(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
+    return new ZZValue(std::move(result));
 }
 
 ZARTA_HANDLER(sumRationals)
@@ -166,7 +168,9 @@ ZARTA_HANDLER(sumMatrices)
 ZARTA_HANDLER(subtractIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    return new ZZValue(zz(left) - zz(right));
+    ZZ result = ZZValue::spareZZ();
+    mpz_sub(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
+    return new ZZValue(std::move(result));
 }
 
 ZARTA_HANDLER(subtractRationals)
@@ -190,7 +194,9 @@ ZARTA_HANDLER(subtractMatrices)
 ZARTA_HANDLER(multiplyIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    return new ZZValue(zz(left) * zz(right));
+    ZZ result = ZZValue::spareZZ();
+    mpz_mul(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
+    return new ZZValue(std::move(result));
 }
 
 ZARTA_HANDLER(multiplyRationals)

@@ -132,11 +132,6 @@ bool RightValue::isMutable() const
     return false;
 }
 
-std::int32_t RightValue::getTypeIndex() const
-{
-    return getType()->dispatchIndex;
-}
-
 void RightValue::describe(const OutputStreamPtr& stream) const
 {
     stream->print("A value of type " + getType()->getName());
@@ -196,9 +191,63 @@ const TypeValuePtr& TypeValue::getType() const
 // ---------------------------------------------------------------------------------------------
 // ZZValue and QQValue
 
-ZZValue::ZZValue(ZZ value) : myZZ(std::move(value)) {}
+namespace {
 
-ZZValue::~ZZValue() = default;
+// The integers left behind by released ZZValues, for spareZZ. Trivially destructible, so it
+// stays usable after the thread's cleanup has run.
+struct SpareIntegers
+{
+    // Only integers of at most this many limbs are kept, and at most this many of them.
+    static constexpr int maxLimbs = 2;
+    static constexpr int capacity = 64;
+
+    __mpz_struct values[capacity];
+    int count;
+    bool released;
+};
+
+thread_local SpareIntegers spareIntegers{};
+
+// Frees the kept integers when the thread ends.
+struct SpareIntegersRelease
+{
+    ~SpareIntegersRelease()
+    {
+        while (spareIntegers.count > 0)
+            mpz_clear(&spareIntegers.values[--spareIntegers.count]);
+        spareIntegers.released = true;
+    }
+};
+
+thread_local SpareIntegersRelease spareIntegersRelease;
+
+} // namespace
+
+ZZValue::ZZValue(const ZZ& value) : myZZ(value) {}
+
+ZZValue::ZZValue(ZZ&& value) : myZZ(std::move(value)) {}
+
+ZZValue::~ZZValue()
+{
+    // NB: the integer is no longer const while the value is being destroyed; its memory is
+    // handed over to the spares, and the empty integer left here is cleared as usual.
+    const mpz_ptr integer = mpzref(const_cast<ZZ&>(myZZ));
+    SpareIntegers& spares = spareIntegers;
+    if (spares.released || spares.count == SpareIntegers::capacity || integer->_mp_alloc == 0 ||
+        integer->_mp_alloc > SpareIntegers::maxLimbs)
+        return;
+    static_cast<void>(&spareIntegersRelease);
+    spares.values[spares.count++] = *integer;
+    mpz_init(integer);
+}
+
+ZZ ZZValue::spareZZ()
+{
+    SpareIntegers& spares = spareIntegers;
+    if (spares.count == 0)
+        return ZZ();
+    return ZZ(AdoptMPZ{}, &spares.values[--spares.count]);
+}
 
 boost::intrusive_ptr<ZZValue> ZZValue::fromMachineInteger(std::int64_t n)
 {
@@ -206,7 +255,9 @@ boost::intrusive_ptr<ZZValue> ZZValue::fromMachineInteger(std::int64_t n)
         new ZZValue(ZZ(-1)), new ZZValue(ZZ(0)), new ZZValue(ZZ(1))};
     if (n >= -1 && n <= 1)
         return (*shared)[static_cast<std::size_t>(n + 1)];
-    return new ZZValue(ZZ(n));
+    ZZ value = spareZZ();
+    value = MachineInteger(n);
+    return new ZZValue(std::move(value));
 }
 
 std::ostream& ZZValue::dump(std::ostream& out) const

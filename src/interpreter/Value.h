@@ -38,6 +38,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -143,6 +144,10 @@ public:
     static boost::intrusive_ptr<RingValue> from(const ring& R);
     static boost::intrusive_ptr<IdealValue> from(const ideal& I);
 
+    // Values of up to 64 bytes are recycled through per-thread lists of freed blocks.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+
 protected:
     Value() = default;
 };
@@ -179,13 +184,18 @@ public:
     virtual bool isMutable() const;
     // The value's type: one of the shared built-in types, or a tag type.
     virtual const TypeValuePtr& getType() const = 0;
-    // The type's dispatchIndex: 0..22, or -1 for a tagged value.
+    // The type's dispatchIndex: 0..22, or -1 for a tagged value. Read from getType once, then
+    // kept, since a value never changes its type.
     std::int32_t getTypeIndex() const;
     // Writes the Describe text and a newline on stream. Default: "A value of type <TYPE>".
     virtual void describe(const OutputStreamPtr& stream) const;
 
 protected:
     RightValue() = default;
+
+private:
+    static constexpr std::int32_t unknownTypeIndex = -2;
+    mutable std::int32_t myTypeIndex = unknownTypeIndex;
 };
 
 // A right value that never changes after construction, so it is shared, never cloned.
@@ -233,15 +243,26 @@ private:
     const TypeValuePtr myParent;
 };
 
+inline std::int32_t RightValue::getTypeIndex() const
+{
+    if (myTypeIndex == unknownTypeIndex)
+        myTypeIndex = getType()->dispatchIndex;
+    return myTypeIndex;
+}
+
 // An integer of unbounded size.
 class ZZValue : public ImmutableRightValue
 {
 public:
-    explicit ZZValue(ZZ value);
+    explicit ZZValue(const ZZ& value);
+    explicit ZZValue(ZZ&& value);
     ~ZZValue() override;
 
     // The shared values for 0, 1 and -1, a new value otherwise.
     static boost::intrusive_ptr<ZZValue> fromMachineInteger(std::int64_t n);
+    // A ZZ to compute a new value's integer in: the integer a released ZZValue of this thread
+    // left behind, whose memory is reused, or a new zero. Its value is unspecified.
+    static ZZ spareZZ();
 
     const ZZ& getZZ() const { return myZZ; }
 

@@ -17,6 +17,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Zarta::InterpreterNS::Testing {
@@ -217,6 +218,33 @@ TEST_F(AlgebraValue, DescriptionsEndWithANewline)
         value->describe(stream);
         EXPECT_EQ(stream->getText(), expected);
     }
+}
+
+TEST(Value, RecycledMemoryKeepsValuesIntactAcrossRoundsAndThreads)
+{
+    // Values of every kept size, and a larger one, made and released in turn.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<RightValuePtr> values;
+        for (int i = 0; i < 1000; ++i) {
+            values.emplace_back(new ZZValue(ZZ(i)));
+            values.emplace_back(new QQValue(QQ(ZZ(i), ZZ(7))));
+            values.emplace_back(new StringValue(std::string(static_cast<std::size_t>(i), 'x')));
+            values.emplace_back(new OutputStringStreamValue);
+        }
+        for (std::size_t i = 0; i < values.size(); i += 4)
+            EXPECT_EQ(toString(*values[i]), std::to_string(i / 4));
+    }
+    // Values made on one thread and released on another, after the first has ended.
+    std::vector<RightValuePtr> made;
+    std::thread maker([&made] {
+        for (int i = 0; i < 100; ++i)
+            made.emplace_back(new ZZValue(ZZ(i)));
+        RightValuePtr dropped(new ZZValue(ZZ(-1)));
+    });
+    maker.join();
+    ASSERT_EQ(made.size(), 100U);
+    EXPECT_EQ(toString(*made[42]), "42");
+    made.clear();
 }
 
 // A list nested depth deep: [[[...[]...]]].
