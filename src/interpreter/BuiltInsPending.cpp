@@ -106,12 +106,6 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(pause)                                                                                       \
     X(sleep)                                                                                       \
     X(debug)                                                                                       \
-    X(sum)                                                                                         \
-    X(product)                                                                                     \
-    X(first)                                                                                       \
-    X(last)                                                                                        \
-    X(ScalarProduct)                                                                               \
-    X(reversed)                                                                                    \
     X(deg)                                                                                         \
     X(coefficients)                                                                                \
     X(NewMat)                                                                                      \
@@ -120,8 +114,6 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(NumTerms)                                                                                    \
     X(RingElem)                                                                                    \
     X(homog)                                                                                       \
-    X(fields)                                                                                      \
-    X(ConcatList)                                                                                  \
     X(GetEnv)                                                                                      \
     X(OpenOFile)                                                                                   \
     X(ContentsOfFile)                                                                              \
@@ -132,7 +124,6 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(Functions)                                                                                   \
     X(TAGGED)                                                                                      \
     X(types)                                                                                       \
-    X(ascii)                                                                                       \
     X(log)                                                                                         \
     X(CoeffRing)                                                                                   \
     X(DefiningIdeal)                                                                               \
