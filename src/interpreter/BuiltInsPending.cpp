@@ -98,14 +98,8 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(colon)                                                                                       \
     X(intersect)                                                                                   \
     X(HilbertNumQuot)                                                                              \
-    X(CpuTime)                                                                                     \
-    X(date)                                                                                        \
     X(IsInteger)                                                                                   \
     X(IsRational)                                                                                  \
-    X(aliases)                                                                                     \
-    X(pause)                                                                                       \
-    X(sleep)                                                                                       \
-    X(debug)                                                                                       \
     X(deg)                                                                                         \
     X(coefficients)                                                                                \
     X(NewMat)                                                                                      \
@@ -114,16 +108,6 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(NumTerms)                                                                                    \
     X(RingElem)                                                                                    \
     X(homog)                                                                                       \
-    X(GetEnv)                                                                                      \
-    X(OpenOFile)                                                                                   \
-    X(ContentsOfFile)                                                                              \
-    X(tagged)                                                                                      \
-    X(untagged)                                                                                    \
-    X(tag)                                                                                         \
-    X(PkgName)                                                                                     \
-    X(Functions)                                                                                   \
-    X(TAGGED)                                                                                      \
-    X(types)                                                                                       \
     X(log)                                                                                         \
     X(CoeffRing)                                                                                   \
     X(DefiningIdeal)                                                                               \
@@ -160,9 +144,7 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(NewRingTwinFloat)                                                                            \
     X(NewPolyRing)                                                                                 \
     X(elim)                                                                                        \
-    X(saturate)                                                                                    \
-    X(TopLevelFunctions)                                                                           \
-    X(ZartaPackagePath)
+    X(saturate)
 
 #define ZARTA_DEFINE_PENDING_BUILT_IN(name)                                                        \
     RightValuePtr name(const AST::InvocationExpression& invocation, RuntimeEnvironment*)           \
