@@ -17,7 +17,6 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(IsInvertible)                                                                                \
     X(IsMonomial)                                                                                  \
     X(LC)                                                                                          \
-    X(characteristic)                                                                              \
     X(content)                                                                                     \
     X(monic)                                                                                       \
     X(IsDivisible)                                                                                 \
@@ -31,24 +30,6 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(wdeg)                                                                                        \
     X(CoeffOfTerm)                                                                                 \
     X(DensePoly)                                                                                   \
-    X(RingQ)                                                                                       \
-    X(RingZ)                                                                                       \
-    X(IsCommutative)                                                                               \
-    X(IsField)                                                                                     \
-    X(IsFractionField)                                                                             \
-    X(IsGCDDomain)                                                                                 \
-    X(IsIntegralDomain)                                                                            \
-    X(IsOrderedDomain)                                                                             \
-    X(IsPolyRing)                                                                                  \
-    X(IsQ)                                                                                         \
-    X(IsQuotientRing)                                                                              \
-    X(IsZ)                                                                                         \
-    X(NewFractionField)                                                                            \
-    X(NewRingFp)                                                                                   \
-    X(one)                                                                                         \
-    X(owner)                                                                                       \
-    X(zero)                                                                                        \
-    X(NewQuotientRing)                                                                             \
     X(GradingDim)                                                                                  \
     X(WeightsMatrix)                                                                               \
     X(ord)                                                                                         \
@@ -57,64 +38,24 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(domain)                                                                                      \
     X(CanonicalHom)                                                                                \
     X(TmpChainCanonicalHom)                                                                        \
-    X(IsAntiSymmetric)                                                                             \
-    X(IsDiagonal)                                                                                  \
-    X(IsSymmetric)                                                                                 \
     X(IsTermOrdering)                                                                              \
-    X(NumCols)                                                                                     \
-    X(NumRows)                                                                                     \
-    X(PseudoInverse)                                                                               \
-    X(adjoint)                                                                                     \
-    X(det)                                                                                         \
-    X(inverse)                                                                                     \
-    X(rank)                                                                                        \
-    X(ConcatAntiDiag)                                                                              \
-    X(ConcatDiag)                                                                                  \
-    X(ConcatHor)                                                                                   \
-    X(ConcatVer)                                                                                   \
-    X(TensorMat)                                                                                   \
-    X(BlockMat)                                                                                    \
     X(ExtractOrdMat)                                                                               \
     X(LexMat)                                                                                      \
     X(RevLexMat)                                                                                   \
     X(StdDegLexMat)                                                                                \
     X(StdDegRevLexMat)                                                                             \
     X(XelMat)                                                                                      \
-    X(transposed)                                                                                  \
-    X(GetCol)                                                                                      \
-    X(GetRow)                                                                                      \
-    X(IdentityMat)                                                                                 \
-    X(NewDenseMat)                                                                                 \
-    X(ZeroMat)                                                                                     \
-    X(FilledMat)                                                                                   \
-    X(AmbientRing)                                                                                 \
-    X(AreGensMonomial)                                                                             \
-    X(GBasis)                                                                                      \
-    X(IsZeroDim)                                                                                   \
-    X(gens)                                                                                        \
-    X(IsContained)                                                                                 \
-    X(IsElem)                                                                                      \
-    X(NF)                                                                                          \
-    X(colon)                                                                                       \
-    X(intersect)                                                                                   \
-    X(HilbertNumQuot)                                                                              \
     X(IsInteger)                                                                                   \
     X(IsRational)                                                                                  \
     X(deg)                                                                                         \
     X(coefficients)                                                                                \
-    X(NewMat)                                                                                      \
     X(jacobian)                                                                                    \
     X(CompleteToOrd)                                                                               \
     X(NumTerms)                                                                                    \
-    X(RingElem)                                                                                    \
     X(homog)                                                                                       \
     X(log)                                                                                         \
-    X(CoeffRing)                                                                                   \
-    X(DefiningIdeal)                                                                               \
     X(IsHomog)                                                                                     \
     X(LT)                                                                                          \
-    X(RingOf)                                                                                      \
-    X(BaseRing)                                                                                    \
     X(CoeffEmbeddingHom)                                                                           \
     X(EmbeddingHom)                                                                                \
     X(InducedHom)                                                                                  \
@@ -128,23 +69,9 @@ namespace Zarta::InterpreterNS::BuiltInNS {
     X(IndetName)                                                                                   \
     X(IndetInd)                                                                                    \
     X(IndetsCalled)                                                                                \
-    X(SetEntry)                                                                                    \
-    X(SetRow)                                                                                      \
-    X(SetCol)                                                                                      \
-    X(AssignZero)                                                                                  \
-    X(IsZeroRow)                                                                                   \
-    X(IsZeroCol)                                                                                   \
     X(IsPositiveGrading)                                                                           \
-    X(submat)                                                                                      \
     X(factor)                                                                                      \
-    X(NR)                                                                                          \
-    X(BinSequentialToric)                                                                          \
-    X(MatSequentialToric)                                                                          \
-    X(ideal)                                                                                       \
-    X(NewRingTwinFloat)                                                                            \
-    X(NewPolyRing)                                                                                 \
-    X(elim)                                                                                        \
-    X(saturate)
+    X(NR)
 
 #define ZARTA_DEFINE_PENDING_BUILT_IN(name)                                                        \
     RightValuePtr name(const AST::InvocationExpression& invocation, RuntimeEnvironment*)           \
