@@ -13,7 +13,7 @@
 #include "Zarta/ring.h"
 
 #include "LibraryTesting.h"
-#include "MatrixTesting.h"
+#include "RecordingOpenMath.h"
 #include "RingAxioms.h"
 
 #include <gtest/gtest.h>

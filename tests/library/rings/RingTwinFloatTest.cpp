@@ -13,6 +13,7 @@
 #include "Zarta/symbol.h"
 
 #include "LibraryTesting.h"
+#include "RecordingOpenMath.h"
 #include "RingAxioms.h"
 
 #include <gmp.h>
@@ -80,25 +81,6 @@ template <typename F> void ExpectInsufficientPrecision(F f)
         EXPECT_EQ(err.myWhere(), "RingTwinFloat arithmetic");
     }
 }
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::string& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myAppend(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myAppend(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myAppend(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myAppend("("); }
-    void mySendApplyEnd() override { myAppend(")"); }
-    void mySendObjectStart() override { myAppend("object("); }
-    void mySendObjectEnd() override { myAppend(")object"); }
-
-private:
-    void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
-    std::string& myLog;
-};
 
 // The map of a twin-float ring into the rationals Q sending each value to its recognised
 // rational.
