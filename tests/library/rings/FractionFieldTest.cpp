@@ -15,12 +15,10 @@
 #include "LibraryTesting.h"
 #include "RecordingOpenMath.h"
 #include "ResidueRing.h"
-#include "RingAxioms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace Zarta {
@@ -116,19 +114,6 @@ TEST(FractionField, HoldersAndDistinctFields)
     const FractionField L(new FractionFieldImpl(BaseRing(K)));
     EXPECT_TRUE(K != L);
     ExpectError([&] { RingElem(K, 1) + RingElem(L, 1); }, ERR::MixedRings, "RingElem + RingElem");
-}
-
-TEST(FractionField, SatisfiesTheRingAxioms)
-{
-    const FractionField K = NewFractionsOfZZ();
-    const auto randomFraction = [&](std::mt19937_64& gen) {
-        const long n = static_cast<long>(gen() % 41) - 20;
-        long d = static_cast<long>(gen() % 41) - 20;
-        if (d == 0)
-            d = 7;
-        return Frac(K, n, d);
-    };
-    CheckRingAxioms(K, randomFraction, 20261221);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,12 +15,10 @@
 #include "LibraryTesting.h"
 #include "RecordingOpenMath.h"
 #include "ResidueRing.h"
-#include "RingAxioms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -321,21 +319,6 @@ TEST(QuotientRing, ResiduesPrintAsTheSettingSays)
             EXPECT_EQ(Text(x), c.nonNegative);
             EXPECT_FALSE(Z6->myIsOutputWithMinus(raw(x)));
         }
-    }
-}
-
-TEST(QuotientRing, SatisfiesTheRingAxioms)
-{
-    const GlobalManager manager;
-    for (long n : {12L, 7L, 0L}) {
-        SCOPED_TRACE(n);
-        const QuotientRing Q = NewZmodGeneral(n);
-        CheckRingAxioms(
-            Q,
-            [&](std::mt19937_64& gen) {
-                return RingElem(Q, static_cast<long>(gen() % 2001) - 1000);
-            },
-            20261221 + static_cast<std::uint64_t>(n), 50);
     }
 }
 

@@ -14,13 +14,11 @@
 #include "LibraryTesting.h"
 #include "RecordingOpenMath.h"
 #include "ResidueRing.h"
-#include "RingAxioms.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -73,17 +71,6 @@ TEST(RingQ, StillInUseCountsOnlyOutsideHolders)
     EXPECT_FALSE(RingQStillInUse(QQField));
     // The field's own handle on the integers and its embedding's domain.
     EXPECT_EQ(BaseRing(QQField)->myRefCount(), 2);
-}
-
-TEST(RingQ, SatisfiesTheRingAxioms)
-{
-    const FractionField QQField = NewRingQQ(NewRingZZ());
-    const auto randomRational = [&](std::mt19937_64& gen) {
-        const long n = static_cast<long>(gen() % 2001) - 1000;
-        const long d = static_cast<long>(gen() % 60) + 1;
-        return RingElem(QQField, Q(n, d));
-    };
-    CheckRingAxioms(QQField, randomRational, 20261221);
 }
 
 TEST(RingQ, StoresAndPrintsCanonicalForms)

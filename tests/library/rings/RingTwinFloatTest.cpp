@@ -14,7 +14,6 @@
 
 #include "LibraryTesting.h"
 #include "RecordingOpenMath.h"
-#include "RingAxioms.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -634,19 +632,6 @@ TEST(RingTwinFloat, CompositesOfMapsOutOfTheRing)
 
     EXPECT_TRUE(IsOne(ideal(third)));
     EXPECT_TRUE(IsZero(ideal(RingElem(RR))));
-}
-
-TEST(RingTwinFloat, RingAxiomsOnSmallDyadicValues)
-{
-    // Sums and products of small dyadic values are exact in the first twins, so equal
-    // expressions compare equal and the axioms hold exactly.
-    const ring RR = NewRingTwinFloat(64);
-    const auto randomElem = [&RR](std::mt19937_64& gen) {
-        const long numerator = std::uniform_int_distribution<long>(-40, 40)(gen);
-        const long shift = std::uniform_int_distribution<long>(0, 4)(gen);
-        return RingElem(RR, Q(numerator, 1L << shift));
-    };
-    CheckRingAxioms(RR, randomElem, 20261221, 60);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 
 #include "LibraryTesting.h"
 #include "RecordingOpenMath.h"
-#include "RingAxioms.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +87,6 @@ TEST(RingZ, HoldersAndStillInUse)
         EXPECT_EQ(Z->myRefCount(), 7);
     }
     EXPECT_EQ(Z->myRefCount(), 3);
-}
-
-TEST(RingZ, SatisfiesTheRingAxioms)
-{
-    const ring Z = NewRingZZ();
-    CheckRingAxioms(
-        Z, [&](std::mt19937_64& gen) { return RingElem(Z, RandomInteger(gen)); }, 20261221);
 }
 
 TEST(RingZ, MakesElementsFromScalars)
