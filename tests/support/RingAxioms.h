@@ -205,31 +205,32 @@ void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::u
             EXPECT_FALSE(IsDivisible(p, y));
         } else {
             EXPECT_TRUE(IsDivisible(p, y));
-            const RingElem d = p / y;
-            EXPECT_EQ(d * y, p);
             // The quotient is unique in an integral domain; otherwise any quotient will do.
-            const auto expectQuotient = [&](const RingElem& a) {
+            const auto expectQuotient = [&](const RingElem& a, const char* how) {
+                SCOPED_TRACE(how);
                 if (IsIntegralDomain(R))
                     EXPECT_EQ(a, q);
                 else
                     EXPECT_EQ(a * y, p);
             };
-            expectQuotient(d);
-            RingElem a(p);
+            RingElem a(R);
+            EXPECT_NO_THROW(a = p / y);
+            expectQuotient(a, "p / y");
+            a = p;
             R->myDiv(raw(a), raw(a), raw(y));
-            expectQuotient(a);
+            expectQuotient(a, "myDiv(a, a, y) with a = p");
             a = y;
             R->myDiv(raw(a), raw(p), raw(a));
-            expectQuotient(a);
+            expectQuotient(a, "myDiv(a, p, a) with a = y");
             a = p;
-            a /= y;
-            expectQuotient(a);
+            EXPECT_NO_THROW(a /= y);
+            expectQuotient(a, "a /= y with a = p");
             a = p;
             EXPECT_TRUE(R->myIsDivisible(raw(a), raw(a), raw(y)));
-            expectQuotient(a);
+            expectQuotient(a, "myIsDivisible(a, a, y) with a = p");
             a = y;
             EXPECT_TRUE(R->myIsDivisible(raw(a), raw(p), raw(a)));
-            expectQuotient(a);
+            expectQuotient(a, "myIsDivisible(a, p, a) with a = y");
         }
 
         // Division of any x by y.
