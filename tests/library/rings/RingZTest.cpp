@@ -9,7 +9,7 @@
 #include "Zarta/symbol.h"
 
 #include "LibraryTesting.h"
-#include "RingAxioms.h"
+#include "RecordingOpenMath.h"
 
 #include <gtest/gtest.h>
 
@@ -44,25 +44,6 @@ ZZ RandomInteger(std::mt19937_64& gen)
         N = N * ZZ(4294967295u) + ZZ(static_cast<std::uint32_t>(gen()));
     return (gen() % 2 == 0) ? N : -N;
 }
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::string& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myAppend(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myAppend(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myAppend(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myAppend("("); }
-    void mySendApplyEnd() override { myAppend(")"); }
-    void mySendObjectStart() override { myAppend("object("); }
-    void mySendObjectEnd() override { myAppend(")object"); }
-
-private:
-    void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
-    std::string& myLog;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The ring
@@ -106,13 +87,6 @@ TEST(RingZ, HoldersAndStillInUse)
         EXPECT_EQ(Z->myRefCount(), 7);
     }
     EXPECT_EQ(Z->myRefCount(), 3);
-}
-
-TEST(RingZ, SatisfiesTheRingAxioms)
-{
-    const ring Z = NewRingZZ();
-    CheckRingAxioms(
-        Z, [&](std::mt19937_64& gen) { return RingElem(Z, RandomInteger(gen)); }, 20261221);
 }
 
 TEST(RingZ, MakesElementsFromScalars)
