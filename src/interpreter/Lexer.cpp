@@ -122,10 +122,9 @@ SourcePosition Lexer::readChar(const ParserStatus& parserStatus)
         std::string text;
         if (!lineProvider->readNextLine(status, parserStatus, text))
             return endOfFilePosition();
-        // Positions index lines by 32-bit integers, and every line gets a newline appended.
-        if (text.length() >= static_cast<std::size_t>(INT32_MAX))
-            throw IOException("Line " + std::to_string(lineProvider->lastLineNumber + 1) +
-                              " is too long");
+        // The providers of this file stop at the limit; others are checked here.
+        if (text.length() > maxLineLength)
+            throw IOException(lineTooLongMessage(lineProvider->lastLineNumber));
         // NB: the number saturates instead of overflowing; a source of more than 2^31 - 1
         // lines numbers all its later lines alike.
         if (lineProvider->lastLineNumber < INT32_MAX)
