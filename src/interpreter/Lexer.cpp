@@ -16,10 +16,6 @@ namespace Zarta::LexerNS {
 
 namespace {
 
-// Processing stops after this many counted errors: beyond them further messages are mostly
-// consequences of the first ones.
-constexpr std::int32_t maxReportedErrors = 14;
-
 const std::string unclosedStringLiteral = "Unclosed string literal";
 
 // The description of a NUL byte inside a line, in the form of the other control bytes;
@@ -82,6 +78,14 @@ void Lexer::ungetToken(const Token& token)
 void Lexer::resetLineChain()
 {
     lastLinkedLine.reset();
+}
+
+void Lexer::skipRestOfLine()
+{
+    pendingTokens.clear();
+    pendingPositions.clear();
+    currentLine.reset();
+    nextPositionInLine = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -187,6 +187,27 @@ TEST_F(TerminalRunner, TypedStatementAfterAnErrorKeepsTheRestOfItsLine)
     }
 }
 
+TEST_F(TerminalRunner, TypedLineOfAMillionErrorsStopsAtTheErrorLimitAndReadsOn)
+{
+    // Each "- -" ends a typed statement, and the next one begins right after it.
+    std::string input = "X := ";
+    for (int i = 0; i < 1000000; ++i)
+        input += "- ";
+    input += "1;\nY := 2;\n";
+    const ProcessResult r = run({"--dump"}, input);
+    EXPECT_EQ(r.myExitCode, 1);
+    std::size_t errors = 0;
+    for (std::size_t at = r.myErrorOutput.find("ERROR: "); at != std::string::npos;
+         at = r.myErrorOutput.find("ERROR: ", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 16u) << "fifteen errors and the bail-out, as a sourced file has";
+    const std::string last = "ERROR: Too many errors, bailing out\n";
+    ASSERT_GE(r.myErrorOutput.size(), last.size());
+    EXPECT_EQ(r.myErrorOutput.substr(r.myErrorOutput.size() - last.size()), last);
+    // The rest of the line is dropped; the next line is read and handed on.
+    EXPECT_EQ(r.myOutput, "\n# \n# " + id("Y") + " := 2; \n\n# ");
+}
+
 TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
 {
     const std::string script = (myDir / "s.zarta5").string();
