@@ -1,11 +1,11 @@
 // Tests of the zarta executable, run as a separate process the way a user runs it.
 #include "ProcessRunner.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace Zarta::Testing {
 namespace {
@@ -16,15 +16,7 @@ namespace fs = std::filesystem;
 class TerminalRunner : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        myDir = fs::temp_directory_path() /
-                ("zarta-runner-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(myDir);
-        fs::create_directories(myDir / "packages");
-    }
-    void TearDown() override { fs::remove_all(myDir); }
+    void SetUp() override { fs::create_directories(myDir / "packages"); }
 
     ProcessResult run(const std::vector<std::string>& args, const std::string& input = "")
     {
@@ -34,7 +26,8 @@ protected:
         return runProcess(all, input);
     }
 
-    fs::path myDir;
+    const TemporaryDirectory myTemporary{"zarta-runner-"};
+    const fs::path myDir = myTemporary.path();
 };
 
 TEST_F(TerminalRunner, HelpPrintsTheUsageWithTheProgramName)

@@ -5,6 +5,7 @@
 #include "ParserExceptions.h"
 #include "ReferenceCountedObject.h"
 #include "SourcePosition.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -458,33 +457,18 @@ TEST(GetlineLineProvider, PromptReflectsStatusAndRecoveryReadsNothing)
 // ---------------------------------------------------------------------------------------------
 // The file provider
 
-// A fresh directory for the test's files, removed with everything in it at the end.
+// A fresh directory for the test's files.
 class FileLineProviderTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
-        do {
-            myDirectory = std::filesystem::temp_directory_path() /
-                          ("zarta-line-providers-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(myDirectory));
-    }
-
-    void TearDown() override { std::filesystem::remove_all(myDirectory); }
-
     // Writes contents byte for byte to a new file of the directory; returns its path.
     std::string writeFile(const std::string& name, const std::string& contents)
     {
-        const std::filesystem::path path = myDirectory / name;
-        std::ofstream file(path, std::ios::binary);
-        file << contents;
-        EXPECT_TRUE(file.good());
-        return path.string();
+        return myTemporary.writeFile(name, contents);
     }
 
-    std::filesystem::path myDirectory;
+    const Zarta::Testing::TemporaryDirectory myTemporary{"zarta-line-providers-"};
+    const std::filesystem::path myDirectory = myTemporary.path();
 };
 
 TEST_F(FileLineProviderTest, EveryLineEndingGivesTheSameLines)

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,14 +16,6 @@ namespace {
 using namespace LexerNS; // the token types, tokens and positions
 using namespace ParserNS::Testing;
 using Outcome = TopLevelReader::Outcome;
-
-std::string describe(const AST::ParsedObject& node)
-{
-    std::ostringstream out;
-    node.dumpAsString(out);
-    static const std::regex suffix(R"(\{-?\d+, -?\d+, isCap=\d, isIt=\d, isII=\d\})");
-    return std::regex_replace(out.str(), suffix, "");
-}
 
 std::vector<std::string> errorsOf(const RecordingErrorReporter& reporter)
 {
@@ -53,7 +44,7 @@ struct ReaderRun
     Outcome readAll(const std::string& stopAt = std::string())
     {
         return reader.readAll([this, stopAt](const boost::intrusive_ptr<AST::Statement>& s) {
-            handed.push_back(describe(*s));
+            handed.push_back(sourceTextOf(*s));
             return handed.back() == stopAt ? TopLevelReader::HandlerResult::Stop
                                            : TopLevelReader::HandlerResult::ReadOn;
         });
@@ -207,16 +198,6 @@ TEST(TopLevelReader, HowReadingEnds)
     }
 }
 
-// text repeated count times.
-std::string repeated(const std::string& text, std::size_t count)
-{
-    std::string result;
-    result.reserve(text.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        result += text;
-    return result;
-}
-
 TEST(TopLevelReader, ConsoleLineOfFailingStatementsStopsAtTheErrorLimit)
 {
     const std::string bailOut = "Too many errors, bailing out";
@@ -312,7 +293,7 @@ TEST(TopLevelReader, ProviderFailureEndsReading)
                           TopLevelReader::InputKind::File, false);
     std::vector<std::string> handed;
     EXPECT_EQ(reader.readAll([&](const boost::intrusive_ptr<AST::Statement>& s) {
-        handed.push_back(describe(*s));
+        handed.push_back(sourceTextOf(*s));
         return TopLevelReader::HandlerResult::ReadOn;
     }),
               Outcome::InputFailed);
