@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -295,6 +296,12 @@ public:
     const RingBase* myRawPtr() const noexcept { return myRingPtr; }
 
 private:
+    friend class ReferenceRing;
+    struct Uncounted
+    {};
+    // A handle that is not counted; only ReferenceRing makes one, and never destroys it.
+    ring(const RingBase* R, Uncounted) noexcept : myRingPtr(R) {}
+
     const RingBase* myRingPtr;
 };
 
@@ -321,6 +328,46 @@ std::vector<symbol> symbols(const ring& R);
 std::ostream& operator<<(std::ostream& out, const ring& R);
 OpenMathOutput& operator<<(OpenMathOutput& OMOut, const ring& R);
 
+// The ring handle of an element reference.  A reference made from a RingElem borrows the
+// element's own handle without counting it: the value it refers to is owned by an element of
+// that ring, which holds the ring for as long as the value exists, and a reference must not
+// outlive its value.  Every other reference holds a counted handle of its own.  So passing
+// elements to the operations, which take references, touches no reference count.
+class ReferenceRing
+{
+public:
+    struct Borrowed
+    {};
+    explicit ReferenceRing(const ring& R) noexcept : myIsCounted(true) { new (&myRing) ring(R); }
+    ReferenceRing(const ring& R, Borrowed) noexcept : myIsCounted(false)
+    {
+        new (&myRing) ring(R.myRawPtr(), ring::Uncounted{});
+    }
+    ReferenceRing(const ReferenceRing& R) noexcept : myIsCounted(R.myIsCounted)
+    {
+        if (myIsCounted)
+            new (&myRing) ring(R.myRing);
+        else
+            new (&myRing) ring(R.myRing.myRawPtr(), ring::Uncounted{});
+    }
+    ReferenceRing& operator=(const ReferenceRing&) = delete;
+    ~ReferenceRing()
+    {
+        if (myIsCounted)
+            myRing.~ring();
+    }
+
+    const ring& get() const noexcept { return myRing; }
+
+private:
+    // NB: a union, so that an uncounted handle is never destroyed (its release would count).
+    union
+    {
+        ring myRing;
+    };
+    bool myIsCounted;
+};
+
 // A read-only reference to a value owned elsewhere (by a RingElem or by its ring); it keeps the
 // ring alive but not the value, so it must not outlive the value.  Passed by value.
 class ConstRefRingElem
@@ -331,11 +378,16 @@ public:
     ConstRefRingElem& operator=(const ConstRefRingElem&) = delete;
     ~ConstRefRingElem() = default;
 
-    friend const ring& owner(const ConstRefRingElem& x) noexcept { return x.myR; }
+    friend const ring& owner(const ConstRefRingElem& x) noexcept { return x.myR.get(); }
     friend ConstRawPtr raw(const ConstRefRingElem& x) noexcept { return x.myValue; }
 
 private:
-    ring myR;
+    friend class RefRingElem;
+    friend class RingElem;
+    // A reference with the handle R (a borrowed one, see ReferenceRing).
+    ConstRefRingElem(const ReferenceRing& R, ConstRawPtr x) noexcept : myR(R), myValue(x) {}
+
+    ReferenceRing myR;
     ConstRawPtr myValue;
 };
 
@@ -361,11 +413,15 @@ public:
 
     operator ConstRefRingElem() const noexcept { return ConstRefRingElem(myR, myValue); }
 
-    friend const ring& owner(const RefRingElem& x) noexcept { return x.myR; }
+    friend const ring& owner(const RefRingElem& x) noexcept { return x.myR.get(); }
     friend RawPtr raw(const RefRingElem& x) noexcept { return x.myValue; }
 
 private:
-    ring myR;
+    friend class RingElem;
+    // A reference with the handle R (a borrowed one, see ReferenceRing).
+    RefRingElem(const ReferenceRing& R, RawPtr x) noexcept : myR(R), myValue(x) {}
+
+    ReferenceRing myR;
     RawPtr myValue;
 };
 
@@ -409,20 +465,36 @@ public:
     RingElem& operator=(const MachineInteger& n);
     RingElem& operator=(const ZZ& N);
     RingElem& operator=(const QQ& q);
-    // Frees this element's value and takes over rhs's, leaving rhs moved from; x = std::move(x)
-    // changes nothing.  ERR::MixedRings (where "RingElem = RingElem (assignment)"), both
-    // unchanged, when rhs is of another ring.
-    RingElem& operator=(RingElem&& rhs);
+    // Takes rhs's value.  When both hold values they are exchanged through the ring's mySwap,
+    // so this element keeps its storage (references to it stay valid) and rhs is left holding
+    // this element's former value; otherwise the pointers are exchanged, so an element moved
+    // from gets rhs's value and leaves rhs moved from.  x = std::move(x) changes nothing.
+    // ERR::MixedRings (where "RingElem = RingElem (assignment)"), both unchanged, when rhs is of
+    // another ring.
+    RingElem& operator=(RingElem&& rhs)
+    {
+        if (myR != rhs.myR)
+            ThrowMixedRingsOnMove();
+        if (myValue.myRawPtr() != nullptr && rhs.myValue.myRawPtr() != nullptr) {
+            if (this != &rhs)
+                myR->mySwap(myValue, rhs.myValue);
+            return *this;
+        }
+        const RawPtr value = myValue;
+        myValue = rhs.myValue;
+        rhs.myValue = value;
+        return *this;
+    }
 
     operator ConstRefRingElem() const noexcept
     {
         ZARTA_DEBUG_ASSERT(myValue.myRawPtr() != nullptr);
-        return ConstRefRingElem(myR, myValue);
+        return ConstRefRingElem(ReferenceRing(myR, ReferenceRing::Borrowed{}), myValue);
     }
     operator RefRingElem() noexcept
     {
         ZARTA_DEBUG_ASSERT(myValue.myRawPtr() != nullptr);
-        return RefRingElem(myR, myValue);
+        return RefRingElem(ReferenceRing(myR, ReferenceRing::Borrowed{}), myValue);
     }
 
     friend const ring& owner(const RingElem& x) noexcept { return x.myR; }
@@ -433,6 +505,8 @@ public:
 private:
     // Gives a moved-from element a new zero value, so that an assignment can write into it.
     void myMakeValue();
+    // Raises ERR::MixedRings for a move assignment.
+    [[noreturn]] static void ThrowMixedRingsOnMove();
 
     ring myR;
     RawPtr myValue;

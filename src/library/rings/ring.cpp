@@ -473,14 +473,16 @@ ZZ characteristic(const ring& R)
     return C;
 }
 
+// NB: the ring's own references may borrow the handle of the stored element; the caller's
+// reference holds a counted handle, so that it keeps the ring, and so the value, alive.
 ConstRefRingElem zero(const ring& R)
 {
-    return R->myZero();
+    return ConstRefRingElem(R, raw(R->myZero()));
 }
 
 ConstRefRingElem one(const ring& R)
 {
-    return R->myOne();
+    return ConstRefRingElem(R, raw(R->myOne()));
 }
 
 std::vector<symbol> symbols(const ring& R)
@@ -507,15 +509,15 @@ OpenMathOutput& operator<<(OpenMathOutput& OMOut, const ring& R)
 
 RefRingElem& RefRingElem::operator=(const RefRingElem& rhs)
 {
-    CheckSameRing(myR, rhs.myR, "RefRingElem = RefRingElem (assignment)");
-    myR->myAssign(myValue, rhs.myValue);
+    CheckSameRing(owner(*this), owner(rhs), "RefRingElem = RefRingElem (assignment)");
+    owner(*this)->myAssign(myValue, rhs.myValue);
     return *this;
 }
 
 RefRingElem& RefRingElem::operator=(ConstRefRingElem rhs)
 {
-    CheckSameRing(myR, owner(rhs), "RefRingElem = ConstRefRingElem (assignment)");
-    myR->myAssign(myValue, raw(rhs));
+    CheckSameRing(owner(*this), owner(rhs), "RefRingElem = ConstRefRingElem (assignment)");
+    owner(*this)->myAssign(myValue, raw(rhs));
     return *this;
 }
 
@@ -526,19 +528,19 @@ RefRingElem& RefRingElem::operator=(const RingElem& rhs)
 
 RefRingElem& RefRingElem::operator=(const MachineInteger& n)
 {
-    myR->myAssign(myValue, n);
+    owner(*this)->myAssign(myValue, n);
     return *this;
 }
 
 RefRingElem& RefRingElem::operator=(const ZZ& N)
 {
-    myR->myAssign(myValue, N);
+    owner(*this)->myAssign(myValue, N);
     return *this;
 }
 
 RefRingElem& RefRingElem::operator=(const QQ& q)
 {
-    myR->myAssign(myValue, q);
+    owner(*this)->myAssign(myValue, q);
     return *this;
 }
 
@@ -605,17 +607,9 @@ RingElem& RingElem::operator=(const QQ& q)
     return *this;
 }
 
-RingElem& RingElem::operator=(RingElem&& rhs)
+void RingElem::ThrowMixedRingsOnMove()
 {
-    CheckSameRing(myR, rhs.myR, "RingElem = RingElem (assignment)");
-    if (this == &rhs)
-        return *this;
-    const RawPtr old = myValue;
-    myValue = rhs.myValue;
-    rhs.myValue = RawPtr(nullptr);
-    if (old.myRawPtr() != nullptr)
-        myR->myDelete(old);
-    return *this;
+    ZARTA_THROW(ERR::MixedRings, "RingElem = RingElem (assignment)");
 }
 
 void swap(RingElem& x, RingElem& y)
