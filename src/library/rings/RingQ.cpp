@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace Zarta {
 
@@ -191,7 +192,9 @@ void RingQImpl::myDelete(RawPtr x) const
 
 void RingQImpl::mySwap(RawPtr x, RawPtr y) const
 {
-    mpq_swap(Import(x), Import(y));
+    // NB: what mpq_swap does (a GMP value is its fields), inline, since moving one element
+    // into another swaps their values.
+    std::swap(*Import(x), *Import(y));
 }
 
 void RingQImpl::myAssign(RawPtr lhs, ConstRawPtr x) const

@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -308,7 +309,9 @@ void RingZImpl::myDelete(RawPtr x) const
 
 void RingZImpl::mySwap(RawPtr x, RawPtr y) const
 {
-    mpz_swap(Import(x), Import(y));
+    // NB: what mpz_swap does (a GMP value is its fields), inline, since moving one element
+    // into another swaps their values.
+    std::swap(*Import(x), *Import(y));
 }
 
 void RingZImpl::myAssign(RawPtr lhs, ConstRawPtr x) const
