@@ -428,9 +428,11 @@ private:
 // An element of a ring, owning its value; it belongs to one ring for its whole life.
 //
 // Moving an element hands its value over without copying it, so that vectors of elements grow
-// and sort at the cost of pointer moves.  An element moved from keeps its ring but holds no
-// value: it may only be assigned to (any assignment below gives it a value again), swapped with
-// another element by swap(RingElem&, RingElem&), or destroyed; anything else is undefined.
+// and sort at the cost of pointer moves.  An element moved from (by the move constructor) keeps
+// its ring but holds no value: it may only be assigned to (any assignment below gives it a
+// value again), swapped with another element by swap(RingElem&, RingElem&), or destroyed;
+// anything else is undefined.  Copy assignment writes into the element's own value, so
+// references to it stay valid; move assignment and swap exchange value pointers instead.
 class RingElem
 {
 public:
@@ -465,21 +467,16 @@ public:
     RingElem& operator=(const MachineInteger& n);
     RingElem& operator=(const ZZ& N);
     RingElem& operator=(const QQ& q);
-    // Takes rhs's value.  When both hold values they are exchanged through the ring's mySwap,
-    // so this element keeps its storage (references to it stay valid) and rhs is left holding
-    // this element's former value; otherwise the pointers are exchanged, so an element moved
-    // from gets rhs's value and leaves rhs moved from.  x = std::move(x) changes nothing.
-    // ERR::MixedRings (where "RingElem = RingElem (assignment)"), both unchanged, when rhs is of
-    // another ring.
+    // Takes rhs's value by exchanging the two elements' value pointers: rhs is left with this
+    // element's former value, or moved from when this element was.  A value follows its
+    // pointer, so a reference to this element's former value now refers to rhs's, and becomes
+    // invalid when rhs goes (at the end of the statement for a temporary, as in x = y + z).
+    // x = std::move(x) changes nothing.  ERR::MixedRings (where "RingElem = RingElem
+    // (assignment)"), both unchanged, when rhs is of another ring.
     RingElem& operator=(RingElem&& rhs)
     {
         if (myR != rhs.myR)
             ThrowMixedRingsOnMove();
-        if (myValue.myRawPtr() != nullptr && rhs.myValue.myRawPtr() != nullptr) {
-            if (this != &rhs)
-                myR->mySwap(myValue, rhs.myValue);
-            return *this;
-        }
         const RawPtr value = myValue;
         myValue = rhs.myValue;
         rhs.myValue = value;

@@ -192,8 +192,7 @@ void RingQImpl::myDelete(RawPtr x) const
 
 void RingQImpl::mySwap(RawPtr x, RawPtr y) const
 {
-    // NB: what mpq_swap does (a GMP value is its fields), inline, since moving one element
-    // into another swaps their values.
+    // What mpq_swap does, without the call: a GMP value is its fields.
     std::swap(*Import(x), *Import(y));
 }
 

@@ -309,8 +309,7 @@ void RingZImpl::myDelete(RawPtr x) const
 
 void RingZImpl::mySwap(RawPtr x, RawPtr y) const
 {
-    // NB: what mpz_swap does (a GMP value is its fields), inline, since moving one element
-    // into another swaps their values.
+    // What mpz_swap does, without the call: a GMP value is its fields.
     std::swap(*Import(x), *Import(y));
 }
 

@@ -1539,17 +1539,27 @@ TEST(RingElem, SelfMoveSelfSwapAndMixedRings)
     EXPECT_TRUE(owner(y) == G);
 }
 
-TEST(RingElem, MoveAssignmentKeepsTheTargetsStorage)
+TEST(RingElem, CopyAssignmentKeepsTheValueAndMoveAssignmentExchangesIt)
 {
     const ring F = NewSmallModRing(7);
     RingElem x(F, 3);
-    const RingElem y(F, 4);
+    RingElem y(F, 4);
+    const void* const xValue = raw(x).myRawPtr();
+    const void* const yValue = raw(y).myRawPtr();
     const RefRingElem r = x;
-    x = y * y;
-    EXPECT_EQ(r, 2);
-    x = RingElem(F, 6);
-    EXPECT_EQ(r, 6);
-    EXPECT_EQ(raw(x).myRawPtr(), raw(r).myRawPtr());
+    x = y;
+    EXPECT_EQ(r, 4);
+    EXPECT_EQ(raw(x).myRawPtr(), xValue);
+    y = 5;
+    x = std::move(y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(raw(x).myRawPtr(), yValue);
+    EXPECT_EQ(raw(y).myRawPtr(), xValue);
+    swap(x, y);
+    EXPECT_EQ(raw(x).myRawPtr(), xValue);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 5);
 }
 
 TEST(RingElem, VectorsOfElementsGrowAndSort)
