@@ -6,7 +6,10 @@
 #include "Zarta/MemPool.h"
 #include "Zarta/OpenMath.h"
 #include "Zarta/QuotientRing.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingFpDouble.h"
 #include "Zarta/RingHom.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -25,6 +29,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -1150,6 +1155,218 @@ TEST(RingElem, PrintsPlainAndInOpenMath)
     EXPECT_EQ(out.str(), "-3/4 2");
 
     EXPECT_EQ(OpenMathText(x), "( zarta.RingElem testing.TestQQ -3 4 )");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves and operations with scalars
+
+// What an operation gives: its printed result, or the code and where text of its error.
+template <typename F> std::string Outcome(F f)
+{
+    try {
+        return Text(f());
+    } catch (const ErrorInfo& err) {
+        std::ostringstream out;
+        out << "error " << err.myCode() << " at " << err.myWhere();
+        return out.str();
+    }
+}
+
+// Each ring has its own kernels for operations with a scalar, or the defaults that bring the
+// scalar in; either way every operation must give what the scalar's image gives, errors
+// included, also when the result is the operand itself (x += s).
+TEST(RingElem, OperationsWithAScalarAgreeWithTheScalarsImage)
+{
+    const GlobalManager manager;
+    struct RingCase
+    {
+        std::string name;
+        ring R;
+    };
+    const std::vector<RingCase> rings = {
+        {"ZZ", RingZ()},
+        {"QQ", RingQ()},
+        {"FFp(7)", NewRingFp(ZZ(7))},
+        {"FFp(101) doubles", NewRingFpDouble(ZZ(101))},
+        {"SmallMod(9)", NewSmallModRing(9)},
+        {"TestQQ", NewTestQQ()},
+    };
+    const std::vector<MachineInteger> machine = {0, 1, -1, 3, -2147483647 - 1, 4294967295u};
+    const std::vector<ZZ> big = {ZZ(0), ZZ(-5), Z("-98765432109876543210"),
+                                 Z("18446744073709551616")};
+    const std::vector<QQ> rational = {Frac(6, 3), Frac(-7, 3), Frac(1, 7), Frac(0, 5)};
+
+    for (const RingCase& rc : rings) {
+        SCOPED_TRACE(rc.name);
+        const ring& R = rc.R;
+        std::vector<RingElem> xs = {RingElem(R), RingElem(R, 1), RingElem(R, -1), RingElem(R, 5),
+                                    RingElem(R, Z("123456789012345678901"))};
+        if (IsField(R))
+            xs.emplace_back(R, Frac(-7, 3));
+        const auto check = [&](const auto& s) {
+            for (const RingElem& x : xs) {
+                SCOPED_TRACE(Text(x));
+                const auto image = [&] { return RingElem(R, s); };
+                EXPECT_EQ(Outcome([&] { return x + s; }), Outcome([&] { return x + image(); }));
+                EXPECT_EQ(Outcome([&] { return s + x; }), Outcome([&] { return image() + x; }));
+                EXPECT_EQ(Outcome([&] { return x - s; }), Outcome([&] { return x - image(); }));
+                EXPECT_EQ(Outcome([&] { return s - x; }), Outcome([&] { return image() - x; }));
+                EXPECT_EQ(Outcome([&] { return x * s; }), Outcome([&] { return x * image(); }));
+                EXPECT_EQ(Outcome([&] { return s * x; }), Outcome([&] { return image() * x; }));
+                EXPECT_EQ(Outcome([&] { return x == s; }), Outcome([&] { return x == image(); }));
+                EXPECT_EQ(Outcome([&] { return s != x; }), Outcome([&] { return image() != x; }));
+                const auto inPlace = [&](auto op) {
+                    RingElem y(x);
+                    op(y);
+                    return y;
+                };
+                EXPECT_EQ(Outcome([&] { return inPlace([&](RingElem& y) { y += s; }); }),
+                          Outcome([&] { return x + image(); }));
+                EXPECT_EQ(Outcome([&] { return inPlace([&](RingElem& y) { y -= s; }); }),
+                          Outcome([&] { return x - image(); }));
+                EXPECT_EQ(Outcome([&] { return inPlace([&](RingElem& y) { y *= s; }); }),
+                          Outcome([&] { return x * image(); }));
+                // A failed compound operation leaves the element as it was.
+                RingElem y(x);
+                try {
+                    y += s;
+                } catch (const ErrorInfo&) {
+                    EXPECT_EQ(y, x);
+                }
+            }
+        };
+        for (const MachineInteger& n : machine) {
+            SCOPED_TRACE(AsWideInteger(n));
+            check(n);
+        }
+        for (const ZZ& N : big) {
+            SCOPED_TRACE(N);
+            check(N);
+        }
+        for (const QQ& q : rational) {
+            SCOPED_TRACE(q);
+            check(q);
+        }
+    }
+}
+
+TEST(RingElem, MovesHandOverTheValue)
+{
+    const ring F = NewSmallModRing(7);
+    RingElem a(F, 3);
+    const void* const value = raw(a).myRawPtr();
+    RingElem b(std::move(a));
+    EXPECT_EQ(raw(b).myRawPtr(), value);
+    EXPECT_EQ(b, 3);
+    EXPECT_TRUE(owner(a) == F);
+
+    // A moved-from element takes every kind of assignment, and then holds a value again.
+    const RingElem five(F, 5);
+    const std::vector<std::pair<std::string, std::function<void(RingElem&)>>> assignments = {
+        {"element", [&](RingElem& e) { e = five; }},
+        {"reference", [&](RingElem& e) { e = ConstRefRingElem(five); }},
+        {"machine integer", [&](RingElem& e) { e = 12; }},
+        {"ZZ", [&](RingElem& e) { e = ZZ(-2); }},
+        {"QQ", [&](RingElem& e) { e = Frac(5, 1); }},
+        {"moved element", [&](RingElem& e) { e = RingElem(F, 5); }},
+    };
+    for (const auto& [name, assign] : assignments) {
+        SCOPED_TRACE(name);
+        RingElem from(F, 1);
+        RingElem to(std::move(from));
+        assign(from);
+        EXPECT_EQ(from, 5);
+        EXPECT_EQ(to, 1);
+        EXPECT_TRUE(owner(from) == F);
+    }
+
+    // Swapping with a moved-from element hands the value over; both may then be destroyed.
+    RingElem c(F, 4);
+    RingElem d(std::move(c));
+    RingElem e(F, 6);
+    swap(c, e);
+    EXPECT_EQ(c, 6);
+    e = c + 1;
+    EXPECT_EQ(e, 0);
+    RingElem f(std::move(d));
+    d = std::move(f);
+    EXPECT_EQ(d, 4);
+}
+
+TEST(RingElem, SelfMoveSelfSwapAndMixedRings)
+{
+    const ring F = NewSmallModRing(7);
+    const ring G = NewSmallModRing(7);
+    RingElem x(F, 3);
+    RingElem& same = x;
+    x = std::move(same);
+    EXPECT_EQ(x, 3);
+    swap(x, same);
+    EXPECT_EQ(x, 3);
+    RingElem moved(std::move(x));
+    RingElem& alsoMoved = x;
+    x = std::move(alsoMoved);
+    swap(x, alsoMoved);
+    x = 2;
+    EXPECT_EQ(x, 2);
+
+    RingElem y(G, 4);
+    ExpectError([&] { x = std::move(y); }, ERR::MixedRings, "RingElem = RingElem (assignment)");
+    ExpectError([&] { swap(x, y); }, ERR::MixedRings, "swap(RingElem, RingElem)");
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 4);
+    EXPECT_TRUE(owner(y) == G);
+}
+
+TEST(RingElem, CopyAssignmentKeepsTheValueAndMoveAssignmentExchangesIt)
+{
+    const ring F = NewSmallModRing(7);
+    RingElem x(F, 3);
+    RingElem y(F, 4);
+    const void* const xValue = raw(x).myRawPtr();
+    const void* const yValue = raw(y).myRawPtr();
+    const RefRingElem r = x;
+    x = y;
+    EXPECT_EQ(r, 4);
+    EXPECT_EQ(raw(x).myRawPtr(), xValue);
+    y = 5;
+    x = std::move(y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(raw(x).myRawPtr(), yValue);
+    EXPECT_EQ(raw(y).myRawPtr(), xValue);
+    swap(x, y);
+    EXPECT_EQ(raw(x).myRawPtr(), xValue);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 5);
+}
+
+TEST(RingElem, VectorsOfElementsGrowAndSort)
+{
+    const ring Q = NewTestQQ();
+    std::vector<RingElem> v;
+    std::vector<QQ> expected;
+    for (int i = 0; i < 100; ++i) {
+        const QQ q(ZZ((i * 37) % 101 - 50), ZZ(i % 7 + 1));
+        v.emplace_back(Q, q);
+        expected.push_back(q);
+    }
+    std::vector<const void*> values;
+    for (const RingElem& x : v)
+        values.push_back(raw(x).myRawPtr());
+    v.insert(v.begin(), RingElem(Q, Frac(1, 1000)));
+    expected.push_back(Frac(1, 1000));
+    // Growing moved the values: the elements hold the very values they held before.
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(raw(v[i + 1]).myRawPtr(), values[i]) << i;
+
+    std::sort(v.begin(), v.end());
+    std::sort(expected.begin(), expected.end(), [](const QQ& a, const QQ& b) { return a < b; });
+    ASSERT_EQ(v.size(), expected.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        EXPECT_EQ(v[i], expected[i]) << i;
+        EXPECT_TRUE(owner(v[i]) == Q);
+    }
 }
 
 } // namespace
