@@ -47,7 +47,9 @@ PPOrdering::~PPOrdering()
 
 namespace PPOrd {
 
-// Sends the application of the zarta symbol name to the integers of the ordering.
+namespace {
+
+// Sends the application of the zarta symbol name to the number of indeterminates.
 void SendOrdering(OpenMathOutput& out, const char* name, std::int32_t n)
 {
     out->mySendApplyStart();
@@ -55,6 +57,8 @@ void SendOrdering(OpenMathOutput& out, const char* name, std::int32_t n)
     out << MachineInteger(n);
     out->mySendApplyEnd();
 }
+
+} // namespace
 
 class LexImpl final : public PPOrderingBase
 {
