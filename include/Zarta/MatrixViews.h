@@ -22,7 +22,7 @@ namespace Zarta {
 // the caller must keep the vector alive while the view exists.  A change of the vector's length
 // is detected and raises ERR::BadArraySize (where "DiagMat(v)" or "ColMat(v)") at the view's
 // next use; its entries may change freely, and the view always shows the current ones.
-// Temporary vectors are refused at compile time.
+// Temporary vectors, const or not, are refused at compile time.
 //
 // Writing.  The value views are writable views that refuse every write with
 // ERR::ConstMatEntry (only AssignZero of a zero view succeeds, doing nothing); the public
@@ -58,6 +58,7 @@ MatrixView FilledMat(const ring& R, std::int32_t n, std::int32_t m, const QQ& x)
 MatrixView DiagMat(std::vector<RingElem>& v);
 ConstMatrixView DiagMat(const std::vector<RingElem>& v);
 MatrixView DiagMat(std::vector<RingElem>&& v) = delete;
+ConstMatrixView DiagMat(const std::vector<RingElem>&& v) = delete;
 
 // The len(v) x 1 matrix with column v, over the ring of v[0]; writable everywhere for a
 // non-const v.  Where "ColMat(v)": the free-text error "empty vector of ring elems" for an
@@ -65,11 +66,13 @@ MatrixView DiagMat(std::vector<RingElem>&& v) = delete;
 MatrixView ColMat(std::vector<RingElem>& v);
 ConstMatrixView ColMat(const std::vector<RingElem>& v);
 MatrixView ColMat(std::vector<RingElem>&& v) = delete;
+ConstMatrixView ColMat(const std::vector<RingElem>&& v) = delete;
 
 // The 1 x len(v) matrix with row v: the transpose of ColMat(v), with its errors.
 MatrixView RowMat(std::vector<RingElem>& v);
 ConstMatrixView RowMat(const std::vector<RingElem>& v);
 MatrixView RowMat(std::vector<RingElem>&& v) = delete;
+ConstMatrixView RowMat(const std::vector<RingElem>&& v) = delete;
 
 // The transpose of M: entry (i, j) is M(j, i).  The writable form writes through to M, and
 // entry (i, j) is writable exactly when M's entry (j, i) is.

@@ -56,6 +56,11 @@ public:
     // lhs = M*v (matrix times column vector), written to lhs[0 .. NumRows-1]; as myMulByRow, with
     // where "ConstMatrixViewBase::myMulByCol", v of NumCols and lhs of at least NumRows elements.
     virtual void myMulByCol(std::vector<RingElem>& lhs, const std::vector<RingElem>& v) const;
+    // d = the determinant.  Preconditions: the matrix is square and d is an element of its ring.
+    // Default: DetByGauss, which needs an integral domain.
+    virtual void myDet(RefRingElem d) const;
+    // The rank.  Precondition: the ring is an integral domain.  Default: RankByGauss.
+    virtual std::int32_t myRank() const;
     // The text form: "matrix(" ring ")(" rows ", " cols ")\n[\n", one line " [" entries "]" per
     // row (a "," after every row but the last), then "]\n".
     virtual void myOutput(std::ostream& out) const;

@@ -110,8 +110,8 @@ inline std::vector<std::int32_t> Entries(const ConstMatrixView& M)
 }
 
 // The integers modulo m, counting the values it has made and not yet freed (its own zero and
-// one not included).  When myFailAfter reaches 0 the next new value or product raises the
-// free-text error "planned failure"; a negative myFailAfter never fails.
+// one not included), and all the values it has made.  When myFailAfter reaches 0 the next new value
+// or product raises the free-text error "planned failure"; a negative myFailAfter never fails.
 class CountingRing : public ResidueRing
 {
 public:
@@ -124,24 +124,28 @@ public:
     {
         myMayFail();
         ++myLive;
+        ++myNewCalls;
         return ResidueRing::myNew();
     }
     RawPtr myNew(const MachineInteger& n) const override
     {
         myMayFail();
         ++myLive;
+        ++myNewCalls;
         return ResidueRing::myNew(n);
     }
     RawPtr myNew(const ZZ& N) const override
     {
         myMayFail();
         ++myLive;
+        ++myNewCalls;
         return ResidueRing::myNew(N);
     }
     RawPtr myNew(ConstRawPtr x) const override
     {
         myMayFail();
         ++myLive;
+        ++myNewCalls;
         return ResidueRing::myNew(x);
     }
     void myDelete(RawPtr x) const override
@@ -156,6 +160,8 @@ public:
     }
 
     mutable std::int32_t myLive = 0;
+    // The number of values made so far.
+    mutable std::int32_t myNewCalls = 0;
     mutable std::int32_t myFailAfter = -1;
 
 private:

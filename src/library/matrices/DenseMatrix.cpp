@@ -3,6 +3,7 @@
 #include "Zarta/DenseMatrix.h"
 
 #include "Zarta/error.h"
+#include "matrices/MatrixArithKernels.h"
 
 #include <algorithm>
 #include <utility>
@@ -97,6 +98,8 @@ public:
     {
         return ConstRefRingElem(myR, myValue(i, j));
     }
+    // The closed formulas for up to 3 rows, which need no division; elimination otherwise.
+    void myDet(RefRingElem d) const override;
 
     void myAssignZero() override;
     bool myIsWritable(std::int32_t /*i*/, std::int32_t /*j*/) override { return true; }
@@ -132,23 +135,32 @@ public:
 
 private:
     RawPtr myValue(std::int32_t i, std::int32_t j) const { return myEntries.myRows[i][j]; }
-    std::vector<RawPtr> myRowValues(std::int32_t i) const { return myEntries.myRows[i]; }
-    std::vector<RawPtr> myColValues(std::int32_t j) const;
     void myCheckMultiplier(ConstRefRingElem c, const char* where) const;
-    // targets[k] = c*targets[k], respectively targets[k] + c*sources[k], for every k.  All the
-    // results are computed into scratch values before any target changes, so a source or c
-    // may be one of the targets, and a failure inside the ring changes nothing.
-    void myMulValues(const std::vector<RawPtr>& targets, ConstRefRingElem c) const;
-    void myAddMulValues(const std::vector<RawPtr>& targets, const std::vector<RawPtr>& sources,
-                        ConstRefRingElem c) const;
+    // The scratch row with at least count values.  Making them may fail; the values made stay
+    // in the scratch row, and the entries are untouched.
+    std::vector<RawPtr>& myScratchRow(std::int32_t count);
+    // target(k) = c*target(k), respectively target(k) + c*source(k), for k < count, where
+    // target and source give the raw values of a row or a column.  All the results are
+    // computed into the scratch row before any target changes, so a source or c may be one of
+    // the targets, and a failure inside the ring changes nothing.  The old values are then
+    // exchanged into the scratch row, which serves the next operation, so no operation makes
+    // or frees values once the scratch row is long enough.
+    template <typename Target>
+    void myMulValues(std::int32_t count, Target target, ConstRefRingElem c);
+    template <typename Target, typename Source>
+    void myAddMulValues(std::int32_t count, Target target, Source source, ConstRefRingElem c);
 
     std::int32_t myRowCount;
     std::int32_t myColCount;
     EntryTable myEntries;
+    // Values of the ring owned by the matrix, as long as its longest row or column operation
+    // needed; their contents mean nothing between operations.
+    EntryTable myScratch;
 };
 
 DenseMatImpl::DenseMatImpl(const ring& R, std::int32_t rows, std::int32_t cols)
-    : DenseMatBase(R), myRowCount(rows), myColCount(cols), myEntries(*R.myRawPtr())
+    : DenseMatBase(R), myRowCount(rows), myColCount(cols), myEntries(*R.myRawPtr()),
+      myScratch(*R.myRawPtr())
 {
     myEntries.myRows.reserve(static_cast<std::size_t>(rows));
     for (std::int32_t i = 0; i < rows; ++i)
@@ -210,13 +222,19 @@ void DenseMatImpl::myResize(std::int32_t rows, std::int32_t cols)
     myColCount = cols;
 }
 
-std::vector<RawPtr> DenseMatImpl::myColValues(std::int32_t j) const
+void DenseMatImpl::myDet(RefRingElem d) const
 {
-    std::vector<RawPtr> values;
-    values.reserve(static_cast<std::size_t>(myRowCount));
-    for (const std::vector<RawPtr>& row : myEntries.myRows)
-        values.push_back(row[j]);
-    return values;
+    // No ring needs an elimination for 0 or 1 rows either.
+    if (myRowCount == 0 && myColCount == 0)
+        d = MachineInteger(1);
+    else if (myRowCount == 1 && myColCount == 1)
+        d = ConstRefRingElem(myR, myValue(0, 0));
+    else if (myRowCount == 2)
+        MatrixArithKernels::Det2x2(d, *this);
+    else if (myRowCount == 3)
+        MatrixArithKernels::Det3x3(d, *this);
+    else
+        MatrixArithKernels::DetByGauss(d, *this);
 }
 
 void DenseMatImpl::myCheckMultiplier(ConstRefRingElem c, const char* where) const
@@ -225,25 +243,40 @@ void DenseMatImpl::myCheckMultiplier(ConstRefRingElem c, const char* where) cons
         ZARTA_THROW(ERR::MixedRings, where);
 }
 
-void DenseMatImpl::myMulValues(const std::vector<RawPtr>& targets, ConstRefRingElem c) const
+std::vector<RawPtr>& DenseMatImpl::myScratchRow(std::int32_t count)
 {
-    std::vector<RingElem> scratch(targets.size(), zero(myR));
-    for (std::size_t k = 0; k < targets.size(); ++k)
-        myR->myMul(raw(scratch[k]), raw(c), targets[k]);
-    for (std::size_t k = 0; k < targets.size(); ++k)
-        myR->mySwap(raw(scratch[k]), targets[k]);
+    if (myScratch.myRows.empty())
+        myScratch.myRows.emplace_back();
+    std::vector<RawPtr>& row = myScratch.myRows.front();
+    row.reserve(static_cast<std::size_t>(count));
+    while (len(row) < count)
+        row.push_back(myR->myNew()); // cannot throw after myNew: capacity is reserved
+    return row;
 }
 
-void DenseMatImpl::myAddMulValues(const std::vector<RawPtr>& targets,
-                                  const std::vector<RawPtr>& sources, ConstRefRingElem c) const
+template <typename Target>
+void DenseMatImpl::myMulValues(std::int32_t count, Target target, ConstRefRingElem c)
 {
-    std::vector<RingElem> scratch(targets.size(), zero(myR));
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-        myR->myAssign(raw(scratch[k]), targets[k]);
-        myR->myAddMulIsZero(raw(scratch[k]), raw(c), sources[k]);
+    std::vector<RawPtr>& scratch = myScratchRow(count);
+    for (std::int32_t k = 0; k < count; ++k)
+        myR->myMul(scratch[k], raw(c), target(k));
+    for (std::int32_t k = 0; k < count; ++k)
+        myR->mySwap(scratch[k], target(k));
+}
+
+template <typename Target, typename Source>
+void DenseMatImpl::myAddMulValues(std::int32_t count, Target target, Source source,
+                                  ConstRefRingElem c)
+{
+    // One more scratch value holds each product.
+    std::vector<RawPtr>& scratch = myScratchRow(count + 1);
+    const RawPtr product = scratch[count];
+    for (std::int32_t k = 0; k < count; ++k) {
+        myR->myAssign(scratch[k], target(k));
+        myR->myAddMulIsZero(scratch[k], product, raw(c), source(k));
     }
-    for (std::size_t k = 0; k < targets.size(); ++k)
-        myR->mySwap(raw(scratch[k]), targets[k]);
+    for (std::int32_t k = 0; k < count; ++k)
+        myR->mySwap(scratch[k], target(k));
 }
 
 void DenseMatImpl::myRowMul(std::int32_t i, ConstRefRingElem c)
@@ -253,7 +286,8 @@ void DenseMatImpl::myRowMul(std::int32_t i, ConstRefRingElem c)
     myCheckMultiplier(c, where);
     if (IsOne(c))
         return;
-    myMulValues(myRowValues(i), c);
+    myMulValues(
+        myColCount, [this, i](std::int32_t k) { return myValue(i, k); }, c);
 }
 
 void DenseMatImpl::myColMul(std::int32_t j, ConstRefRingElem c)
@@ -263,7 +297,8 @@ void DenseMatImpl::myColMul(std::int32_t j, ConstRefRingElem c)
     myCheckMultiplier(c, where);
     if (IsOne(c))
         return;
-    myMulValues(myColValues(j), c);
+    myMulValues(
+        myRowCount, [this, j](std::int32_t k) { return myValue(k, j); }, c);
 }
 
 void DenseMatImpl::myAddRowMul(std::int32_t i1, std::int32_t i2, ConstRefRingElem c)
@@ -274,7 +309,9 @@ void DenseMatImpl::myAddRowMul(std::int32_t i1, std::int32_t i2, ConstRefRingEle
     myCheckMultiplier(c, where);
     if (IsZero(c))
         return;
-    myAddMulValues(myRowValues(i1), myRowValues(i2), c);
+    myAddMulValues(
+        myColCount, [this, i1](std::int32_t k) { return myValue(i1, k); },
+        [this, i2](std::int32_t k) { return myValue(i2, k); }, c);
 }
 
 void DenseMatImpl::myAddColMul(std::int32_t j1, std::int32_t j2, ConstRefRingElem c)
@@ -285,7 +322,9 @@ void DenseMatImpl::myAddColMul(std::int32_t j1, std::int32_t j2, ConstRefRingEle
     myCheckMultiplier(c, where);
     if (IsZero(c))
         return;
-    myAddMulValues(myColValues(j1), myColValues(j2), c);
+    myAddMulValues(
+        myRowCount, [this, j1](std::int32_t k) { return myValue(k, j1); },
+        [this, j2](std::int32_t k) { return myValue(k, j2); }, c);
 }
 
 void DenseMatImpl::mySwapRows(std::int32_t i1, std::int32_t i2)

@@ -103,6 +103,8 @@ public:
         RequireMulByColSizes(*this, lhs, w);
         AssignZeros(lhs, myRows);
     }
+    void myDet(RefRingElem d) const override { d = MachineInteger(myRows == 0 ? 1 : 0); }
+    std::int32_t myRank() const override { return 0; }
 
     void myAssignZero() override {}
 
@@ -143,6 +145,8 @@ public:
         RequireMulByColSizes(*this, lhs, w);
         lhs = w;
     }
+    void myDet(RefRingElem d) const override { d = MachineInteger(1); }
+    std::int32_t myRank() const override { return myDim; }
 
     void myAssignZero() override { RefuseWrite("IdentityMat->myAssignZero()"); }
 
@@ -178,6 +182,19 @@ public:
     {
         RequireMulByColSizes(*this, lhs, w);
         myAssignScaledSum(lhs, w, myRows);
+    }
+    void myDet(RefRingElem d) const override
+    {
+        if (myRows == 0)
+            d = MachineInteger(1);
+        else if (myRows == 1)
+            d = myX;
+        else
+            d = MachineInteger(0);
+    }
+    std::int32_t myRank() const override
+    {
+        return (myRows == 0 || myCols == 0 || IsZero(myX)) ? 0 : 1;
     }
 
     void myAssignZero() override { RefuseWrite("FilledMatImpl->myAssignZero()"); }
@@ -253,6 +270,21 @@ public:
     {
         RequireMulByColSizes(*this, lhs, w);
         myAssignProducts(lhs, w);
+    }
+    void myDet(RefRingElem d) const override
+    {
+        RingElem product(one(myR));
+        for (const RingElem& x : myVec())
+            product *= x;
+        d = product;
+    }
+    std::int32_t myRank() const override
+    {
+        std::int32_t r = 0;
+        for (const RingElem& x : myVec())
+            if (!IsZero(x))
+                ++r;
+        return r;
     }
 
 protected:
@@ -349,6 +381,9 @@ public:
                 return false;
         return true;
     }
+    // A square column view is 1 x 1.
+    void myDet(RefRingElem d) const override { d = myVec()[0]; }
+    std::int32_t myRank() const override { return myIsZeroCol(0) ? 0 : 1; }
 
 protected:
     Vec& myVec() const { return CheckedVector(myV, myLength, "ColMat(v)"); }
@@ -409,6 +444,8 @@ public:
     {
         myM->myMulByRow(lhs, w);
     }
+    void myDet(RefRingElem d) const override { myM->myDet(d); }
+    std::int32_t myRank() const override { return myM->myRank(); }
 
 protected:
     Handle myM;

@@ -3,6 +3,7 @@
 #include "Zarta/matrix.h"
 
 #include "Zarta/error.h"
+#include "matrices/MatrixArithKernels.h"
 
 #include <ostream>
 
@@ -102,6 +103,17 @@ void ConstMatrixViewBase::myMulByCol(std::vector<RingElem>& lhs,
             scratch[i] += myEntry(i, j) * v[j];
     for (std::int32_t i = 0; i < rows; ++i)
         swap(lhs[i], scratch[i]);
+}
+
+void ConstMatrixViewBase::myDet(RefRingElem d) const
+{
+    MatrixArithKernels::DetByGauss(d, *this);
+}
+
+std::int32_t ConstMatrixViewBase::myRank() const
+{
+    std::vector<std::int32_t> pivotRows;
+    return MatrixArithKernels::RankByGauss(pivotRows, *this);
 }
 
 void ConstMatrixViewBase::myOutput(std::ostream& out) const

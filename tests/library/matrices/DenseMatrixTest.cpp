@@ -294,10 +294,79 @@ TEST(DenseMatrix, RingFailureInAnOperationChangesNothing)
     }
     AsCountingRing(C).myFailAfter = -1;
     EXPECT_EQ(Entries(M), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(AsCountingRing(C).myLive, live);
+    // Besides its entries the matrix now keeps the scratch row of its row operations.
+    EXPECT_EQ(AsCountingRing(C).myLive, live + 3);
     M->myRowMul(0, c);
     EXPECT_EQ(Entries(M), (std::vector<std::int32_t>{3, 6, 2, 4, 5, 6}));
-    EXPECT_EQ(AsCountingRing(C).myLive, live);
+    EXPECT_EQ(AsCountingRing(C).myLive, live + 3);
+}
+
+// Row and column operations keep one scratch row, as long as the longest one needed, and make
+// no values once it exists; their results are those of plain residue arithmetic.
+TEST(DenseMatrix, RowOperationsReuseOneScratchRow)
+{
+    const ring C = NewCountingRing(11);
+    const CountingRing& R = AsCountingRing(C);
+    const Rows start{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 0, 1}};
+    matrix M = NewDenseMat(C, 3, 4, start);
+    std::vector<std::vector<std::int64_t>> expected(3, std::vector<std::int64_t>(4));
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 4; ++j)
+            expected[i][j] = start[i][j];
+    const std::vector<RingElem> multipliers{RingElem(C, 2), RingElem(C, 7), RingElem(C, 10)};
+    // The longest operations come first: a row of 4 entries and its product value.
+    M->myAddRowMul(0, 1, multipliers[0]);
+    M->myAddColMul(0, 1, multipliers[0]);
+    for (std::int32_t j = 0; j < 4; ++j)
+        expected[0][j] += 2 * expected[1][j];
+    for (std::int32_t i = 0; i < 3; ++i)
+        expected[i][0] += 2 * expected[i][1];
+    const std::int32_t made = R.myNewCalls;
+    const std::int32_t live = R.myLive;
+    for (std::int32_t step = 0; step < 36; ++step) {
+        const std::int32_t a = step % 3;
+        const std::int32_t b = (step / 3) % 3;
+        const RingElem& c = multipliers[step % 3];
+        const std::int64_t m = step % 3 == 0 ? 2 : (step % 3 == 1 ? 7 : 10);
+        switch (step % 4) {
+        case 0:
+            M->myRowMul(a, c);
+            for (std::int64_t& x : expected[a])
+                x *= m;
+            break;
+        case 1:
+            M->myColMul(b + 1, c);
+            for (std::vector<std::int64_t>& row : expected)
+                row[b + 1] *= m;
+            break;
+        case 2: {
+            M->myAddRowMul(a, b, c);
+            const std::vector<std::int64_t> source = expected[b];
+            for (std::int32_t j = 0; j < 4; ++j)
+                expected[a][j] += m * source[j];
+            break;
+        }
+        default: {
+            M->myAddColMul(b, a + 1, c);
+            for (std::vector<std::int64_t>& row : expected)
+                row[b] += m * row[a + 1];
+            break;
+        }
+        }
+        for (std::vector<std::int64_t>& row : expected)
+            for (std::int64_t& x : row)
+                x %= 11;
+    }
+    EXPECT_EQ(R.myNewCalls, made);
+    EXPECT_EQ(R.myLive, live);
+    std::vector<std::int32_t> flat;
+    for (const std::vector<std::int64_t>& row : expected)
+        for (std::int64_t x : row)
+            flat.push_back(static_cast<std::int32_t>(x));
+    EXPECT_EQ(Entries(M), flat);
+    // The scratch row goes with the matrix.
+    M = NewDenseMat(C, 0, 0);
+    EXPECT_EQ(R.myLive, 3);
 }
 
 TEST(DenseMatrix, ValuesAreFreedWithTheMatrix)

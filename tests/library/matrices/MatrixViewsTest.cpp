@@ -66,6 +66,23 @@ static_assert(std::is_invocable_v<CallDiagMat, std::vector<RingElem>&>);
 static_assert(std::is_invocable_v<CallColMat, const std::vector<RingElem>&>);
 static_assert(!AcceptsTemporaryVector<CallDiagMat>::value);
 static_assert(!AcceptsTemporaryVector<CallColMat>::value);
+// Nor can a temporary const vector, which would otherwise bind to the read-only overloads.
+struct CallRowMat
+{
+    template <typename V> auto operator()(V&& v) -> decltype(RowMat(std::forward<V>(v)));
+};
+template <typename F, typename = void> struct AcceptsTemporaryConstVector : std::false_type
+{};
+template <typename F>
+struct AcceptsTemporaryConstVector<
+    F, std::void_t<decltype(std::declval<F>()(std::declval<const std::vector<RingElem>>()))>>
+    : std::true_type
+{};
+static_assert(std::is_invocable_v<CallRowMat, const std::vector<RingElem>&>);
+static_assert(!AcceptsTemporaryVector<CallRowMat>::value);
+static_assert(!AcceptsTemporaryConstVector<CallDiagMat>::value);
+static_assert(!AcceptsTemporaryConstVector<CallColMat>::value);
+static_assert(!AcceptsTemporaryConstVector<CallRowMat>::value);
 
 std::vector<RingElem> Elems(const ring& R, const Ints& values)
 {
@@ -719,6 +736,14 @@ TEST(MatrixViews, WritesThroughViewsOfValueViewsAreRefused)
     ExpectError([&] { offDiagonal->mySetEntry(0, 0, QQ(0)); }, ERR::ConstMatEntry,
                 "SetEntry(DiagMat,i,j,QQ)");
     EXPECT_EQ(Values(v), (Ints{1, 0}));
+    // Zeroing a sub-matrix of off-diagonal positions never reaches the diagonal.
+    std::vector<RingElem> w = Elems(Z, {4, 5, 6});
+    for (const auto& [rows, cols] :
+         {std::pair<Ints, Ints>{{0}, {1}}, {{2, 0}, {1}}, {{1}, {0, 2}}, {{0, 1}, {2}}}) {
+        MatrixView block = submat(DiagMat(w), rows, cols);
+        ExpectError([&] { AssignZero(block); }, ERR::ConstMatEntry, "SetEntry(DiagMat,i,j,n)");
+        EXPECT_EQ(Values(w), (Ints{4, 5, 6}));
+    }
 }
 
 TEST(MatrixViews, ErrorsRecordTheirSourceFile)
