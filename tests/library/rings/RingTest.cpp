@@ -1188,7 +1188,7 @@ TEST(RingElem, OperationsWithAScalarAgreeWithTheScalarsImage)
         {"QQ", RingQ()},
         {"FFp(7)", NewRingFp(ZZ(7))},
         {"FFp(101) doubles", NewRingFpDouble(ZZ(101))},
-        {"SmallMod(9)", NewSmallModRing(9)},
+        {"Residues(9)", NewResidueRing(9)},
         {"TestQQ", NewTestQQ()},
     };
     const std::vector<MachineInteger> machine = {0, 1, -1, 3, -2147483647 - 1, 4294967295u};
@@ -1252,7 +1252,7 @@ TEST(RingElem, OperationsWithAScalarAgreeWithTheScalarsImage)
 
 TEST(RingElem, MovesHandOverTheValue)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     RingElem a(F, 3);
     const void* const value = raw(a).myRawPtr();
     RingElem b(std::move(a));
@@ -1295,8 +1295,8 @@ TEST(RingElem, MovesHandOverTheValue)
 
 TEST(RingElem, SelfMoveSelfSwapAndMixedRings)
 {
-    const ring F = NewSmallModRing(7);
-    const ring G = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
+    const ring G = NewResidueRing(7);
     RingElem x(F, 3);
     RingElem& same = x;
     x = std::move(same);
@@ -1320,7 +1320,7 @@ TEST(RingElem, SelfMoveSelfSwapAndMixedRings)
 
 TEST(RingElem, CopyAssignmentKeepsTheValueAndMoveAssignmentExchangesIt)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     RingElem x(F, 3);
     RingElem y(F, 4);
     const void* const xValue = raw(x).myRawPtr();
