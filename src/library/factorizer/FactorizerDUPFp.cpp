@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -74,19 +75,39 @@ void ScaledRangeAdd(FFelem* dst, const FFelem* src, std::int32_t count, FFelem a
     }
 }
 
-// f = f mod g with g of positive or zero degree; f and g are distinct records.
+// f = f mod g with g of positive or zero degree; f and g are distinct records.  The running
+// remainder is kept in 64-bit words and reduced only where a quotient coefficient is read and at
+// the end: each word receives at most deg f + 1 products below 2^31, so it stays below 2^56.
 void ReduceBy(DUPFF* f, const DUPFF* g)
 {
     const std::int32_t dg = g->myDeg;
+    if (f->myDeg < dg)
+        return;
     const FFelem lcInv = FFdiv(1, g->myCoeffs[dg]);
-    const FFelem p = CurrentFF.myPrime;
-    while (f->myDeg >= dg) {
-        const FFelem t = MulNoCheck(f->myCoeffs[f->myDeg], lcInv);
-        // t is not 0: the leading coefficient of f is not.
-        ScaledRangeAdd(f->myCoeffs + (f->myDeg - dg), g->myCoeffs, dg, p - t);
-        f->myCoeffs[f->myDeg] = 0; // cancelled by construction
-        LowerDegree(f);
+    if (dg == 0) {
+        f->myDeg = -1;
+        return;
     }
+    const std::uint64_t p = CurrentFF.myPrime;
+    thread_local std::vector<std::uint64_t> work;
+    work.assign(f->myCoeffs, f->myCoeffs + (f->myDeg + 1));
+    const FFelem* gc = g->myCoeffs;
+    for (std::int32_t i = f->myDeg; i >= dg; --i) {
+        const FFelem t = static_cast<FFelem>(work[static_cast<std::size_t>(i)] % p);
+        if (t == 0)
+            continue;
+        const std::uint64_t m = p - MulNoCheck(t, lcInv);
+        std::uint64_t* w = work.data() + (i - dg);
+        for (std::int32_t j = 0; j < dg; ++j)
+            w[j] += m * gc[j];
+    }
+    std::int32_t deg = -1;
+    for (std::int32_t j = 0; j < dg; ++j) {
+        f->myCoeffs[j] = static_cast<FFelem>(work[static_cast<std::size_t>(j)] % p);
+        if (f->myCoeffs[j] != 0)
+            deg = j;
+    }
+    f->myDeg = deg;
 }
 
 } // namespace
@@ -212,27 +233,19 @@ void DUPFFmul3(DUPFF* h, const DUPFF* f, const DUPFF* g)
     const std::int32_t dg = g->myDeg;
     CheckFits(h, std::int64_t{df} + dg, "DUPFFmul3");
     const std::int32_t e = df + dg;
-    const FFelem p = CurrentFF.myPrime;
-    const std::uint32_t reduction = CurrentFF.myReductionMultiple;
-    std::uint32_t block = CurrentFF.myDelayedProducts;
-    if (block >= static_cast<std::uint32_t>(df) || block >= static_cast<std::uint32_t>(dg))
-        block = 0; // unlimited: one term too many still fits below 2^32
-    // From the top down: h[i] is written after every f[j], g[j] with j <= i has been read, so h
-    // may share its record with f or g.
+    const std::uint64_t p = CurrentFF.myPrime;
+    // Each coefficient is a sum of at most 2^24 products below 2^31: a 64-bit accumulator needs
+    // no reduction before the end.  From the top down: h[i] is written after every f[j], g[j]
+    // with j <= i has been read, so h may share its record with f or g.
+    const FFelem* fc = f->myCoeffs;
+    const FFelem* gc = g->myCoeffs;
     for (std::int32_t i = e; i >= 0; --i) {
         const std::int32_t lo = std::max(0, i - dg);
         const std::int32_t hi = std::min(i, df);
-        std::uint32_t acc = 0;
-        std::uint32_t count = 0;
-        for (std::int32_t j = lo; j <= hi; ++j) {
-            acc += f->myCoeffs[j] * g->myCoeffs[i - j];
-            if (block != 0 && ++count == block) {
-                if (acc >= reduction)
-                    acc -= reduction;
-                count = 0;
-            }
-        }
-        h->myCoeffs[i] = acc % p;
+        std::uint64_t acc = 0;
+        for (std::int32_t j = lo; j <= hi; ++j)
+            acc += std::uint64_t{fc[j]} * gc[i - j];
+        h->myCoeffs[i] = static_cast<FFelem>(acc % p);
     }
     h->myDeg = e;
 }

@@ -22,6 +22,10 @@ namespace FactorizerNS {
 namespace {
 
 const double Ln2 = std::log(2.0);
+
+RecombineProgress Progress;
+// Subsets tested between two publications of the count.
+constexpr std::uint64_t PublishEvery = 1 << 16;
 const double Ln10 = std::log(10.0);
 
 // A vector of GMP integers, each initialised to 0 and cleared with the vector.
@@ -82,7 +86,7 @@ private:
     bool myIsOnSide(std::int32_t i, Side side) const noexcept;
     void myConstantProduct(mpz_ptr result, Side side);
     void myAccept(Side side);
-    void myUpdateModularLists(bool& irreducible);
+    void myUpdateModularLists(const DUPZ* recorded, bool& irreducible);
     void myFinishIrreducible();
     std::int32_t myFirstFree() const noexcept;
     void myCountSuffixFree();
@@ -116,6 +120,7 @@ private:
     IntVector myCacheValue;
     TmpInt myNum, myDen, myTmp, myL;
     std::vector<TmpInt> myDens;
+    std::uint64_t myTested = 0;
 };
 
 Recombination::Recombination(DUPZfactorState& state)
@@ -259,6 +264,8 @@ void Recombination::myConstantProduct(mpz_ptr result, Side side)
 
 bool Recombination::myComplete()
 {
+    if (++myTested % PublishEvery == 0)
+        Progress.mySubsets.store(myTested, std::memory_order_relaxed);
     const std::int32_t n = myF()->myDeg;
     const std::int32_t R = myDegreeSums[static_cast<std::size_t>(mySize)];
     if (R >= n || myState.myPossibleDegrees[static_cast<std::size_t>(R)] == 0)
@@ -381,12 +388,16 @@ void Recombination::myFinishIrreducible()
 
 // Removes from every tried prime's list the factors that no longer divide f modulo that prime
 // and intersects the possible degrees; irreducible becomes true when they prove f irreducible.
-void Recombination::myUpdateModularLists(bool& irreducible)
+// The old f was recorded * f with all modular factors distinct, so a factor divides the new f
+// exactly when it does not divide recorded: the test runs on whichever of the two is shorter.
+void Recombination::myUpdateModularLists(const DUPZ* recorded, bool& irreducible)
 {
     irreducible = false;
+    const bool testRecorded = recorded->myDeg < myF()->myDeg;
+    const DUPZ* tested = testRecorded ? recorded : myF();
     for (std::size_t i = 0; i < myState.myLists.size() && !irreducible; ++i) {
         FFselect(myState.myFields[i].get());
-        DUPFFHolder image(DUPZtoDUPFF(myF()));
+        DUPFFHolder image(DUPZtoDUPFF(tested));
         DUPFFHolder rem(DUPFFnew(image->myDeg));
         DUPFFlist kept = nullptr;
         DUPFFlist* tail = &kept;
@@ -394,9 +405,13 @@ void Recombination::myUpdateModularLists(bool& irreducible)
         while (node != nullptr) {
             DUPFFlist next = node->myNext;
             node->myNext = nullptr;
-            DUPFFcopy2(rem.get(), image.get());
-            DUPFFrem2(rem.get(), node->myPoly);
-            if (rem->myDeg < 0) {
+            bool dividesTested = false;
+            if (node->myPoly->myDeg <= image->myDeg) {
+                DUPFFcopy2(rem.get(), image.get());
+                DUPFFrem2(rem.get(), node->myPoly);
+                dividesTested = rem->myDeg < 0;
+            }
+            if (dividesTested != testRecorded) {
                 *tail = node;
                 tail = &node->myNext;
             } else {
@@ -435,7 +450,7 @@ void Recombination::myAccept(Side side)
     myCountSuffixFree();
 
     bool irreducible = false;
-    myUpdateModularLists(irreducible);
+    myUpdateModularLists(recorded, irreducible);
     if (irreducible) {
         myFinishIrreducible();
         return;
@@ -507,17 +522,26 @@ void Recombination::myTrySubsets(std::int32_t l)
 
 void Recombination::myRun()
 {
+    Progress.myNumFactors.store(myNumFactors, std::memory_order_relaxed);
+    Progress.mySubsets.store(0, std::memory_order_relaxed);
     mySetMode();
     for (std::int32_t l = 1; l <= myLargestSize && l < myNumFree; ++l) {
+        Progress.mySize.store(l, std::memory_order_relaxed);
         myCacheKey[static_cast<std::size_t>(l - 1)] = -1;
         myTrySubsets(l);
         mySetMode();
     }
     if (myF()->myDeg >= 1)
         myFinishIrreducible();
+    Progress.mySubsets.store(myTested, std::memory_order_relaxed);
 }
 
 } // namespace
+
+const RecombineProgress& CurrentRecombineProgress() noexcept
+{
+    return Progress;
+}
 
 void Recombine(DUPZfactorState& state)
 {

@@ -5,6 +5,9 @@
 
 #include "FactorizerDUPZfactor.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace Zarta {
 namespace FactorizerNS {
 
@@ -12,6 +15,17 @@ namespace FactorizerNS {
 // polynomial found is added to its result record, and what is left at the end is added as
 // irreducible, so that afterwards the state's polynomial has degree 0.
 void Recombine(DUPZfactorState& state);
+
+// The progress of the latest recombination: its number of lifted factors, the subset size being
+// searched and the number of subsets tested so far (published every few thousand).  Atomic, so
+// that another thread (a benchmark's watchdog) may read it while the search runs.
+struct RecombineProgress
+{
+    std::atomic<std::int32_t> myNumFactors{0};
+    std::atomic<std::int32_t> mySize{0};
+    std::atomic<std::uint64_t> mySubsets{0};
+};
+const RecombineProgress& CurrentRecombineProgress() noexcept;
 
 } // namespace FactorizerNS
 } // namespace Zarta
