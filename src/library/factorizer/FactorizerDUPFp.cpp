@@ -89,11 +89,12 @@ void ReduceBy(DUPFF* f, const DUPFF* g)
         return;
     }
     const std::uint64_t p = CurrentFF.myPrime;
+    const WordReducer reduce(CurrentFF.myPrime);
     thread_local std::vector<std::uint64_t> work;
     work.assign(f->myCoeffs, f->myCoeffs + (f->myDeg + 1));
     const FFelem* gc = g->myCoeffs;
     for (std::int32_t i = f->myDeg; i >= dg; --i) {
-        const FFelem t = static_cast<FFelem>(work[static_cast<std::size_t>(i)] % p);
+        const FFelem t = reduce(work[static_cast<std::size_t>(i)]);
         if (t == 0)
             continue;
         const std::uint64_t m = p - MulNoCheck(t, lcInv);
@@ -103,7 +104,7 @@ void ReduceBy(DUPFF* f, const DUPFF* g)
     }
     std::int32_t deg = -1;
     for (std::int32_t j = 0; j < dg; ++j) {
-        f->myCoeffs[j] = static_cast<FFelem>(work[static_cast<std::size_t>(j)] % p);
+        f->myCoeffs[j] = reduce(work[static_cast<std::size_t>(j)]);
         if (f->myCoeffs[j] != 0)
             deg = j;
     }
