@@ -363,22 +363,39 @@ DMPZ DMPZmerge(DMPZ f, DMPZ g, DMPZcmp cmp)
     return head.myNext;
 }
 
-DMPZ DMPZsort(DMPZ f, DMPZcmp cmp)
+namespace {
+
+// Merge sort of the list f of n >= 2 terms.
+DMPZ SortTerms(DMPZ f, std::int64_t n, DMPZcmp cmp)
 {
-    const std::int64_t n = DMPZlength(f);
-    if (n <= 1) {
-        // A single term with a zero coefficient cannot arise from the routines here.
-        return f;
-    }
     const std::int64_t firstLength = (n + 1) / 2;
     DMPZ cut = f;
     for (std::int64_t k = 1; k < firstLength; ++k)
         cut = cut->myNext;
     DMPZ second = cut->myNext;
     cut->myNext = nullptr;
-    DMPZ a = DMPZsort(f, cmp);
-    DMPZ b = DMPZsort(second, cmp);
+    DMPZ a = firstLength > 1 ? SortTerms(f, firstLength, cmp) : f;
+    DMPZ b = n - firstLength > 1 ? SortTerms(second, n - firstLength, cmp) : second;
     return DMPZmerge(a, b, cmp);
+}
+
+} // namespace
+
+DMPZ DMPZsort(DMPZ f, DMPZcmp cmp)
+{
+    // A list already in strictly decreasing order is its own sorted form: nothing to merge.
+    std::int64_t n = 0;
+    bool sorted = true;
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext) {
+        ++n;
+        if (sorted && t->myNext != nullptr && cmp(t->myExps, t->myNext->myExps) <= 0)
+            sorted = false;
+    }
+    if (sorted || n <= 1) {
+        // A single term with a zero coefficient cannot arise from the routines here.
+        return f;
+    }
+    return SortTerms(f, n, cmp);
 }
 
 void DMPZneg(DMPZ f) noexcept
@@ -534,14 +551,34 @@ DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i)
     return result.myRelease();
 }
 
+DMPZPowerTable::DMPZPowerTable(const DMPZnode* f, const DMPZval* vals, const int* mask,
+                               std::int32_t skip)
+    : myPowers(NumVars())
+{
+    std::vector<DMPZexp> degrees(NumVars(), 0);
+    DMPZmax_exps(degrees.data(), f);
+    for (std::int32_t i = 0; i < NVARS; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (i == skip || (mask != nullptr && mask[k] == 0))
+            continue;
+        std::vector<Value> powers(static_cast<std::size_t>(degrees[k]) + 1);
+        mpz_set_ui(powers[0].get(), 1);
+        for (std::size_t e = 1; e < powers.size(); ++e)
+            mpz_mul_si(powers[e].get(), powers[e - 1].get(), static_cast<long>(vals[k]));
+        myPowers[k] = std::move(powers);
+    }
+}
+
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
 {
+    const DMPZPowerTable powers(f, vals, mask, -1);
     ListBuilder result;
+    TmpInt c;
     for (; f != nullptr; f = f->myNext) {
-        TmpInt c(f->myCoeff);
-        for (std::size_t i = 0; i < NumVars() && mpz_sgn(c.get()) != 0; ++i)
-            if (mask[i] != 0)
-                MulByPower(c.get(), vals[i], f->myExps[i]);
+        mpz_set(c.get(), f->myCoeff);
+        for (std::int32_t i = 0; i < NVARS && mpz_sgn(c.get()) != 0; ++i)
+            if (mask[i] != 0 && f->myExps[i] != 0)
+                mpz_mul(c.get(), c.get(), powers.myPower(i, f->myExps[i]));
         if (mpz_sgn(c.get()) == 0)
             continue;
         DMPZ t = NewTermCopy(c.get(), f->myExps);
@@ -555,11 +592,13 @@ DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
 
 void DMPZeval(mpz_ptr N, const DMPZnode* f, const DMPZval* vals)
 {
+    const DMPZPowerTable powers(f, vals, nullptr, -1);
     TmpInt sum, c;
     for (; f != nullptr; f = f->myNext) {
         mpz_set(c.get(), f->myCoeff);
-        for (std::size_t i = 0; i < NumVars() && mpz_sgn(c.get()) != 0; ++i)
-            MulByPower(c.get(), vals[i], f->myExps[i]);
+        for (std::int32_t i = 0; i < NVARS && mpz_sgn(c.get()) != 0; ++i)
+            if (f->myExps[i] != 0)
+                mpz_mul(c.get(), c.get(), powers.myPower(i, f->myExps[i]));
         mpz_add(sum.get(), sum.get(), c.get());
     }
     mpz_set(N, sum.get());

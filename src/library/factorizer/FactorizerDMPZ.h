@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -130,6 +131,39 @@ DMPZ DMPZmul(const DMPZnode* f, const DMPZnode* g);
 DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g);
 // New derivative with respect to variable i, in the order of f.
 DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i);
+
+// The powers vals[i]^e, 0 <= e <= deg_i f, of the variables i selected (mask[i] != 0, every
+// variable for a null mask) but skip, computed once for the evaluations of f's terms.
+class DMPZPowerTable
+{
+public:
+    DMPZPowerTable(const DMPZnode* f, const DMPZval* vals, const int* mask, std::int32_t skip);
+    // vals[i]^e for a selected i and 0 <= e <= deg_i f.
+    mpz_srcptr myPower(std::int32_t i, DMPZexp e) const noexcept
+    {
+        return myPowers[static_cast<std::size_t>(i)][static_cast<std::size_t>(e)].get();
+    }
+    bool IsSelected(std::int32_t i) const noexcept
+    {
+        return !myPowers[static_cast<std::size_t>(i)].empty();
+    }
+
+private:
+    class Value
+    {
+    public:
+        Value() { mpz_init(myValue); }
+        Value(const Value&) = delete;
+        Value& operator=(const Value&) = delete;
+        ~Value() { mpz_clear(myValue); }
+        mpz_ptr get() noexcept { return myValue; }
+        mpz_srcptr get() const noexcept { return myValue; }
+
+    private:
+        mpz_t myValue;
+    };
+    std::vector<std::vector<Value>> myPowers;
+};
 
 // New polynomial: every variable i with mask[i] != 0 replaced by vals[i]; sorted
 // lexicographically with like terms merged.
