@@ -4,6 +4,8 @@
 #include "FactorizerErrors.h"
 #include "FactorizerHolders.h"
 
+#include "numbers/GMPLimits.h"
+
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -109,13 +111,12 @@ void MulByPower(mpz_ptr c, DMPZval v, DMPZexp e)
         mpz_set_ui(c, 0);
         return;
     }
-    TmpInt power;
-    const unsigned long absV =
-        v < 0 ? static_cast<unsigned long>(-(v + 1)) + 1UL : static_cast<unsigned long>(v);
-    mpz_ui_pow_ui(power.get(), absV, static_cast<unsigned long>(e));
+    TmpInt power(static_cast<long>(v));
+    if (e > 1 && mpz_cmpabs_ui(power.get(), 1) > 0 &&
+        GMPLimits::PowerTooBig(power.get(), static_cast<std::uint64_t>(e)))
+        ZARTA_THROW(ERR::ArgTooBig, "DMPZeval");
+    mpz_pow_ui(power.get(), power.get(), static_cast<unsigned long>(e));
     mpz_mul(c, c, power.get());
-    if (v < 0 && (e & 1) != 0)
-        mpz_neg(c, c);
 }
 
 } // namespace
@@ -551,9 +552,33 @@ DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i)
     return result.myRelease();
 }
 
+namespace {
+
+// Degrees up to this get a dense table of powers; higher ones only the powers that occur.
+constexpr DMPZexp DensePowerDegree = 1 << 12;
+
+// Refuses v^e before GMP would have to build a number beyond the library's bound.
+void CheckPower(DMPZval v, DMPZexp e)
+{
+    TmpInt base(static_cast<long>(v));
+    if (e > 1 && mpz_cmpabs_ui(base.get(), 1) > 0 &&
+        GMPLimits::PowerTooBig(base.get(), static_cast<std::uint64_t>(e)))
+        ZARTA_THROW(ERR::ArgTooBig, "DMPZeval");
+}
+
+// N = v^e.
+void PowerOf(mpz_ptr N, DMPZval v, DMPZexp e)
+{
+    CheckPower(v, e);
+    TmpInt base(static_cast<long>(v));
+    mpz_pow_ui(N, base.get(), static_cast<unsigned long>(e));
+}
+
+} // namespace
+
 DMPZPowerTable::DMPZPowerTable(const DMPZnode* f, const DMPZval* vals, const int* mask,
                                std::int32_t skip)
-    : myPowers(NumVars())
+    : myDense(NumVars()), mySparse(NumVars())
 {
     std::vector<DMPZexp> degrees(NumVars(), 0);
     DMPZmax_exps(degrees.data(), f);
@@ -561,12 +586,30 @@ DMPZPowerTable::DMPZPowerTable(const DMPZnode* f, const DMPZval* vals, const int
         const std::size_t k = static_cast<std::size_t>(i);
         if (i == skip || (mask != nullptr && mask[k] == 0))
             continue;
-        std::vector<Value> powers(static_cast<std::size_t>(degrees[k]) + 1);
-        mpz_set_ui(powers[0].get(), 1);
-        for (std::size_t e = 1; e < powers.size(); ++e)
-            mpz_mul_si(powers[e].get(), powers[e - 1].get(), static_cast<long>(vals[k]));
-        myPowers[k] = std::move(powers);
+        if (degrees[k] <= DensePowerDegree) {
+            CheckPower(vals[k], degrees[k]);
+            std::vector<Value> powers(static_cast<std::size_t>(degrees[k]) + 1);
+            mpz_set_ui(powers[0].get(), 1);
+            for (std::size_t e = 1; e < powers.size(); ++e)
+                mpz_mul_si(powers[e].get(), powers[e - 1].get(), static_cast<long>(vals[k]));
+            myDense[k] = std::move(powers);
+            continue;
+        }
+        for (const DMPZnode* t = f; t != nullptr; t = t->myNext) {
+            const DMPZexp e = t->myExps[i];
+            if (mySparse[k].count(e) != 0)
+                continue;
+            PowerOf(mySparse[k][e].get(), vals[k], e);
+        }
     }
+}
+
+mpz_srcptr DMPZPowerTable::myPower(std::int32_t i, DMPZexp e) const noexcept
+{
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (!myDense[k].empty())
+        return myDense[k][static_cast<std::size_t>(e)].get();
+    return mySparse[k].find(e)->second.get();
 }
 
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)

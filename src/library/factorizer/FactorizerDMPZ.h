@@ -8,6 +8,7 @@
 #include <gmp.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,21 +133,16 @@ DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g);
 // New derivative with respect to variable i, in the order of f.
 DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i);
 
-// The powers vals[i]^e, 0 <= e <= deg_i f, of the variables i selected (mask[i] != 0, every
-// variable for a null mask) but skip, computed once for the evaluations of f's terms.
+// The powers vals[i]^e for the exponents e of the variables i selected (mask[i] != 0, every
+// variable for a null mask) but skip that occur in f, computed once for the evaluations of f's
+// terms.  A power beyond the library's size of big integers raises ERR::ArgTooBig (where
+// "DMPZeval").
 class DMPZPowerTable
 {
 public:
     DMPZPowerTable(const DMPZnode* f, const DMPZval* vals, const int* mask, std::int32_t skip);
-    // vals[i]^e for a selected i and 0 <= e <= deg_i f.
-    mpz_srcptr myPower(std::int32_t i, DMPZexp e) const noexcept
-    {
-        return myPowers[static_cast<std::size_t>(i)][static_cast<std::size_t>(e)].get();
-    }
-    bool IsSelected(std::int32_t i) const noexcept
-    {
-        return !myPowers[static_cast<std::size_t>(i)].empty();
-    }
+    // vals[i]^e for a selected i and an exponent e of i in f.
+    mpz_srcptr myPower(std::int32_t i, DMPZexp e) const noexcept;
 
 private:
     class Value
@@ -162,7 +158,10 @@ private:
     private:
         mpz_t myValue;
     };
-    std::vector<std::vector<Value>> myPowers;
+    // Per variable: the powers for exponents 0..deg when the degree is small (dense), else
+    // those for the exponents that occur, by exponent (sparse).
+    std::vector<std::vector<Value>> myDense;
+    std::vector<std::map<DMPZexp, Value>> mySparse;
 };
 
 // New polynomial: every variable i with mask[i] != 0 replaced by vals[i]; sorted
