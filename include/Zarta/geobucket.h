@@ -80,7 +80,8 @@ public:
     friend ConstRefRingElem LC(geobucket& gbk);
     ConstRefPPMonoidElem LPP(geobucket& gbk);
     bool IsZero(geobucket& gbk);
-    // The leading power product (normalising first).  Precondition: the sum is nonzero.
+    // The leading power product (normalising first).  ERR::ZeroRingElem (where "LPP(f)") when
+    // the sum is zero.
     friend ConstRefPPMonoidElem LPP(geobucket& gbk);
     // Whether the sum is zero (normalising first).
     friend bool IsZero(geobucket& gbk);

@@ -260,7 +260,8 @@ ConstRefPPMonoidElem LPP(geobucket& gbk)
 {
     if (!gbk.IhaveLM)
         gbk.mySetLM();
-    return gbk.myPolyRing->myLPP(raw(gbk.myBuckets[0].myPoly));
+    // NB: through the checked LPP, so that a zero sum raises its error.
+    return LPP(gbk.myBuckets[0].myPoly);
 }
 
 bool IsZero(geobucket& gbk)
