@@ -83,7 +83,6 @@ TEST_F(BuiltInCalls, EveryBodyTestsItsArgumentCountBeforeEvaluatingAnything)
 {
     run("Define Noisy() PrintLn \"evaluated\"; Return 1; EndDefine;\n");
     ASSERT_TRUE(errors().empty()) << myErrors.str();
-    std::int32_t pending = 0;
     for (const auto& [name, function] : builtIns()) {
         std::int64_t n = 0;
         while (n <= 5 && function->canBeCalledWith(n))
@@ -97,17 +96,12 @@ TEST_F(BuiltInCalls, EveryBodyTestsItsArgumentCountBeforeEvaluatingAnything)
         EXPECT_EQ(run(name + "(" + arguments + ");\n"), "");
         const std::vector<std::string> reported = errors();
         ASSERT_EQ(reported.size(), 1U) << myErrors.str();
-        if (reported[0] == "The built-in " + name + " is not available yet") {
-            ++pending;
-            continue;
-        }
         EXPECT_EQ(reported[0].rfind("Wrong number of arguments; found: " + std::to_string(n) +
                                         ", expecting: ",
                                     0),
                   0U)
             << reported[0];
     }
-    EXPECT_LE(pending, 136);
 }
 
 TEST_F(BuiltInCalls, TheCountErrorsNameWhatTheBuiltInExpects)
@@ -129,8 +123,6 @@ TEST_F(BuiltInCalls, TheCountErrorsNameWhatTheBuiltInExpects)
         run(std::string(c.call) + "\n");
         const std::vector<std::string> reported = errors();
         ASSERT_EQ(reported.size(), 1U) << myErrors.str();
-        if (reported[0].find("is not available yet") != std::string::npos)
-            continue;
         EXPECT_EQ(reported[0], c.message);
     }
 }
