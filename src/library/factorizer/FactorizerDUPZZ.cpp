@@ -239,30 +239,57 @@ DUPZ* PrimitiveGcd(DUPZ* p, DUPZ* q, bool& reversed)
 
 } // namespace
 
-DUPZ* DUPZnew(std::int32_t maxdeg)
+namespace {
+
+// A new array of maxdeg + 1 zero integers, null for maxdeg < 0.
+mpz_t* NewCoeffArray(std::int32_t maxdeg, const char* where)
 {
     if (maxdeg > DUPZMaxCapacity)
-        ZARTA_THROW(ERR::ArgTooBig, "DUPZnew");
-    auto f = new DUPZ{maxdeg, -1, nullptr};
-    if (maxdeg >= 0) {
-        f->myCoeffs = new (std::nothrow) mpz_t[static_cast<std::size_t>(maxdeg) + 1];
-        if (f->myCoeffs == nullptr) {
-            delete f;
-            ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPZnew");
-        }
-        for (std::int32_t i = 0; i <= maxdeg; ++i)
-            mpz_init(f->myCoeffs[i]);
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    if (maxdeg < 0)
+        return nullptr;
+    mpz_t* coeffs = new (std::nothrow) mpz_t[static_cast<std::size_t>(maxdeg) + 1];
+    if (coeffs == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", where);
+    for (std::int32_t i = 0; i <= maxdeg; ++i)
+        mpz_init(coeffs[i]);
+    return coeffs;
+}
+
+void FreeCoeffArray(mpz_t* coeffs, std::int32_t maxdeg) noexcept
+{
+    for (std::int32_t i = 0; i <= maxdeg; ++i)
+        mpz_clear(coeffs[i]);
+    delete[] coeffs;
+}
+
+} // namespace
+
+DUPZ* DUPZnew(std::int32_t maxdeg)
+{
+    mpz_t* coeffs = NewCoeffArray(maxdeg, "DUPZnew");
+    DUPZ* f = new (std::nothrow) DUPZ{maxdeg, -1, coeffs};
+    if (f == nullptr) {
+        FreeCoeffArray(coeffs, maxdeg);
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPZnew");
     }
     return f;
+}
+
+void DUPZinit(DUPZ* f, std::int32_t maxdeg)
+{
+    mpz_t* coeffs = NewCoeffArray(maxdeg, "DUPZinit");
+    FreeCoeffArray(f->myCoeffs, f->myMaxDeg);
+    f->myMaxDeg = maxdeg;
+    f->myDeg = -1;
+    f->myCoeffs = coeffs;
 }
 
 void DUPZfree(DUPZ* f) noexcept
 {
     if (f == nullptr)
         return;
-    for (std::int32_t i = 0; i <= f->myMaxDeg; ++i)
-        mpz_clear(f->myCoeffs[i]);
-    delete[] f->myCoeffs;
+    FreeCoeffArray(f->myCoeffs, f->myMaxDeg);
     delete f;
 }
 

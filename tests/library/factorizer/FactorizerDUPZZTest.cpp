@@ -255,6 +255,8 @@ TEST(FactorizerDUPZZ, ShiftsKnownAnswers)
         ExpectError([&] { DUPZshift_add(a.get(), b.get(), 4, mpzref(ZZ(1))); }, ERR::BadArraySize,
                     "DUPZshift_add");
     });
+    // A result that does not fit is reported as failure 4, not dropped silently.
+    EXPECT_EQ(FactorizerLastError(), FactorizerErr::DestTooSmall);
     ExpectError([&] { DUPZshift_add(a.get(), b.get(), -1, mpzref(ZZ(1))); }, ERR::BadArg,
                 "DUPZshift_add");
 }
