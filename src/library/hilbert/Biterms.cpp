@@ -51,15 +51,96 @@ template <typename T> T* NewArray(std::int32_t cap, const char* where)
     return static_cast<T*>(mycalloc(std::max(cap, 1), ArrayBytes<T>(1, where)));
 }
 
-// Whether the eterm b divides the eterm a, pre-tested with the masks.
-bool Divides(const std::int32_t* b, const std::int32_t* a) noexcept
+std::uint64_t FoldedBit(std::int32_t i) noexcept
 {
-    return (EtermMask(b) & ~EtermMask(a)) == 0 && EtermIsDivisible(a, b);
+    return std::uint64_t{1} << ((i - 1) & 63);
+}
+
+// The scratch eterm of BitermReduce's trailing terms, reused to spare an allocation per step.
+std::vector<std::int32_t> tailScratch;
+
+// The trailing term x^(v-) of the vector v in the scratch eterm.
+const std::int32_t* TailTerm(const std::int32_t* v)
+{
+    const std::int32_t n = v[0];
+    tailScratch.assign(2 * static_cast<std::size_t>(n) + 4, 0);
+    std::int32_t* t = tailScratch.data() + 2;
+    t[-2] = n;
+    std::int64_t degree = 0;
+    std::uint32_t mask = 0;
+    std::int32_t* sup = t + n + 1;
+    for (std::int32_t i = n; i >= 1; --i)
+        if (v[i] < 0) {
+            if (v[i] == std::numeric_limits<std::int32_t>::min())
+                ZARTA_THROW(ERR::ExpTooBig, "EtermNegPart");
+            t[i] = -v[i];
+            degree += t[i];
+            mask |= EtermMaskBit(i);
+            sup[++sup[0]] = i;
+        }
+    if (degree > std::numeric_limits<std::int32_t>::max())
+        ZARTA_THROW(ERR::ExpTooBig, "EtermNegPart");
+    t[-1] = static_cast<std::int32_t>(degree);
+    t[0] = static_cast<std::int32_t>(mask);
+    return t;
 }
 
 bool Coprime(const std::int32_t* a, const std::int32_t* b) noexcept
 {
     return (EtermMask(a) & EtermMask(b)) == 0 && EtermAreCoprime(a, b);
+}
+
+// b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
+// entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
+Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
+{
+    std::int32_t* v = b->myVect;
+    const std::int32_t* w = r->myVect;
+    const std::int32_t n = v[0];
+    if (w[0] < n)
+        ZARTA_THROW(ERR::MixedSizes, where);
+    std::int64_t degree = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int64_t x = std::int64_t{v[i]} + sign * std::int64_t{w[i]};
+        if (x > std::numeric_limits<std::int32_t>::max() ||
+            x < -std::numeric_limits<std::int32_t>::max())
+            ZARTA_THROW(ERR::ArgTooBig, where);
+        degree += x > 0 ? x : -x;
+    }
+    // Both terms have at most the degree of the sum of all absolute values.
+    if (degree > std::numeric_limits<std::int32_t>::max())
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    for (std::int32_t i = 1; i <= n; ++i)
+        v[i] += sign * w[i];
+    const int c = BitermCompare(v, k);
+    if (c == 0) {
+        BitermFree(b);
+        return nullptr;
+    }
+    if (c == 2)
+        for (std::int32_t i = 1; i <= n; ++i)
+            v[i] = -v[i];
+    // The leading term x^(v+), rebuilt in its own block.
+    eterm t = b->myLead;
+    std::int32_t* sup = EtermSupport(t);
+    for (std::int32_t j = sup[0]; j >= 1; --j)
+        t[sup[j]] = 0;
+    sup[0] = 0;
+    std::int32_t deg = 0;
+    std::uint32_t mask = 0;
+    std::uint64_t folded = 0;
+    for (std::int32_t i = n; i >= 1; --i)
+        if (v[i] > 0) {
+            t[i] = v[i];
+            deg += v[i];
+            mask |= EtermMaskBit(i);
+            folded |= FoldedBit(i);
+            sup[++sup[0]] = i;
+        }
+    t[-1] = deg;
+    t[0] = static_cast<std::int32_t>(mask);
+    b->myMask = folded;
+    return b;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,20 +207,24 @@ void BPLRefillMinDeg(BPList P)
     }
 }
 
-// The S-biterm v_first - v_second of a pair, or null for coprime leading terms.
-IntVect SBitermVect(const BPairRecord* pair)
+// The S-biterm of a pair, the biterm of v_first - v_second, or null for coprime leading terms
+// and for 0.
+Biterm SBiterm(const BPairRecord* pair, std::int32_t k)
 {
     if (Coprime(pair->myFirst->myLead, pair->mySecond->myLead)) {
         std::cout << "Err SBitermVect: coprime?!?! here?!?!" << std::endl;
         return nullptr;
     }
-    IntVect v = IntVectDiff(pair->myFirst->myVect, pair->mySecond->myVect);
-    bool zero = true;
-    for (std::int32_t i = v[0]; i >= 1 && zero; --i)
-        zero = v[i] == 0;
-    if (zero)
+    Biterm s = BitermCopy(pair->myFirst);
+    try {
+        s = CombineInPlace(s, pair->mySecond, -1, k, "IntVectDiff");
+    } catch (const ErrorInfo&) {
+        BitermFree(s);
+        throw;
+    }
+    if (s == nullptr)
         std::cout << "Err SBitermVectCheck: SBiterm is 0" << std::endl;
-    return v;
+    return s;
 }
 
 // Takes the last pair of B (preferB) or A, falling back to the other, and gives its S-biterm
@@ -154,100 +239,160 @@ Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB)
         return nullptr;
     }
     BPair pair = from->myPairs[--from->myCount];
-    IntVect v = nullptr;
+    Biterm s = nullptr;
     try {
-        v = SBitermVect(pair);
+        s = SBiterm(pair, k);
     } catch (const ErrorInfo&) {
         FreePair(pair);
         throw;
     }
     FreePair(pair);
-    return v == nullptr ? nullptr : BitermNew(v, k);
+    return s;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The Buchberger steps
 
+// A candidate pair (b, p): the position of p, and the degree and folded support mask of the
+// quotient lcm(lead p, lead b) / lead b.  A kept candidate also holds the quotient's exponents,
+// sparsely, as the entries myFirst .. myFirst + myLen - 1 of a shared array of (index, exponent)
+// pairs.
 struct Candidate
 {
-    eterm myColon;
     std::int32_t myPos;
+    std::int32_t myDeg;
+    std::uint64_t myMask;
+    std::size_t myFirst;
+    std::size_t myLen;
 };
+
+// Scratch of AddToBasis, kept between calls: the candidates, their order, the kept ones, the
+// kept quotients' entries and one dense exponent row (all 0 between uses).
+std::vector<Candidate> candidateList;
+std::vector<std::int32_t> candidateOrder;
+std::vector<Candidate> keptList;
+std::vector<std::pair<std::int32_t, std::int32_t>> colonEntries;
+std::vector<std::int32_t> colonRow;
 
 // Adds b to the basis G with its new pairs; the basis elements whose leading term b divides move
 // to side.  With flag 1 the pairs are sorted into the pair lists, with flag 0 they all go to the
 // rest list.
-void AddToBasis(BList G, BPList P, Biterm b, std::int32_t k, std::int32_t flag, BList side)
+void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
 {
     // The new pairs, in the order they are handed to the pair lists; those from handed on are
     // still owned here.
     std::vector<BPair> pairs;
     std::size_t handed = 0;
     std::vector<BPair> remembered;
-    std::vector<Candidate> candidates;
     const auto release = [&] {
         for (std::size_t j = handed; j < pairs.size(); ++j)
             FreePair(pairs[j]);
         for (BPair pair : remembered)
             FreePair(pair);
-        for (const Candidate& c : candidates)
-            EtermFree(c.myColon);
     };
     try {
         if (G->myCount > 0) {
             bool removed = false;
             for (std::int32_t j = G->myCount - 1; j >= 0; --j) {
                 Biterm p = G->myArray[j];
-                if (!Divides(b->myLead, p->myLead))
+                if ((b->myMask & ~p->myMask) != 0 || !EtermIsDivisible(p->myLead, b->myLead))
                     continue;
-                G->myArray[j] = G->myArray[--G->myCount];
+                BListRemoveUnordered(G, j);
                 removed = true;
                 BListAppend(side, p);
-                if (Biterm reduced = BitermReduceLead(BitermCopy(p), b, k)) {
-                    BitermFree(reduced);
-                    pairs.push_back(NewPair(b, p, BitermDeg(p)));
-                }
+                // The pair (b, p) is needed unless p is b itself, when reducing p by b gives 0.
+                const std::int32_t* vp = p->myVect;
+                const std::int32_t* vb = b->myVect;
+                if (!std::equal(vp + 1, vp + 1 + vp[0], vb + 1))
+                    remembered.push_back(NewPair(b, p, BitermDeg(p)));
             }
-            // The remembered pairs come last; they are moved behind the others below.
-            remembered.assign(pairs.begin(), pairs.end());
-            pairs.clear();
-            pairs.reserve(remembered.size());
             if (removed)
                 SetOrderedBiterms(G);
-            // Candidates by the degree of lcm(lead p, lead b) / lead b, descending, then by
-            // position; examined from the end of that order.
-            candidates.reserve(static_cast<std::size_t>(G->myCount));
+            // The candidates: the quotients c_p = lcm(lead p, lead b) / lead b of the leading
+            // terms not coprime to lead b, first only by degree and support.
+            const std::int32_t* lb = b->myLead;
+            const std::uint64_t bMask = b->myMask;
+            // NB: up to 64 indeterminates the folded masks are exact.
+            const bool exactMasks = G->myNumIndets <= 64;
+            candidateList.clear();
+            std::int32_t maxDeg = 0;
             for (std::int32_t j = 0; j < G->myCount; ++j) {
                 const Biterm p = G->myArray[j];
-                if (!Coprime(p->myLead, b->myLead))
-                    candidates.push_back({EtermColon(p->myLead, b->myLead), j});
+                if ((p->myMask & bMask) == 0 || (!exactMasks && EtermAreCoprime(p->myLead, lb)))
+                    continue;
+                const std::int32_t* lp = p->myLead;
+                const std::int32_t* sup = EtermSupport(lp);
+                std::int64_t deg = 0;
+                std::uint64_t mask = 0;
+                for (std::int32_t t = sup[0]; t >= 1; --t) {
+                    const std::int32_t i = sup[t];
+                    const std::int32_t e = lp[i] - lb[i];
+                    if (e > 0) {
+                        deg += e;
+                        mask |= FoldedBit(i);
+                    }
+                }
+                if (deg + BitermDeg(b) > std::numeric_limits<std::int32_t>::max())
+                    ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
+                candidateList.push_back({j, static_cast<std::int32_t>(deg), mask, 0, 0});
+                maxDeg = std::max(maxDeg, static_cast<std::int32_t>(deg));
             }
-            std::stable_sort(candidates.begin(), candidates.end(),
-                             [](const Candidate& x, const Candidate& y) {
-                                 return EtermDeg(x.myColon) > EtermDeg(y.myColon);
-                             });
-            std::vector<const Candidate*> kept;
-            for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+            // Examined by ascending degree and, within a degree, from the highest position
+            // down (a counting sort); a candidate goes when a kept one's quotient divides its.
+            std::vector<std::size_t> starts(static_cast<std::size_t>(maxDeg) + 2, 0);
+            for (const Candidate& c : candidateList)
+                ++starts[static_cast<std::size_t>(c.myDeg) + 1];
+            for (std::size_t d = 1; d < starts.size(); ++d)
+                starts[d] += starts[d - 1];
+            candidateOrder.resize(candidateList.size());
+            for (std::size_t c = candidateList.size(); c > 0; --c)
+                candidateOrder[starts[static_cast<std::size_t>(candidateList[c - 1].myDeg)]++] =
+                    static_cast<std::int32_t>(c - 1);
+            colonRow.resize(static_cast<std::size_t>(G->myNumIndets) + 1, 0);
+            colonEntries.clear();
+            keptList.clear();
+            for (const std::int32_t index : candidateOrder) {
+                Candidate c = candidateList[static_cast<std::size_t>(index)];
+                const std::int32_t* lp = G->myArray[c.myPos]->myLead;
+                const std::int32_t* sup = EtermSupport(lp);
+                bool filled = false;
                 bool dropped = false;
-                for (const Candidate* q : kept)
-                    if (Divides(q->myColon, it->myColon)) {
+                for (const Candidate& q : keptList) {
+                    if ((q.myMask & ~c.myMask) != 0)
+                        continue;
+                    if (!filled) {
+                        for (std::int32_t t = sup[0]; t >= 1; --t) {
+                            const std::int32_t i = sup[t];
+                            colonRow[static_cast<std::size_t>(i)] = std::max(lp[i] - lb[i], 0);
+                        }
+                        filled = true;
+                    }
+                    bool divides = true;
+                    for (std::size_t e = q.myFirst; e < q.myFirst + q.myLen && divides; ++e)
+                        divides = colonRow[static_cast<std::size_t>(colonEntries[e].first)] >=
+                                  colonEntries[e].second;
+                    if (divides) {
                         dropped = true;
                         break;
                     }
+                }
+                if (filled)
+                    for (std::int32_t t = sup[0]; t >= 1; --t)
+                        colonRow[static_cast<std::size_t>(sup[t])] = 0;
                 if (dropped)
                     continue;
-                EtermSetSupport(it->myColon);
-                kept.push_back(&*it);
+                c.myFirst = colonEntries.size();
+                for (std::int32_t t = sup[0]; t >= 1; --t) {
+                    const std::int32_t i = sup[t];
+                    if (lp[i] > lb[i])
+                        colonEntries.emplace_back(i, lp[i] - lb[i]);
+                }
+                c.myLen = colonEntries.size() - c.myFirst;
+                keptList.push_back(c);
             }
-            for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-                const std::int64_t d = std::int64_t{EtermDeg((*it)->myColon)} + BitermDeg(b);
-                if (d > std::numeric_limits<std::int32_t>::max())
-                    ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
-                pairs.push_back(NewPair(b, G->myArray[(*it)->myPos], static_cast<std::int32_t>(d)));
-            }
-            for (const Candidate& c : candidates)
-                EtermFree(c.myColon);
-            candidates.clear();
+            pairs.reserve(keptList.size() + remembered.size());
+            for (auto it = keptList.rbegin(); it != keptList.rend(); ++it)
+                pairs.push_back(NewPair(b, G->myArray[it->myPos], it->myDeg + BitermDeg(b)));
             pairs.insert(pairs.end(), remembered.rbegin(), remembered.rend());
             remembered.clear();
         }
@@ -290,7 +435,7 @@ Biterm DegGBasis(BPList P, BList G, std::int32_t d, std::int32_t k, bool preferB
             continue;
         if (BitermDeg(r) < d)
             return r;
-        AddToBasis(G, P, r, k, 0, side);
+        AddToBasis(G, P, r, 0, side);
     }
 }
 
@@ -401,6 +546,7 @@ Biterm BitermNew(IntVect v, std::int32_t k)
     b->myVect = v;
     b->myLead = lead;
     b->myFlag = 0;
+    b->myMask = EtermFoldedMask(lead);
     return b;
 }
 
@@ -421,6 +567,7 @@ Biterm BitermCopy(const BitermRecord* b)
     c->myVect = v;
     c->myLead = lead;
     c->myFlag = b->myFlag;
+    c->myMask = b->myMask;
     return c;
 }
 
@@ -440,16 +587,12 @@ std::int32_t BitermDeg(const BitermRecord* b) noexcept
 
 Biterm BitermReduceLead(Biterm b, const BitermRecord* r, std::int32_t k)
 {
-    IntVect v = IntVectDiff(b->myVect, r->myVect);
-    BitermFree(b);
-    return BitermNew(v, k);
+    return CombineInPlace(b, r, -1, k, "IntVectDiff");
 }
 
 Biterm BitermReduceTail(Biterm b, const BitermRecord* r, std::int32_t k)
 {
-    IntVect v = IntVectSum(b->myVect, r->myVect);
-    BitermFree(b);
-    return BitermNew(v, k);
+    return CombineInPlace(b, r, 1, k, "IntVectSum");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,6 +608,7 @@ BList BListNew(std::int32_t capacity, std::int32_t n)
     try {
         L->myArray = NewArray<Biterm>(cap, "BListNew");
         L->myOrdered = NewArray<Biterm>(cap, "BListNew");
+        L->myOrderedMasks = NewArray<std::uint64_t>(cap, "BListNew");
         L->myBounds = NewArray<std::int32_t>(n + 1, "BListNew");
     } catch (const ErrorInfo&) {
         BListFreeShallow(L);
@@ -483,6 +627,7 @@ void BListFreeShallow(BList L)
         return;
     std::free(L->myArray);
     std::free(L->myOrdered);
+    std::free(L->myOrderedMasks);
     std::free(L->myBounds);
     std::free(L);
 }
@@ -500,7 +645,8 @@ void BListAppend(BList L, Biterm b)
 {
     if (L->myCount == L->myCapacity) {
         const std::int64_t cap = 2 * (std::int64_t{L->myCount} + 1);
-        std::int32_t orderedCap = L->myCapacity;
+        std::int32_t orderedCap = L->myCapacity, masksCap = L->myCapacity;
+        Regrow(L->myOrderedMasks, masksCap, cap, "BListChangeSize");
         Regrow(L->myOrdered, orderedCap, cap, "BListChangeSize");
         Regrow(L->myArray, L->myCapacity, cap, "BListChangeSize");
     }
@@ -514,10 +660,12 @@ void BListAppend(BList L, Biterm b)
         const std::int32_t start = bounds[t - 1];
         if (bounds[t] > start) {
             L->myOrdered[free] = L->myOrdered[start];
+            L->myOrderedMasks[free] = L->myOrderedMasks[start];
             free = start;
         }
     }
     L->myOrdered[free] = b;
+    L->myOrderedMasks[free] = b->myMask;
     for (std::int32_t t = s; t <= n; ++t)
         ++bounds[t];
     L->myArray[L->myCount++] = b;
@@ -541,7 +689,9 @@ void SetOrderedBiterms(BList L)
     std::vector<std::int32_t> next(bounds, bounds + n + 1);
     for (std::int32_t j = L->myCount - 1; j >= 0; --j) {
         const Biterm b = L->myArray[j];
-        L->myOrdered[--next[static_cast<std::size_t>(EtermSupportCount(b->myLead))]] = b;
+        const std::int32_t pos = --next[static_cast<std::size_t>(EtermSupportCount(b->myLead))];
+        L->myOrdered[pos] = b;
+        L->myOrderedMasks[pos] = b->myMask;
     }
 }
 
@@ -552,14 +702,21 @@ void BListSortByDegree(BList L)
         [](const BitermRecord* a, const BitermRecord* b) { return BitermDeg(a) < BitermDeg(b); });
 }
 
+void BListRemoveUnordered(BList L, std::int32_t j) noexcept
+{
+    L->myArray[j] = L->myArray[--L->myCount];
+}
+
 const BitermRecord* FindReducer(const std::int32_t* t, const BListRecord* L) noexcept
 {
     const std::int32_t s = std::min(EtermSupportCount(t), L->myNumIndets);
-    const std::uint32_t mask = EtermMask(t);
+    const std::uint64_t mask = EtermFoldedMask(t);
+    const std::uint64_t* masks = L->myOrderedMasks;
     for (std::int32_t pos = L->myBounds[s] - 1; pos >= 0; --pos) {
+        if ((masks[pos] & ~mask) != 0)
+            continue;
         const BitermRecord* b = L->myOrdered[pos];
-        const std::int32_t* lead = b->myLead;
-        if ((EtermMask(lead) & ~mask) == 0 && EtermIsDivisible(t, lead))
+        if (EtermIsDivisible(t, b->myLead))
             return b;
     }
     return nullptr;
@@ -575,15 +732,13 @@ Biterm BitermReduce(Biterm b, const BListRecord* L, std::int32_t k)
             return nullptr;
     }
     for (;;) {
-        eterm tail = nullptr;
+        const BitermRecord* r = nullptr;
         try {
-            tail = EtermNegPart(b->myVect);
+            r = FindReducer(TailTerm(b->myVect), L);
         } catch (const ErrorInfo&) {
             BitermFree(b);
             throw;
         }
-        const BitermRecord* r = FindReducer(tail, L);
-        EtermFree(tail);
         if (r == nullptr)
             return b;
         b = BitermReduceTail(b, r, k);
@@ -594,6 +749,15 @@ Biterm BitermReduce(Biterm b, const BListRecord* L, std::int32_t k)
 
 // ---------------------------------------------------------------------------------------------
 // Pair lists
+
+std::uint64_t EtermFoldedMask(const std::int32_t* t) noexcept
+{
+    std::uint64_t mask = 0;
+    const std::int32_t* sup = EtermSupport(t);
+    for (std::int32_t k = sup[0]; k >= 1; --k)
+        mask |= FoldedBit(sup[k]);
+    return mask;
+}
 
 BPList BPListNew(std::int32_t capacity)
 {
@@ -667,7 +831,7 @@ BList SaturationStep(BList L, std::int32_t k)
         bool skipInput = false;
         if (!MinDegEmpty(P.myList) && MinDeg(P.myList) == d) {
             if (Biterm r = DegGBasis(P.myList, G.myList, d, k, true, side.myList)) {
-                AddToBasis(G.myList, P.myList, r, k, 1, side.myList);
+                AddToBasis(G.myList, P.myList, r, 1, side.myList);
                 skipInput = true;
             }
         }
@@ -678,7 +842,7 @@ BList SaturationStep(BList L, std::int32_t k)
             if (r == nullptr)
                 continue;
             const std::int32_t dr = BitermDeg(r);
-            AddToBasis(G.myList, P.myList, r, k, 1, side.myList);
+            AddToBasis(G.myList, P.myList, r, 1, side.myList);
             if (dr < d)
                 break;
         }

@@ -20,13 +20,17 @@ struct BitermRecord
     IntVect myVect;
     eterm myLead;
     std::int32_t myFlag;
+    // The support of the leading term folded into 64 bits (bit (i - 1) mod 64 for x_i), for the
+    // divisibility pre-tests of every indeterminate.
+    std::uint64_t myMask;
 };
 using Biterm = BitermRecord*;
 
 // A list of biterms with an index by the support count of the leading term: the array in order
 // of insertion, the ordered array (grouped by support count, ascending), the largest degree added
 // and the bucket bounds (entry s = number of ordered entries whose leading term has support
-// count <= s, for s = 0..n).
+// count <= s, for s = 0..n).  Beside the ordered array, for scans that should not chase
+// pointers, the folded masks of its leading terms.
 struct BListRecord
 {
     Biterm* myArray;
@@ -36,6 +40,7 @@ struct BListRecord
     std::int32_t* myBounds;
     std::int32_t myMaxDeg;
     std::int32_t myNumIndets;
+    std::uint64_t* myOrderedMasks;
 };
 using BList = BListRecord*;
 
@@ -98,8 +103,11 @@ void BListFree(BList L);
 void BListFreeShallow(BList L);
 // Appends b (which L takes over), raises the largest degree and indexes b.
 void BListAppend(BList L, Biterm b);
-// Sorts the array by ascending degree (equal degrees keep their order) and reindexes.
+// Sorts the array by ascending degree (equal degrees keep their order).
 void BListSortByDegree(BList L);
+// Removes entry j of the array (without freeing it), moving the last entry into its place; the
+// ordered array is not changed (rebuild it with SetOrderedBiterms).
+void BListRemoveUnordered(BList L, std::int32_t j) noexcept;
 // Rebuilds the ordered array and the bucket bounds from the array.  An empty list writes
 // "Err: SetOrderedBiterms, Len==0" to standard error.
 void SetOrderedBiterms(BList L);
@@ -116,10 +124,12 @@ void BPListFree(BPList P);
 // Inserts a pair by its degree into A, B or the rest list.
 void BPLInsertBPair(BPList P, BPair pair);
 
-// The side list of the biterms removed from a basis during one saturation step (pairs may still
-// refer to them); SaturationStep makes and frees it.
+// The support of the eterm t folded into 64 bits, as in BitermRecord::myMask.
+std::uint64_t EtermFoldedMask(const std::int32_t* t) noexcept;
+
 // A Groebner basis of the biterms of L in the ordering of k, as a new list; L is left as it was
-// apart from the order of its array.
+// apart from the order of its array.  The biterms removed from the basis on the way are kept in
+// a side list until the end, since pairs may still refer to them.
 BList SaturationStep(BList L, std::int32_t k);
 
 } // namespace Zarta

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -45,6 +46,47 @@ IntRows Independence(std::int32_t r, std::int32_t c)
             for (std::int32_t b = 0; b < c; ++b)
                 rows.back().push_back(b == j ? 1 : 0);
     }
+    return rows;
+}
+
+// The columns are the 4 x 4 permutation matrices, the vertices of the Birkhoff polytope.
+IntRows Birkhoff4()
+{
+    std::vector<std::int32_t> p = {0, 1, 2, 3};
+    std::vector<std::vector<std::int32_t>> perms;
+    do
+        perms.push_back(p);
+    while (std::next_permutation(p.begin(), p.end()));
+    IntRows rows;
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::int32_t j = 0; j < 4; ++j) {
+            rows.emplace_back();
+            for (const std::vector<std::int32_t>& q : perms)
+                rows.back().push_back(q[i] == j ? 1 : 0);
+        }
+    return rows;
+}
+
+// The two-way margins of an I x J x K table (the no-3-way-interaction model).
+IntRows NoThreeWay(std::int32_t I, std::int32_t J, std::int32_t K)
+{
+    IntRows rows;
+    const auto margin = [&](auto inMargin) {
+        rows.emplace_back();
+        for (std::int32_t i = 0; i < I; ++i)
+            for (std::int32_t j = 0; j < J; ++j)
+                for (std::int32_t k = 0; k < K; ++k)
+                    rows.back().push_back(inMargin(i, j, k) ? 1 : 0);
+    };
+    for (std::int32_t a = 0; a < I; ++a)
+        for (std::int32_t b = 0; b < J; ++b)
+            margin([=](std::int32_t i, std::int32_t j, std::int32_t) { return i == a && j == b; });
+    for (std::int32_t a = 0; a < I; ++a)
+        for (std::int32_t c = 0; c < K; ++c)
+            margin([=](std::int32_t i, std::int32_t, std::int32_t k) { return i == a && k == c; });
+    for (std::int32_t b = 0; b < J; ++b)
+        for (std::int32_t c = 0; c < K; ++c)
+            margin([=](std::int32_t, std::int32_t j, std::int32_t k) { return j == b && k == c; });
     return rows;
 }
 
@@ -126,6 +168,14 @@ std::vector<ToricCase> KnownToricIdeals()
          {1, 0, -3, -1, 6, -3}},
         {"a grading found by optimisation", {{1, 2, -1}, {0, 1, 1}}, {1, 4, 1}, {1, 0, 0, 0, -1}},
         {"full column rank", {{1, 0}, {0, 1}}, ones(2), {1}},
+        {"Birkhoff polytope B4", Birkhoff4(), ones(24), {1,     0,      -18,   -160,  1837,   -7392,
+                                                         15912, -17824, 2002,  25376, -39468, 25376,
+                                                         2002,  -17824, 15912, -7392, 1837,   -160,
+                                                         -18,   0,      1}},
+        {"no-3-way interaction 3x3x3",
+         NoThreeWay(3, 3, 3),
+         ones(27),
+         {1, 0, 0, 0, -27, 0, 0, 324, 27, -1928, 2457, 432, -2709, 1512, 270, -468, 108, 0, 1}},
     };
 }
 
