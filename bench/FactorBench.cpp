@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -99,8 +100,6 @@ BENCHMARK(BM_RandomProduct)->Unit(benchmark::kMillisecond);
 TermList<ZZ> MultivariateProduct()
 {
     // (1+x+y+z)^10 = sum of multinomial(10; a, b, c, d) x^b y^c z^d.
-    std::vector<std::vector<long>> exps;
-    std::vector<ZZ> coeffs;
     ZZ factorial[21];
     factorial[0] = 1;
     for (int i = 1; i <= 20; ++i)
@@ -128,10 +127,15 @@ TermList<ZZ> MultivariateProduct()
     };
     const std::vector<Term> f = plus(1);
     const std::vector<Term> g = plus(2);
-    TermList<ZZ> product;
+    // The expanded product, each monomial once.
+    std::map<std::vector<long>, ZZ> sum;
     for (const Term& u : f)
         for (const Term& v : g)
-            product.push_back({u.c * v.c, {u.e[0] + v.e[0], u.e[1] + v.e[1], u.e[2] + v.e[2]}});
+            sum[{u.e[0] + v.e[0], u.e[1] + v.e[1], u.e[2] + v.e[2]}] += u.c * v.c;
+    TermList<ZZ> product;
+    for (const auto& [exps, c] : sum)
+        if (!IsZero(c))
+            product.push_back({c, exps});
     return product;
 }
 

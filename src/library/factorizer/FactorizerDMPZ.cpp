@@ -4,6 +4,8 @@
 #include "FactorizerErrors.h"
 #include "FactorizerHolders.h"
 
+#include "numbers/GMPLimits.h"
+
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -109,13 +111,12 @@ void MulByPower(mpz_ptr c, DMPZval v, DMPZexp e)
         mpz_set_ui(c, 0);
         return;
     }
-    TmpInt power;
-    const unsigned long absV =
-        v < 0 ? static_cast<unsigned long>(-(v + 1)) + 1UL : static_cast<unsigned long>(v);
-    mpz_ui_pow_ui(power.get(), absV, static_cast<unsigned long>(e));
+    TmpInt power(static_cast<long>(v));
+    if (e > 1 && mpz_cmpabs_ui(power.get(), 1) > 0 &&
+        GMPLimits::PowerTooBig(power.get(), static_cast<std::uint64_t>(e)))
+        ZARTA_THROW(ERR::ArgTooBig, "DMPZeval");
+    mpz_pow_ui(power.get(), power.get(), static_cast<unsigned long>(e));
     mpz_mul(c, c, power.get());
-    if (v < 0 && (e & 1) != 0)
-        mpz_neg(c, c);
 }
 
 } // namespace
@@ -363,22 +364,39 @@ DMPZ DMPZmerge(DMPZ f, DMPZ g, DMPZcmp cmp)
     return head.myNext;
 }
 
-DMPZ DMPZsort(DMPZ f, DMPZcmp cmp)
+namespace {
+
+// Merge sort of the list f of n >= 2 terms.
+DMPZ SortTerms(DMPZ f, std::int64_t n, DMPZcmp cmp)
 {
-    const std::int64_t n = DMPZlength(f);
-    if (n <= 1) {
-        // A single term with a zero coefficient cannot arise from the routines here.
-        return f;
-    }
     const std::int64_t firstLength = (n + 1) / 2;
     DMPZ cut = f;
     for (std::int64_t k = 1; k < firstLength; ++k)
         cut = cut->myNext;
     DMPZ second = cut->myNext;
     cut->myNext = nullptr;
-    DMPZ a = DMPZsort(f, cmp);
-    DMPZ b = DMPZsort(second, cmp);
+    DMPZ a = firstLength > 1 ? SortTerms(f, firstLength, cmp) : f;
+    DMPZ b = n - firstLength > 1 ? SortTerms(second, n - firstLength, cmp) : second;
     return DMPZmerge(a, b, cmp);
+}
+
+} // namespace
+
+DMPZ DMPZsort(DMPZ f, DMPZcmp cmp)
+{
+    // A list already in strictly decreasing order is its own sorted form: nothing to merge.
+    std::int64_t n = 0;
+    bool sorted = true;
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext) {
+        ++n;
+        if (sorted && t->myNext != nullptr && cmp(t->myExps, t->myNext->myExps) <= 0)
+            sorted = false;
+    }
+    if (sorted || n <= 1) {
+        // A single term with a zero coefficient cannot arise from the routines here.
+        return f;
+    }
+    return SortTerms(f, n, cmp);
 }
 
 void DMPZneg(DMPZ f) noexcept
@@ -534,14 +552,76 @@ DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i)
     return result.myRelease();
 }
 
+namespace {
+
+// Degrees up to this get a dense table of powers; higher ones only the powers that occur.
+constexpr DMPZexp DensePowerDegree = 1 << 12;
+
+// Refuses v^e before GMP would have to build a number beyond the library's bound.
+void CheckPower(DMPZval v, DMPZexp e)
+{
+    TmpInt base(static_cast<long>(v));
+    if (e > 1 && mpz_cmpabs_ui(base.get(), 1) > 0 &&
+        GMPLimits::PowerTooBig(base.get(), static_cast<std::uint64_t>(e)))
+        ZARTA_THROW(ERR::ArgTooBig, "DMPZeval");
+}
+
+// N = v^e.
+void PowerOf(mpz_ptr N, DMPZval v, DMPZexp e)
+{
+    CheckPower(v, e);
+    TmpInt base(static_cast<long>(v));
+    mpz_pow_ui(N, base.get(), static_cast<unsigned long>(e));
+}
+
+} // namespace
+
+DMPZPowerTable::DMPZPowerTable(const DMPZnode* f, const DMPZval* vals, const int* mask,
+                               std::int32_t skip)
+    : myDense(NumVars()), mySparse(NumVars())
+{
+    std::vector<DMPZexp> degrees(NumVars(), 0);
+    DMPZmax_exps(degrees.data(), f);
+    for (std::int32_t i = 0; i < NVARS; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (i == skip || (mask != nullptr && mask[k] == 0))
+            continue;
+        if (degrees[k] <= DensePowerDegree) {
+            CheckPower(vals[k], degrees[k]);
+            std::vector<Value> powers(static_cast<std::size_t>(degrees[k]) + 1);
+            mpz_set_ui(powers[0].get(), 1);
+            for (std::size_t e = 1; e < powers.size(); ++e)
+                mpz_mul_si(powers[e].get(), powers[e - 1].get(), static_cast<long>(vals[k]));
+            myDense[k] = std::move(powers);
+            continue;
+        }
+        for (const DMPZnode* t = f; t != nullptr; t = t->myNext) {
+            const DMPZexp e = t->myExps[i];
+            if (mySparse[k].count(e) != 0)
+                continue;
+            PowerOf(mySparse[k][e].get(), vals[k], e);
+        }
+    }
+}
+
+mpz_srcptr DMPZPowerTable::myPower(std::int32_t i, DMPZexp e) const noexcept
+{
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (!myDense[k].empty())
+        return myDense[k][static_cast<std::size_t>(e)].get();
+    return mySparse[k].find(e)->second.get();
+}
+
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
 {
+    const DMPZPowerTable powers(f, vals, mask, -1);
     ListBuilder result;
+    TmpInt c;
     for (; f != nullptr; f = f->myNext) {
-        TmpInt c(f->myCoeff);
-        for (std::size_t i = 0; i < NumVars() && mpz_sgn(c.get()) != 0; ++i)
-            if (mask[i] != 0)
-                MulByPower(c.get(), vals[i], f->myExps[i]);
+        mpz_set(c.get(), f->myCoeff);
+        for (std::int32_t i = 0; i < NVARS && mpz_sgn(c.get()) != 0; ++i)
+            if (mask[i] != 0 && f->myExps[i] != 0)
+                mpz_mul(c.get(), c.get(), powers.myPower(i, f->myExps[i]));
         if (mpz_sgn(c.get()) == 0)
             continue;
         DMPZ t = NewTermCopy(c.get(), f->myExps);
@@ -555,11 +635,13 @@ DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
 
 void DMPZeval(mpz_ptr N, const DMPZnode* f, const DMPZval* vals)
 {
+    const DMPZPowerTable powers(f, vals, nullptr, -1);
     TmpInt sum, c;
     for (; f != nullptr; f = f->myNext) {
         mpz_set(c.get(), f->myCoeff);
-        for (std::size_t i = 0; i < NumVars() && mpz_sgn(c.get()) != 0; ++i)
-            MulByPower(c.get(), vals[i], f->myExps[i]);
+        for (std::int32_t i = 0; i < NVARS && mpz_sgn(c.get()) != 0; ++i)
+            if (f->myExps[i] != 0)
+                mpz_mul(c.get(), c.get(), powers.myPower(i, f->myExps[i]));
         mpz_add(sum.get(), sum.get(), c.get());
     }
     mpz_set(N, sum.get());

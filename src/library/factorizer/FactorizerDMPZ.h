@@ -8,7 +8,9 @@
 #include <gmp.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -130,6 +132,37 @@ DMPZ DMPZmul(const DMPZnode* f, const DMPZnode* g);
 DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g);
 // New derivative with respect to variable i, in the order of f.
 DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i);
+
+// The powers vals[i]^e for the exponents e of the variables i selected (mask[i] != 0, every
+// variable for a null mask) but skip that occur in f, computed once for the evaluations of f's
+// terms.  A power beyond the library's size of big integers raises ERR::ArgTooBig (where
+// "DMPZeval").
+class DMPZPowerTable
+{
+public:
+    DMPZPowerTable(const DMPZnode* f, const DMPZval* vals, const int* mask, std::int32_t skip);
+    // vals[i]^e for a selected i and an exponent e of i in f.
+    mpz_srcptr myPower(std::int32_t i, DMPZexp e) const noexcept;
+
+private:
+    class Value
+    {
+    public:
+        Value() { mpz_init(myValue); }
+        Value(const Value&) = delete;
+        Value& operator=(const Value&) = delete;
+        ~Value() { mpz_clear(myValue); }
+        mpz_ptr get() noexcept { return myValue; }
+        mpz_srcptr get() const noexcept { return myValue; }
+
+    private:
+        mpz_t myValue;
+    };
+    // Per variable: the powers for exponents 0..deg when the degree is small (dense), else
+    // those for the exponents that occur, by exponent (sparse).
+    std::vector<std::vector<Value>> myDense;
+    std::vector<std::map<DMPZexp, Value>> mySparse;
+};
 
 // New polynomial: every variable i with mask[i] != 0 replaced by vals[i]; sorted
 // lexicographically with like terms merged.

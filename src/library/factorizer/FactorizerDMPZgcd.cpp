@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -225,12 +226,16 @@ DMPZ DMPZcontent_in(const DMPZnode* f, std::int32_t i)
 {
     if (f == nullptr)
         return nullptr;
-    const DMPZexp d = DMPZdeg(f, i);
+    // Only the exponents that occur have non-zero coefficients: a huge degree with few terms
+    // costs no more than a small one.
+    std::vector<DMPZexp> exps;
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
+        exps.push_back(t->myExps[i]);
+    std::sort(exps.begin(), exps.end(), std::greater<DMPZexp>());
+    exps.erase(std::unique(exps.begin(), exps.end()), exps.end());
     DMPZHolder g;
-    for (DMPZexp n = d; n >= 0; --n) {
+    for (DMPZexp n : exps) {
         DMPZHolder c(DMPZcoeff(f, i, n));
-        if (c == nullptr)
-            continue;
         if (g == nullptr) {
             g = std::move(c);
         } else {

@@ -89,11 +89,12 @@ void ReduceBy(DUPFF* f, const DUPFF* g)
         return;
     }
     const std::uint64_t p = CurrentFF.myPrime;
+    const WordReducer reduce(CurrentFF.myPrime);
     thread_local std::vector<std::uint64_t> work;
     work.assign(f->myCoeffs, f->myCoeffs + (f->myDeg + 1));
     const FFelem* gc = g->myCoeffs;
     for (std::int32_t i = f->myDeg; i >= dg; --i) {
-        const FFelem t = static_cast<FFelem>(work[static_cast<std::size_t>(i)] % p);
+        const FFelem t = reduce(work[static_cast<std::size_t>(i)]);
         if (t == 0)
             continue;
         const std::uint64_t m = p - MulNoCheck(t, lcInv);
@@ -103,7 +104,7 @@ void ReduceBy(DUPFF* f, const DUPFF* g)
     }
     std::int32_t deg = -1;
     for (std::int32_t j = 0; j < dg; ++j) {
-        f->myCoeffs[j] = static_cast<FFelem>(work[static_cast<std::size_t>(j)] % p);
+        f->myCoeffs[j] = reduce(work[static_cast<std::size_t>(j)]);
         if (f->myCoeffs[j] != 0)
             deg = j;
     }
@@ -452,32 +453,18 @@ DUPZ* DMPZevalDUPZ(const DMPZnode* F, std::int32_t v, const DMPZval* vals)
     const DMPZexp d = DMPZdeg(F, v);
     if (d > DUPZMaxCapacity)
         ZARTA_THROW(ERR::ArgTooBig, "DMPZevalDUPZ");
+    const DMPZPowerTable powers(F, vals, nullptr, v);
     DUPZ* result = DUPZnew(F == nullptr ? -1 : d);
-    mpz_t c, power;
+    mpz_t c;
     mpz_init(c);
-    mpz_init(power);
     for (const DMPZnode* t = F; t != nullptr; t = t->myNext) {
         mpz_set(c, t->myCoeff);
-        for (std::int32_t i = 0; i < NVARS && mpz_sgn(c) != 0; ++i) {
-            const DMPZexp e = t->myExps[i];
-            if (i == v || e == 0)
-                continue;
-            const DMPZval x = vals[i];
-            if (x == 0) {
-                mpz_set_ui(c, 0);
-                break;
-            }
-            const unsigned long absX =
-                x < 0 ? static_cast<unsigned long>(-(x + 1)) + 1UL : static_cast<unsigned long>(x);
-            mpz_ui_pow_ui(power, absX, static_cast<unsigned long>(e));
-            mpz_mul(c, c, power);
-            if (x < 0 && (e & 1) != 0)
-                mpz_neg(c, c);
-        }
+        for (std::int32_t i = 0; i < NVARS && mpz_sgn(c) != 0; ++i)
+            if (i != v && t->myExps[i] != 0)
+                mpz_mul(c, c, powers.myPower(i, t->myExps[i]));
         mpz_add(result->myCoeffs[t->myExps[v]], result->myCoeffs[t->myExps[v]], c);
     }
     mpz_clear(c);
-    mpz_clear(power);
     result->myDeg = result->myMaxDeg;
     while (result->myDeg >= 0 && mpz_sgn(result->myCoeffs[result->myDeg]) == 0)
         --result->myDeg;

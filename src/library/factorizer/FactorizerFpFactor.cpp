@@ -286,18 +286,23 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
     if (p < static_cast<FFelem>(n)) {
         // Column i from column i - 1 by p multiplications by x modulo f, each a shift and one
         // subtraction of a multiple of the monic f: p*n steps per column instead of a product.
-        // The entries stay unreduced within a column (at most p products below 2^31 each).
+        // The entries stay unreduced within a column (at most p products below 2^31 each, so
+        // below 2^47).
         std::vector<FFelem> monic(f->myCoeffs, f->myCoeffs + n);
         const FFelem lcInv = FFdiv(1, f->myCoeffs[n]);
         for (FFelem& c : monic)
             c = MulNoCheck(c, lcInv);
-        std::vector<std::uint64_t> s(size, 0);
-        s[0] = 1;
+        // The column lives in a window of a longer buffer: a multiplication by x moves the
+        // window down by one word instead of moving the words.
+        const WordReducer reduce(p);
+        const std::size_t shifts = static_cast<std::size_t>(p);
+        std::vector<std::uint64_t> buffer(size + shifts, 0);
+        buffer[shifts] = 1;
         for (std::int32_t i = 1; i < n; ++i) {
-            for (FFelem step = 0; step < p; ++step) {
-                const std::uint64_t top = s[size - 1] % p;
-                for (std::size_t j = size - 1; j > 0; --j)
-                    s[j] = s[j - 1];
+            std::uint64_t* s = buffer.data() + shifts;
+            for (std::size_t step = 0; step < shifts; ++step) {
+                const std::uint64_t top = reduce(s[size - 1]);
+                --s;
                 s[0] = 0;
                 if (top == 0)
                     continue;
@@ -305,10 +310,12 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
                 for (std::size_t j = 0; j < size; ++j)
                     s[j] += m * monic[j];
             }
+            // Back to the top of the buffer; downwards, since the two ranges overlap.
             const std::size_t col = static_cast<std::size_t>(i);
-            for (std::size_t j = 0; j < size; ++j) {
-                s[j] %= p;
-                matrix[j * size + col] = static_cast<FFelem>(s[j]);
+            for (std::size_t j = size; j-- > 0;) {
+                const FFelem r = reduce(s[j]);
+                buffer[shifts + j] = r;
+                matrix[j * size + col] = r;
             }
             FFelem& diag = matrix[col * size + col];
             diag = diag == 0 ? p - 1 : diag - 1;

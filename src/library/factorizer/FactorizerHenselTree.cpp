@@ -117,8 +117,12 @@ void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
         DUPZsub3(e.get(), target, t.get());
         DUPZdiv_scalar(e.get(), M);
         DUPZreduce_mod(e.get(), M);
-        // s = s*(2 - s*w) mod (u, M): the inverse of w modulo u, now correct modulo M.
-        MulRem(du.get(), s, w, u, M, tmp.get());
+        // s = s*(2 - s*w) mod (u, M): the inverse of w modulo u, now correct modulo M.  The
+        // product is taken with w reduced modulo u first, which gives the same residues.
+        DUPZcopy2(tmp.get(), w);
+        DUPZrem_monic_mod(tmp.get(), u, M);
+        DUPZcopy2(dw.get(), tmp.get());
+        MulRem(du.get(), s, dw.get(), u, M, tmp.get());
         DUPZneg(du.get());
         DUPZcopy2(t.get(), du.get());
         if (t->myDeg < 0) {

@@ -37,6 +37,26 @@ struct ZZmatDeleter
 };
 using ZZmatHolder = std::unique_ptr<ZZmat, ZZmatDeleter>;
 
+// The fields of the first primes of the prime sequence, kept from one solve to the next: every
+// solve starts the sequence afresh, and building a field's tables costs more than a small
+// elimination.  Process-wide like the current field; a few hundred kilobytes.
+constexpr std::size_t CachedSolveFields = 16;
+
+const FF* SolveField(std::size_t index, std::uint32_t p)
+{
+    static std::vector<FFHolder> cache;
+    if (index >= CachedSolveFields) {
+        static FFHolder last;
+        last.reset(FFctor(p));
+        return last.get();
+    }
+    while (cache.size() <= index)
+        cache.emplace_back();
+    if (cache[index] == nullptr || FFchar(cache[index].get()) != p)
+        cache[index].reset(FFctor(p));
+    return cache[index].get();
+}
+
 // The bit length of abs(n), 0 for n = 0.
 std::int64_t Bits(mpz_srcptr n) noexcept
 {
@@ -225,12 +245,11 @@ std::int32_t QQmatSolve(QQmat* X, const QQmat* A, const QQmat* B)
     int step = 3;
     double logSum = 0;
     std::vector<bool> unsolvable(static_cast<std::size_t>(c), false);
-    for (;;) {
+    for (std::size_t index = 0;; ++index) {
         const std::uint32_t p = PrimeSeqNext(primes.get());
         if (p == 0)
             ZARTA_THROW(PrimesExhausted, "QQmatSolve");
-        FFHolder field(FFctor(p));
-        FFselect(field.get());
+        FFselect(SolveField(index, p));
         if (!QQmatToFF(Ap.get(), A) || !QQmatToFF(Bp.get(), B))
             continue;
         const int pattern = FFmatSolve(Xp.get(), flags.data(), Ap.get(), Bp.get());

@@ -45,8 +45,8 @@ TEST(FactorizerDMPZfactor, RecordKeepsContentPowerAndNormalisedCopies)
     DMPZfactors_add(L.get(), g.get());
     // Stored negated (the leading term is x^2) and sorted degree-lexicographically; the content
     // is left to the caller.
-    EXPECT_EQ(ListOf(L.get()), (std::vector<std::pair<std::string, std::int32_t>>{
-                                   {"x^2 - y", 3}, {"x^2 - y", 2}}));
+    EXPECT_EQ(ListOf(L.get()),
+              (std::vector<std::pair<std::string, std::int32_t>>{{"x^2 - y", 3}, {"x^2 - y", 2}}));
     EXPECT_EQ(mpz_cmp_si(L->myContent, -5), 0);
     EXPECT_EQ(DMPZfactors_multiplicity_sum(L.get()), 5);
     EXPECT_EQ(Show(g.get()), "-x^2 + y");

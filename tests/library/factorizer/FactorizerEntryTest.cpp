@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <set>
@@ -300,6 +301,29 @@ TEST(FactorizerEntry, BadInputIsAnError)
             FactorTermList(1, TermList<ZZ>{{ZZ(1), {1L << 40}}});
         },
         ERR::ExpTooBig, "factor");
+}
+
+TEST(FactorizerEntry, HugeDegreesAreErrorsNotCrashes)
+{
+    // x^(2^30) - 1: no dense polynomial of that degree is built.
+    ExpectError(
+        [] {
+            FactorTermList(1, TermList<ZZ>{{ZZ(1), {1L << 30}}, {ZZ(-1), {0}}});
+        },
+        ERR::ArgTooBig, "DMPZtoDUPZ");
+    // x*y^(2^30) + 1 is irreducible (linear in x); its image at y = 1 is x + 1, and at a larger
+    // value its leading coefficient would be a power beyond the library's integers.
+    std::srand(1);
+    try {
+        const TermListFactorization<ZZ> r =
+            FactorTermList(2, TermList<ZZ>{{ZZ(1), {1, 1L << 30}}, {ZZ(1), {0, 0}}});
+        EXPECT_EQ(r.myRemaining, 1);
+        ASSERT_EQ(r.myFactors.size(), 1u);
+        EXPECT_EQ(r.myFactors[0].size(), 2u);
+    } catch (const ErrorInfo& err) {
+        EXPECT_EQ(err.myCode(), ERR::ArgTooBig);
+        EXPECT_EQ(err.myWhere(), "DMPZeval");
+    }
 }
 
 TEST(FactorizerEntry, TermsAddAndCancel)
