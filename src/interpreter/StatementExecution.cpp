@@ -7,6 +7,7 @@
 #include "Interpreter.h"
 #include "LeftValues.h"
 #include "OutputStream.h"
+#include "Packages.h"
 #include "ValuesContainers.h"
 
 #include "Zarta/ZZ.h"
@@ -572,7 +573,7 @@ ExecStatus UsingStatement::execute(RuntimeEnvironment* runtimeEnv) const
 
 ExecStatus PackageStatement::execute(RuntimeEnvironment* runtimeEnv) const
 {
-    return Statement::execute(runtimeEnv);
+    return InterpreterNS::executePackage(*this, runtimeEnv);
 }
 
 ExecStatus RingAssignStatement::execute(RuntimeEnvironment* runtimeEnv) const
