@@ -3,6 +3,9 @@
 #include "TerminalSession.h"
 
 #include "OutputStream.h"
+#include "RuntimeEnvironment.h"
+
+#include <map>
 
 #include <ostream>
 
@@ -85,16 +88,33 @@ std::int32_t TerminalSession::errorCount() const
     return static_cast<const SessionErrorReporter&>(*myReporter).sessionErrors();
 }
 
+namespace {
+
+// The package values of the top level, by package name.
+std::map<std::string, const InterpreterNS::Value*>
+packagesOf(InterpreterNS::RuntimeEnvironment& runtimeEnv)
+{
+    std::map<std::string, const InterpreterNS::Value*> packages;
+    for (const auto& [name, index] : runtimeEnv.getTopLevelNames()) {
+        const InterpreterNS::VariableSlot& slot = runtimeEnv.getTopLevelSlot(index);
+        if (!name.empty() && name[0] == '$' && slot.value)
+            packages.emplace(name, slot.value.get());
+    }
+    return packages;
+}
+
+} // namespace
+
 void TerminalSession::myLoadPackages(InterpreterNS::Interpreter& interpreter,
                                      const std::vector<std::string>& packageList)
 {
-    bool failed = false;
+    InterpreterNS::RuntimeEnvironment& runtimeEnv = interpreter.getRuntimeEnvironment();
+    // The file that defined each package, so that a file that defines the package of another
+    // one is told apart from a package that defines itself twice.
+    std::map<std::string, std::string> definedBy;
     for (const std::string& path : packageList) {
-        if (failed) {
-            myOut << IDE::skippingPackageMessage << path << '\n';
-            continue;
-        }
         myOut << IDE::loadingPackageMessage << path << std::endl;
+        const std::map<std::string, const InterpreterNS::Value*> before = packagesOf(runtimeEnv);
         interpreter.getErrorReporter()->resetCounts();
         interpreter.setStatus(InterpreterNS::IS_RUNNING);
         try {
@@ -106,9 +126,21 @@ void TerminalSession::myLoadPackages(InterpreterNS::Interpreter& interpreter,
             interpreter.reportError(e.reason);
         }
         interpreter.setStatus(InterpreterNS::IS_WAITING_FOR_COMMAND);
+        for (const auto& [name, value] : packagesOf(runtimeEnv)) {
+            const auto found = before.find(name);
+            if (found != before.end() && found->second == value)
+                continue;
+            const auto [owner, first] = definedBy.emplace(name, path);
+            if (!first && owner->second != path)
+                interpreter.reportError("The package file \"" + path + "\" defines the package " +
+                                        name + ", which the package file \"" + owner->second +
+                                        "\" defines already");
+        }
+        // NB: one failed package does not keep the others from loading.
         if (interpreter.getErrorReporter()->getErrorCount() != 0) {
             myOut << IDE::packageAutoLoadFailedMessage << std::flush;
-            failed = true;
+            interpreter.reportError("The package file \"" + path + "\" has not been loaded " +
+                                    "completely; the other packages are loaded all the same");
         }
     }
 }
