@@ -136,7 +136,7 @@ RightValuePtr reverse(const Call& call, RuntimeEnvironment* runtimeEnv)
 RightValuePtr NewList(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     const std::int64_t arguments = checkNumberOfArgsInRange(call, 1, 2);
-    const ZZ& length = evalArgAs<ZZValue>(call, 0, runtimeEnv)->getZZ();
+    const ZZ length = evalArgAs<ZZValue>(call, 0, runtimeEnv)->getZZ();
     std::int32_t n = 0;
     if (!IsConvertible(n, length) || n < 0)
         throw RuntimeException("invalid length", *call.args[0].exp);

@@ -264,6 +264,9 @@ public:
     // left behind, whose memory is reused, or a new zero. Its value is unspecified.
     static ZZ spareZZ();
 
+    // NB: a reference into the value, like every payload accessor of the values: it dangles
+    // once the last pointer to the value is dropped, so copy the result of a call on a value
+    // that only a temporary holds (const ZZ n = evalAs(...)->getZZ()).
     const ZZ& getZZ() const { return myZZ; }
 
     std::ostream& dump(std::ostream& out) const override;
