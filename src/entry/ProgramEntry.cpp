@@ -1,6 +1,7 @@
 // The start-up steps shared by the Z5 IDE and the zarta terminal runner.
 #include "ProgramEntry.h"
 
+#include "Help.h"
 #include "LineProviders.h"
 
 #include <algorithm>
@@ -249,6 +250,7 @@ int collectPackages(const CommandLine& commandLine, std::vector<std::string>& pa
             << ".\n\n";
     if (!commandLine.myPackageDirectoryGiven && access("packages", F_OK) != 0)
         packageDirectory = ".";
+    OnlineHelp::setHelpFilePath(helpFilePath(packageDirectory));
     if (commandLine.myPreamble)
         out << "Loading packages from directory " << packageDirectory << std::endl;
     return scanPackageDirectory(packageDirectory, packageDirectory.size() + 1, packageList,

@@ -586,9 +586,4 @@ ExecStatus UseStatement::execute(RuntimeEnvironment* runtimeEnv) const
     return Statement::execute(runtimeEnv);
 }
 
-ExecStatus HelpStatement::execute(RuntimeEnvironment* runtimeEnv) const
-{
-    return Statement::execute(runtimeEnv);
-}
-
 } // namespace Zarta::AST
