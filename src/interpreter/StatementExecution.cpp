@@ -395,16 +395,14 @@ ExecStatus executeSteppingThrough(const AST::Statement& statement, RuntimeEnviro
         stepOver = interpreter.debuggerPause(statement);
     if (!stepOver)
         return statement.execute(runtimeEnv);
-    // Stepping over a statement that leaves its loop or function resumes single-stepping when
-    // that frame is popped.
-    if (dynamic_cast<const AST::BreakStatement*>(&statement) != nullptr ||
-        dynamic_cast<const AST::ContinueStatement*>(&statement) != nullptr) {
-        runtimeEnv->getTopFrame()->stepOutRequested.store(true);
-        return statement.execute(runtimeEnv);
-    }
+    // Stepping over a Return resumes single-stepping when its function's frame is popped. A
+    // Break or Continue ends with a status, not by a jump, so stepping resumes as after any
+    // statement: at the next node the loop runs, or the first one after the loop.
     if (dynamic_cast<const AST::ReturnStatement*>(&statement) != nullptr) {
-        runtimeEnv->getInnermostFunctionFrame()->stepOutRequested.store(true);
-        return statement.execute(runtimeEnv);
+        if (Frame* const function = runtimeEnv->findInnermostFunctionFrame()) {
+            function->stepOutRequested.store(true);
+            return statement.execute(runtimeEnv);
+        }
     }
     try {
         const ExecStatus status = statement.execute(runtimeEnv);
