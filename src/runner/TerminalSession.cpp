@@ -2,6 +2,8 @@
 // standard input, run by one interpreter; or only parsed and dumped.
 #include "TerminalSession.h"
 
+#include "InterruptKey.h"
+
 #include "OutputStream.h"
 #include "RuntimeEnvironment.h"
 
@@ -157,9 +159,11 @@ void TerminalSession::myRunFile(const std::string& fileName)
     myInterpreter->runScript(provider);
 }
 
-int TerminalSession::run(const std::vector<std::string>& packageList)
+int TerminalSession::run(const std::vector<std::string>& packageList, InterruptKey* interruptKey)
 {
     InterpreterNS::Interpreter& interpreter = *myInterpreter;
+    if (interruptKey != nullptr)
+        interruptKey->watch(interpreter, myOut);
     InterpreterNS::runOnInterpreterStack([&] {
         myLoadPackages(interpreter, packageList);
         for (const std::string& fileName : myCommandLine.myFileNames) {
@@ -174,6 +178,8 @@ int TerminalSession::run(const std::vector<std::string>& packageList)
         }
         return 0;
     });
+    if (interruptKey != nullptr)
+        interruptKey->stopWatching();
     myOut.flush();
     return errorCount() == 0 ? 0 : 1;
 }
@@ -232,10 +238,10 @@ DumpSession::myShow(const boost::intrusive_ptr<AST::Statement>& statement)
 
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
-                       std::ostream& out, std::ostream& errorStream)
+                       std::ostream& out, std::ostream& errorStream, InterruptKey* interruptKey)
 {
     if (!options.myDump)
-        return TerminalSession(commandLine, input, out, errorStream).run(packageList);
+        return TerminalSession(commandLine, input, out, errorStream).run(packageList, interruptKey);
     DumpSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
                         errorStream, out);
     for (const std::string& fileName : commandLine.myFileNames)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -327,6 +329,44 @@ TEST_F(TerminalRunner, AnEntryOfThePackageTreeThatCannotBeReadDoesNotStopTheStar
               "Loading package: " + (myDir / "packages" / "a.zpkg5").string() + "\n1\n");
     EXPECT_EQ(r.myErrorOutput, "WARNING: Skipping " + (myDir / "packages" / "dangling").string() +
                                    ": No such file or directory\n");
+}
+
+TEST_F(TerminalRunner, CtrlCInterruptsTheRunningStatementAndASecondOneWhileIdleEndsTheSession)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    // The loop starts right after the word is out.
+    zarta.type("N := 0; PrintLn \"go\"; While True Do N := N + 1; EndWhile;\n");
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    // The session goes on with the next statement.
+    zarta.type("PrintLn N > 0;\n");
+    ASSERT_TRUE(zarta.waitForOutput("true\n", 10s)) << zarta.output();
+    // A Ctrl-C while nothing runs, after a statement has run, only says how to end.
+    zarta.signal(SIGINT);
+    ASSERT_TRUE(zarta.waitForOutput("press Ctrl-C again", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myExitCode, 1) << "the interrupt was reported as an error";
+    EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
+    EXPECT_EQ(r.myOutput.find("Bye."), std::string::npos);
+}
+
+TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    zarta.type("PrintLn \"go\"; While True Do EndWhile;\n");
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    // The next prompt says the loop has ended.
+    ASSERT_TRUE(zarta.waitForOutput("go\n\n# ", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
 }
 
 TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)
