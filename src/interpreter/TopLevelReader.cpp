@@ -132,9 +132,17 @@ TopLevelReader::Outcome TopLevelReader::readAll(const StatementHandler& handler)
 
 TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& handler)
 {
+    myBailedOut = false;
+    const Outcome outcome = myReadStatement(handler);
+    if (myInputKind == InputKind::Console && outcome == Outcome::ReadOn)
+        myLimitErrorsOfTypedLine();
+    return outcome;
+}
+
+TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& handler)
+{
     const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
     myLexer->resetLineChain();
-    const std::int32_t previousErrors = reporter->getErrorCount();
     if (myInputKind != InputKind::File)
         reporter->resetCounts();
     SourcePosition statementStart = endOfFilePosition();
@@ -146,9 +154,6 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
                 return Outcome::EndOfInput;
             statementStart = first.getBegin();
             myParser->ungetToken(first);
-            if (myInputKind == InputKind::Console &&
-                myTooManyErrorsOnOneLine(previousErrors, first))
-                return Outcome::ReadOn;
             statement = myParser->parseTopLevelStatement();
         } catch (const TooManyErrorsException&) {
             throw;
@@ -175,18 +180,21 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
         reporter->reportError(e.reason);
         if (myInputKind == InputKind::File)
             return Outcome::TooManyErrors;
-        // The rest of the statement is skipped, so that it does not start the errors again.
-        // NB: with the counts set aside, so that an error in the skipped input cannot bail
-        // out again; they are put back afterwards.
-        const std::int32_t counted = reporter->getErrorCount();
-        reporter->resetCounts();
-        try {
-            myParser->recoverFromError(statementStart);
-        } catch (const BaseException&) {
-            // Input that cannot be read is met again, and reported, by the next statement.
+        myBailedOut = true;
+        if (myInputKind == InputKind::Script) {
+            // The rest of the statement is skipped, so that it does not start the errors again.
+            // NB: with the counts set aside, so that an error in the skipped input cannot bail
+            // out again; they are put back afterwards.
+            const std::int32_t counted = reporter->getErrorCount();
+            reporter->resetCounts();
+            try {
+                myParser->recoverFromError(statementStart);
+            } catch (const BaseException&) {
+                // Input that cannot be read is met again, and reported, by the next statement.
+            }
+            for (std::int32_t i = 0; i < counted; ++i)
+                reporter->countError();
         }
-        for (std::int32_t i = 0; i < counted; ++i)
-            reporter->countError();
         return Outcome::ReadOn;
     } catch (const IOException& e) {
         reporter->countError();
@@ -198,29 +206,30 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
     return Outcome::ReadOn;
 }
 
-bool TopLevelReader::myTooManyErrorsOnOneLine(std::int32_t previousErrors, const Token& first)
+void TopLevelReader::myLimitErrorsOfTypedLine()
 {
-    // NB: typed input abandons a statement at its first error, and the rest of the line may
-    // fail again statement by statement, each with counts of its own; so the errors of the
-    // statements that began on one line count together.
-    const boost::intrusive_ptr<Line>& line = first.getBegin().getLine();
-    if (previousErrors == 0 || line != myLineOfLastError)
-        myErrorsOnLine = 0;
-    myErrorsOnLine += previousErrors;
-    myLineOfLastError = line;
-    if (myErrorsOnLine <= maxErrorsPerStatement)
-        return false;
-    myErrorsOnLine = 0;
     const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
-    const TooManyErrorsException tooMany;
-    reporter->countError();
-    reporter->reportError(tooMany.reason);
-    try {
-        myParser->recoverFromError(first.getBegin());
-    } catch (const BaseException&) {
-        // Input that cannot be read is met again, and reported, by the next statement.
+    const std::int32_t errors = reporter->getErrorCount();
+    if (errors == 0 && !myBailedOut)
+        return;
+    const boost::intrusive_ptr<Line>& line = myLexer->getCurrentLine();
+    // NB: a statement given up at its first error leaves the rest of its line to the next
+    // statement, so a line such as "X := - - - ... 1;" fails once per operator; without this
+    // count a million operators would give a million reports.
+    if (line && line == myErrorLine)
+        myErrorsOnLine += errors;
+    else
+        myErrorsOnLine = errors;
+    myErrorLine = line;
+    if (!myBailedOut && myErrorsOnLine <= maxReportedErrors)
+        return;
+    if (!myBailedOut) {
+        reporter->countError();
+        reporter->reportError(TooManyErrorsException().reason);
     }
-    return true;
+    myLexer->skipRestOfLine();
+    myErrorLine.reset();
+    myErrorsOnLine = 0;
 }
 
 void TopLevelReader::myReport(const ExceptionWithSourcePosition& e,

@@ -1,5 +1,6 @@
 // Tests of the zarta executable, run as a separate process the way a user runs it.
 #include "ProcessRunner.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace Zarta::Testing {
@@ -21,15 +21,7 @@ namespace fs = std::filesystem;
 class TerminalRunner : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        myDir = fs::temp_directory_path() /
-                ("zarta-runner-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(myDir);
-        fs::create_directories(myDir / "packages");
-    }
-    void TearDown() override { fs::remove_all(myDir); }
+    void SetUp() override { fs::create_directories(myDir / "packages"); }
 
     ProcessResult run(const std::vector<std::string>& args, const std::string& input = "")
     {
@@ -39,7 +31,8 @@ protected:
         return runProcess(all, input);
     }
 
-    fs::path myDir;
+    const TemporaryDirectory myTemporary{"zarta-runner-"};
+    const fs::path myDir = myTemporary.path();
 };
 
 TEST_F(TerminalRunner, HelpPrintsTheUsageWithTheProgramName)
@@ -190,6 +183,27 @@ TEST_F(TerminalRunner, TypedStatementAfterAnErrorKeepsTheRestOfItsLine)
         EXPECT_NE(r.myErrorOutput.find("ERROR: "), std::string::npos) << r.myErrorOutput;
         EXPECT_EQ(r.myErrorOutput.find("Assertion"), std::string::npos) << r.myErrorOutput;
     }
+}
+
+TEST_F(TerminalRunner, TypedLineOfAMillionErrorsStopsAtTheErrorLimitAndReadsOn)
+{
+    // Each "- -" ends a typed statement, and the next one begins right after it.
+    std::string input = "X := ";
+    for (int i = 0; i < 1000000; ++i)
+        input += "- ";
+    input += "1;\nY := 2;\n";
+    const ProcessResult r = run({"--dump"}, input);
+    EXPECT_EQ(r.myExitCode, 1);
+    std::size_t errors = 0;
+    for (std::size_t at = r.myErrorOutput.find("ERROR: "); at != std::string::npos;
+         at = r.myErrorOutput.find("ERROR: ", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 16u) << "fifteen errors and the bail-out, as a sourced file has";
+    const std::string last = "ERROR: Too many errors, bailing out\n";
+    ASSERT_GE(r.myErrorOutput.size(), last.size());
+    EXPECT_EQ(r.myErrorOutput.substr(r.myErrorOutput.size() - last.size()), last);
+    // The rest of the line is dropped; the next line is read and handed on.
+    EXPECT_EQ(r.myOutput, "\n# \n# " + id("Y") + " := 2; \n\n# ");
 }
 
 TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
