@@ -1,5 +1,5 @@
-// A test fixture for running texts of the language: an interpreter that prints into strings and
-// runs each text as a script on its own stack, with the messages of the errors it reported.
+// A fixture for the tests that run programs of the language: an interpreter writing its output
+// and its reports into strings, which runs texts as scripts on its own stack.
 #ifndef ZARTA_TESTS_INTERPRETER_INTERPRETERTESTING_H
 #define ZARTA_TESTS_INTERPRETER_INTERPRETERTESTING_H
 
@@ -10,6 +10,7 @@
 #include "ValuesTesting.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
@@ -21,8 +22,9 @@ namespace Zarta::InterpreterNS::Testing {
 class Interpreting : public WithGlobalManager
 {
 protected:
-    Interpreting()
-        : myReporter(new LexerNS::DefaultErrorReporter(2, new CppOutputStreamValue(myErrors))),
+    explicit Interpreting(int warningLevel = 2)
+        : myReporter(
+              new LexerNS::DefaultErrorReporter(warningLevel, new CppOutputStreamValue(myErrors))),
           myInterpreter(new Interpreter(false, new ParserNS::Testing::TextLineProvider(""),
                                         myReporter, new CppOutputStreamValue(myOutput), false))
     {}
@@ -38,16 +40,20 @@ protected:
         return myOutput.str();
     }
 
-    // The messages of the errors reported by the last run, in order.
-    std::vector<std::string> errors() const
+    // The messages of the reports of the last run that begin with prefix, in order.
+    std::vector<std::string> reports(const std::string& prefix) const
     {
         std::vector<std::string> messages;
         std::istringstream lines(myErrors.str());
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("ERROR: ", 0) == 0)
-                messages.push_back(line.substr(7));
+            if (line.rfind(prefix, 0) == 0)
+                messages.push_back(line.substr(prefix.size()));
         return messages;
     }
+    // The messages of the errors reported by the last run, in order.
+    std::vector<std::string> errors() const { return reports("ERROR: "); }
+    // The messages of the warnings shown by the last run, in order.
+    std::vector<std::string> warnings() const { return reports("WARNING: "); }
 
     RuntimeEnvironment& environment() { return myInterpreter->getRuntimeEnvironment(); }
 
