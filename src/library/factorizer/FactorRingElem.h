@@ -17,10 +17,11 @@ namespace FactorizerNS {
 // a coefficient that is not an integer.
 TermList<ZZ> RingElemToTermList(ConstRefRingElem f);
 
-// result := the sum of the terms, in list order, of the sparse polynomial ring result lies in;
-// each term has one exponent per indeterminate.  ERR::NotSparsePolyRing (where
-// "AsSparsePolyRing(ring)") unless result lies in a sparse polynomial ring; the errors of
-// monomial for a term of the wrong length; result is unchanged on an error.
+// result := the sum of the terms in the sparse polynomial ring result lies in; each term has one
+// exponent per indeterminate, and terms with equal exponents add.  ERR::NotSparsePolyRing (where
+// "AsSparsePolyRing(ring)") unless result lies in a sparse polynomial ring; ERR::NegExp and
+// ERR::ExpTooBig (where "factorize") for an exponent below 0 or above 2^31 - 1; the errors of
+// PPMonoidElem(PPM, ExpVec) for a term of the wrong length.  result is unchanged on an error.
 void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms);
 
 } // namespace FactorizerNS

@@ -15,6 +15,7 @@
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -41,20 +42,33 @@ TermList<ZZ> RingElemToTermList(ConstRefRingElem f)
 void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(result));
-    RingElem sum(P);
+    std::vector<PPMonoidElem> pps;
+    std::vector<std::size_t> order;
     std::vector<std::int32_t> exps;
-    for (const PolyTerm<ZZ>& term : terms) {
-        if (IsZero(term.myCoeff))
-            continue;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
         exps.clear();
-        for (long e : term.myExps) {
+        for (long e : terms[i].myExps) {
             if (e < 0)
                 ZARTA_THROW(ERR::NegExp, "factorize");
             if (e > std::numeric_limits<std::int32_t>::max())
                 ZARTA_THROW(ERR::ExpTooBig, "factorize");
             exps.push_back(static_cast<std::int32_t>(e));
         }
-        sum += monomial(P, term.myCoeff, exps);
+        pps.emplace_back(PPM(P), exps);
+        order.push_back(i);
+    }
+    // Appending the terms in decreasing term order builds the polynomial in linear time; equal
+    // power products are summed first.
+    std::sort(order.begin(), order.end(),
+              [&pps](std::size_t a, std::size_t b) { return pps[b] < pps[a]; });
+    RingElem sum(P);
+    for (std::size_t k = 0; k < order.size();) {
+        const PPMonoidElem& pp = pps[order[k]];
+        ZZ c;
+        for (; k < order.size() && pps[order[k]] == pp; ++k)
+            c += terms[order[k]].myCoeff;
+        if (!IsZero(c))
+            PushBack(sum, RingElem(CoeffRing(P), c), pp);
     }
     result = sum;
 }

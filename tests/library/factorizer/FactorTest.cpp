@@ -175,7 +175,16 @@ TEST_F(Factor, KnownMultivariateFactorizationsOverTheIntegers)
     const RingElem q = x * x + y * z - 1;
     // Linear in z with coprime coefficients x^2 + y and x - y^3.
     const RingElem r = (x * x + y) * z + x - power(y, 3);
+    // u^4 + 1 (the eighth cyclotomic polynomial) and u^6 + 2 (Eisenstein at 2) are irreducible,
+    // and u = 1 + x + y + z is an invertible change of variables.
+    const RingElem u = 1 + x + y + z;
+    const RingElem u1 = power(u, 4) + 1, u2 = power(u, 6) + 2;
     std::vector<Case> cases = {
+        {"((1 + x + y + z)^4 + 1)^2 ((1 + x + y + z)^6 + 2)",
+         power(u1, 2) * u2,
+         {u1, u2},
+         {2, 1},
+         one},
         {"4 (x^2 + yz - 1)^2 (x - y)^3 (3y + 2z)",
          4 * power(q, 2) * power(x - y, 3) * (3 * y + 2 * z),
          {q, x - y, 3 * y + 2 * z},
@@ -356,6 +365,20 @@ TEST_F(Factor, TermListConversions)
         TermListToRingElem(back, terms);
         EXPECT_TRUE(back == f) << back;
     }
+    // Terms with equal exponents add up, and cancelling ones vanish, in any order.
+    const RingElem X = indet(ZZxyz, 0), Y = indet(ZZxyz, 1);
+    const std::vector<std::pair<TermList<ZZ>, RingElem>> lists = {
+        {{{ZZ(2), {1, 0, 0}}, {ZZ(3), {0, 1, 0}}, {ZZ(-2), {1, 0, 0}}}, 3 * Y},
+        {{{ZZ(1), {0, 0, 0}}, {ZZ(5), {0, 2, 1}}, {ZZ(4), {3, 0, 0}}, {ZZ(1), {0, 0, 0}}},
+         2 + 5 * Y * Y * indet(ZZxyz, 2) + 4 * power(X, 3)},
+        {{{ZZ(0), {4, 4, 4}}}, RingElem(ZZxyz, 0)},
+        {{}, RingElem(ZZxyz, 0)},
+    };
+    for (const auto& c : lists) {
+        RingElem g(ZZxyz, 1);
+        TermListToRingElem(g, c.first);
+        EXPECT_TRUE(g == c.second) << g;
+    }
     // Integer rationals convert; a proper fraction does not.
     const RingElem x = indet(QQx, 0);
     const TermList<ZZ> t = RingElemToTermList(4 * x - 3);
@@ -366,6 +389,23 @@ TEST_F(Factor, TermListConversions)
                   "factorize");
     ExpectError([&] { RingElemToTermList(RingElem(RingZ(), 3)); }, ERR::NotSparsePolyRing,
                 "AsSparsePolyRing(ring)");
+    RingElem unchanged = X + 1;
+    ExpectError(
+        [&] {
+            TermListToRingElem(unchanged, {{ZZ(1), {1, 0, 0}}, {ZZ(1), {0, -1, 0}}});
+        },
+        ERR::NegExp, "factorize");
+    ExpectError(
+        [&] {
+            TermListToRingElem(unchanged, {{ZZ(1), {2147483648L, 0, 0}}});
+        },
+        ERR::ExpTooBig, "factorize");
+    ExpectError(
+        [&] {
+            TermListToRingElem(unchanged, {{ZZ(1), {1, 0}}});
+        },
+        ERR::BadArraySize, "PPMonoidElem(PPM, ExpVec)  or  PPMonoidBase::myNewCheckVecSize");
+    EXPECT_TRUE(unchanged == X + 1);
     RingElem n(RingZ(), 3);
     ExpectError([&] { TermListToRingElem(n, {}); }, ERR::NotSparsePolyRing,
                 "AsSparsePolyRing(ring)");
