@@ -34,8 +34,7 @@ public:
     // free-text error "Inexact division" (same where) when y does not divide x.
     void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     // ERR::ZeroRingElem for 0 and ERR::InvertibleRingElem for a unit (where
-    // "RingBase::myIsIrred(rawx)"); the test by factorization is not available in this library
-    // yet: ERR::NYI (where "IsIrredPoly(f)") for every other f.
+    // "RingBase::myIsIrred(rawx)"); otherwise IsIrredPoly (factor.h) of f, which is not copied.
     bool myIsIrred(ConstRawPtr f) const override;
 
     virtual std::int32_t myNumIndets() const = 0;

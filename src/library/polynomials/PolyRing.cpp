@@ -5,6 +5,7 @@
 #include "Zarta/CanonicalHom.h"
 #include "Zarta/FractionField.h"
 #include "Zarta/error.h"
+#include "Zarta/factor.h"
 
 #include <cstddef>
 
@@ -79,7 +80,8 @@ bool PolyRingBase::myIsIrred(ConstRawPtr f) const
         ZARTA_THROW(ERR::ZeroRingElem, "RingBase::myIsIrred(rawx)");
     if (myIsInvertible(f))
         ZARTA_THROW(ERR::InvertibleRingElem, "RingBase::myIsIrred(rawx)");
-    ZARTA_THROW(ERR::NYI, "IsIrredPoly(f)");
+    const ring P(this);
+    return IsIrredPoly(ConstRefRingElem(P, f));
 }
 
 std::vector<RingElem> PolyRingBase::myIndets(const std::string& head) const
