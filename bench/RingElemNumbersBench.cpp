@@ -16,12 +16,18 @@ namespace {
 
 using namespace Zarta;
 
+// x + y, x * y, x += y; then x with a machine integer and with a ZZ scalar (y's value for the
+// integers, an integer of y's size for the rationals), which the ring uses directly.
 enum class Op
 {
     Add,
     Mul,
     AddAssign,
-    AddMachine
+    AddMachine,
+    MulMachine,
+    AddAssignMachine,
+    AddZZ,
+    MulZZ
 };
 
 constexpr std::int32_t smallOperand = 123456789;
@@ -51,7 +57,8 @@ void MakeRationals(QQ& p, QQ& q, std::int64_t bits)
 }
 
 template <Op op>
-void RingElemLoop(benchmark::State& state, const ring& R, const RingElem& x, const RingElem& y)
+void RingElemLoop(benchmark::State& state, const ring& R, const RingElem& x, const RingElem& y,
+                  const ZZ& N)
 {
     RingElem z(R);
     RingElem acc(x);
@@ -62,8 +69,16 @@ void RingElemLoop(benchmark::State& state, const ring& R, const RingElem& x, con
             z = x * y;
         else if constexpr (op == Op::AddAssign)
             acc += y;
-        else
+        else if constexpr (op == Op::AddMachine)
             z = x + smallOperand;
+        else if constexpr (op == Op::MulMachine)
+            z = x * smallOperand;
+        else if constexpr (op == Op::AddAssignMachine)
+            acc += smallOperand;
+        else if constexpr (op == Op::AddZZ)
+            z = x + N;
+        else
+            z = x * N;
         benchmark::DoNotOptimize(raw(z));
         benchmark::DoNotOptimize(raw(acc));
     }
@@ -74,15 +89,17 @@ template <Op op> void BM_RingZ(benchmark::State& state)
     ZZ a, b;
     MakeIntegers(a, b, state.range(0));
     const ring& R = RingZ();
-    RingElemLoop<op>(state, R, RingElem(R, a), RingElem(R, b));
+    RingElemLoop<op>(state, R, RingElem(R, a), RingElem(R, b), b);
 }
 
 template <Op op> void BM_RingQ(benchmark::State& state)
 {
     QQ p, q;
     MakeRationals(p, q, state.range(0));
+    ZZ a, b;
+    MakeIntegers(a, b, state.range(0));
     const ring& R = RingQ();
-    RingElemLoop<op>(state, R, RingElem(R, p), RingElem(R, q));
+    RingElemLoop<op>(state, R, RingElem(R, p), RingElem(R, q), b);
 }
 
 template <Op op> void BM_RawZ(benchmark::State& state)
@@ -93,14 +110,18 @@ template <Op op> void BM_RawZ(benchmark::State& state)
     mpz_init(z);
     mpz_init_set(acc, mpzref(a));
     for (auto _ : state) {
-        if constexpr (op == Op::Add)
+        if constexpr (op == Op::Add || op == Op::AddZZ)
             mpz_add(z, mpzref(a), mpzref(b));
-        else if constexpr (op == Op::Mul)
+        else if constexpr (op == Op::Mul || op == Op::MulZZ)
             mpz_mul(z, mpzref(a), mpzref(b));
         else if constexpr (op == Op::AddAssign)
             mpz_add(acc, acc, mpzref(b));
-        else
+        else if constexpr (op == Op::AddMachine)
             mpz_add_ui(z, mpzref(a), smallOperand);
+        else if constexpr (op == Op::MulMachine)
+            mpz_mul_ui(z, mpzref(a), smallOperand);
+        else
+            mpz_add_ui(acc, acc, smallOperand);
         benchmark::DoNotOptimize(z);
         benchmark::DoNotOptimize(acc);
     }
@@ -112,12 +133,16 @@ template <Op op> void BM_RawQ(benchmark::State& state)
 {
     QQ p, q;
     MakeRationals(p, q, state.range(0));
-    mpq_t z, acc, n;
+    ZZ a, b;
+    MakeIntegers(a, b, state.range(0));
+    mpq_t z, acc, n, N;
     mpq_init(z);
     mpq_init(acc);
     mpq_set(acc, mpqref(p));
     mpq_init(n);
     mpq_set_ui(n, smallOperand, 1);
+    mpq_init(N);
+    mpq_set_z(N, mpzref(b));
     for (auto _ : state) {
         if constexpr (op == Op::Add)
             mpq_add(z, mpqref(p), mpqref(q));
@@ -125,11 +150,20 @@ template <Op op> void BM_RawQ(benchmark::State& state)
             mpq_mul(z, mpqref(p), mpqref(q));
         else if constexpr (op == Op::AddAssign)
             mpq_add(acc, acc, mpqref(q));
-        else
+        else if constexpr (op == Op::AddMachine)
             mpq_add(z, mpqref(p), n);
+        else if constexpr (op == Op::MulMachine)
+            mpq_mul(z, mpqref(p), n);
+        else if constexpr (op == Op::AddAssignMachine)
+            mpq_add(acc, acc, n);
+        else if constexpr (op == Op::AddZZ)
+            mpq_add(z, mpqref(p), N);
+        else
+            mpq_mul(z, mpqref(p), N);
         benchmark::DoNotOptimize(z);
         benchmark::DoNotOptimize(acc);
     }
+    mpq_clear(N);
     mpq_clear(n);
     mpq_clear(acc);
     mpq_clear(z);
@@ -145,6 +179,10 @@ ZARTA_RING_BENCH(Add);
 ZARTA_RING_BENCH(Mul);
 ZARTA_RING_BENCH(AddAssign);
 ZARTA_RING_BENCH(AddMachine);
+ZARTA_RING_BENCH(MulMachine);
+ZARTA_RING_BENCH(AddAssignMachine);
+ZARTA_RING_BENCH(AddZZ);
+ZARTA_RING_BENCH(MulZZ);
 
 } // namespace
 

@@ -1,6 +1,7 @@
-// Cost of multiply-add loops (a dot product) modulo a small prime: the 32-bit arithmetic with
-// its reciprocal reduction, the double arithmetic, and elements of a small prime field through
-// the ring interface, against a plain remainder by the hardware division.
+// Cost of multiply-add loops (a dot product, and Horner's rule at a machine integer) modulo a
+// small prime: the 32-bit arithmetic with its reciprocal reduction, the double arithmetic, and
+// elements of a small prime field through the ring interface, against a plain remainder by the
+// hardware division.
 #include "Zarta/GlobalManager.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingFpDouble.h"
@@ -191,5 +192,43 @@ void BM_RingFpDoubleRingElemAddMul(benchmark::State& state)
     RingElemAddMul(state, NewFpDouble, LargePrime);
 }
 BENCHMARK(BM_RingFpDoubleRingElemAddMul);
+
+// Horner's rule with a machine-integer point, acc = acc * 31 + a[i]: the scalar meets the
+// element directly, first on residues, then on elements of the field.
+constexpr std::uint32_t HornerPoint = 31;
+
+void BM_SmallFpImplHorner(benchmark::State& state)
+{
+    const Zarta::SmallFpImpl F(SmallPrime, ResidueSetting::NonNegativeResidues);
+    const std::vector<std::uint32_t> a = Residues(SmallPrime, 1);
+    for (auto _ : state) {
+        Zarta::SmallFpImpl::value_t acc = 0;
+        for (std::int64_t i = 0; i < VectorLength; ++i)
+            acc = F.myAdd(F.myMul(acc, HornerPoint), a[i]);
+        benchmark::DoNotOptimize(acc);
+    }
+    SetCounters(state);
+}
+BENCHMARK(BM_SmallFpImplHorner);
+
+void BM_RingFpRingElemHorner(benchmark::State& state)
+{
+    const Zarta::GlobalManager manager;
+    const Zarta::ring F = NewFp(SmallPrime);
+    std::vector<Zarta::RingElem> a;
+    for (const std::uint32_t x : Residues(SmallPrime, 1))
+        a.emplace_back(F, x);
+    Zarta::RingElem acc(F);
+    for (auto _ : state) {
+        acc = 0;
+        for (std::int64_t i = 0; i < VectorLength; ++i) {
+            acc *= HornerPoint;
+            acc += a[i];
+        }
+        benchmark::DoNotOptimize(raw(acc).myRawPtr());
+    }
+    SetCounters(state);
+}
+BENCHMARK(BM_RingFpRingElemHorner);
 
 } // namespace

@@ -78,12 +78,14 @@ public:
     // dst := src (myOrdvWords words); swaps the words of two order vectors.
     void myAssign(OrdvWord* dst, const OrdvWord* src) const noexcept
     {
-        for (std::int32_t w = 0; w < myOrdvWordsValue; ++w)
+        const std::int32_t words = myOrdvWordsValue;
+        for (std::int32_t w = 0; w < words; ++w)
             dst[w] = src[w];
     }
     void mySwap(OrdvWord* ordv1, OrdvWord* ordv2) const noexcept
     {
-        for (std::int32_t w = 0; w < myOrdvWordsValue; ++w) {
+        const std::int32_t words = myOrdvWordsValue;
+        for (std::int32_t w = 0; w < words; ++w) {
             const OrdvWord t = ordv1[w];
             ordv1[w] = ordv2[w];
             ordv2[w] = t;
@@ -107,37 +109,57 @@ public:
     // ERR::ExpTooBig (where "PP * PP") when an entry would exceed 65535, r unchanged then.
     void myMul(OrdvWord* r, const OrdvWord* a, const OrdvWord* b) const
     {
+        // NB: the word counts are read into locals, since a store through an OrdvWord pointer
+        // may alias the (signed) members and would force a reload on every word.
+        const std::int32_t words = myOrdvWordsValue;
         // Two passes, so that r (which may be a or b) is written only when every entry fits.
-        // The sum of two words overflows an entry when it carries out of bit 31 or into bit 16.
-        std::uint64_t overflow = 0;
-        for (std::int32_t w = 0; w < myOrdvWordsValue; ++w) {
-            const std::uint64_t s = std::uint64_t{a[w]} + b[w];
-            overflow |= (s >> 32) | ((a[w] ^ b[w] ^ s) & 0x10000u);
+        // The carries out of the two entries of x + y are bits 15 and 31 of
+        // (x & y) | ((x | y) & ~(x + y)).
+        OrdvWord carries = 0;
+        for (std::int32_t w = 0; w < words; ++w) {
+            const OrdvWord x = a[w];
+            const OrdvWord y = b[w];
+            carries |= (x & y) | ((x | y) & ~(x + y));
         }
-        if (overflow != 0)
+        if ((carries & 0x80008000u) != 0)
             ThrowEntryTooBig("PP * PP");
-        for (std::int32_t w = 0; w < myOrdvWordsValue; ++w)
+        for (std::int32_t w = 0; w < words; ++w)
             r[w] = a[w] + b[w];
     }
     // r := a - b entry by entry.  Precondition: every entry of b is at most that of a (b
     // divides a); otherwise the result is meaningless.
     void myDiv(OrdvWord* r, const OrdvWord* a, const OrdvWord* b) const noexcept
     {
-        for (std::int32_t w = 0; w < myOrdvWordsValue; ++w)
+        const std::int32_t words = myOrdvWordsValue;
+        for (std::int32_t w = 0; w < words; ++w)
             r[w] = a[w] - b[w];
     }
     // -1, 0 or +1 as a is below, equal to or above b in the term ordering.
     int myCmp(const OrdvWord* a, const OrdvWord* b) const noexcept
     {
-        for (std::int32_t w = 0; w < myOrdvWordsForCmpValue; ++w)
+        const std::int32_t words = myOrdvWordsForCmpValue;
+        for (std::int32_t w = 0; w < words; ++w)
             if (a[w] != b[w])
                 return a[w] < b[w] ? -1 : 1;
         return 0;
     }
     bool myIsEqual(const OrdvWord* a, const OrdvWord* b) const noexcept
     {
-        for (std::int32_t w = 0; w < myOrdvWordsForCmpValue; ++w)
+        const std::int32_t words = myOrdvWordsForCmpValue;
+        for (std::int32_t w = 0; w < words; ++w)
             if (a[w] != b[w])
+                return false;
+        return true;
+    }
+    // Whether every entry of a is at least the entry of b.  Every entry is a linear form in
+    // the exponents with non-negative coefficients, so this holds whenever b divides a (and,
+    // for lex, exactly then): a quick test that rejects most non-divisors.
+    bool myEntriesDominate(const OrdvWord* a, const OrdvWord* b) const noexcept
+    {
+        const std::int32_t words = myOrdvWordsValue;
+        for (std::int32_t w = 0; w < words; ++w)
+            if ((a[w] >> ourBitsPerEntry) < (b[w] >> ourBitsPerEntry) ||
+                (a[w] & ourPackingMask) < (b[w] & ourPackingMask))
                 return false;
         return true;
     }
@@ -224,8 +246,10 @@ public:
 
 // Order vector P*x for the non-negative form P of a term-ordering matrix M (NewPositiveMatrix):
 // the same ordering, with the grading rows of M.  Exponents are recovered through the inverse
-// of P modulo a prime above 65535 that does not divide det(P): every exponent of a valid order
-// vector is at most one of its entries, so below the prime, and comes back exactly.  Prints
+// of P modulo a prime above 2^17 that does not divide det(P): every exponent of a valid order
+// vector is at most one of its entries, so at most 65535, and comes back exactly; and the
+// difference of two valid order vectors comes back as residues that tell the exponent
+// differences from -65535 to 65535 apart, negative ones as residues above 65535.  Prints
 // "OrdvArith::MatrixOrdering(GradingDim=" gd ", matrix([" the rows of P "]))".
 class MatrixOrderingModPImpl final : public base
 {

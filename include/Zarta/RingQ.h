@@ -11,12 +11,16 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <vector>
 
 namespace Zarta {
 
+template <typename Value> class RecycledValues;
+
 // The field of rationals over a ring of integers.  A raw value is a pool slice holding one
-// initialised GMP rational, always in lowest terms with a positive denominator.  It is an
+// initialised GMP rational, always in lowest terms with a positive denominator; freed values
+// are kept for reuse, a bounded number with their limbs (RecycledValues).  It is an
 // ordered field: myCmp answers with GMP's comparison (only the sign has meaning).  It prints as
 // "QQ", its elements in decimal as n or n/d whatever the stream's format flags, and it has no
 // symbols.
@@ -56,6 +60,22 @@ public:
     void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     // False, with lhs unchanged, when y is zero.
     bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // With GMP's operations on the scalar itself.
+    void myAddScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    void myAddScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const override;
+    void mySubScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    void mySubScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const override;
+    void myScalarSub(RawPtr lhs, const MachineInteger& n, ConstRawPtr x) const override;
+    void myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const override;
+    void myScalarSub(RawPtr lhs, const QQ& q, ConstRawPtr x) const override;
+    void myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    void myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const override;
+    bool myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const override;
+    bool myIsEqualScalar(ConstRawPtr x, const ZZ& N) const override;
+    bool myIsEqualScalar(ConstRawPtr x, const QQ& q) const override;
     bool myIsInvertible(ConstRawPtr x) const override;
     void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     void myOutput(std::ostream& out, ConstRawPtr x) const override;
@@ -97,6 +117,7 @@ private:
     // them in reverse, the embedding first and the ring of integers last.
     const ring myZZ;
     mutable MemPoolFast myMemMgr;
+    const std::unique_ptr<RecycledValues<__mpq_struct>> myRecycled;
     RingElem myZeroElem;
     RingElem myOneElem;
     RingHom myEmbeddingHomValue;

@@ -10,11 +10,15 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <vector>
 
 namespace Zarta {
 
-// The ring of integers.  A raw value is a pool slice holding one initialised GMP integer.  It is
+template <typename Value> class RecycledValues;
+
+// The ring of integers.  A raw value is a pool slice holding one initialised GMP integer; freed
+// values are kept for reuse, a bounded number with their limbs (RecycledValues).  It is
 // an ordered GCD domain: gcds are non-negative, myCmp answers with GMP's magnitude, and
 // myIsDivisible divides with truncation towards zero, leaving the quotient in lhs whenever the
 // divisor is not zero.  It prints as "ZZ" and has no symbols.  Its ideals are principal and keep
@@ -53,6 +57,23 @@ public:
     // Precondition: y divides x.
     void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // With GMP's operations on the scalar itself; a rational that is not an integer goes to
+    // RingBase's default, which raises.
+    void myAddScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    void myAddScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const override;
+    void mySubScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    void mySubScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const override;
+    void myScalarSub(RawPtr lhs, const MachineInteger& n, ConstRawPtr x) const override;
+    void myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const override;
+    void myScalarSub(RawPtr lhs, const QQ& q, ConstRawPtr x) const override;
+    void myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    void myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const override;
+    bool myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const override;
+    bool myIsEqualScalar(ConstRawPtr x, const ZZ& N) const override;
+    bool myIsEqualScalar(ConstRawPtr x, const QQ& q) const override;
     // True exactly for 1 and -1.
     bool myIsInvertible(ConstRawPtr x) const override;
     void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
@@ -93,8 +114,10 @@ private:
     class IdealImpl;
     class HomImpl;
 
-    // NB: declared before the stored elements, so that it is destroyed after them.
+    // NB: the pool and the kept values are declared before the stored elements, so that they
+    // are destroyed after them (the kept values, which the elements' values join, first).
     mutable MemPoolFast myMemMgr;
+    const std::unique_ptr<RecycledValues<__mpz_struct>> myRecycled;
     RingElem myZeroElem;
     RingElem myOneElem;
 };

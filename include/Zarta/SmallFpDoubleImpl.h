@@ -53,7 +53,15 @@ public:
     double myModulus() const noexcept { return myModulusValue; }
 
     // The residue of n in 0..p-1, for any machine integer (negative ones included).
-    value_t myReduce(const MachineInteger& n) const noexcept;
+    value_t myReduce(const MachineInteger& n) const noexcept
+    {
+        // NB: the remainder is taken on the integer magnitude, never on a double of it.
+        const std::uint32_t p = static_cast<std::uint32_t>(myModulusValue);
+        const std::uint32_t r = uabs(n) % p;
+        if (IsNegative(n) && r != 0)
+            return static_cast<double>(p - r);
+        return static_cast<double>(r);
+    }
     // The residue of n in 0..p-1 for a built-in integer of any width, computed exactly in
     // integer arithmetic (a double would round values beyond 2^53).
     template <typename T,
@@ -74,20 +82,40 @@ public:
     // The residue of N in 0..p-1, for any big integer (negative ones included).
     value_t myReduce(const ZZ& N) const noexcept;
     // x as a signed integer: x - p when symmetric and x > p/2, else x.
-    std::int32_t myExport(value_t x) const noexcept;
+    std::int32_t myExport(value_t x) const noexcept
+    {
+        if (myIsSymmetric && x > myModulusValue * 0.5)
+            return static_cast<std::int32_t>(x - myModulusValue);
+        return static_cast<std::int32_t>(x);
+    }
+
+    // The operations below are defined here, so that loops over residues inline them.
 
     // -x.
-    value_t myNegate(value_t x) const noexcept;
+    value_t myNegate(value_t x) const noexcept { return x != 0 ? myModulusValue - x : x; }
     // x + y.
-    value_t myAdd(value_t x, value_t y) const noexcept;
+    value_t myAdd(value_t x, value_t y) const noexcept
+    {
+        const double s = x + y;
+        return s >= myModulusValue ? s - myModulusValue : s;
+    }
     // x - y.
-    value_t mySub(value_t x, value_t y) const noexcept;
+    value_t mySub(value_t x, value_t y) const noexcept
+    {
+        return y > x ? x + (myModulusValue - y) : x - y;
+    }
     // x * y.
-    value_t myMul(value_t x, value_t y) const noexcept;
+    value_t myMul(value_t x, value_t y) const noexcept { return myReduceExact(x * y); }
     // Sets lhs to lhs + y * z and returns whether the new lhs is 0.
-    bool myIsZeroAddMul(value_t& lhs, value_t y, value_t z) const noexcept;
+    bool myIsZeroAddMul(value_t& lhs, value_t y, value_t z) const noexcept
+    {
+        // NB: the product is reduced before it meets lhs, so that in a loop accumulating into
+        // lhs only the addition waits for the previous step.
+        lhs = myAdd(lhs, myMul(y, z));
+        return lhs == 0;
+    }
     // x / y; 0 when y is 0 (a caller that must refuse a zero divisor tests it first).
-    value_t myDiv(value_t x, value_t y) const noexcept;
+    value_t myDiv(value_t x, value_t y) const noexcept { return myReduceExact(x * myInverse(y)); }
     // x to the power n; 0 for x = 0 whatever n (even n = 0), 1 for x = 1.
     value_t myPower(value_t x, std::uint32_t n) const noexcept;
 
@@ -98,7 +126,23 @@ private:
     // The inverse of y modulo p, in 1..p-1; p itself for y = 0.
     value_t myInverse(value_t y) const noexcept;
 
+    // a mod p, exactly, for an integer a with 0 <= a <= p(p-1) held in a double (so a < 2^53).
+    value_t myReduceExact(double a) const noexcept
+    {
+        // a/p < p < 2^27 and a * (1/p) has a relative error below 2^-51, so the truncated
+        // quotient q is floor(a/p) or one off it either way.  q*p <= p^2 < 2^53 is exact, and so
+        // is the remainder, which lies in -p .. 2p-1 and needs at most one correction.
+        const double q = static_cast<double>(static_cast<std::int64_t>(a * myReciprocal));
+        double r = a - q * myModulusValue;
+        if (r < 0)
+            r += myModulusValue;
+        else if (r >= myModulusValue)
+            r -= myModulusValue;
+        return r;
+    }
+
     double myModulusValue;
+    double myReciprocal; // 1/p rounded to a double
     bool myIsSymmetric;
 };
 

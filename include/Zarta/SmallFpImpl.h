@@ -53,28 +53,66 @@ public:
     std::uint32_t myModulus() const noexcept { return myModulusValue; }
 
     // The residue of n in 0..p-1, for any machine integer (negative ones included).
-    value_t myReduce(const MachineInteger& n) const noexcept;
+    value_t myReduce(const MachineInteger& n) const noexcept
+    {
+        if (IsNegative(n)) {
+            const std::uint32_t m = uabs(n) % myModulusValue;
+            return m == 0 ? 0 : myModulusValue - m;
+        }
+        return AsUnsignedWord(n) % myModulusValue;
+    }
     // The residue of N in 0..p-1, for any big integer (negative ones included).
     value_t myReduce(const ZZ& N) const noexcept;
     // x as a signed integer: x - p when symmetric and x > floor(p/2), else x.
-    std::int32_t myExport(value_t x) const noexcept;
+    std::int32_t myExport(value_t x) const noexcept
+    {
+        if (myIsSymmetric && x > myModulusValue / 2)
+            return static_cast<std::int32_t>(x) - static_cast<std::int32_t>(myModulusValue);
+        return static_cast<std::int32_t>(x);
+    }
+
+    // The operations below are defined here, so that loops over residues inline them.
 
     // -x.
-    value_t myNegate(value_t x) const noexcept;
+    value_t myNegate(value_t x) const noexcept { return x == 0 ? 0 : myModulusValue - x; }
     // x + y.
-    value_t myAdd(value_t x, value_t y) const noexcept;
+    value_t myAdd(value_t x, value_t y) const noexcept
+    {
+        const std::uint32_t s = x + y;
+        return s >= myModulusValue ? s - myModulusValue : s;
+    }
     // x - y.
-    value_t mySub(value_t x, value_t y) const noexcept;
+    value_t mySub(value_t x, value_t y) const noexcept
+    {
+        return x < y ? x + myModulusValue - y : x - y;
+    }
     // x * y.
-    value_t myMul(value_t x, value_t y) const noexcept;
+    value_t myMul(value_t x, value_t y) const noexcept { return myReduceWord(x * y); }
     // Sets lhs to lhs + y * z and returns whether the new lhs is 0.
-    bool myIsZeroAddMul(value_t& lhs, value_t y, value_t z) const noexcept;
+    bool myIsZeroAddMul(value_t& lhs, value_t y, value_t z) const noexcept
+    {
+        // NB: the product is reduced before it meets lhs, so that in a loop accumulating into
+        // lhs only the addition waits for the previous step.
+        lhs = myAdd(lhs, myMul(y, z));
+        return lhs == 0;
+    }
     // x / y; 0 when y is 0 (a caller that must refuse a zero divisor tests it first).
-    value_t myDiv(value_t x, value_t y) const noexcept;
+    value_t myDiv(value_t x, value_t y) const noexcept { return myReduceWord(x * myInverse(y)); }
     // x to the power n; 0 for x = 0 whatever n (even n = 0), 1 for x = 1.
     value_t myPower(value_t x, std::uint32_t n) const noexcept;
     // a mod p.  Precondition: a <= (p-1)^2 + (p-1), the largest product-plus-value.
-    value_t myReduceWord(std::uint32_t a) const noexcept;
+    value_t myReduceWord(std::uint32_t a) const noexcept
+    {
+        // q underestimates floor(a/p) by at most 3, and for a <= p(p-1) the product below stays
+        // under 2^32, so the remainder estimate is exact modulo 2^32 and lies in 0..4p-1.
+        const std::uint32_t q = ((a >> myBitLength) * myRecip) >> myShift;
+        a -= q * myModulusValue;
+        if (a >= 2 * myModulusValue)
+            a -= 2 * myModulusValue;
+        if (a >= myModulusValue)
+            a -= myModulusValue;
+        return a;
+    }
 
 private:
     // Fills the fields for p; raises ERR::BadSmallFpChar when admissible is false.

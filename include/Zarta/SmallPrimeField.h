@@ -62,6 +62,22 @@ public:
     void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     // False, lhs unchanged, for y = 0.
     bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // With the residue of the integer; rationals go to RingBase's defaults.
+    void myAddScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    void mySubScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    void myScalarSub(RawPtr lhs, const MachineInteger& n, ConstRawPtr x) const override;
+    void myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const override;
+    void myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
+    void myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
+    bool myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const override;
+    bool myIsEqualScalar(ConstRawPtr x, const ZZ& N) const override;
+    using RingBase::myAddScalar;
+    using RingBase::myIsEqualScalar;
+    using RingBase::myMulScalar;
+    using RingBase::myScalarSub;
+    using RingBase::mySubScalar;
     bool myIsInvertible(ConstRawPtr x) const override;
     void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     void myOutput(std::ostream& out, ConstRawPtr x) const override;

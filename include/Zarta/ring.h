@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -133,6 +134,30 @@ public:
     virtual void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const = 0;
     virtual void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const = 0;
     virtual bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const = 0;
+
+    // Arithmetic with the image s' of a scalar s (a MachineInteger, ZZ or QQ): lhs = x + s',
+    // x - s', s' - x and x * s', and whether x = s'; lhs may be x.  The defaults build s' with
+    // myNew(s) and call the element operation (myAdd(lhs, x, s') and so on), so a rational the
+    // ring cannot represent raises what myNew(q) raises, lhs unchanged.  A ring overrides them
+    // where it can use the scalar directly, as the integers do with GMP's operations on machine
+    // words.  A derived class that overrides only some overloads of a name must bring the others
+    // into scope with a using-declaration.
+    virtual void myAddScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const;
+    virtual void myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const;
+    virtual void myAddScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const;
+    virtual void mySubScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const;
+    virtual void mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const;
+    virtual void mySubScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const;
+    virtual void myScalarSub(RawPtr lhs, const MachineInteger& n, ConstRawPtr x) const;
+    virtual void myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const;
+    virtual void myScalarSub(RawPtr lhs, const QQ& q, ConstRawPtr x) const;
+    virtual void myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const;
+    virtual void myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const;
+    virtual void myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const;
+    virtual bool myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const;
+    virtual bool myIsEqualScalar(ConstRawPtr x, const ZZ& N) const;
+    virtual bool myIsEqualScalar(ConstRawPtr x, const QQ& q) const;
+
     // Default: whether x divides one.
     virtual bool myIsInvertible(ConstRawPtr x) const;
     // Default: ERR::SERIOUS (where "RingBase::myIsIrred(rawx)").
@@ -222,9 +247,22 @@ protected:
     void myRefCountZero() const noexcept;
 
 private:
-    // Holder accounting for `ring` handles (see myRefCountZero).
-    void myHolderInc() const noexcept;
-    void myHolderDec() const noexcept;
+    // Holder accounting for `ring` handles (see myRefCountZero).  Inline, because every element
+    // and every element reference holds a handle; the release that may delete the ring, or that
+    // meets a ring still being built, is left to myHolderDecRare.
+    void myHolderInc() const noexcept { myRefCountInc(); }
+    void myHolderDec() const noexcept
+    {
+        // NB: a count above the uncounted holders plus one means that other holders remain, so
+        // this release deletes nothing.
+        if (myUncountedHolders >= 0 &&
+            IntrusiveReferenceCount::myRefCount() > myUncountedHolders + 1) {
+            myRefCountDec();
+            return;
+        }
+        myHolderDecRare();
+    }
+    void myHolderDecRare() const noexcept;
 
     // NB: IntrusiveReferenceCount offers no way to set its count back to 0 and deletes at 0, so
     // the holders that myRefCountZero discounts are remembered here instead.  Before
@@ -243,14 +281,27 @@ public:
     // Holds the ring R, a new ring from a factory or a ring already held elsewhere.
     // Precondition: R is not null.
     explicit ring(const RingBase* R) noexcept;
-    ring(const ring& R) noexcept;
-    ring& operator=(const ring& R) noexcept;
-    ~ring();
+    ring(const ring& R) noexcept : myRingPtr(R.myRingPtr) { myRingPtr->myHolderInc(); }
+    ring& operator=(const ring& R) noexcept
+    {
+        // NB: increment first, so that self-assignment never releases the last holder.
+        R.myRingPtr->myHolderInc();
+        myRingPtr->myHolderDec();
+        myRingPtr = R.myRingPtr;
+        return *this;
+    }
+    ~ring() { myRingPtr->myHolderDec(); }
 
     const RingBase* operator->() const noexcept { return myRingPtr; }
     const RingBase* myRawPtr() const noexcept { return myRingPtr; }
 
 private:
+    friend class ReferenceRing;
+    struct Uncounted
+    {};
+    // A handle that is not counted; only ReferenceRing makes one, and never destroys it.
+    ring(const RingBase* R, Uncounted) noexcept : myRingPtr(R) {}
+
     const RingBase* myRingPtr;
 };
 
@@ -277,6 +328,46 @@ std::vector<symbol> symbols(const ring& R);
 std::ostream& operator<<(std::ostream& out, const ring& R);
 OpenMathOutput& operator<<(OpenMathOutput& OMOut, const ring& R);
 
+// The ring handle of an element reference.  A reference made from a RingElem borrows the
+// element's own handle without counting it: the value it refers to is owned by an element of
+// that ring, which holds the ring for as long as the value exists, and a reference must not
+// outlive its value.  Every other reference holds a counted handle of its own.  So passing
+// elements to the operations, which take references, touches no reference count.
+class ReferenceRing
+{
+public:
+    struct Borrowed
+    {};
+    explicit ReferenceRing(const ring& R) noexcept : myIsCounted(true) { new (&myRing) ring(R); }
+    ReferenceRing(const ring& R, Borrowed) noexcept : myIsCounted(false)
+    {
+        new (&myRing) ring(R.myRawPtr(), ring::Uncounted{});
+    }
+    ReferenceRing(const ReferenceRing& R) noexcept : myIsCounted(R.myIsCounted)
+    {
+        if (myIsCounted)
+            new (&myRing) ring(R.myRing);
+        else
+            new (&myRing) ring(R.myRing.myRawPtr(), ring::Uncounted{});
+    }
+    ReferenceRing& operator=(const ReferenceRing&) = delete;
+    ~ReferenceRing()
+    {
+        if (myIsCounted)
+            myRing.~ring();
+    }
+
+    const ring& get() const noexcept { return myRing; }
+
+private:
+    // NB: a union, so that an uncounted handle is never destroyed (its release would count).
+    union
+    {
+        ring myRing;
+    };
+    bool myIsCounted;
+};
+
 // A read-only reference to a value owned elsewhere (by a RingElem or by its ring); it keeps the
 // ring alive but not the value, so it must not outlive the value.  Passed by value.
 class ConstRefRingElem
@@ -287,11 +378,16 @@ public:
     ConstRefRingElem& operator=(const ConstRefRingElem&) = delete;
     ~ConstRefRingElem() = default;
 
-    friend const ring& owner(const ConstRefRingElem& x) noexcept { return x.myR; }
+    friend const ring& owner(const ConstRefRingElem& x) noexcept { return x.myR.get(); }
     friend ConstRawPtr raw(const ConstRefRingElem& x) noexcept { return x.myValue; }
 
 private:
-    ring myR;
+    friend class RefRingElem;
+    friend class RingElem;
+    // A reference with the handle R (a borrowed one, see ReferenceRing).
+    ConstRefRingElem(const ReferenceRing& R, ConstRawPtr x) noexcept : myR(R), myValue(x) {}
+
+    ReferenceRing myR;
     ConstRawPtr myValue;
 };
 
@@ -317,15 +413,26 @@ public:
 
     operator ConstRefRingElem() const noexcept { return ConstRefRingElem(myR, myValue); }
 
-    friend const ring& owner(const RefRingElem& x) noexcept { return x.myR; }
+    friend const ring& owner(const RefRingElem& x) noexcept { return x.myR.get(); }
     friend RawPtr raw(const RefRingElem& x) noexcept { return x.myValue; }
 
 private:
-    ring myR;
+    friend class RingElem;
+    // A reference with the handle R (a borrowed one, see ReferenceRing).
+    RefRingElem(const ReferenceRing& R, RawPtr x) noexcept : myR(R), myValue(x) {}
+
+    ReferenceRing myR;
     RawPtr myValue;
 };
 
 // An element of a ring, owning its value; it belongs to one ring for its whole life.
+//
+// Moving an element hands its value over without copying it, so that vectors of elements grow
+// and sort at the cost of pointer moves.  An element moved from (by the move constructor) keeps
+// its ring but holds no value: it may only be assigned to (any assignment below gives it a
+// value again), swapped with another element by swap(RingElem&, RingElem&), or destroyed;
+// anything else is undefined.  Copy assignment writes into the element's own value, so
+// references to it stay valid; move assignment and swap exchange value pointers instead.
 class RingElem
 {
 public:
@@ -340,7 +447,16 @@ public:
     // A copy of x in x's ring.
     RingElem(const RingElem& x);
     RingElem(ConstRefRingElem x);
-    ~RingElem();
+    // Takes over x's value; x is left moved from (see above).
+    RingElem(RingElem&& x) noexcept : myR(x.myR), myValue(x.myValue)
+    {
+        x.myValue = RawPtr(nullptr);
+    }
+    ~RingElem()
+    {
+        if (myValue.myRawPtr() != nullptr)
+            myR->myDelete(myValue);
+    }
 
     // Assign to this element, which keeps its ring; self-assignment is allowed.
     // ERR::MixedRings (where "RingElem = RingElem (assignment)", or "RingElem =
@@ -351,18 +467,51 @@ public:
     RingElem& operator=(const MachineInteger& n);
     RingElem& operator=(const ZZ& N);
     RingElem& operator=(const QQ& q);
+    // Takes rhs's value by exchanging the two elements' value pointers: rhs is left with this
+    // element's former value, or moved from when this element was.  A value follows its
+    // pointer, so a reference to this element's former value now refers to rhs's, and becomes
+    // invalid when rhs goes (at the end of the statement for a temporary, as in x = y + z).
+    // x = std::move(x) changes nothing.  ERR::MixedRings (where "RingElem = RingElem
+    // (assignment)"), both unchanged, when rhs is of another ring.
+    RingElem& operator=(RingElem&& rhs)
+    {
+        if (myR != rhs.myR)
+            ThrowMixedRingsOnMove();
+        const RawPtr value = myValue;
+        myValue = rhs.myValue;
+        rhs.myValue = value;
+        return *this;
+    }
 
-    operator ConstRefRingElem() const noexcept { return ConstRefRingElem(myR, myValue); }
-    operator RefRingElem() noexcept { return RefRingElem(myR, myValue); }
+    operator ConstRefRingElem() const noexcept
+    {
+        ZARTA_DEBUG_ASSERT(myValue.myRawPtr() != nullptr);
+        return ConstRefRingElem(ReferenceRing(myR, ReferenceRing::Borrowed{}), myValue);
+    }
+    operator RefRingElem() noexcept
+    {
+        ZARTA_DEBUG_ASSERT(myValue.myRawPtr() != nullptr);
+        return RefRingElem(ReferenceRing(myR, ReferenceRing::Borrowed{}), myValue);
+    }
 
     friend const ring& owner(const RingElem& x) noexcept { return x.myR; }
     friend RawPtr raw(RingElem& x) noexcept { return x.myValue; }
     friend ConstRawPtr raw(const RingElem& x) noexcept { return x.myValue; }
+    friend void swap(RingElem& x, RingElem& y);
 
 private:
+    // Gives a moved-from element a new zero value, so that an assignment can write into it.
+    void myMakeValue();
+    // Raises ERR::MixedRings for a move assignment.
+    [[noreturn]] static void ThrowMixedRingsOnMove();
+
     ring myR;
     RawPtr myValue;
 };
+
+// Exchanges the values of x and y by exchanging their pointers; either may be moved from.
+// ERR::MixedRings (where "swap(RingElem, RingElem)") when they belong to different rings.
+void swap(RingElem& x, RingElem& y);
 
 // In every operation on two elements, ERR::MixedRings (with the operation's where text, below)
 // is raised first when their rings differ.  A scalar (MachineInteger, ZZ, QQ) meets an element
@@ -439,74 +588,6 @@ OpenMathOutput& operator<<(OpenMathOutput& OMOut, ConstRefRingElem x);
 // different rings.
 RingElem sum(const std::vector<RingElem>& v);
 
-// Arithmetic and equality with scalars; s - x is the image of s minus x.
-RefRingElem operator+=(RefRingElem x, const MachineInteger& n);
-RefRingElem operator-=(RefRingElem x, const MachineInteger& n);
-RefRingElem operator*=(RefRingElem x, const MachineInteger& n);
-RingElem operator+(ConstRefRingElem x, const MachineInteger& n);
-RingElem operator-(ConstRefRingElem x, const MachineInteger& n);
-RingElem operator*(ConstRefRingElem x, const MachineInteger& n);
-RingElem operator+(const MachineInteger& n, ConstRefRingElem x);
-RingElem operator-(const MachineInteger& n, ConstRefRingElem x);
-RingElem operator*(const MachineInteger& n, ConstRefRingElem x);
-bool operator==(ConstRefRingElem x, const MachineInteger& n);
-bool operator==(const MachineInteger& n, ConstRefRingElem x);
-bool operator!=(ConstRefRingElem x, const MachineInteger& n);
-bool operator!=(const MachineInteger& n, ConstRefRingElem x);
-
-RefRingElem operator+=(RefRingElem x, const ZZ& N);
-RefRingElem operator-=(RefRingElem x, const ZZ& N);
-RefRingElem operator*=(RefRingElem x, const ZZ& N);
-RingElem operator+(ConstRefRingElem x, const ZZ& N);
-RingElem operator-(ConstRefRingElem x, const ZZ& N);
-RingElem operator*(ConstRefRingElem x, const ZZ& N);
-RingElem operator+(const ZZ& N, ConstRefRingElem x);
-RingElem operator-(const ZZ& N, ConstRefRingElem x);
-RingElem operator*(const ZZ& N, ConstRefRingElem x);
-bool operator==(ConstRefRingElem x, const ZZ& N);
-bool operator==(const ZZ& N, ConstRefRingElem x);
-bool operator!=(ConstRefRingElem x, const ZZ& N);
-bool operator!=(const ZZ& N, ConstRefRingElem x);
-
-RefRingElem operator+=(RefRingElem x, const QQ& q);
-RefRingElem operator-=(RefRingElem x, const QQ& q);
-RefRingElem operator*=(RefRingElem x, const QQ& q);
-RingElem operator+(ConstRefRingElem x, const QQ& q);
-RingElem operator-(ConstRefRingElem x, const QQ& q);
-RingElem operator*(ConstRefRingElem x, const QQ& q);
-RingElem operator+(const QQ& q, ConstRefRingElem x);
-RingElem operator-(const QQ& q, ConstRefRingElem x);
-RingElem operator*(const QQ& q, ConstRefRingElem x);
-bool operator==(ConstRefRingElem x, const QQ& q);
-bool operator==(const QQ& q, ConstRefRingElem x);
-bool operator!=(ConstRefRingElem x, const QQ& q);
-bool operator!=(const QQ& q, ConstRefRingElem x);
-
-// Gcd and divisibility with an integer, in the order written.  gcd makes no GCD-domain test:
-// the ring's own myGcd answers (its default raises ERR::SERIOUS).
-RingElem gcd(ConstRefRingElem x, const MachineInteger& n);
-RingElem gcd(const MachineInteger& n, ConstRefRingElem x);
-RingElem gcd(ConstRefRingElem x, const ZZ& N);
-RingElem gcd(const ZZ& N, ConstRefRingElem x);
-bool IsDivisible(ConstRefRingElem x, const MachineInteger& n);
-bool IsDivisible(const MachineInteger& n, ConstRefRingElem x);
-bool IsDivisible(ConstRefRingElem x, const ZZ& N);
-bool IsDivisible(const ZZ& N, ConstRefRingElem x);
-
-// Division by or of a scalar, where "RingElem / MachineInteger", "MachineInteger / RingElem",
-// "RingElem /= MachineInteger" and likewise for ZZ and QQ.  ERR::DivByZero when the divisor
-// (the scalar's image, or x) is zero, ERR::BadQuot when the quotient does not exist.  s / x
-// tests x before bringing s in; x /= s leaves x as the ring's divisibility test left it.
-RingElem operator/(ConstRefRingElem x, const MachineInteger& n);
-RingElem operator/(const MachineInteger& n, ConstRefRingElem x);
-RefRingElem operator/=(RefRingElem x, const MachineInteger& n);
-RingElem operator/(ConstRefRingElem x, const ZZ& N);
-RingElem operator/(const ZZ& N, ConstRefRingElem x);
-RefRingElem operator/=(RefRingElem x, const ZZ& N);
-RingElem operator/(ConstRefRingElem x, const QQ& q);
-RingElem operator/(const QQ& q, ConstRefRingElem x);
-RefRingElem operator/=(RefRingElem x, const QQ& q);
-
 // Comparisons in an ordered ring.  Each form raises, with its own where text ("cmp(RingElem,
 // RingElem)", "RingElem < MachineInteger", "ZZ >= RingElem", ...): ERR::MixedRings for two
 // elements of different rings, then ERR::NotOrdDom unless the ring is ordered.  cmp answers
@@ -518,38 +599,209 @@ bool operator<=(ConstRefRingElem x, ConstRefRingElem y);
 bool operator>(ConstRefRingElem x, ConstRefRingElem y);
 bool operator>=(ConstRefRingElem x, ConstRefRingElem y);
 
-int cmp(ConstRefRingElem x, const MachineInteger& n);
-int cmp(const MachineInteger& n, ConstRefRingElem x);
-bool operator<(ConstRefRingElem x, const MachineInteger& n);
-bool operator<=(ConstRefRingElem x, const MachineInteger& n);
-bool operator>(ConstRefRingElem x, const MachineInteger& n);
-bool operator>=(ConstRefRingElem x, const MachineInteger& n);
-bool operator<(const MachineInteger& n, ConstRefRingElem x);
-bool operator<=(const MachineInteger& n, ConstRefRingElem x);
-bool operator>(const MachineInteger& n, ConstRefRingElem x);
-bool operator>=(const MachineInteger& n, ConstRefRingElem x);
+// ---------------------------------------------------------------------------------------------
+// Operations with a scalar s: a built-in integer (bool excluded) or a MachineInteger, which
+// meet an element as a MachineInteger, or a ZZ, or a QQ.  Each operation is one template over
+// the scalar's type, only so that it is no candidate for operands of other types; in the
+// descriptions "S" stands for MachineInteger, ZZ or QQ.
 
-int cmp(ConstRefRingElem x, const ZZ& N);
-int cmp(const ZZ& N, ConstRefRingElem x);
-bool operator<(ConstRefRingElem x, const ZZ& N);
-bool operator<=(ConstRefRingElem x, const ZZ& N);
-bool operator>(ConstRefRingElem x, const ZZ& N);
-bool operator>=(ConstRefRingElem x, const ZZ& N);
-bool operator<(const ZZ& N, ConstRefRingElem x);
-bool operator<=(const ZZ& N, ConstRefRingElem x);
-bool operator>(const ZZ& N, ConstRefRingElem x);
-bool operator>=(const ZZ& N, ConstRefRingElem x);
+namespace RingElemNS {
 
-int cmp(ConstRefRingElem x, const QQ& q);
-int cmp(const QQ& q, ConstRefRingElem x);
-bool operator<(ConstRefRingElem x, const QQ& q);
-bool operator<=(ConstRefRingElem x, const QQ& q);
-bool operator>(ConstRefRingElem x, const QQ& q);
-bool operator>=(ConstRefRingElem x, const QQ& q);
-bool operator<(const QQ& q, ConstRefRingElem x);
-bool operator<=(const QQ& q, ConstRefRingElem x);
-bool operator>(const QQ& q, ConstRefRingElem x);
-bool operator>=(const QQ& q, ConstRefRingElem x);
+// Whether T is the type of a scalar operand, or of an integer one.
+template <typename T>
+constexpr bool
+    IsScalar = (std::is_integral_v<T> && !std::is_same_v<T, bool>) ||
+               std::is_same_v<T, MachineInteger> || std::is_same_v<T, ZZ> || std::is_same_v<T, QQ>;
+template <typename T> constexpr bool IsIntegerScalar = IsScalar<T> && !std::is_same_v<T, QQ>;
+// R for a scalar (integer) operand type T, and no type otherwise.
+template <typename T, typename R> using IfScalar = std::enable_if_t<IsScalar<T>, R>;
+template <typename T, typename R> using IfIntegerScalar = std::enable_if_t<IsIntegerScalar<T>, R>;
+
+// The comparison forms, for their where texts.
+enum class Relation
+{
+    Cmp,
+    Less,
+    LessEq,
+    Greater,
+    GreaterEq
+};
+
+// The operations with a scalar of type S (MachineInteger, ZZ or QQ), defined once for the three
+// and made for each in the library.  Each checks as the operator it serves says, then calls one
+// kernel of the element's ring.
+template <typename S> struct ScalarOps
+{
+    static RingElem Add(ConstRefRingElem x, const S& s);
+    static RingElem Sub(ConstRefRingElem x, const S& s);
+    static RingElem SubFrom(const S& s, ConstRefRingElem x);
+    static RingElem Mul(ConstRefRingElem x, const S& s);
+    static void AddAssign(RefRingElem x, const S& s);
+    static void SubAssign(RefRingElem x, const S& s);
+    static void MulAssign(RefRingElem x, const S& s);
+    static bool IsEqual(ConstRefRingElem x, const S& s);
+    static RingElem Div(ConstRefRingElem x, const S& s);
+    static RingElem DivInto(const S& s, ConstRefRingElem x);
+    static void DivAssign(RefRingElem x, const S& s);
+    // The ring's myCmp of x and the image of s (the sign of x for a machine-integer 0), after
+    // the ordered-ring test, whose where text names relation with s written first when
+    // scalarFirst.
+    static int Cmp(ConstRefRingElem x, const S& s, Relation relation, bool scalarFirst);
+    // gcd(x, s), or gcd(s, x) when scalarFirst.
+    static RingElem Gcd(ConstRefRingElem x, const S& s, bool scalarFirst);
+    // Whether s divides x, or x divides s when scalarFirst.
+    static bool IsDivisible(ConstRefRingElem x, const S& s, bool scalarFirst);
+};
+
+extern template struct ScalarOps<MachineInteger>;
+extern template struct ScalarOps<ZZ>;
+extern template struct ScalarOps<QQ>;
+
+// The operations for an operand of scalar type T.
+template <typename T>
+using OpsOf = ScalarOps<
+    std::conditional_t<std::is_same_v<T, ZZ> || std::is_same_v<T, QQ>, T, MachineInteger>>;
+
+} // namespace RingElemNS
+
+// Arithmetic and equality; s - x is the image of s minus x.  The compound forms return x.
+template <typename T> RingElemNS::IfScalar<T, RingElem> operator+(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Add(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, RingElem> operator-(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Sub(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, RingElem> operator*(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Mul(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, RingElem> operator+(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::Add(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, RingElem> operator-(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::SubFrom(s, x);
+}
+template <typename T> RingElemNS::IfScalar<T, RingElem> operator*(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::Mul(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, RefRingElem> operator+=(RefRingElem x, const T& s)
+{
+    RingElemNS::OpsOf<T>::AddAssign(x, s);
+    return x;
+}
+template <typename T> RingElemNS::IfScalar<T, RefRingElem> operator-=(RefRingElem x, const T& s)
+{
+    RingElemNS::OpsOf<T>::SubAssign(x, s);
+    return x;
+}
+template <typename T> RingElemNS::IfScalar<T, RefRingElem> operator*=(RefRingElem x, const T& s)
+{
+    RingElemNS::OpsOf<T>::MulAssign(x, s);
+    return x;
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator==(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::IsEqual(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator==(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::IsEqual(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator!=(ConstRefRingElem x, const T& s)
+{
+    return !RingElemNS::OpsOf<T>::IsEqual(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator!=(const T& s, ConstRefRingElem x)
+{
+    return !RingElemNS::OpsOf<T>::IsEqual(x, s);
+}
+
+// Gcd and divisibility with an integer, in the order written.  gcd makes no GCD-domain test:
+// the ring's own myGcd answers (its default raises ERR::SERIOUS).
+template <typename T> RingElemNS::IfIntegerScalar<T, RingElem> gcd(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Gcd(x, s, false);
+}
+template <typename T> RingElemNS::IfIntegerScalar<T, RingElem> gcd(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::Gcd(x, s, true);
+}
+template <typename T>
+RingElemNS::IfIntegerScalar<T, bool> IsDivisible(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::IsDivisible(x, s, false);
+}
+template <typename T>
+RingElemNS::IfIntegerScalar<T, bool> IsDivisible(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::IsDivisible(x, s, true);
+}
+
+// Division by or of a scalar, where "RingElem / S", "S / RingElem" and "RingElem /= S".
+// ERR::DivByZero when the divisor (the scalar's image, or x) is zero, ERR::BadQuot when the
+// quotient does not exist.  s / x tests x before bringing s in; x /= s leaves x as the ring's
+// divisibility test left it.
+template <typename T> RingElemNS::IfScalar<T, RingElem> operator/(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Div(x, s);
+}
+template <typename T> RingElemNS::IfScalar<T, RingElem> operator/(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::DivInto(s, x);
+}
+template <typename T> RingElemNS::IfScalar<T, RefRingElem> operator/=(RefRingElem x, const T& s)
+{
+    RingElemNS::OpsOf<T>::DivAssign(x, s);
+    return x;
+}
+
+// Comparisons with a scalar in an ordered ring, where "cmp(RingElem, S)", "cmp(S, RingElem)",
+// "RingElem < S", "S >= RingElem" and so on, as the comparisons of two elements describe.
+template <typename T> RingElemNS::IfScalar<T, int> cmp(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::Cmp, false);
+}
+template <typename T> RingElemNS::IfScalar<T, int> cmp(const T& s, ConstRefRingElem x)
+{
+    return -RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::Cmp, true);
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator<(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::Less, false) < 0;
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator<=(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::LessEq, false) <= 0;
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator>(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::Greater, false) > 0;
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator>=(ConstRefRingElem x, const T& s)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::GreaterEq, false) >= 0;
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator<(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::Less, true) > 0;
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator<=(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::LessEq, true) >= 0;
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator>(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::Greater, true) < 0;
+}
+template <typename T> RingElemNS::IfScalar<T, bool> operator>=(const T& s, ConstRefRingElem x)
+{
+    return RingElemNS::OpsOf<T>::Cmp(x, s, RingElemNS::Relation::GreaterEq, true) <= 0;
+}
 
 namespace RingElemNS {
 int CmpWithDouble(ConstRefRingElem x, double z);

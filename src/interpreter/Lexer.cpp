@@ -16,10 +16,6 @@ namespace Zarta::LexerNS {
 
 namespace {
 
-// Processing stops after this many counted errors: beyond them further messages are mostly
-// consequences of the first ones.
-constexpr std::int32_t maxReportedErrors = 14;
-
 const std::string unclosedStringLiteral = "Unclosed string literal";
 
 // The description of a NUL byte inside a line, in the form of the other control bytes;
@@ -84,6 +80,14 @@ void Lexer::resetLineChain()
     lastLinkedLine.reset();
 }
 
+void Lexer::skipRestOfLine()
+{
+    pendingTokens.clear();
+    pendingPositions.clear();
+    currentLine.reset();
+    nextPositionInLine = 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Character source
 
@@ -122,10 +126,9 @@ SourcePosition Lexer::readChar(const ParserStatus& parserStatus)
         std::string text;
         if (!lineProvider->readNextLine(status, parserStatus, text))
             return endOfFilePosition();
-        // Positions index lines by 32-bit integers, and every line gets a newline appended.
-        if (text.length() >= static_cast<std::size_t>(INT32_MAX))
-            throw IOException("Line " + std::to_string(lineProvider->lastLineNumber + 1) +
-                              " is too long");
+        // The providers of this file stop at the limit; others are checked here.
+        if (text.length() > maxLineLength)
+            throw IOException(lineTooLongMessage(lineProvider->lastLineNumber));
         // NB: the number saturates instead of overflowing; a source of more than 2^31 - 1
         // lines numbers all its later lines alike.
         if (lineProvider->lastLineNumber < INT32_MAX)

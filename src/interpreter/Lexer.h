@@ -18,6 +18,10 @@
 
 namespace Zarta::LexerNS {
 
+// Processing stops after more errors than this: beyond them further messages are mostly
+// consequences of the first ones.
+inline constexpr std::int32_t maxReportedErrors = 14;
+
 // Turns the lines of one line provider into tokens for one parser. Reads lazily: a line is
 // requested only when a character is needed and none is left, so an interactive provider
 // prompts exactly when the parser needs more input. Keeps the chain of lines of the statement
@@ -56,6 +60,9 @@ public:
     // Ends the chain of lines of the current statement; the next statement's chain starts with
     // the first character that is no blank and no line comment.
     void resetLineChain();
+    // Drops what is left of the input read so far: the given-back tokens and characters and
+    // the rest of the current line. The next token is scanned from a new line.
+    void skipRestOfLine();
     // Leaves backward-compatibility mode, if on.
     void exitBackwardCompatibilityMode() { backwardCompatibilityMode = false; }
     // Whether the lexer is between two "***" markers.
@@ -66,6 +73,9 @@ public:
     bool getThrowErrors() const { return throwErrors; }
     // What the lexer is in the middle of, as handed to the provider.
     const LexerStatus& getStatus() const { return status; }
+    // The line that characters are being read from; empty before the first line and when the
+    // rest of a line has been dropped.
+    const boost::intrusive_ptr<Line>& getCurrentLine() const { return currentLine; }
 
     // Reports an error over a range, unless the last error counted by this operation started
     // at from too (an end-of-input from is never suppressed). When throwIfAllowed and
@@ -84,7 +94,8 @@ public:
     // " will be probably removed in the final version of Zarta 5".
     void reportRemovableFeatureWarning(const std::string& message, const SourcePosition& from,
                                        const SourcePosition& to);
-    // Throws TooManyErrorsException once the reporter has counted more than 14 errors.
+    // Throws TooManyErrorsException once the reporter has counted more than
+    // maxReportedErrors errors.
     void checkTooManyErrors();
 
 private:

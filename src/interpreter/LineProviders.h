@@ -6,12 +6,22 @@
 #include "FrontEndStatus.h"
 #include "ReferenceCountedObject.h"
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <string>
 
 namespace Zarta::LexerNS {
+
+// The longest line, in characters without its terminator, that the front end takes: positions
+// index a line's characters by signed 32-bit integers, and the lexer appends a newline.
+inline constexpr std::size_t maxLineLength = static_cast<std::size_t>(INT32_MAX) - 1;
+
+// The reason of the IOException for a line longer than the limit: "Line N is too long", N
+// being the number that the line would get after lastLineNumber lines.
+std::string lineTooLongMessage(std::int32_t lastLineNumber);
 
 // The only source of text for the lexer.
 class LineProvider : public ReferenceCountedObject
@@ -51,10 +61,14 @@ public:
 class GetlineLineProvider : public InteractiveLineProvider
 {
 public:
-    explicit GetlineLineProvider(std::istream& input = std::cin, std::ostream& output = std::cout);
+    // maxLength is the longest line taken; only tests choose a shorter one.
+    explicit GetlineLineProvider(std::istream& input = std::cin, std::ostream& output = std::cout,
+                                 std::size_t maxLength = maxLineLength);
 
-    // Returns false when the input has ended (or failed). Otherwise prompts, reads up to the next
-    // newline (consumed, not stored) and returns true, also when the end of input came first.
+    // Returns false when the input has ended (or failed), or once a line was too long.
+    // Otherwise prompts, reads up to the next newline (consumed, not stored) and returns true,
+    // also when the end of input came first. A line longer than maxLength is not read past
+    // its first maxLength characters: throws IOException lineTooLongMessage.
     // During error recovery throws without prompting or reading.
     bool readNextLine(const LexerStatus& lexerStatus, const ParserStatus& parserStatus,
                       std::string& chars) override;
@@ -62,6 +76,8 @@ public:
 private:
     std::istream& myInput;
     std::ostream& myOutput;
+    const std::size_t myMaxLength;
+    bool myLineWasTooLong = false;
 };
 
 // Reads the lines of a source file; CR LF and lone CR line endings read as LF. A file whose
@@ -70,13 +86,15 @@ class FileLineProvider : public LineProvider
 {
 public:
     // Opens fileName for reading. Throws IOException "Cannot open file \"<fileName>\" for
-    // reading." when that fails.
-    explicit FileLineProvider(const std::string& fileName);
+    // reading." when that fails. maxLength is the longest line taken; only tests choose a
+    // shorter one.
+    explicit FileLineProvider(const std::string& fileName, std::size_t maxLength = maxLineLength);
     ~FileLineProvider() override;
 
     // Reads the next line and appends it with a newline to contentsRead(); false at the end of
-    // the file and forever after. Throws IOException "Cannot read from \"<fileName>\"." when
-    // reading fails.
+    // the file and forever after, and once a line was too long. Throws IOException "Cannot read
+    // from \"<fileName>\"." when reading fails, and lineTooLongMessage for a line longer than
+    // maxLength, which is not read on.
     bool readNextLine(const LexerStatus& lexerStatus, const ParserStatus& parserStatus,
                       std::string& chars) override;
 
@@ -86,11 +104,14 @@ public:
     const std::string& contentsRead() const { return myContentsRead; }
 
 private:
-    struct InputChain; // keeps Boost iostreams out of this header
+    struct InputFile;
 
     std::string myFileName;
     std::string myContentsRead;
-    std::unique_ptr<InputChain> myInput;
+    std::unique_ptr<InputFile> myInput;
+    const std::size_t myMaxLength;
+    bool myAtEnd = false;
+    bool myLineWasTooLong = false;
 };
 
 } // namespace Zarta::LexerNS

@@ -132,9 +132,18 @@ TopLevelReader::Outcome TopLevelReader::readAll(const StatementHandler& handler)
 
 TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& handler)
 {
+    myBailedOut = false;
+    const Outcome outcome = myReadStatement(handler);
+    if (myInputKind == InputKind::Console && outcome == Outcome::ReadOn)
+        myLimitErrorsOfTypedLine();
+    return outcome;
+}
+
+TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& handler)
+{
     const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
     myLexer->resetLineChain();
-    if (myInputKind == InputKind::Console)
+    if (myInputKind != InputKind::File)
         reporter->resetCounts();
     SourcePosition statementStart = endOfFilePosition();
     boost::intrusive_ptr<AST::Statement> statement;
@@ -169,7 +178,24 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
         // raise it again.
         reporter->countError();
         reporter->reportError(e.reason);
-        return myInputKind == InputKind::File ? Outcome::TooManyErrors : Outcome::ReadOn;
+        if (myInputKind == InputKind::File)
+            return Outcome::TooManyErrors;
+        myBailedOut = true;
+        if (myInputKind == InputKind::Script) {
+            // The rest of the statement is skipped, so that it does not start the errors again.
+            // NB: with the counts set aside, so that an error in the skipped input cannot bail
+            // out again; they are put back afterwards.
+            const std::int32_t counted = reporter->getErrorCount();
+            reporter->resetCounts();
+            try {
+                myParser->recoverFromError(statementStart);
+            } catch (const BaseException&) {
+                // Input that cannot be read is met again, and reported, by the next statement.
+            }
+            for (std::int32_t i = 0; i < counted; ++i)
+                reporter->countError();
+        }
+        return Outcome::ReadOn;
     } catch (const IOException& e) {
         reporter->countError();
         reporter->reportError(e.reason);
@@ -178,6 +204,32 @@ TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& ha
     if (statement && reporter->getErrorCount() == 0 && handler(statement) == HandlerResult::Stop)
         return Outcome::Stopped;
     return Outcome::ReadOn;
+}
+
+void TopLevelReader::myLimitErrorsOfTypedLine()
+{
+    const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
+    const std::int32_t errors = reporter->getErrorCount();
+    if (errors == 0 && !myBailedOut)
+        return;
+    const boost::intrusive_ptr<Line>& line = myLexer->getCurrentLine();
+    // NB: a statement given up at its first error leaves the rest of its line to the next
+    // statement, so a line such as "X := - - - ... 1;" fails once per operator; without this
+    // count a million operators would give a million reports.
+    if (line && line == myErrorLine)
+        myErrorsOnLine += errors;
+    else
+        myErrorsOnLine = errors;
+    myErrorLine = line;
+    if (!myBailedOut && myErrorsOnLine <= maxReportedErrors)
+        return;
+    if (!myBailedOut) {
+        reporter->countError();
+        reporter->reportError(TooManyErrorsException().reason);
+    }
+    myLexer->skipRestOfLine();
+    myErrorLine.reset();
+    myErrorsOnLine = 0;
 }
 
 void TopLevelReader::myReport(const ExceptionWithSourcePosition& e,

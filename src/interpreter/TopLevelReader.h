@@ -35,6 +35,16 @@ namespace Zarta::InterpreterNS {
 // the top-level statement, to the keyword that closes its outermost open construct or to the
 // end of what the user typed, so that no statement from the middle of that construct runs.
 //
+// Typed input stops at too many errors on one line too: the counts are cleared per statement,
+// but a line of many failing statements (each abandoned at its first error, the next one
+// beginning right after it) adds the errors of its statements up, and once they are more than
+// maxReportedErrors, "Too many errors, bailing out" is reported and the rest of the line is
+// dropped; reading goes on with the next line.
+//
+// Script input, a file run as if it were typed: read as a file is, but with the counts cleared
+// before each statement, so that every statement without errors of its own is handed over; a
+// statement with too many errors is reported and the rest of it skipped.
+//
 // File input, whose lexer counts its errors and parses on: the counts are not cleared between
 // statements, so after the first error the rest of the file is still parsed and its errors
 // reported, but nothing more is handed over; a statement left open at the end of the file
@@ -47,7 +57,8 @@ public:
     enum class InputKind
     {
         Console, // typed input: errors are thrown at once, counts cleared per statement
-        File     // a file being sourced: errors are counted, counts run on over the file
+        File,    // a file being sourced: errors are counted, counts run on over the file
+        Script   // a file run as typed input: errors are counted, counts cleared per statement
     };
 
     // What the handler asks the loop to do next.
@@ -95,6 +106,12 @@ public:
     }
 
 private:
+    // readStatement without the limit on the errors of one typed line.
+    Outcome myReadStatement(const StatementHandler& handler);
+    // After a typed statement: adds its errors to those of the line it ended on, and drops
+    // the rest of that line when they are too many.
+    void myLimitErrorsOfTypedLine();
+
     // Reports e over its range (moved off the end-of-input position onto the last real input
     // of the statement that began at statementStart), without throwing.
     void myReport(const LexerNS::ExceptionWithSourcePosition& e,
@@ -108,6 +125,12 @@ private:
     const InputKind myInputKind;
     boost::intrusive_ptr<LexerNS::Lexer> myLexer;
     boost::intrusive_ptr<ParserNS::Parser> myParser;
+    // The typed line on which the last statement with errors ended, and the errors counted
+    // on it so far; a statement ending on another line starts the count again.
+    boost::intrusive_ptr<LexerNS::Line> myErrorLine;
+    std::int32_t myErrorsOnLine = 0;
+    // The last typed statement already ended with "Too many errors, bailing out".
+    bool myBailedOut = false;
 };
 
 } // namespace Zarta::InterpreterNS

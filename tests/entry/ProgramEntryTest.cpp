@@ -1,14 +1,13 @@
 // Tests of the program entry: options, usage text, banner and the package scan.
 #include "ProgramEntry.h"
 #include "LineProviders.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace Zarta::IDE {
 namespace {
@@ -136,26 +135,7 @@ TEST(ProgramEntry, BuildTimestampHasTheCompilerForm)
 class PackageTree : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        myRoot = fs::temp_directory_path() /
-                 ("zarta-packages-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(myRoot);
-        fs::create_directories(myRoot);
-    }
-    void TearDown() override
-    {
-        fs::permissions(myRoot, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(myRoot);
-    }
-
-    void addFile(const std::string& relativePath)
-    {
-        const fs::path path = myRoot / relativePath;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << "\n";
-    }
+    void addFile(const std::string& relativePath) { myTemporary.writeFile(relativePath, "\n"); }
 
     struct Scan
     {
@@ -177,7 +157,8 @@ protected:
         return s;
     }
 
-    fs::path myRoot;
+    const Testing::TemporaryDirectory myTemporary{"zarta-packages-"};
+    const fs::path myRoot = myTemporary.path();
 };
 
 TEST_F(PackageTree, CollectsPackagesAndReportsOtherFiles)

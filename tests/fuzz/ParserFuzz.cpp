@@ -2,10 +2,13 @@
 // top-level loop and the error reporter, as typed input and as a sourced file, and prints every
 // statement read. Any crash, failed assertion, sanitizer report or escaping exception is a
 // fault: the front end must answer every input with statements or error reports.
-#include "Lexer.h"
+#include "ParserFuzz.h"
+
+#include "ErrorReporter.h"
 #include "LineProviders.h"
 #include "OutputStream.h"
 #include "TopLevelReader.h"
+
 #include "Zarta/GlobalManager.h"
 
 #include <boost/intrusive_ptr.hpp>

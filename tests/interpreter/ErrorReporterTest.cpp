@@ -1,13 +1,12 @@
 // Tests of the error reporter and of the interpreter output streams it writes to.
 #include "ErrorReporter.h"
 #include "OutputStream.h"
+#include "TemporaryDirectory.h"
 #include "Value.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +36,8 @@ class RecordingStream : public OutputStreamValue
 {
 public:
     RecordingStream() : OutputStreamValue(true) {}
+
+    using OutputStreamValue::print;
 
     boost::intrusive_ptr<OutputStreamValue> print(const std::string& text) override
     {
@@ -173,24 +174,11 @@ class ErrorReporterFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
-        do {
-            myDirectory = std::filesystem::temp_directory_path() /
-                          ("zarta-error-reporter-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(myDirectory));
-        std::filesystem::create_directory(myDirectory / "sub");
-        const std::string path = (myDirectory / "sub" / "f.zarta5").string();
-        std::ofstream(path) << "\n";
-        myFile = new FileLineProvider(path);
+        myFile = new FileLineProvider(myTemporary.writeFile("sub/f.zarta5", "\n"));
         myReporter = new DefaultErrorReporter(2, new CppOutputStreamValue(myText));
     }
 
-    void TearDown() override
-    {
-        myFile.reset();
-        std::filesystem::remove_all(myDirectory);
-    }
+    void TearDown() override { myFile.reset(); }
 
     // A chain of lines numbered from firstNumber, each chars given its newline, all from the
     // file provider unless typed.
@@ -226,7 +214,8 @@ protected:
         return myText.str();
     }
 
-    std::filesystem::path myDirectory;
+    const Zarta::Testing::TemporaryDirectory myTemporary{"zarta-error-reporter-"};
+    const std::filesystem::path myDirectory = myTemporary.path();
     boost::intrusive_ptr<FileLineProvider> myFile;
     std::ostringstream myText;
     boost::intrusive_ptr<DefaultErrorReporter> myReporter;

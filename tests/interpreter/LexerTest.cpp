@@ -2,13 +2,13 @@
 #include "Lexer.h"
 #include "OutputStream.h"
 #include "ParserExceptions.h"
+#include "PositionTesting.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -115,13 +115,8 @@ struct Harness
     ParserStatus parserStatus;
 };
 
-// A position as line number and zero-based index, for comparing ranges.
-using Place = std::pair<std::int32_t, std::int32_t>;
-
-Place placeOf(const SourcePosition& position)
-{
-    return {position.getLine()->number, position.getPositionInLine()};
-}
+using Testing::Place;
+using Testing::placeOf;
 
 // The LexerException that lexing all of h throws; fails when none is thrown.
 LexerException lexUntilException(Harness& h)
@@ -139,28 +134,14 @@ LexerException lexUntilException(Harness& h)
 class LexerFileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
-        do {
-            myDirectory = std::filesystem::temp_directory_path() /
-                          ("zarta-lexer-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(myDirectory));
-    }
-
-    void TearDown() override { std::filesystem::remove_all(myDirectory); }
-
     // A provider over a new file of the directory with contents written byte for byte.
     boost::intrusive_ptr<FileLineProvider> file(const std::string& name,
                                                 const std::string& contents)
     {
-        const std::filesystem::path path = myDirectory / name;
-        std::ofstream(path, std::ios::binary) << contents;
-        return new FileLineProvider(path.string());
+        return new FileLineProvider(myTemporary.writeFile(name, contents));
     }
 
-    std::filesystem::path myDirectory;
+    const Zarta::Testing::TemporaryDirectory myTemporary{"zarta-lexer-"};
 };
 
 // ---------------------------------------------------------------------------------------------

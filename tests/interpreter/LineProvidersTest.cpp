@@ -5,14 +5,16 @@
 #include "ParserExceptions.h"
 #include "ReferenceCountedObject.h"
 #include "SourcePosition.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -455,33 +457,18 @@ TEST(GetlineLineProvider, PromptReflectsStatusAndRecoveryReadsNothing)
 // ---------------------------------------------------------------------------------------------
 // The file provider
 
-// A fresh directory for the test's files, removed with everything in it at the end.
+// A fresh directory for the test's files.
 class FileLineProviderTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
-        do {
-            myDirectory = std::filesystem::temp_directory_path() /
-                          ("zarta-line-providers-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(myDirectory));
-    }
-
-    void TearDown() override { std::filesystem::remove_all(myDirectory); }
-
     // Writes contents byte for byte to a new file of the directory; returns its path.
     std::string writeFile(const std::string& name, const std::string& contents)
     {
-        const std::filesystem::path path = myDirectory / name;
-        std::ofstream file(path, std::ios::binary);
-        file << contents;
-        EXPECT_TRUE(file.good());
-        return path.string();
+        return myTemporary.writeFile(name, contents);
     }
 
-    std::filesystem::path myDirectory;
+    const Zarta::Testing::TemporaryDirectory myTemporary{"zarta-line-providers-"};
+    const std::filesystem::path myDirectory = myTemporary.path();
 };
 
 TEST_F(FileLineProviderTest, EveryLineEndingGivesTheSameLines)
@@ -607,6 +594,141 @@ TEST_F(FileLineProviderTest, UnreadableFileThrowsOnEveryRead)
         }
     }
     EXPECT_EQ(provider->contentsRead(), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The line-length limit, for both providers
+
+// Lines of lengths around the size in which the providers read, each of its own characters.
+std::vector<std::string> linesAroundThePieceLength()
+{
+    std::vector<std::string> lines;
+    const std::size_t piece = std::size_t{1} << 16;
+    char fill = 'a';
+    for (const std::size_t length : {std::size_t{0}, std::size_t{1}, piece - 1, piece, piece + 1,
+                                     2 * piece + 7, std::size_t{5}}) {
+        std::string line(length, fill++);
+        if (length > 2)
+            line[length / 2] = '\0'; // a NUL byte is an ordinary character of a line
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(FileLineProviderTest, LinesAroundThePieceLengthReadWhole)
+{
+    const std::vector<std::string> lines = linesAroundThePieceLength();
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(lineEnd)));
+        std::string contents;
+        for (const std::string& line : lines)
+            contents += line + lineEnd;
+        boost::intrusive_ptr<FileLineProvider> provider(
+            new FileLineProvider(writeFile("pieces", contents)));
+        std::vector<std::string> expected = lines;
+        expected.push_back("");
+        EXPECT_EQ(readAllLines(*provider), expected);
+    }
+    // A CR that ends one read and the LF that begins the next make one line end.
+    const std::size_t piece = std::size_t{1} << 16;
+    const std::string first(piece - 1, 'x');
+    boost::intrusive_ptr<FileLineProvider> provider(
+        new FileLineProvider(writeFile("straddle", first + "\r\nb")));
+    EXPECT_EQ(readAllLines(*provider), (std::vector<std::string>{first, "b"}));
+}
+
+TEST(GetlineLineProvider, LinesAroundThePieceLengthReadWhole)
+{
+    const std::vector<std::string> lines = linesAroundThePieceLength();
+    std::string contents;
+    for (const std::string& line : lines)
+        contents += line + "\n";
+    for (const bool finalLineBreak : {true, false}) {
+        SCOPED_TRACE(finalLineBreak);
+        std::istringstream input(finalLineBreak ? contents
+                                                : contents.substr(0, contents.size() - 1));
+        std::ostringstream output;
+        boost::intrusive_ptr<GetlineLineProvider> provider(new GetlineLineProvider(input, output));
+        std::vector<std::string> expected = lines;
+        if (finalLineBreak)
+            expected.push_back("");
+        EXPECT_EQ(readAllLines(*provider), expected);
+    }
+}
+
+// One provider of each kind over the same text, with a line-length limit.
+class LongLineTest : public FileLineProviderTest
+{
+protected:
+    // Reads every line as the lexer does, numbering them, until the provider answers false or
+    // throws; returns the lines read and sets myError to the reason of what was thrown.
+    std::vector<std::string> readNumbered(LineProvider& provider)
+    {
+        std::vector<std::string> lines;
+        std::string chars;
+        try {
+            while (provider.readNextLine(LexerStatus(), ParserStatus(), chars)) {
+                ++provider.lastLineNumber;
+                lines.push_back(chars);
+                chars.clear();
+            }
+        } catch (const IOException& e) {
+            myError = e.reason;
+            EXPECT_EQ(chars, "") << "nothing of the long line is delivered";
+            EXPECT_FALSE(provider.readNextLine(LexerStatus(), ParserStatus(), chars))
+                << "the input ends after a long line";
+        }
+        return lines;
+    }
+
+    std::string myError;
+};
+
+TEST_F(LongLineTest, LineOverTheLimitIsReportedWithoutReadingItsRest)
+{
+    const std::size_t piece = std::size_t{1} << 16;
+    struct Case
+    {
+        const char* what;
+        std::size_t limit;
+        std::string longLine;
+    };
+    const Case cases[] = {
+        {"one character over", 10, std::string(11, 'x')},
+        {"far over", 10, std::string(1000, 'x')},
+        {"over, across pieces", piece + 5, std::string(3 * piece, 'y')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string atLimit(c.limit, 'a');
+        const std::string text = "short\n" + atLimit + "\n" + c.longLine + "\nafter\n";
+        const std::vector<std::string> before = {"short", atLimit};
+
+        boost::intrusive_ptr<FileLineProvider> file(
+            new FileLineProvider(writeFile("long", text), c.limit));
+        myError.clear();
+        EXPECT_EQ(readNumbered(*file), before);
+        EXPECT_EQ(myError, "Line 3 is too long");
+        EXPECT_EQ(file->contentsRead(), "short\n" + atLimit + "\n");
+
+        std::istringstream input(text);
+        std::ostringstream prompts;
+        boost::intrusive_ptr<GetlineLineProvider> typed(
+            new GetlineLineProvider(input, prompts, c.limit));
+        myError.clear();
+        EXPECT_EQ(readNumbered(*typed), before);
+        EXPECT_EQ(myError, "Line 3 is too long");
+        // Reading stopped at the limit: the rest of the line is still unread.
+        const std::string rest(std::istreambuf_iterator<char>(input), {});
+        EXPECT_EQ(rest, c.longLine.substr(c.limit) + "\nafter\n");
+    }
+}
+
+TEST(LineProviders, LimitLeavesEveryIndexOfALineAndItsNewlineIn32Bits)
+{
+    EXPECT_EQ(maxLineLength + 1, static_cast<std::size_t>(INT32_MAX));
+    EXPECT_EQ(lineTooLongMessage(0), "Line 1 is too long");
+    EXPECT_EQ(lineTooLongMessage(INT32_MAX), "Line 2147483648 is too long");
 }
 
 } // namespace

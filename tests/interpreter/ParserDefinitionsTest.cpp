@@ -26,21 +26,6 @@ using namespace Testing;
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-// Every rule undoes its bookkeeping, also when an exception leaves it.
-void expectParserAtRest(const Parser& p)
-{
-    EXPECT_EQ(p.getScopeDepth(), 1u);
-    EXPECT_TRUE(p.getStatus().openBlocks.empty());
-    EXPECT_EQ(p.getCurrentPackageName(), "");
-    EXPECT_EQ(p.getNestingDepth(), 0);
-    const ScopeData& sd = p.getScopeData();
-    EXPECT_EQ(sd.type, ScopeData::ST_TOPLEVEL);
-    EXPECT_EQ(sd.loopDepth, 0);
-    EXPECT_TRUE(sd.loopLabels.empty());
-    EXPECT_TRUE(sd.iterationVars.empty());
-    EXPECT_FALSE(sd.hasVariableNumberOfArgs);
-}
-
 // A parameter list as "a Ref:b Opt:c".
 std::string describeParams(const std::vector<AST::Param>& params)
 {

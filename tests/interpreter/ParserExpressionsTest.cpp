@@ -133,11 +133,6 @@ std::string shape(const ParsedObject* node)
     return name + "{" + out.str() + "}";
 }
 
-std::string placeText(const Place& place)
-{
-    return std::to_string(place.first) + ":" + std::to_string(place.second);
-}
-
 std::string rangeText(const SourcePosition& from, const SourcePosition& to)
 {
     return placeText(placeOf(from)) + "-" + placeText(placeOf(to));
@@ -1068,15 +1063,6 @@ TEST(ParserExpressions, IndeterminateDeclarations)
 
 // ---------------------------------------------------------------------------------------------
 // Nesting
-
-std::string repeated(const std::string& text, std::size_t count)
-{
-    std::string out;
-    out.reserve(text.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        out += text;
-    return out;
-}
 
 TEST(ParserExpressions, DeepNestingIsAnErrorNotACrash)
 {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,31 +17,6 @@ using namespace Testing;
 
 const std::string skipping =
     "W Skipping some input symbols while trying to continue the parsing after the error @";
-
-std::string at(const SourcePosition& position)
-{
-    const Place place = placeOf(position);
-    return std::to_string(place.first) + ":" + std::to_string(place.second);
-}
-
-std::string describe(const AST::ParsedObject& node)
-{
-    std::ostringstream out;
-    node.dumpAsString(out);
-    static const std::regex suffix(R"(\{-?\d+, -?\d+, isCap=\d, isIt=\d, isII=\d\})");
-    return std::regex_replace(out.str(), suffix, "") + "@" + at(node.beginSourcePosition) + "-" +
-           at(node.endSourcePosition);
-}
-
-std::vector<std::string> reportsOf(const RecordingErrorReporter& reporter)
-{
-    std::vector<std::string> result;
-    for (const auto& r : reporter.reports)
-        result.push_back(std::string(r.isError ? "E " : "W ") + r.message + " @" +
-                         std::to_string(r.from.first) + ":" + std::to_string(r.from.second) + "-" +
-                         std::to_string(r.to.first) + ":" + std::to_string(r.to.second));
-    return result;
-}
 
 // Parses top-level statements to the end of the input as the interpreter's loop does: each
 // gives its text and range, "nothing", or "throw: " with the reason and range, after which the
@@ -57,9 +31,10 @@ std::vector<std::string> parseAll(Parser& parser)
         parser.ungetToken(first);
         try {
             const boost::intrusive_ptr<AST::Statement> s = parser.parseTopLevelStatement();
-            results.push_back(s ? describe(*s) : "nothing");
+            results.push_back(s ? describeWithRange(*s) : "nothing");
         } catch (const ExceptionWithSourcePosition& e) {
-            results.push_back("throw: " + e.reason + " @" + at(e.from) + "-" + at(e.to));
+            results.push_back("throw: " + e.reason + " @" + placeText(e.from) + "-" +
+                              placeText(e.to));
             if (e.needsRecovery)
                 parser.recoverFromError(e.from);
         }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,34 +13,6 @@ namespace {
 
 using namespace LexerNS; // the token types, tokens and positions
 using namespace Testing;
-
-// "line:index" of a position.
-std::string at(const SourcePosition& position)
-{
-    const Place place = placeOf(position);
-    return std::to_string(place.first) + ":" + std::to_string(place.second);
-}
-
-// A node's source text without the identifiers' resolution suffixes, then its range.
-std::string describe(const AST::ParsedObject& node)
-{
-    std::ostringstream out;
-    node.dumpAsString(out);
-    static const std::regex suffix(R"(\{-?\d+, -?\d+, isCap=\d, isIt=\d, isII=\d\})");
-    return std::regex_replace(out.str(), suffix, "") + "@" + at(node.beginSourcePosition) + "-" +
-           at(node.endSourcePosition);
-}
-
-// "E message @from-to" or "W message @from-to" for each report.
-std::vector<std::string> reportsOf(const RecordingErrorReporter& reporter)
-{
-    std::vector<std::string> result;
-    for (const auto& r : reporter.reports)
-        result.push_back(std::string(r.isError ? "E " : "W ") + r.message + " @" +
-                         std::to_string(r.from.first) + ":" + std::to_string(r.from.second) + "-" +
-                         std::to_string(r.to.first) + ":" + std::to_string(r.to.second));
-    return result;
-}
 
 // Where a case is parsed.
 enum class Context
@@ -75,9 +46,10 @@ std::vector<std::string> parseCase(Harness& h, const Case& c)
             parser.ungetToken(first);
             try {
                 const boost::intrusive_ptr<AST::Statement> s = parser.parseTopLevelStatement();
-                results.push_back(s ? describe(*s) : "nothing");
+                results.push_back(s ? describeWithRange(*s) : "nothing");
             } catch (const ExceptionWithSourcePosition& e) {
-                results.push_back("throw: " + e.reason + " @" + at(e.from) + "-" + at(e.to));
+                results.push_back("throw: " + e.reason + " @" + placeText(e.from) + "-" +
+                                  placeText(e.to));
                 if (e.needsRecovery)
                     parser.recoverFromError(e.from);
             }
@@ -91,10 +63,10 @@ std::vector<std::string> parseCase(Harness& h, const Case& c)
     }
     const Token start = parser.readToken();
     try {
-        results.push_back(describe(*parser.parseStatements(start)));
+        results.push_back(describeWithRange(*parser.parseStatements(start)));
         results.push_back("next: " + parser.readToken().getLexeme());
     } catch (const ExceptionWithSourcePosition& e) {
-        results.push_back("throw: " + e.reason + " @" + at(e.from) + "-" + at(e.to));
+        results.push_back("throw: " + e.reason + " @" + placeText(e.from) + "-" + placeText(e.to));
     }
     return results;
 }

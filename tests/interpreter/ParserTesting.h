@@ -3,10 +3,12 @@
 #ifndef ZARTA_TESTS_INTERPRETER_PARSERTESTING_H
 #define ZARTA_TESTS_INTERPRETER_PARSERTESTING_H
 
+#include "AST.h"
 #include "Lexer.h"
 #include "LineProviders.h"
 #include "OutputStream.h"
 #include "Parser.h"
+#include "PositionTesting.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -65,13 +68,9 @@ private:
     std::size_t myNext = 0;
 };
 
-// A position as line number and zero-based index, for comparing ranges.
-using Place = std::pair<std::int32_t, std::int32_t>;
-
-inline Place placeOf(const SourcePosition& position)
-{
-    return {position.getLine()->number, position.getPositionInLine()};
-}
+using LexerNS::Testing::Place;
+using LexerNS::Testing::placeOf;
+using LexerNS::Testing::placeText;
 
 // Records every report with its range instead of printing it.
 class RecordingErrorReporter : public ErrorReporter
@@ -144,6 +143,57 @@ struct Harness
 
 // ---------------------------------------------------------------------------------------------
 // Reports and dumps of parsed statements, compared as text
+
+// A node's source text without the resolution suffixes of its identifiers, resolved or not.
+inline std::string sourceTextOf(const AST::ParsedObject& node)
+{
+    std::ostringstream out;
+    node.dumpAsString(out);
+    static const std::regex suffix(R"(\{-?\d+, -?\d+, isCap=\d, isIt=\d, isII=\d\})");
+    return std::regex_replace(out.str(), suffix, "");
+}
+
+// sourceTextOf(node), then "@" and the node's range as "line:index-line:index".
+inline std::string describeWithRange(const AST::ParsedObject& node)
+{
+    return sourceTextOf(node) + "@" + placeText(node.beginSourcePosition) + "-" +
+           placeText(node.endSourcePosition);
+}
+
+// text repeated count times.
+inline std::string repeated(const std::string& text, std::size_t count)
+{
+    std::string result;
+    result.reserve(text.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+// Every rule undoes its bookkeeping, also when an exception leaves it.
+inline void expectParserAtRest(const Parser& p)
+{
+    EXPECT_EQ(p.getScopeDepth(), 1u);
+    EXPECT_TRUE(p.getStatus().openBlocks.empty());
+    EXPECT_EQ(p.getCurrentPackageName(), "");
+    EXPECT_EQ(p.getNestingDepth(), 0);
+    const ScopeData& sd = p.getScopeData();
+    EXPECT_EQ(sd.type, ScopeData::ST_TOPLEVEL);
+    EXPECT_EQ(sd.loopDepth, 0);
+    EXPECT_TRUE(sd.loopLabels.empty());
+    EXPECT_TRUE(sd.iterationVars.empty());
+}
+
+// "E message @from-to" or "W message @from-to" for each report, in order.
+inline std::vector<std::string> reportsOf(const RecordingErrorReporter& reporter)
+{
+    std::vector<std::string> result;
+    for (const RecordingErrorReporter::Report& r : reporter.reports)
+        result.push_back(std::string(r.isError ? "E " : "W ") + r.message + " @" +
+                         std::to_string(r.from.first) + ":" + std::to_string(r.from.second) + "-" +
+                         std::to_string(r.to.first) + ":" + std::to_string(r.to.second));
+    return result;
+}
 
 // An expected report over the occurrence-th occurrence (1 is the first) of fragment in a
 // one-line text.

@@ -3,12 +3,10 @@
 #include "AST.h"
 #include "ErrorReporter.h"
 #include "OutputStream.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,23 +82,11 @@ class RuntimeReportTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
-        do {
-            myDirectory = std::filesystem::temp_directory_path() /
-                          ("zarta-runtime-report-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(myDirectory));
-        const std::string path = (myDirectory / "f.zarta5").string();
-        std::ofstream(path) << "\n";
-        myFile = new FileLineProvider(path);
+        myFile = new FileLineProvider(myTemporary.writeFile("f.zarta5", "\n"));
         myReporter = new DefaultErrorReporter(2, new CppOutputStreamValue(myText));
     }
 
-    void TearDown() override
-    {
-        myFile.reset();
-        std::filesystem::remove_all(myDirectory);
-    }
+    void TearDown() override { myFile.reset(); }
 
     // A line of the file, or typed at the prompt.
     boost::intrusive_ptr<Line> line(std::int32_t number, const std::string& text,
@@ -125,7 +111,7 @@ protected:
         return myText.str();
     }
 
-    std::filesystem::path myDirectory;
+    const Zarta::Testing::TemporaryDirectory myTemporary{"zarta-runtime-report-"};
     boost::intrusive_ptr<FileLineProvider> myFile;
     std::ostringstream myText;
     boost::intrusive_ptr<DefaultErrorReporter> myReporter;

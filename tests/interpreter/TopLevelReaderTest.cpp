@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,14 +16,6 @@ namespace {
 using namespace LexerNS; // the token types, tokens and positions
 using namespace ParserNS::Testing;
 using Outcome = TopLevelReader::Outcome;
-
-std::string describe(const AST::ParsedObject& node)
-{
-    std::ostringstream out;
-    node.dumpAsString(out);
-    static const std::regex suffix(R"(\{-?\d+, -?\d+, isCap=\d, isIt=\d, isII=\d\})");
-    return std::regex_replace(out.str(), suffix, "");
-}
 
 std::vector<std::string> errorsOf(const RecordingErrorReporter& reporter)
 {
@@ -53,7 +44,7 @@ struct ReaderRun
     Outcome readAll(const std::string& stopAt = std::string())
     {
         return reader.readAll([this, stopAt](const boost::intrusive_ptr<AST::Statement>& s) {
-            handed.push_back(describe(*s));
+            handed.push_back(sourceTextOf(*s));
             return handed.back() == stopAt ? TopLevelReader::HandlerResult::Stop
                                            : TopLevelReader::HandlerResult::ReadOn;
         });
@@ -207,6 +198,59 @@ TEST(TopLevelReader, HowReadingEnds)
     }
 }
 
+TEST(TopLevelReader, ConsoleLineOfFailingStatementsStopsAtTheErrorLimit)
+{
+    const std::string bailOut = "Too many errors, bailing out";
+    struct LineCase
+    {
+        const char* what;
+        std::string text;
+        std::size_t errors; // reports of errors, the last one bailOut when bailedOut
+        bool bailedOut;
+        std::vector<std::string> handed;
+    };
+    // Each "- -" is an error that ends its statement at once, and the next statement begins
+    // with the second "-", so n operators give n - 1 errors unless the limit stops them.
+    const LineCase cases[] = {
+        {"a million operators",
+         "X := " + repeated("- ", 1000000) + "1;\nY := 2;\n",
+         maxReportedErrors + 2,
+         true,
+         {"Y := 2; "}},
+        {"one past the limit",
+         "X := " + repeated("- ", maxReportedErrors + 2) + "1; Z;\nY;\n",
+         maxReportedErrors + 2,
+         true,
+         {"Y; "}},
+        {"at the limit the line reads on",
+         "X := " + repeated("- ", maxReportedErrors + 1) + "1; Z;\n",
+         maxReportedErrors,
+         false,
+         {"-1; ", "Z; "}},
+        {"the count starts again on each line", repeated("X := - - 1;\n", 40), 40, false,
+         std::vector<std::string>(40, "-1; ")},
+        {"other errors count alike",
+         "X := " + repeated("$$ ", 50) + ";\nY;\n",
+         maxReportedErrors + 2,
+         true,
+         {"Y; "}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderRun run(c.text, TopLevelReader::InputKind::Console);
+        EXPECT_EQ(run.readAll(), Outcome::EndOfInput);
+        EXPECT_EQ(errorsOf(*run.reporter).size(), c.errors);
+        std::size_t bailOuts = 0;
+        for (const auto& report : run.reporter->reports)
+            bailOuts += report.message == bailOut ? 1 : 0;
+        EXPECT_EQ(bailOuts, c.bailedOut ? 1u : 0u);
+        if (c.bailedOut && !run.reporter->reports.empty()) {
+            EXPECT_EQ(run.reporter->reports.back().message, bailOut);
+        }
+        EXPECT_EQ(run.handed, c.handed);
+    }
+}
+
 TEST(TopLevelReader, EndOfInputInsideAStatementIsReportedAtTheLastInput)
 {
     const std::pair<const char*, std::string> cases[] = {
@@ -249,7 +293,7 @@ TEST(TopLevelReader, ProviderFailureEndsReading)
                           TopLevelReader::InputKind::File, false);
     std::vector<std::string> handed;
     EXPECT_EQ(reader.readAll([&](const boost::intrusive_ptr<AST::Statement>& s) {
-        handed.push_back(describe(*s));
+        handed.push_back(sourceTextOf(*s));
         return TopLevelReader::HandlerResult::ReadOn;
     }),
               Outcome::InputFailed);

@@ -1,6 +1,5 @@
-// Helpers shared by the matrix tests: a writable view over entries of its own, a ring that
-// counts its live values and fails on demand, and an OpenMath writer that records what it is
-// sent.
+// Helpers shared by the matrix tests: a writable view over entries of its own and a ring that
+// counts its live values and fails on demand.
 #ifndef ZARTA_TESTS_MATRIXTESTING_H
 #define ZARTA_TESTS_MATRIXTESTING_H
 
@@ -14,6 +13,7 @@
 #include "Zarta/ring.h"
 
 #include "LibraryTesting.h"
+#include "RecordingOpenMath.h"
 #include "ResidueRing.h"
 
 #include <cstdint>
@@ -177,34 +177,6 @@ private:
 inline const CountingRing& AsCountingRing(const ring& R)
 {
     return dynamic_cast<const CountingRing&>(*R.myRawPtr());
-}
-
-// An OpenMath writer that records what it is sent, items separated by blanks.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::string& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myAppend(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myAppend(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myAppend(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myAppend("("); }
-    void mySendApplyEnd() override { myAppend(")"); }
-    void mySendObjectStart() override { myAppend("object("); }
-    void mySendObjectEnd() override { myAppend(")object"); }
-
-private:
-    void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
-    std::string& myLog;
-};
-
-// What an OpenMath writer is sent for x.
-template <typename T> std::string OpenMathText(const T& x)
-{
-    std::string log;
-    OpenMathOutput out(new RecordingOpenMath(log));
-    out << x;
-    return log;
 }
 
 } // namespace Zarta::Testing

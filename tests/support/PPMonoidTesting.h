@@ -15,6 +15,7 @@
 #include "Zarta/symbol.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct PPMonoidFactory
     PPMonoid (*make)(const std::vector<symbol>&, const PPOrdering&);
     const char* name;
 };
+
+// Test names and failure messages show the representation.
+inline void PrintTo(const PPMonoidFactory& factory, std::ostream* out)
+{
+    *out << factory.name;
+}
 
 inline const std::vector<PPMonoidFactory>& AllPPMonoidFactories()
 {

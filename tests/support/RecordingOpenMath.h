@@ -1,18 +1,21 @@
-// An OpenMath writer for tests that records what it is sent as one line of text.
+// An OpenMath writer for the library's tests that records what it is sent, so that a test can
+// compare the sequence of calls an object's OpenMath output makes with the expected one.
 #ifndef ZARTA_TESTS_RECORDINGOPENMATH_H
 #define ZARTA_TESTS_RECORDINGOPENMATH_H
 
-#include "LibraryTesting.h"
 #include "Zarta/MachineInteger.h"
 #include "Zarta/OpenMath.h"
 #include "Zarta/ZZ.h"
+
+#include "LibraryTesting.h"
 
 #include <string>
 
 namespace Zarta::Testing {
 
-// Records one space-separated entry per call: integers in decimal, symbols as cd.name, "(" and
-// ")" for the start and end of an application.
+// Appends one item per call to log, items separated by blanks: numbers in decimal, symbols as
+// "cd.name", the start and end of an application as "(" and ")", of an object as "object(" and
+// ")object".
 class RecordingOpenMath : public OpenMathOutputBase
 {
 public:
@@ -30,6 +33,15 @@ private:
     void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
     std::string& myLog;
 };
+
+// What an OpenMath writer is sent for x.
+template <typename T> std::string OpenMathText(const T& x)
+{
+    std::string log;
+    OpenMathOutput out(new RecordingOpenMath(log));
+    out << x;
+    return log;
+}
 
 } // namespace Zarta::Testing
 

@@ -1,5 +1,6 @@
 // A small ring of residues with its ideals and composition of maps, for the tests of the
-// abstract ring's clients (ideals, homomorphisms) before any concrete ring of that kind exists.
+// abstract ring, its handles and its clients (ideals, homomorphisms, matrices) on a ring the
+// tests control.
 #ifndef ZARTA_TESTS_RESIDUERING_H
 #define ZARTA_TESTS_RESIDUERING_H
 
@@ -10,28 +11,49 @@
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 #include "Zarta/ring.h"
+#include "Zarta/symbol.h"
 
 #include <cstdint>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta::Testing {
 
-// The integers modulo m (2 <= m < 2^15), one 64-bit word per value in [0, m); a field when m
-// is prime.  The ideals of a field are field ideals, the others the ideals (d) for the divisors
-// d of m; division searches all residues.
+// The integers modulo m (2 <= m < 2^31), one 64-bit word per value in [0, m); a field, and then
+// a GCD domain with the field's gcds, when m is prime.  The ideals of a field are field ideals,
+// the others the ideals (d) for the divisors d of m; division searches all residues, which is
+// honest and fast enough for the small moduli of the tests.  It may name one value by a symbol,
+// and it counts its destructions and the powers that reach its power algorithm.
 class ResidueRing : public RingBase
 {
 public:
-    explicit ResidueRing(std::int64_t modulus)
-        : myModulus(modulus), myMemMgr(sizeof(std::int64_t), "ResidueRing.myMemMgr"),
-          myZeroElem(ring(this)), myOneElem(ring(this), 1)
+    static inline int ourDestroyedCount = 0;
+
+    explicit ResidueRing(std::int64_t modulus, const std::string& symbolName = "",
+                         std::int64_t namedValue = 0)
+        : myModulus(modulus), myIsPrime(IsPrimeNumber(modulus)), myNamedValue(namedValue),
+          myMemMgr(sizeof(std::int64_t), "ResidueRing.myMemMgr"), myZeroElem(ring(this)),
+          myOneElem(ring(this), 1)
     {
+        // Raised after the stored elements exist, to see that a half-built ring is not deleted
+        // by their releases.
+        if (modulus < 2 || modulus >= (std::int64_t{1} << 31))
+            ZARTA_THROW(ERR::BadArg, "ResidueRing(m)");
+        if (!symbolName.empty())
+            mySyms.emplace_back(symbolName);
         myRefCountZero();
     }
+    ~ResidueRing() override { ++ourDestroyedCount; }
 
     using RingBase::myAssign;
     using RingBase::myNew;
+
+    // Calls of myPowerSmallExp, to see which powers reach the ring's power algorithm.
+    mutable int myPowerCalls = 0;
+    // Calls of myCompose, to see that composition asks the domain of the inner map.
+    mutable int myComposeCalls = 0;
 
     std::int64_t myMod() const { return myModulus; }
     static std::int64_t Value(ConstRawPtr x)
@@ -40,18 +62,19 @@ public:
     }
     static std::int64_t& Value(RawPtr x) { return *static_cast<std::int64_t*>(x.myRawPtr()); }
     std::int64_t Reduce(std::int64_t n) const { return ((n % myModulus) + myModulus) % myModulus; }
+    static bool IsPrimeNumber(std::int64_t n)
+    {
+        for (std::int64_t d = 2; d * d <= n; ++d)
+            if (n % d == 0)
+                return false;
+        return n >= 2;
+    }
 
     void myCharacteristic(ZZ& C) const override { C = myModulus; }
     bool myIsCommutative() const override { return true; }
-    bool myIsIntegralDomain() const override { return myIsField(); }
-    bool myIsGCDDomain() const override { return false; }
-    bool myIsField() const override
-    {
-        for (std::int64_t d = 2; d * d <= myModulus; ++d)
-            if (myModulus % d == 0)
-                return false;
-        return true;
-    }
+    bool myIsIntegralDomain() const override { return myIsPrime; }
+    bool myIsGCDDomain() const override { return myIsPrime; }
+    bool myIsField() const override { return myIsPrime; }
     ConstRefRingElem myZero() const override { return myZeroElem; }
     ConstRefRingElem myOne() const override { return myOneElem; }
 
@@ -94,22 +117,40 @@ public:
     }
     bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
     {
-        for (std::int64_t z = 0; Value(y) != 0 && z < myModulus; ++z)
-            if (Reduce(z * Value(y)) == Value(x)) {
+        // Read both first: lhs may be x or y.
+        const std::int64_t a = Value(x);
+        const std::int64_t b = Value(y);
+        for (std::int64_t z = 0; b != 0 && z < myModulus; ++z)
+            if (Reduce(z * b) == a) {
                 Value(lhs) = z;
                 return true;
             }
         return false;
     }
-    RingElem mySymbolValue(const symbol& /*s*/) const override
+    void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
     {
-        ZARTA_THROW("symbol not in ring", "ResidueRing::mySymbolValue");
+        if (!myIsPrime)
+            RingBase::myGcd(lhs, x, y);
+        myFieldGcd(lhs, x, y);
+    }
+    void mySymbols(std::vector<symbol>& syms) const override
+    {
+        syms.insert(syms.end(), mySyms.begin(), mySyms.end());
+    }
+    RingElem mySymbolValue(const symbol& s) const override
+    {
+        if (mySyms.empty() || s != mySyms.front())
+            ZARTA_THROW("symbol not in ring", "ResidueRing::mySymbolValue");
+        return RingElem(ring(this), myNamedValue);
     }
     void myOutput(std::ostream& out, ConstRawPtr x) const override { out << Value(x); }
     void myOutputSelf(std::ostream& out) const override { out << "Residues(" << myModulus << ")"; }
     void myOutputSelf(OpenMathOutput& OMOut) const override
     {
+        OMOut->mySendApplyStart();
         OMOut << OpenMathSymbol("testing", "Residues");
+        OMOut << MachineInteger(myModulus);
+        OMOut->mySendApplyEnd();
     }
     void myOutput(OpenMathOutput& OMOut, ConstRawPtr x) const override
     {
@@ -129,11 +170,10 @@ public:
     }
     bool myIsEqual(ConstRawPtr x, ConstRawPtr y) const override { return Value(x) == Value(y); }
     ideal myNewIdeal(const std::vector<RingElem>& gens) const override;
-    // Counts its calls, to see that composition asks the domain of the inner map.
-    mutable int myComposeCalls = 0;
     RingHom myCompose(const RingHom& phi, const RingHom& theta) const override;
     void myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const override
     {
+        ++myPowerCalls;
         myBinaryPower(lhs, x, n);
     }
 
@@ -146,7 +186,11 @@ private:
     }
 
     const std::int64_t myModulus;
+    const bool myIsPrime;
+    std::vector<symbol> mySyms;
+    const std::int64_t myNamedValue;
     mutable MemPoolFast myMemMgr;
+    // NB: declared after the pool, so that they are destroyed before it.
     RingElem myZeroElem;
     RingElem myOneElem;
 };
@@ -212,12 +256,12 @@ public:
     void myMaximalTest() const override
     {
         ++ourMaximalTests;
-        mySetMaximalFlag(IsPrimeNumber(myDivisor));
+        mySetMaximalFlag(ResidueRing::IsPrimeNumber(myDivisor));
     }
     void myPrimeTest() const override
     {
         ++ourPrimeTests;
-        mySetPrimeFlag(IsPrimeNumber(myDivisor));
+        mySetPrimeFlag(ResidueRing::IsPrimeNumber(myDivisor));
     }
 
 private:
@@ -229,13 +273,6 @@ private:
     static const ResidueIdeal& Of(const ideal& J)
     {
         return dynamic_cast<const ResidueIdeal&>(*J.myRawPtr());
-    }
-    static bool IsPrimeNumber(std::int64_t n)
-    {
-        for (std::int64_t d = 2; d * d <= n; ++d)
-            if (n % d == 0)
-                return false;
-        return n >= 2;
     }
     std::int64_t Mod() const { return AsResidueRing(myR).myMod(); }
     void myTidy()
@@ -266,9 +303,10 @@ inline ideal ResidueRing::myNewIdeal(const std::vector<RingElem>& gens) const
     return ideal(new ResidueIdeal(ring(this), gens));
 }
 
-inline ring NewResidueRing(std::int64_t modulus)
+inline ring NewResidueRing(std::int64_t modulus, const std::string& symbolName = "",
+                           std::int64_t namedValue = 0)
 {
-    return ring(new ResidueRing(modulus));
+    return ring(new ResidueRing(modulus, symbolName, namedValue));
 }
 
 // phi after theta, applying both in turn.

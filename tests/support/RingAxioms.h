@@ -1,5 +1,5 @@
-// A check of the ring axioms and of operand aliasing on random elements, for the tests of every
-// concrete ring.
+// Checks of the ring axioms, of equality, exact division, gcds, powers and printing, and of
+// operand aliasing, on random elements, shared by the tests of every concrete ring.
 #ifndef ZARTA_TESTS_RINGAXIOMS_H
 #define ZARTA_TESTS_RINGAXIOMS_H
 
@@ -10,18 +10,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace Zarta::Testing {
+
+// What a ring offers for gcds.  A ring's tests state it, so that the checks below neither skip
+// a gcd that fails nor miss one that starts to work.
+enum class GcdSupport
+{
+    // Not a GCD domain: gcd raises ERR::NotGCDDomain.
+    None,
+    // A GCD domain whose gcds are not computed yet: gcd raises ERR::NYI.
+    NotYetImplemented,
+    // Gcds without cofactors: myExgcd raises ERR::NYI.
+    Gcd,
+    // Gcds, and Bezout cofactors from myExgcd.
+    GcdAndCofactors
+};
 
 // Checks, on rounds triples of elements of R drawn by randomElem(gen) from a std::mt19937_64
 // seeded with seed (reported with every failure): associativity and commutativity of + and *
 // (commutativity of * only when R is commutative), both distributive laws, the identities 0 and
-// 1, negation, and that the operators and the ring's kernels give the same results when the
-// result is one of the operands (x = x*y, x *= x, x -= x, and the kernels called with lhs equal
-// to an input).  RandomElem is any callable taking std::mt19937_64& and returning a RingElem of R.
+// 1, negation, the characteristic, that equality tells elements apart (x != x + 1 unless 1 = 0,
+// and x == y exactly when x - y is zero), and that the operators and the ring's kernels give the
+// same results when the result is one of the operands (x = x*y, x *= x, x -= x, and the kernels
+// called with lhs equal to an input).  RandomElem is any callable taking std::mt19937_64& and
+// returning a RingElem of R.
 template <typename RandomElem>
 void CheckRingAxioms(const ring& R, RandomElem randomElem, std::uint64_t seed, int rounds = 100)
 {
@@ -29,6 +47,10 @@ void CheckRingAxioms(const ring& R, RandomElem randomElem, std::uint64_t seed, i
     std::mt19937_64 gen(seed);
     const RingElem zeroElem(zero(R));
     const RingElem oneElem(one(R));
+    // Only the zero ring, of characteristic 1, has 1 = 0.
+    const bool oneIsZero = IsZero(oneElem);
+    EXPECT_EQ(oneIsZero, characteristic(R) == 1);
+    const RingElem charElem(R, characteristic(R));
     for (int i = 0; i < rounds; ++i) {
         const RingElem x = randomElem(gen);
         const RingElem y = randomElem(gen);
@@ -36,6 +58,21 @@ void CheckRingAxioms(const ring& R, RandomElem randomElem, std::uint64_t seed, i
         SCOPED_TRACE(testing::Message()
                      << "round " << i << ": x = " << x << ", y = " << y << ", z = " << z);
         ASSERT_TRUE(owner(x) == R && owner(y) == R && owner(z) == R);
+
+        // Equality tells elements apart.
+        EXPECT_TRUE(x == x);
+        EXPECT_FALSE(x != x);
+        if (!oneIsZero) {
+            EXPECT_FALSE(x == x + oneElem);
+            EXPECT_TRUE(x != x + oneElem);
+            EXPECT_FALSE(x - oneElem == x);
+        }
+        EXPECT_EQ(x == y, IsZero(x - y));
+        EXPECT_EQ(y == x, IsZero(x - y));
+        EXPECT_EQ(x != y, !IsZero(x - y));
+        EXPECT_EQ(x + y == x, IsZero(y));
+        EXPECT_TRUE(IsZero(charElem));
+        EXPECT_EQ(x + charElem, x);
 
         EXPECT_EQ((x + y) + z, x + (y + z));
         EXPECT_EQ((x * y) * z, x * (y * z));
@@ -95,34 +132,112 @@ void CheckRingAxioms(const ring& R, RandomElem randomElem, std::uint64_t seed, i
     }
 }
 
-// Checks, on rounds pairs of elements drawn as for CheckRingAxioms: exact division where
-// IsDivisible says it is possible (q*y == x, and x/x == 1 in an integral domain), small powers,
-// gcds in GCD domains, swap, and that the kernels give the same results when the result is one of
-// the operands; and that printing depends on the value only (equal elements and copies print alike,
-// and every element prints something).
+// Checks that the elements, pairwise different values of R, compare unequal in both orders and
+// through their difference, and that each equals its copy.
+inline void CheckDistinctElements(const ring& R, const std::vector<RingElem>& elems)
+{
+    ASSERT_GE(elems.size(), 2u) << "too few elements to compare";
+    for (std::size_t i = 0; i < elems.size(); ++i) {
+        const RingElem& x = elems[i];
+        SCOPED_TRACE(testing::Message() << "x = " << x);
+        ASSERT_TRUE(owner(x) == R);
+        EXPECT_TRUE(x == RingElem(x));
+        for (std::size_t j = i + 1; j < elems.size(); ++j) {
+            const RingElem& y = elems[j];
+            SCOPED_TRACE(testing::Message() << "y = " << y);
+            EXPECT_FALSE(x == y);
+            EXPECT_FALSE(y == x);
+            EXPECT_TRUE(x != y);
+            EXPECT_TRUE(y != x);
+            EXPECT_FALSE(IsZero(x - y));
+        }
+    }
+}
+
+// Checks, on rounds quadruples x, y, q, c of elements drawn as for CheckRingAxioms: exact
+// division of the dividend q*y by y, through the operators and through the kernels with the
+// result aliasing either operand (the quotient is q in an integral domain, a quotient in any
+// ring); division of x by y where IsDivisible says it is possible, and the errors of the
+// others; small powers; gcds as gcds says R offers them, on x*c and y*c: a common divisor that
+// every common divisor (c among them) divides, leaving cofactors whose gcd is a unit, with
+// Bezout cofactors where R offers them; swap; and that printing depends on the value only
+// (copies print alike, and every element prints something).
 template <typename RandomElem>
 void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::uint64_t seed,
-                                    int rounds = 100)
+                                    GcdSupport gcds, int rounds = 100)
 {
     SCOPED_TRACE(testing::Message() << "division, powers and printing, seed " << seed);
     std::mt19937_64 gen(seed);
+
+    // What R says of its gcds must be what the caller says of them.
+    EXPECT_EQ(IsGCDDomain(R), gcds != GcdSupport::None);
+    if (gcds == GcdSupport::None) {
+        ExpectError([&] { gcd(one(R), one(R)); }, ERR::NotGCDDomain, "gcd(x,y)");
+        ExpectError([&] { lcm(one(R), one(R)); }, ERR::NotGCDDomain, "lcm(x,y)");
+    }
+    if (gcds == GcdSupport::NotYetImplemented) {
+        try {
+            (void)gcd(one(R), one(R));
+            ADD_FAILURE() << "gcd computed; the ring's case says it is not implemented yet";
+        } catch (const ErrorInfo& err) {
+            EXPECT_EQ(err.myCode(), ERR::NYI) << err.myWhere();
+        }
+    }
+    if (gcds == GcdSupport::Gcd) {
+        RingElem g(R), s(R), t(R);
+        ExpectError([&] { R->myExgcd(raw(g), raw(s), raw(t), raw(one(R)), raw(one(R))); }, ERR::NYI,
+                    "RingBase::myExgcd(,,)");
+    }
+    ExpectError([&] { one(R) / zero(R); }, ERR::DivByZero, "RingElem / RingElem");
+    EXPECT_FALSE(IsDivisible(one(R), zero(R)));
+
     for (int i = 0; i < rounds; ++i) {
         const RingElem x = randomElem(gen);
         const RingElem y = randomElem(gen);
-        SCOPED_TRACE(testing::Message() << "round " << i << ": x = " << x << ", y = " << y);
+        const RingElem q = randomElem(gen);
+        const RingElem c = randomElem(gen);
+        SCOPED_TRACE(testing::Message() << "round " << i << ": x = " << x << ", y = " << y
+                                        << ", q = " << q << ", c = " << c);
 
-        if (IsDivisible(x, y)) {
-            const RingElem q = x / y;
-            EXPECT_EQ(q * y, x);
-            RingElem a(x);
+        // Exact division of a dividend made as a multiple of y.
+        const RingElem p = q * y;
+        if (IsZero(y)) {
+            EXPECT_FALSE(IsDivisible(p, y));
+        } else {
+            EXPECT_TRUE(IsDivisible(p, y));
+            // The quotient is unique in an integral domain; otherwise any quotient will do.
+            const auto expectQuotient = [&](const RingElem& a, const char* how) {
+                SCOPED_TRACE(how);
+                if (IsIntegralDomain(R))
+                    EXPECT_EQ(a, q);
+                else
+                    EXPECT_EQ(a * y, p);
+            };
+            RingElem a(R);
+            EXPECT_NO_THROW(a = p / y);
+            expectQuotient(a, "p / y");
+            a = p;
             R->myDiv(raw(a), raw(a), raw(y));
-            EXPECT_EQ(a, q);
+            expectQuotient(a, "myDiv(a, a, y) with a = p");
             a = y;
-            R->myDiv(raw(a), raw(x), raw(a));
-            EXPECT_EQ(a, q);
-            a = x;
-            a /= y;
-            EXPECT_EQ(a, q);
+            R->myDiv(raw(a), raw(p), raw(a));
+            expectQuotient(a, "myDiv(a, p, a) with a = y");
+            a = p;
+            EXPECT_NO_THROW(a /= y);
+            expectQuotient(a, "a /= y with a = p");
+            a = p;
+            EXPECT_TRUE(R->myIsDivisible(raw(a), raw(a), raw(y)));
+            expectQuotient(a, "myIsDivisible(a, a, y) with a = p");
+            a = y;
+            EXPECT_TRUE(R->myIsDivisible(raw(a), raw(p), raw(a)));
+            expectQuotient(a, "myIsDivisible(a, p, a) with a = y");
+        }
+
+        // Division of any x by y.
+        if (IsDivisible(x, y)) {
+            EXPECT_EQ((x / y) * y, x);
+        } else if (!IsZero(y)) {
+            ExpectError([&] { x / y; }, ERR::BadQuot, "RingElem / RingElem");
         }
         if (IsIntegralDomain(R) && !IsZero(x)) {
             RingElem a(x);
@@ -138,30 +253,48 @@ void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::u
         EXPECT_EQ(a, cube);
         EXPECT_EQ(power(x, ZZ(3)), cube);
 
-        // Some GCD domains (a quotient ring such as ZZ/(0)) do not compute gcds yet: NYI.
-        bool gcdIsComputed = IsGCDDomain(R);
-        if (gcdIsComputed) {
-            try {
-                (void)gcd(x, y);
-            } catch (const ErrorInfo& err) {
-                if (!(err.myCode() == ERR::NYI))
-                    throw;
-                gcdIsComputed = false;
+        if (gcds == GcdSupport::Gcd || gcds == GcdSupport::GcdAndCofactors) {
+            const RingElem xc = x * c;
+            const RingElem yc = y * c;
+            const RingElem g = gcd(xc, yc);
+            EXPECT_EQ(g, gcd(yc, xc));
+            if (IsZero(g)) {
+                EXPECT_TRUE(IsZero(xc) && IsZero(yc));
+            } else {
+                EXPECT_TRUE(IsDivisible(xc, g));
+                EXPECT_TRUE(IsDivisible(yc, g));
+                EXPECT_TRUE(IsInvertible(gcd(xc / g, yc / g)));
             }
-        }
-        if (gcdIsComputed) {
-            const RingElem g = gcd(x, y);
-            EXPECT_EQ(g, gcd(y, x));
+            // Greatest: the common divisor c divides it.
+            if (!IsZero(c)) {
+                EXPECT_TRUE(IsDivisible(g, c));
+            }
+            RingElem h(R), xq(R), yq(R);
+            GcdQuot(h, xq, yq, xc, yc);
+            EXPECT_EQ(h, g);
             if (!IsZero(g)) {
-                EXPECT_TRUE(IsDivisible(x, g));
-                EXPECT_TRUE(IsDivisible(y, g));
+                EXPECT_EQ(xq * g, xc);
+                EXPECT_EQ(yq * g, yc);
             }
+            if (gcds == GcdSupport::GcdAndCofactors) {
+                RingElem s(R), t(R);
+                R->myExgcd(raw(h), raw(s), raw(t), raw(xc), raw(yc));
+                EXPECT_EQ(h, g);
+                EXPECT_EQ(s * xc + t * yc, g);
+                // The outputs may be the inputs.
+                RingElem u(xc), v(yc);
+                R->myExgcd(raw(h), raw(u), raw(v), raw(u), raw(v));
+                EXPECT_EQ(h, g);
+                EXPECT_EQ(u * xc + v * yc, g);
+            }
+
+            const RingElem gxy = gcd(x, y);
             a = x;
             R->myGcd(raw(a), raw(a), raw(y));
-            EXPECT_EQ(a, g);
+            EXPECT_EQ(a, gxy);
             a = y;
             R->myGcd(raw(a), raw(x), raw(a));
-            EXPECT_EQ(a, g);
+            EXPECT_EQ(a, gxy);
         }
 
         RingElem s(x), t(y);

@@ -3,13 +3,14 @@
 #include "Zarta/MatrixForOrdering.h"
 
 #include "Zarta/DenseMatrix.h"
+#include "Zarta/MatrixArith.h"
 #include "Zarta/MatrixConcat.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
 #include "Zarta/ring.h"
 
-#include "powerproducts/IntegerMatrixRank.h"
+#include "powerproducts/IntegerMatrix.h"
 
 #include <cstddef>
 #include <utility>
@@ -184,19 +185,20 @@ matrix NewMatMinimize(const ConstMatrixView& M)
     const std::int32_t n = NumCols(M);
     if (NumRows(M) < n)
         ZARTA_THROW(ERR::BadMatrixSize, "MatrixMinimize");
-    const Rows rows = EntriesOf(M);
-    if (PPOrderingNS::IntegerMatrixRank(rows) != n)
+    if (rank(M) != n)
         ZARTA_THROW(ERR::NotFullRank, "MatrixMinimize");
-    Rows taken;
-    for (const std::vector<ZZ>& row : rows) {
-        taken.push_back(row);
-        // A row that depends on the rows already taken is dropped again.
-        if (PPOrderingNS::IntegerMatrixRank(taken) < len(taken))
-            taken.pop_back();
-        if (len(taken) == n)
+    matrix R = NewDenseMat(RingOf(M), n, n);
+    std::int32_t j = 0;
+    for (std::int32_t i = 0; i < NumRows(M); ++i) {
+        // A row that depends on the rows already taken is overwritten by the next one.
+        for (std::int32_t k = 0; k < n; ++k)
+            SetEntry(R, j, k, M->myEntry(i, k));
+        if (rank(R) > j)
+            ++j;
+        if (j == n)
             break;
     }
-    return MatrixOfRows(RingOf(M), taken, n);
+    return R;
 }
 
 matrix NewMatCompleteOrd(const ConstMatrixView& M, const ConstMatrixView& C)

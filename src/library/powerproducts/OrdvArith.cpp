@@ -438,9 +438,10 @@ MatrixOrderingModPImpl::MatrixOrderingModPImpl(std::int32_t NumIndets, std::int3
             convert(myOrdMatrix[Index(i) * n + Index(j)], N);
         }
     // Every exponent of a valid order vector is at most one of its entries (each column of P
-    // has a positive entry and none is negative), so below 65536: a prime above that recovers
-    // the exponents exactly.  det(P) is not 0, so some prime does not divide it.
-    for (std::int32_t p = 65537;; p = NextPrime(p)) {
+    // has a positive entry and none is negative), so below 65536; a prime above 2^17 also keeps
+    // negative differences of exponents apart from the valid ones.  det(P) is not 0, so some
+    // prime does not divide it.
+    for (std::int32_t p = NextPrime(131072);; p = NextPrime(p)) {
         std::vector<std::uint64_t> A(n * n);
         for (std::size_t k = 0; k < n * n; ++k)
             A[k] = static_cast<std::uint64_t>(myOrdMatrix[k]) % static_cast<std::uint64_t>(p);
@@ -470,7 +471,7 @@ std::int32_t MatrixOrderingModPImpl::myExponentFromBuffer(std::int32_t var) cons
 {
     const std::int32_t n = myNumIndets();
     const std::uint32_t* row = myInverseMatrix.data() + Index(var) * Index(n);
-    // Each product is below 2^32 and n of them fit 64 bits.
+    // Each product is below 2^34 and n of them fit 64 bits.
     std::uint64_t s = 0;
     for (std::int32_t j = 0; j < n; ++j)
         s += std::uint64_t{row[j]} * myOrdvBuffer[Index(j)];

@@ -352,11 +352,19 @@ private:
     int myCmpRows(const Exp* a, const Exp* b, std::int32_t rows) const
     {
         if (myIsSmall) {
+            // The exponent differences once (for up to ourStackIndets indeterminates, on the
+            // stack), then one dot product per row until one decides.
+            constexpr std::int32_t ourStackIndets = 64;
+            if (myN > ourStackIndets)
+                return myCmpRowsWide(a, b, rows);
+            std::int32_t diff[ourStackIndets];
+            for (std::int32_t i = 0; i < myN; ++i)
+                diff[i] = std::int32_t{a[i]} - std::int32_t{b[i]};
             const std::int32_t* row = mySmallRows.data();
             for (std::int32_t r = 0; r < rows; ++r, row += myN) {
                 std::int64_t w = 0;
                 for (std::int32_t i = 0; i < myN; ++i)
-                    w += std::int64_t{row[i]} * (std::int32_t{a[i]} - std::int32_t{b[i]});
+                    w += std::int64_t{row[i]} * diff[i];
                 if (w != 0)
                     return w > 0 ? 1 : -1;
             }
@@ -368,6 +376,19 @@ private:
                 w += myRows[Index(r)][Index(i)] * (std::int32_t{a[i]} - std::int32_t{b[i]});
             if (!IsZero(w))
                 return sign(w);
+        }
+        return 0;
+    }
+
+    int myCmpRowsWide(const Exp* a, const Exp* b, std::int32_t rows) const noexcept
+    {
+        const std::int32_t* row = mySmallRows.data();
+        for (std::int32_t r = 0; r < rows; ++r, row += myN) {
+            std::int64_t w = 0;
+            for (std::int32_t i = 0; i < myN; ++i)
+                w += std::int64_t{row[i]} * (std::int32_t{a[i]} - std::int32_t{b[i]});
+            if (w != 0)
+                return w > 0 ? 1 : -1;
         }
         return 0;
     }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <type_traits>
 #include <vector>
 
 namespace Zarta {
@@ -38,7 +39,8 @@ public:
         : PPMonoidCommon(names, ord, 4 * Index(arith->myOrdvWords()), "PPMonoidOvImpl.myMemMgr"),
           myOrdvArith(arith), myArith(static_cast<const Arith*>(arith.myRawPtr())),
           myExpv1(Index(NumIndets(ord))), myExpv2(Index(NumIndets(ord))),
-          myExpv3(Index(NumIndets(ord))), myMaskExpv(Index(NumIndets(ord)))
+          myExpv3(Index(NumIndets(ord))), myMaskExpv(Index(NumIndets(ord))),
+          myScratchOrdv(Index(arith->myOrdvWords()))
     {
         myMakeStoredElems();
     }
@@ -128,9 +130,17 @@ public:
     }
     bool myIsDivisible(ConstRawPtr a, ConstRawPtr b) const override
     {
-        myRecover(a, b);
-        for (std::size_t i = 0; i < myExpv2.size(); ++i)
-            if (myExpv2[i] < myExpv3[i])
+        if (!myArith->myEntriesDominate(Ordv(a), Ordv(b)))
+            return false;
+        // Under lex the entries are the exponents.
+        if constexpr (std::is_same_v<Arith, OrdvArith::LexImpl>)
+            return true;
+        // a/b has valid entries; b divides a exactly when its exponents are those of a power
+        // product (a negative difference comes back outside 0 .. 65535).
+        myArith->myDiv(myScratchOrdv.data(), Ordv(a), Ordv(b));
+        myArith->myComputeExpv(myExpv1, myScratchOrdv.data());
+        for (const std::int32_t e : myExpv1)
+            if (e < 0 || e > OrdvArith::base::ourMaxEntry)
                 return false;
         return true;
     }
@@ -200,6 +210,7 @@ private:
     mutable std::vector<std::int32_t> myExpv2;
     mutable std::vector<std::int32_t> myExpv3;
     mutable std::vector<Exp> myMaskExpv;
+    mutable std::vector<OrdvWord> myScratchOrdv;
 };
 
 } // namespace

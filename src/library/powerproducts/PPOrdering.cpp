@@ -3,12 +3,13 @@
 #include "Zarta/PPOrdering.h"
 
 #include "Zarta/DenseMatrix.h"
+#include "Zarta/MatrixArith.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
 #include "Zarta/ring.h"
 
-#include "powerproducts/IntegerMatrixRank.h"
+#include "powerproducts/IntegerMatrix.h"
 
 #include <ostream>
 #include <utility>
@@ -47,7 +48,9 @@ PPOrdering::~PPOrdering()
 
 namespace PPOrd {
 
-// Sends the application of the zarta symbol name to the integers of the ordering.
+namespace {
+
+// Sends the application of the zarta symbol name to the number of indeterminates.
 void SendOrdering(OpenMathOutput& out, const char* name, std::int32_t n)
 {
     out->mySendApplyStart();
@@ -55,6 +58,8 @@ void SendOrdering(OpenMathOutput& out, const char* name, std::int32_t n)
     out << MachineInteger(n);
     out->mySendApplyEnd();
 }
+
+} // namespace
 
 class LexImpl final : public PPOrderingBase
 {
@@ -127,9 +132,8 @@ public:
 class MatrixOrderingImpl final : public PPOrderingBase
 {
 public:
-    // Precondition: the factory's checks passed, and rows holds the entries of M as integers.
-    MatrixOrderingImpl(std::int32_t n, std::int32_t GradingDim, const ConstMatrixView& M,
-                       std::vector<std::vector<ZZ>> rows)
+    // Precondition: the factory's checks passed, and every entry of M is an integer.
+    MatrixOrderingImpl(std::int32_t n, std::int32_t GradingDim, const ConstMatrixView& M)
         : PPOrderingBase(n, GradingDim), myMatrix(NewDenseMat(M))
     {
         if (NumCols(M) != n)
@@ -138,7 +142,7 @@ public:
             ZARTA_THROW(ERR::BadMatrixSize, "MatrixOrderingImpl ctor");
         if (NumRows(M) < GradingDim)
             ZARTA_THROW(ERR::BadRowIndex, "MatrixOrderingImpl ctor");
-        if (PPOrderingNS::IntegerMatrixRank(std::move(rows)) != n)
+        if (rank(myMatrix) != n)
             ZARTA_THROW(ERR::NotFullRank, "MatrixOrderingImpl ctor");
     }
 
@@ -211,8 +215,7 @@ PPOrdering NewMatrixOrdering(const MachineInteger& NumIndets, const MachineInteg
     std::vector<std::vector<ZZ>> rows;
     if (!PPOrderingNS::IsIntegerMatrix(rows, M))
         ZARTA_THROW(ERR::BadArg, where);
-    return PPOrdering(
-        new PPOrd::MatrixOrderingImpl(n, static_cast<std::int32_t>(gd), M, std::move(rows)));
+    return PPOrdering(new PPOrd::MatrixOrderingImpl(n, static_cast<std::int32_t>(gd), M));
 }
 
 std::int32_t NumIndets(const PPOrdering& ord) noexcept

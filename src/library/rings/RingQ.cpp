@@ -8,12 +8,15 @@
 #include "Zarta/error.h"
 
 #include "numbers/GMPLimits.h"
+#include "rings/RecycledValues.h"
 
 #include <gmp.h>
 
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace Zarta {
 
@@ -30,6 +33,41 @@ mpq_srcptr Import(ConstRawPtr x) noexcept
 }
 
 using GMPLimits::PowerTooBig;
+
+// lhs = x, for kernels that then change lhs in place.
+void SetUnlessSame(RawPtr lhs, ConstRawPtr x) noexcept
+{
+    if (lhs.myRawPtr() != x.myRawPtr())
+        mpq_set(Import(lhs), Import(x));
+}
+
+// A read-only view of an integer (N, or a machine integer) as a rational with denominator 1, for
+// GMP's rational operations; it owns no limbs, and the integer must outlive it.
+class IntegerAsRational
+{
+public:
+    explicit IntegerAsRational(mpz_srcptr N) noexcept
+    {
+        const mp_size_t size = static_cast<mp_size_t>(mpz_size(N));
+        mpz_roinit_n(mpq_numref(myValue), mpz_limbs_read(N), mpz_sgn(N) < 0 ? -size : size);
+        mpz_roinit_n(mpq_denref(myValue), &ourOne, 1);
+    }
+    explicit IntegerAsRational(const MachineInteger& n) noexcept : myLimb(uabs(n))
+    {
+        const mp_size_t size = myLimb == 0 ? 0 : 1;
+        mpz_roinit_n(mpq_numref(myValue), &myLimb, IsNegative(n) ? -size : size);
+        mpz_roinit_n(mpq_denref(myValue), &ourOne, 1);
+    }
+    IntegerAsRational(const IntegerAsRational&) = delete;
+    IntegerAsRational& operator=(const IntegerAsRational&) = delete;
+
+    mpq_srcptr get() const noexcept { return myValue; }
+
+private:
+    static inline const mp_limb_t ourOne = 1;
+    mp_limb_t myLimb = 0;
+    mpq_t myValue;
+};
 
 } // namespace
 
@@ -66,7 +104,8 @@ private:
 // RingQImpl
 
 RingQImpl::RingQImpl(const ring& Z)
-    : myZZ(Z), myMemMgr(sizeof(__mpq_struct), "RingQImpl.myMemMgr"), myZeroElem(ring(this)),
+    : myZZ(Z), myMemMgr(sizeof(__mpq_struct), "RingQImpl.myMemMgr"),
+      myRecycled(std::make_unique<RecycledValues<__mpq_struct>>(myMemMgr)), myZeroElem(ring(this)),
       myOneElem(ring(this), 1),
       myEmbeddingHomValue(
           dynamic_cast<const RingZImpl&>(*Z.myRawPtr()).myNewZZEmbeddingHom(ring(this)))
@@ -113,48 +152,48 @@ ConstRefRingElem RingQImpl::myOne() const
 
 RawPtr RingQImpl::myNew() const
 {
-    void* const slice = myMemMgr.alloc();
-    mpq_init(static_cast<mpq_ptr>(slice));
-    return RawPtr(slice);
+    mpq_ptr const x = myRecycled->myTake();
+    mpq_set_ui(x, 0, 1);
+    return RawPtr(x);
 }
 
 RawPtr RingQImpl::myNew(const MachineInteger& n) const
 {
-    const RawPtr x = myNew();
+    const RawPtr x(myRecycled->myTake());
     myAssign(x, n);
     return x;
 }
 
 RawPtr RingQImpl::myNew(const ZZ& N) const
 {
-    const RawPtr x = myNew();
-    mpq_set_z(Import(x), mpzref(N));
-    return x;
+    mpq_ptr const x = myRecycled->myTake();
+    mpq_set_z(x, mpzref(N));
+    return RawPtr(x);
 }
 
 RawPtr RingQImpl::myNew(const QQ& q) const
 {
-    const RawPtr x = myNew();
-    mpq_set(Import(x), mpqref(q));
-    return x;
+    mpq_ptr const x = myRecycled->myTake();
+    mpq_set(x, mpqref(q));
+    return RawPtr(x);
 }
 
 RawPtr RingQImpl::myNew(ConstRawPtr x) const
 {
-    const RawPtr copy = myNew();
-    mpq_set(Import(copy), Import(x));
-    return copy;
+    mpq_ptr const copy = myRecycled->myTake();
+    mpq_set(copy, Import(x));
+    return RawPtr(copy);
 }
 
 void RingQImpl::myDelete(RawPtr x) const
 {
-    mpq_clear(Import(x));
-    myMemMgr.free(x.myRawPtr());
+    myRecycled->myGive(Import(x));
 }
 
 void RingQImpl::mySwap(RawPtr x, RawPtr y) const
 {
-    mpq_swap(Import(x), Import(y));
+    // What mpq_swap does, without the call: a GMP value is its fields.
+    std::swap(*Import(x), *Import(y));
 }
 
 void RingQImpl::myAssign(RawPtr lhs, ConstRawPtr x) const
@@ -217,6 +256,98 @@ bool RingQImpl::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
         return false;
     mpq_div(Import(lhs), Import(x), Import(y));
     return true;
+}
+
+// x + n*1 and x - n*1 change only the numerator, num(x) +- n*den(x), and stay in lowest terms.
+void RingQImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
+{
+    SetUnlessSame(lhs, x);
+    if (IsNegative(n))
+        mpz_submul_ui(mpq_numref(Import(lhs)), mpq_denref(Import(lhs)), uabs(n));
+    else
+        mpz_addmul_ui(mpq_numref(Import(lhs)), mpq_denref(Import(lhs)), AsUnsignedWord(n));
+}
+
+void RingQImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    SetUnlessSame(lhs, x);
+    mpz_addmul(mpq_numref(Import(lhs)), mpq_denref(Import(lhs)), mpzref(N));
+}
+
+void RingQImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
+{
+    mpq_add(Import(lhs), Import(x), mpqref(q));
+}
+
+void RingQImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
+{
+    SetUnlessSame(lhs, x);
+    if (IsNegative(n))
+        mpz_addmul_ui(mpq_numref(Import(lhs)), mpq_denref(Import(lhs)), uabs(n));
+    else
+        mpz_submul_ui(mpq_numref(Import(lhs)), mpq_denref(Import(lhs)), AsUnsignedWord(n));
+}
+
+void RingQImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    SetUnlessSame(lhs, x);
+    mpz_submul(mpq_numref(Import(lhs)), mpq_denref(Import(lhs)), mpzref(N));
+}
+
+void RingQImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
+{
+    mpq_sub(Import(lhs), Import(x), mpqref(q));
+}
+
+void RingQImpl::myScalarSub(RawPtr lhs, const MachineInteger& n, ConstRawPtr x) const
+{
+    mySubScalar(lhs, x, n);
+    mpq_neg(Import(lhs), Import(lhs));
+}
+
+void RingQImpl::myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const
+{
+    mySubScalar(lhs, x, N);
+    mpq_neg(Import(lhs), Import(lhs));
+}
+
+void RingQImpl::myScalarSub(RawPtr lhs, const QQ& q, ConstRawPtr x) const
+{
+    mpq_sub(Import(lhs), mpqref(q), Import(x));
+}
+
+void RingQImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
+{
+    const IntegerAsRational image(n);
+    mpq_mul(Import(lhs), Import(x), image.get());
+}
+
+void RingQImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    const IntegerAsRational image(mpzref(N));
+    mpq_mul(Import(lhs), Import(x), image.get());
+}
+
+void RingQImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
+{
+    mpq_mul(Import(lhs), Import(x), mpqref(q));
+}
+
+bool RingQImpl::myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    if (IsNegative(n))
+        return mpq_cmp_si(Import(x), AsSignedWord(n), 1) == 0;
+    return mpq_cmp_ui(Import(x), AsUnsignedWord(n), 1) == 0;
+}
+
+bool RingQImpl::myIsEqualScalar(ConstRawPtr x, const ZZ& N) const
+{
+    return mpq_cmp_z(Import(x), mpzref(N)) == 0;
+}
+
+bool RingQImpl::myIsEqualScalar(ConstRawPtr x, const QQ& q) const
+{
+    return mpq_equal(Import(x), mpqref(q)) != 0;
 }
 
 bool RingQImpl::myIsInvertible(ConstRawPtr x) const

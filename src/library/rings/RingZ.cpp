@@ -8,12 +8,15 @@
 #include "Zarta/error.h"
 
 #include "numbers/GMPLimits.h"
+#include "rings/RecycledValues.h"
 
 #include <gmp.h>
 
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -225,7 +228,8 @@ public:
 // RingZImpl
 
 RingZImpl::RingZImpl()
-    : myMemMgr(sizeof(__mpz_struct), "RingZImpl.myMemMgr"), myZeroElem(ring(this)),
+    : myMemMgr(sizeof(__mpz_struct), "RingZImpl.myMemMgr"),
+      myRecycled(std::make_unique<RecycledValues<__mpz_struct>>(myMemMgr)), myZeroElem(ring(this)),
       myOneElem(ring(this), 1)
 {
     myRefCountZero();
@@ -270,41 +274,43 @@ ConstRefRingElem RingZImpl::myOne() const
 
 RawPtr RingZImpl::myNew() const
 {
-    void* const slice = myMemMgr.alloc();
-    mpz_init(static_cast<mpz_ptr>(slice));
-    return RawPtr(slice);
+    mpz_ptr const x = myRecycled->myTake();
+    // NB: what mpz_set_ui(x, 0) does, without a call on the path of every new element: a GMP
+    // integer of size 0 is zero, whatever its limbs hold.
+    x->_mp_size = 0;
+    return RawPtr(x);
 }
 
 RawPtr RingZImpl::myNew(const MachineInteger& n) const
 {
-    const RawPtr x = myNew();
+    const RawPtr x(myRecycled->myTake());
     myAssign(x, n);
     return x;
 }
 
 RawPtr RingZImpl::myNew(const ZZ& N) const
 {
-    void* const slice = myMemMgr.alloc();
-    mpz_init_set(static_cast<mpz_ptr>(slice), mpzref(N));
-    return RawPtr(slice);
+    mpz_ptr const x = myRecycled->myTake();
+    mpz_set(x, mpzref(N));
+    return RawPtr(x);
 }
 
 RawPtr RingZImpl::myNew(ConstRawPtr x) const
 {
-    void* const slice = myMemMgr.alloc();
-    mpz_init_set(static_cast<mpz_ptr>(slice), Import(x));
-    return RawPtr(slice);
+    mpz_ptr const copy = myRecycled->myTake();
+    mpz_set(copy, Import(x));
+    return RawPtr(copy);
 }
 
 void RingZImpl::myDelete(RawPtr x) const
 {
-    mpz_clear(Import(x));
-    myMemMgr.free(x.myRawPtr());
+    myRecycled->myGive(Import(x));
 }
 
 void RingZImpl::mySwap(RawPtr x, RawPtr y) const
 {
-    mpz_swap(Import(x), Import(y));
+    // What mpz_swap does, without the call: a GMP value is its fields.
+    std::swap(*Import(x), *Import(y));
 }
 
 void RingZImpl::myAssign(RawPtr lhs, ConstRawPtr x) const
@@ -363,6 +369,114 @@ bool RingZImpl::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
     ZZ remainder;
     mpz_tdiv_qr(Import(lhs), mpzref(remainder), Import(x), Import(y));
     return IsZero(remainder);
+}
+
+void RingZImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
+{
+    if (IsNegative(n))
+        mpz_sub_ui(Import(lhs), Import(x), uabs(n));
+    else
+        mpz_add_ui(Import(lhs), Import(x), AsUnsignedWord(n));
+}
+
+void RingZImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    mpz_add(Import(lhs), Import(x), mpzref(N));
+}
+
+void RingZImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
+{
+    if (!IsIntegral(q)) {
+        RingBase::myAddScalar(lhs, x, q);
+        return;
+    }
+    mpz_add(Import(lhs), Import(x), mpq_numref(mpqref(q)));
+}
+
+void RingZImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
+{
+    if (IsNegative(n))
+        mpz_add_ui(Import(lhs), Import(x), uabs(n));
+    else
+        mpz_sub_ui(Import(lhs), Import(x), AsUnsignedWord(n));
+}
+
+void RingZImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    mpz_sub(Import(lhs), Import(x), mpzref(N));
+}
+
+void RingZImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
+{
+    if (!IsIntegral(q)) {
+        RingBase::mySubScalar(lhs, x, q);
+        return;
+    }
+    mpz_sub(Import(lhs), Import(x), mpq_numref(mpqref(q)));
+}
+
+void RingZImpl::myScalarSub(RawPtr lhs, const MachineInteger& n, ConstRawPtr x) const
+{
+    if (IsNegative(n)) {
+        // n - x = -(x + |n|)
+        mpz_add_ui(Import(lhs), Import(x), uabs(n));
+        mpz_neg(Import(lhs), Import(lhs));
+    } else
+        mpz_ui_sub(Import(lhs), AsUnsignedWord(n), Import(x));
+}
+
+void RingZImpl::myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const
+{
+    mpz_sub(Import(lhs), mpzref(N), Import(x));
+}
+
+void RingZImpl::myScalarSub(RawPtr lhs, const QQ& q, ConstRawPtr x) const
+{
+    if (!IsIntegral(q)) {
+        RingBase::myScalarSub(lhs, q, x);
+        return;
+    }
+    mpz_sub(Import(lhs), mpq_numref(mpqref(q)), Import(x));
+}
+
+void RingZImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
+{
+    mpz_mul_ui(Import(lhs), Import(x), uabs(n));
+    if (IsNegative(n))
+        mpz_neg(Import(lhs), Import(lhs));
+}
+
+void RingZImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    mpz_mul(Import(lhs), Import(x), mpzref(N));
+}
+
+void RingZImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
+{
+    if (!IsIntegral(q)) {
+        RingBase::myMulScalar(lhs, x, q);
+        return;
+    }
+    mpz_mul(Import(lhs), Import(x), mpq_numref(mpqref(q)));
+}
+
+bool RingZImpl::myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    if (IsNegative(n))
+        return mpz_cmp_si(Import(x), AsSignedWord(n)) == 0;
+    return mpz_cmp_ui(Import(x), AsUnsignedWord(n)) == 0;
+}
+
+bool RingZImpl::myIsEqualScalar(ConstRawPtr x, const ZZ& N) const
+{
+    return mpz_cmp(Import(x), mpzref(N)) == 0;
+}
+
+bool RingZImpl::myIsEqualScalar(ConstRawPtr x, const QQ& q) const
+{
+    if (!IsIntegral(q))
+        return RingBase::myIsEqualScalar(x, q);
+    return mpz_cmp(Import(x), mpq_numref(mpqref(q))) == 0;
 }
 
 bool RingZImpl::myIsInvertible(ConstRawPtr x) const

@@ -1,5 +1,6 @@
-// Arithmetic modulo a prime on residues held in doubles: admissibility, reductions and the field
-// operations of SmallFpDoubleImpl.
+// Arithmetic modulo a prime on residues held in doubles: admissibility, the reduction of
+// integers, powers and inverses of SmallFpDoubleImpl (the other operations are inline in its
+// header).
 #include "Zarta/SmallFpDoubleImpl.h"
 
 #include "Zarta/NumTheory.h"
@@ -51,66 +52,17 @@ bool SmallFpDoubleImpl::IsGoodCtorArg(const ZZ& N)
 }
 
 SmallFpDoubleImpl::SmallFpDoubleImpl(bool admissible, double p, ResidueSetting setting)
-    : myModulusValue(p), myIsSymmetric(setting == ResidueSetting::SymmetricResidues)
+    : myModulusValue(p), myReciprocal(1.0 / p),
+      myIsSymmetric(setting == ResidueSetting::SymmetricResidues)
 {
     if (!admissible)
         ZARTA_THROW(ERR::BadSmallFpChar, "SmallFpDoubleImpl ctor");
-}
-
-SmallFpDoubleImpl::value_t SmallFpDoubleImpl::myReduce(const MachineInteger& n) const noexcept
-{
-    // NB: the remainder is taken on the integer magnitude, never on a double of it.
-    const std::uint32_t p = static_cast<std::uint32_t>(myModulusValue);
-    const std::uint32_t r = uabs(n) % p;
-    if (IsNegative(n) && r != 0)
-        return static_cast<double>(p - r);
-    return static_cast<double>(r);
 }
 
 SmallFpDoubleImpl::value_t SmallFpDoubleImpl::myReduce(const ZZ& N) const noexcept
 {
     // The floor remainder lies in 0..p-1 for either sign of N.
     return static_cast<double>(mpz_fdiv_ui(mpzref(N), static_cast<unsigned long>(myModulusValue)));
-}
-
-std::int32_t SmallFpDoubleImpl::myExport(value_t x) const noexcept
-{
-    if (myIsSymmetric && x > myModulusValue * 0.5)
-        return static_cast<std::int32_t>(x - myModulusValue);
-    return static_cast<std::int32_t>(x);
-}
-
-SmallFpDoubleImpl::value_t SmallFpDoubleImpl::myNegate(value_t x) const noexcept
-{
-    return x != 0 ? myModulusValue - x : x;
-}
-
-SmallFpDoubleImpl::value_t SmallFpDoubleImpl::myAdd(value_t x, value_t y) const noexcept
-{
-    const double s = x + y;
-    return s >= myModulusValue ? s - myModulusValue : s;
-}
-
-SmallFpDoubleImpl::value_t SmallFpDoubleImpl::mySub(value_t x, value_t y) const noexcept
-{
-    return y > x ? x + (myModulusValue - y) : x - y;
-}
-
-SmallFpDoubleImpl::value_t SmallFpDoubleImpl::myMul(value_t x, value_t y) const noexcept
-{
-    return std::fmod(x * y, myModulusValue);
-}
-
-bool SmallFpDoubleImpl::myIsZeroAddMul(value_t& lhs, value_t y, value_t z) const noexcept
-{
-    // Admissibility keeps y*z + lhs below 2^53, so the sum is exact before the one reduction.
-    lhs = std::fmod(y * z + lhs, myModulusValue);
-    return lhs == 0;
-}
-
-SmallFpDoubleImpl::value_t SmallFpDoubleImpl::myDiv(value_t x, value_t y) const noexcept
-{
-    return std::fmod(x * myInverse(y), myModulusValue);
 }
 
 SmallFpDoubleImpl::value_t SmallFpDoubleImpl::myPower(value_t x, std::uint32_t n) const noexcept
@@ -130,9 +82,9 @@ SmallFpDoubleImpl::value_t SmallFpDoubleImpl::myPower(value_t x, std::uint32_t n
         bit >>= 1;
     double result = x;
     for (bit >>= 1; bit != 0; bit >>= 1) {
-        result = std::fmod(result * result, myModulusValue);
+        result = myReduceExact(result * result);
         if ((e & bit) != 0)
-            result = std::fmod(x * result, myModulusValue);
+            result = myReduceExact(x * result);
     }
     return result;
 }

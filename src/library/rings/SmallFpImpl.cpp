@@ -1,5 +1,5 @@
-// Arithmetic modulo a small prime on 32-bit residues: admissibility, reductions and the field
-// operations of SmallFpImpl.
+// Arithmetic modulo a small prime on 32-bit residues: admissibility, the reduction of big
+// integers, powers and inverses of SmallFpImpl (the other operations are inline in its header).
 #include "Zarta/SmallFpImpl.h"
 
 #include "Zarta/NumTheory.h"
@@ -62,59 +62,10 @@ SmallFpImpl::SmallFpImpl(bool admissible, std::uint32_t p, ResidueSetting settin
     myShift = static_cast<std::int16_t>(32 - bits);
 }
 
-SmallFpImpl::value_t SmallFpImpl::myReduce(const MachineInteger& n) const noexcept
-{
-    if (IsNegative(n)) {
-        const std::uint32_t m = uabs(n) % myModulusValue;
-        return m == 0 ? 0 : myModulusValue - m;
-    }
-    return AsUnsignedWord(n) % myModulusValue;
-}
-
 SmallFpImpl::value_t SmallFpImpl::myReduce(const ZZ& N) const noexcept
 {
     // The floor remainder lies in 0..p-1 for either sign of N.
     return static_cast<value_t>(mpz_fdiv_ui(mpzref(N), myModulusValue));
-}
-
-std::int32_t SmallFpImpl::myExport(value_t x) const noexcept
-{
-    if (myIsSymmetric && x > myModulusValue / 2)
-        return static_cast<std::int32_t>(x) - static_cast<std::int32_t>(myModulusValue);
-    return static_cast<std::int32_t>(x);
-}
-
-SmallFpImpl::value_t SmallFpImpl::myNegate(value_t x) const noexcept
-{
-    return x == 0 ? 0 : myModulusValue - x;
-}
-
-SmallFpImpl::value_t SmallFpImpl::myAdd(value_t x, value_t y) const noexcept
-{
-    const std::uint32_t s = x + y;
-    return s >= myModulusValue ? s - myModulusValue : s;
-}
-
-SmallFpImpl::value_t SmallFpImpl::mySub(value_t x, value_t y) const noexcept
-{
-    return x < y ? x + myModulusValue - y : x - y;
-}
-
-SmallFpImpl::value_t SmallFpImpl::myMul(value_t x, value_t y) const noexcept
-{
-    return myReduceWord(x * y);
-}
-
-bool SmallFpImpl::myIsZeroAddMul(value_t& lhs, value_t y, value_t z) const noexcept
-{
-    // Admissibility guarantees y*z + lhs < 2^32, so one reduction suffices.
-    lhs = myReduceWord(y * z + lhs);
-    return lhs == 0;
-}
-
-SmallFpImpl::value_t SmallFpImpl::myDiv(value_t x, value_t y) const noexcept
-{
-    return myReduceWord(x * myInverse(y));
 }
 
 SmallFpImpl::value_t SmallFpImpl::myPower(value_t x, std::uint32_t n) const noexcept
@@ -139,19 +90,6 @@ SmallFpImpl::value_t SmallFpImpl::myPower(value_t x, std::uint32_t n) const noex
             result = myReduceWord(x * result);
     }
     return result;
-}
-
-SmallFpImpl::value_t SmallFpImpl::myReduceWord(std::uint32_t a) const noexcept
-{
-    // q underestimates floor(a/p) by at most 3, and for a <= p(p-1) the product below stays
-    // under 2^32, so the remainder estimate is exact modulo 2^32 and lies in 0..4p-1.
-    const std::uint32_t q = ((a >> myBitLength) * myRecip) >> myShift;
-    a -= q * myModulusValue;
-    if (a >= 2 * myModulusValue)
-        a -= 2 * myModulusValue;
-    if (a >= myModulusValue)
-        a -= myModulusValue;
-    return a;
 }
 
 std::uint32_t SmallFpImpl::myInverse(value_t y) const noexcept

@@ -202,6 +202,70 @@ bool SmallPrimeFieldImpl<Arith>::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstR
     return true;
 }
 
+template <typename Arith>
+void SmallPrimeFieldImpl<Arith>::myAddScalar(RawPtr lhs, ConstRawPtr x,
+                                             const MachineInteger& n) const
+{
+    Value(lhs) = myImpl.myAdd(Value(x), myImpl.myReduce(n));
+}
+
+template <typename Arith>
+void SmallPrimeFieldImpl<Arith>::myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    Value(lhs) = myImpl.myAdd(Value(x), myImpl.myReduce(N));
+}
+
+template <typename Arith>
+void SmallPrimeFieldImpl<Arith>::mySubScalar(RawPtr lhs, ConstRawPtr x,
+                                             const MachineInteger& n) const
+{
+    Value(lhs) = myImpl.mySub(Value(x), myImpl.myReduce(n));
+}
+
+template <typename Arith>
+void SmallPrimeFieldImpl<Arith>::mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    Value(lhs) = myImpl.mySub(Value(x), myImpl.myReduce(N));
+}
+
+template <typename Arith>
+void SmallPrimeFieldImpl<Arith>::myScalarSub(RawPtr lhs, const MachineInteger& n,
+                                             ConstRawPtr x) const
+{
+    Value(lhs) = myImpl.mySub(myImpl.myReduce(n), Value(x));
+}
+
+template <typename Arith>
+void SmallPrimeFieldImpl<Arith>::myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const
+{
+    Value(lhs) = myImpl.mySub(myImpl.myReduce(N), Value(x));
+}
+
+template <typename Arith>
+void SmallPrimeFieldImpl<Arith>::myMulScalar(RawPtr lhs, ConstRawPtr x,
+                                             const MachineInteger& n) const
+{
+    Value(lhs) = myImpl.myMul(Value(x), myImpl.myReduce(n));
+}
+
+template <typename Arith>
+void SmallPrimeFieldImpl<Arith>::myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    Value(lhs) = myImpl.myMul(Value(x), myImpl.myReduce(N));
+}
+
+template <typename Arith>
+bool SmallPrimeFieldImpl<Arith>::myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    return Value(x) == myImpl.myReduce(n);
+}
+
+template <typename Arith>
+bool SmallPrimeFieldImpl<Arith>::myIsEqualScalar(ConstRawPtr x, const ZZ& N) const
+{
+    return Value(x) == myImpl.myReduce(N);
+}
+
 template <typename Arith> bool SmallPrimeFieldImpl<Arith>::myIsInvertible(ConstRawPtr x) const
 {
     return Value(x) != 0;

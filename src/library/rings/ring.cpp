@@ -8,6 +8,8 @@
 #include "numbers/GMPLimits.h"
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 namespace Zarta {
 
@@ -119,12 +121,7 @@ void RingBase::myRefCountZero() const noexcept
     myUncountedHolders = IntrusiveReferenceCount::myRefCount();
 }
 
-void RingBase::myHolderInc() const noexcept
-{
-    myRefCountInc();
-}
-
-void RingBase::myHolderDec() const noexcept
+void RingBase::myHolderDecRare() const noexcept
 {
     const std::int32_t count = IntrusiveReferenceCount::myRefCount();
     if (myUncountedHolders >= 0 && count == myUncountedHolders + 1) {
@@ -444,25 +441,6 @@ ring::ring(const RingBase* R) noexcept : myRingPtr(R)
     myRingPtr->myHolderInc();
 }
 
-ring::ring(const ring& R) noexcept : myRingPtr(R.myRingPtr)
-{
-    myRingPtr->myHolderInc();
-}
-
-ring& ring::operator=(const ring& R) noexcept
-{
-    // NB: increment first, so that self-assignment never releases the last holder.
-    R.myRingPtr->myHolderInc();
-    myRingPtr->myHolderDec();
-    myRingPtr = R.myRingPtr;
-    return *this;
-}
-
-ring::~ring()
-{
-    myRingPtr->myHolderDec();
-}
-
 bool IsCommutative(const ring& R)
 {
     return R->myIsCommutative();
@@ -495,14 +473,16 @@ ZZ characteristic(const ring& R)
     return C;
 }
 
+// NB: the ring's own references may borrow the handle of the stored element; the caller's
+// reference holds a counted handle, so that it keeps the ring, and so the value, alive.
 ConstRefRingElem zero(const ring& R)
 {
-    return R->myZero();
+    return ConstRefRingElem(R, raw(R->myZero()));
 }
 
 ConstRefRingElem one(const ring& R)
 {
-    return R->myOne();
+    return ConstRefRingElem(R, raw(R->myOne()));
 }
 
 std::vector<symbol> symbols(const ring& R)
@@ -529,15 +509,15 @@ OpenMathOutput& operator<<(OpenMathOutput& OMOut, const ring& R)
 
 RefRingElem& RefRingElem::operator=(const RefRingElem& rhs)
 {
-    CheckSameRing(myR, rhs.myR, "RefRingElem = RefRingElem (assignment)");
-    myR->myAssign(myValue, rhs.myValue);
+    CheckSameRing(owner(*this), owner(rhs), "RefRingElem = RefRingElem (assignment)");
+    owner(*this)->myAssign(myValue, rhs.myValue);
     return *this;
 }
 
 RefRingElem& RefRingElem::operator=(ConstRefRingElem rhs)
 {
-    CheckSameRing(myR, owner(rhs), "RefRingElem = ConstRefRingElem (assignment)");
-    myR->myAssign(myValue, raw(rhs));
+    CheckSameRing(owner(*this), owner(rhs), "RefRingElem = ConstRefRingElem (assignment)");
+    owner(*this)->myAssign(myValue, raw(rhs));
     return *this;
 }
 
@@ -548,19 +528,19 @@ RefRingElem& RefRingElem::operator=(const RingElem& rhs)
 
 RefRingElem& RefRingElem::operator=(const MachineInteger& n)
 {
-    myR->myAssign(myValue, n);
+    owner(*this)->myAssign(myValue, n);
     return *this;
 }
 
 RefRingElem& RefRingElem::operator=(const ZZ& N)
 {
-    myR->myAssign(myValue, N);
+    owner(*this)->myAssign(myValue, N);
     return *this;
 }
 
 RefRingElem& RefRingElem::operator=(const QQ& q)
 {
-    myR->myAssign(myValue, q);
+    owner(*this)->myAssign(myValue, q);
     return *this;
 }
 
@@ -578,15 +558,20 @@ RingElem::RingElem(const RingElem& x) : myR(x.myR), myValue(x.myR->myNew(x.myVal
 
 RingElem::RingElem(ConstRefRingElem x) : myR(owner(x)), myValue(owner(x)->myNew(raw(x))) {}
 
-RingElem::~RingElem()
+void RingElem::myMakeValue()
 {
-    myR->myDelete(myValue);
+    if (myValue.myRawPtr() == nullptr)
+        myValue = myR->myNew();
 }
 
 RingElem& RingElem::operator=(const RingElem& rhs)
 {
     CheckSameRing(myR, rhs.myR, "RingElem = RingElem (assignment)");
-    if (this != &rhs)
+    if (this == &rhs)
+        return *this;
+    if (myValue.myRawPtr() == nullptr)
+        myValue = myR->myNew(rhs.myValue);
+    else
         myR->myAssign(myValue, rhs.myValue);
     return *this;
 }
@@ -594,26 +579,43 @@ RingElem& RingElem::operator=(const RingElem& rhs)
 RingElem& RingElem::operator=(ConstRefRingElem rhs)
 {
     CheckSameRing(myR, owner(rhs), "RingElem = (Const)RefRingElem (assignment)");
-    myR->myAssign(myValue, raw(rhs));
+    if (myValue.myRawPtr() == nullptr)
+        myValue = myR->myNew(raw(rhs));
+    else
+        myR->myAssign(myValue, raw(rhs));
     return *this;
 }
 
 RingElem& RingElem::operator=(const MachineInteger& n)
 {
+    myMakeValue();
     myR->myAssign(myValue, n);
     return *this;
 }
 
 RingElem& RingElem::operator=(const ZZ& N)
 {
+    myMakeValue();
     myR->myAssign(myValue, N);
     return *this;
 }
 
 RingElem& RingElem::operator=(const QQ& q)
 {
+    myMakeValue();
     myR->myAssign(myValue, q);
     return *this;
+}
+
+void RingElem::ThrowMixedRingsOnMove()
+{
+    ZARTA_THROW(ERR::MixedRings, "RingElem = RingElem (assignment)");
+}
+
+void swap(RingElem& x, RingElem& y)
+{
+    CheckSameRing(x.myR, y.myR, "swap(RingElem, RingElem)");
+    std::swap(x.myValue, y.myValue);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -893,159 +895,9 @@ RingElem sum(const std::vector<RingElem>& v)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Operations with a scalar: each brings the scalar into the element's ring first.
+// Comparisons of two elements
 
 namespace {
-
-template <typename Scalar> RingElem Image(ConstRefRingElem x, const Scalar& s)
-{
-    return RingElem(owner(x), s);
-}
-
-template <typename Scalar> RingElem AddScalar(ConstRefRingElem x, const Scalar& s)
-{
-    const RingElem image = Image(x, s);
-    RingElem ans(owner(x));
-    owner(x)->myAdd(raw(ans), raw(x), raw(image));
-    return ans;
-}
-
-template <typename Scalar> RingElem SubScalar(ConstRefRingElem x, const Scalar& s)
-{
-    const RingElem image = Image(x, s);
-    RingElem ans(owner(x));
-    owner(x)->mySub(raw(ans), raw(x), raw(image));
-    return ans;
-}
-
-template <typename Scalar> RingElem ScalarSub(const Scalar& s, ConstRefRingElem x)
-{
-    const RingElem image = Image(x, s);
-    RingElem ans(owner(x));
-    owner(x)->mySub(raw(ans), raw(image), raw(x));
-    return ans;
-}
-
-template <typename Scalar> RingElem MulScalar(ConstRefRingElem x, const Scalar& s)
-{
-    const RingElem image = Image(x, s);
-    RingElem ans(owner(x));
-    owner(x)->myMul(raw(ans), raw(x), raw(image));
-    return ans;
-}
-
-template <typename Scalar> RingElem ScalarMul(const Scalar& s, ConstRefRingElem x)
-{
-    const RingElem image = Image(x, s);
-    RingElem ans(owner(x));
-    owner(x)->myMul(raw(ans), raw(image), raw(x));
-    return ans;
-}
-
-template <typename Scalar> RingElem ScalarAdd(const Scalar& s, ConstRefRingElem x)
-{
-    const RingElem image = Image(x, s);
-    RingElem ans(owner(x));
-    owner(x)->myAdd(raw(ans), raw(image), raw(x));
-    return ans;
-}
-
-template <typename Scalar> RefRingElem AddAssignScalar(RefRingElem x, const Scalar& s)
-{
-    const RingElem image = Image(x, s);
-    owner(x)->myAdd(raw(x), raw(x), raw(image));
-    return x;
-}
-
-template <typename Scalar> RefRingElem SubAssignScalar(RefRingElem x, const Scalar& s)
-{
-    const RingElem image = Image(x, s);
-    owner(x)->mySub(raw(x), raw(x), raw(image));
-    return x;
-}
-
-template <typename Scalar> RefRingElem MulAssignScalar(RefRingElem x, const Scalar& s)
-{
-    const RingElem image = Image(x, s);
-    owner(x)->myMul(raw(x), raw(x), raw(image));
-    return x;
-}
-
-template <typename Scalar> bool EqualsScalar(ConstRefRingElem x, const Scalar& s)
-{
-    const RingElem image = Image(x, s);
-    return owner(x)->myIsEqual(raw(x), raw(image));
-}
-
-template <typename Scalar> RingElem GcdScalar(ConstRefRingElem x, const Scalar& s)
-{
-    const RingElem image = Image(x, s);
-    RingElem ans(owner(x));
-    owner(x)->myGcd(raw(ans), raw(x), raw(image));
-    return ans;
-}
-
-template <typename Scalar> RingElem ScalarGcd(const Scalar& s, ConstRefRingElem x)
-{
-    const RingElem image = Image(x, s);
-    RingElem ans(owner(x));
-    owner(x)->myGcd(raw(ans), raw(image), raw(x));
-    return ans;
-}
-
-template <typename Scalar>
-RingElem DivScalar(ConstRefRingElem x, const Scalar& s, const char* where)
-{
-    RingElem ans = Image(x, s);
-    const ring& R = owner(x);
-    if (R->myIsZero(raw(ans)))
-        ZARTA_THROW(ERR::DivByZero, where);
-    if (!R->myIsDivisible(raw(ans), raw(x), raw(ans)))
-        ZARTA_THROW(ERR::BadQuot, where);
-    return ans;
-}
-
-template <typename Scalar>
-RingElem ScalarDiv(const Scalar& s, ConstRefRingElem x, const char* where)
-{
-    const ring& R = owner(x);
-    if (R->myIsZero(raw(x)))
-        ZARTA_THROW(ERR::DivByZero, where);
-    RingElem ans = Image(x, s);
-    if (!R->myIsDivisible(raw(ans), raw(ans), raw(x)))
-        ZARTA_THROW(ERR::BadQuot, where);
-    return ans;
-}
-
-template <typename Scalar>
-RefRingElem DivAssignScalar(RefRingElem x, const Scalar& s, const char* where)
-{
-    const RingElem image = Image(x, s);
-    const ring& R = owner(x);
-    if (R->myIsZero(raw(image)))
-        ZARTA_THROW(ERR::DivByZero, where);
-    if (!R->myIsDivisible(raw(x), raw(x), raw(image)))
-        ZARTA_THROW(ERR::BadQuot, where);
-    return x;
-}
-
-// myCmp of x and the image of s, after the ordered-ring test with where.
-template <typename Scalar> int CmpScalar(ConstRefRingElem x, const Scalar& s, const char* where)
-{
-    CheckOrdered(owner(x), where);
-    const RingElem image = Image(x, s);
-    return owner(x)->myCmp(raw(x), raw(image));
-}
-
-// As CmpScalar, but a machine-integer 0 is decided by the sign of x without an image.
-int CmpMachineInteger(ConstRefRingElem x, const MachineInteger& n, const char* where)
-{
-    CheckOrdered(owner(x), where);
-    if (!IsNegative(n) && AsUnsignedWord(n) == 0)
-        return owner(x)->mySign(raw(x));
-    const RingElem image = Image(x, n);
-    return owner(x)->myCmp(raw(x), raw(image));
-}
 
 int CmpElements(ConstRefRingElem x, ConstRefRingElem y, const char* where)
 {
@@ -1055,238 +907,6 @@ int CmpElements(ConstRefRingElem x, ConstRefRingElem y, const char* where)
 }
 
 } // namespace
-
-RefRingElem operator+=(RefRingElem x, const MachineInteger& n)
-{
-    return AddAssignScalar(x, n);
-}
-RefRingElem operator-=(RefRingElem x, const MachineInteger& n)
-{
-    return SubAssignScalar(x, n);
-}
-RefRingElem operator*=(RefRingElem x, const MachineInteger& n)
-{
-    return MulAssignScalar(x, n);
-}
-RingElem operator+(ConstRefRingElem x, const MachineInteger& n)
-{
-    return AddScalar(x, n);
-}
-RingElem operator-(ConstRefRingElem x, const MachineInteger& n)
-{
-    return SubScalar(x, n);
-}
-RingElem operator*(ConstRefRingElem x, const MachineInteger& n)
-{
-    return MulScalar(x, n);
-}
-RingElem operator+(const MachineInteger& n, ConstRefRingElem x)
-{
-    return ScalarAdd(n, x);
-}
-RingElem operator-(const MachineInteger& n, ConstRefRingElem x)
-{
-    return ScalarSub(n, x);
-}
-RingElem operator*(const MachineInteger& n, ConstRefRingElem x)
-{
-    return ScalarMul(n, x);
-}
-bool operator==(ConstRefRingElem x, const MachineInteger& n)
-{
-    return EqualsScalar(x, n);
-}
-bool operator==(const MachineInteger& n, ConstRefRingElem x)
-{
-    return EqualsScalar(x, n);
-}
-bool operator!=(ConstRefRingElem x, const MachineInteger& n)
-{
-    return !EqualsScalar(x, n);
-}
-bool operator!=(const MachineInteger& n, ConstRefRingElem x)
-{
-    return !EqualsScalar(x, n);
-}
-
-RefRingElem operator+=(RefRingElem x, const ZZ& N)
-{
-    return AddAssignScalar(x, N);
-}
-RefRingElem operator-=(RefRingElem x, const ZZ& N)
-{
-    return SubAssignScalar(x, N);
-}
-RefRingElem operator*=(RefRingElem x, const ZZ& N)
-{
-    return MulAssignScalar(x, N);
-}
-RingElem operator+(ConstRefRingElem x, const ZZ& N)
-{
-    return AddScalar(x, N);
-}
-RingElem operator-(ConstRefRingElem x, const ZZ& N)
-{
-    return SubScalar(x, N);
-}
-RingElem operator*(ConstRefRingElem x, const ZZ& N)
-{
-    return MulScalar(x, N);
-}
-RingElem operator+(const ZZ& N, ConstRefRingElem x)
-{
-    return ScalarAdd(N, x);
-}
-RingElem operator-(const ZZ& N, ConstRefRingElem x)
-{
-    return ScalarSub(N, x);
-}
-RingElem operator*(const ZZ& N, ConstRefRingElem x)
-{
-    return ScalarMul(N, x);
-}
-bool operator==(ConstRefRingElem x, const ZZ& N)
-{
-    return EqualsScalar(x, N);
-}
-bool operator==(const ZZ& N, ConstRefRingElem x)
-{
-    return EqualsScalar(x, N);
-}
-bool operator!=(ConstRefRingElem x, const ZZ& N)
-{
-    return !EqualsScalar(x, N);
-}
-bool operator!=(const ZZ& N, ConstRefRingElem x)
-{
-    return !EqualsScalar(x, N);
-}
-
-RefRingElem operator+=(RefRingElem x, const QQ& q)
-{
-    return AddAssignScalar(x, q);
-}
-RefRingElem operator-=(RefRingElem x, const QQ& q)
-{
-    return SubAssignScalar(x, q);
-}
-RefRingElem operator*=(RefRingElem x, const QQ& q)
-{
-    return MulAssignScalar(x, q);
-}
-RingElem operator+(ConstRefRingElem x, const QQ& q)
-{
-    return AddScalar(x, q);
-}
-RingElem operator-(ConstRefRingElem x, const QQ& q)
-{
-    return SubScalar(x, q);
-}
-RingElem operator*(ConstRefRingElem x, const QQ& q)
-{
-    return MulScalar(x, q);
-}
-RingElem operator+(const QQ& q, ConstRefRingElem x)
-{
-    return ScalarAdd(q, x);
-}
-RingElem operator-(const QQ& q, ConstRefRingElem x)
-{
-    return ScalarSub(q, x);
-}
-RingElem operator*(const QQ& q, ConstRefRingElem x)
-{
-    return ScalarMul(q, x);
-}
-bool operator==(ConstRefRingElem x, const QQ& q)
-{
-    return EqualsScalar(x, q);
-}
-bool operator==(const QQ& q, ConstRefRingElem x)
-{
-    return EqualsScalar(x, q);
-}
-bool operator!=(ConstRefRingElem x, const QQ& q)
-{
-    return !EqualsScalar(x, q);
-}
-bool operator!=(const QQ& q, ConstRefRingElem x)
-{
-    return !EqualsScalar(x, q);
-}
-
-RingElem gcd(ConstRefRingElem x, const MachineInteger& n)
-{
-    return GcdScalar(x, n);
-}
-RingElem gcd(const MachineInteger& n, ConstRefRingElem x)
-{
-    return ScalarGcd(n, x);
-}
-RingElem gcd(ConstRefRingElem x, const ZZ& N)
-{
-    return GcdScalar(x, N);
-}
-RingElem gcd(const ZZ& N, ConstRefRingElem x)
-{
-    return ScalarGcd(N, x);
-}
-bool IsDivisible(ConstRefRingElem x, const MachineInteger& n)
-{
-    return IsDivisible(x, Image(x, n));
-}
-bool IsDivisible(const MachineInteger& n, ConstRefRingElem x)
-{
-    return IsDivisible(Image(x, n), x);
-}
-bool IsDivisible(ConstRefRingElem x, const ZZ& N)
-{
-    return IsDivisible(x, Image(x, N));
-}
-bool IsDivisible(const ZZ& N, ConstRefRingElem x)
-{
-    return IsDivisible(Image(x, N), x);
-}
-
-RingElem operator/(ConstRefRingElem x, const MachineInteger& n)
-{
-    return DivScalar(x, n, "RingElem / MachineInteger");
-}
-RingElem operator/(const MachineInteger& n, ConstRefRingElem x)
-{
-    return ScalarDiv(n, x, "MachineInteger / RingElem");
-}
-RefRingElem operator/=(RefRingElem x, const MachineInteger& n)
-{
-    return DivAssignScalar(x, n, "RingElem /= MachineInteger");
-}
-RingElem operator/(ConstRefRingElem x, const ZZ& N)
-{
-    return DivScalar(x, N, "RingElem / ZZ");
-}
-RingElem operator/(const ZZ& N, ConstRefRingElem x)
-{
-    return ScalarDiv(N, x, "ZZ / RingElem");
-}
-RefRingElem operator/=(RefRingElem x, const ZZ& N)
-{
-    return DivAssignScalar(x, N, "RingElem /= ZZ");
-}
-RingElem operator/(ConstRefRingElem x, const QQ& q)
-{
-    return DivScalar(x, q, "RingElem / QQ");
-}
-RingElem operator/(const QQ& q, ConstRefRingElem x)
-{
-    return ScalarDiv(q, x, "QQ / RingElem");
-}
-RefRingElem operator/=(RefRingElem x, const QQ& q)
-{
-    return DivAssignScalar(x, q, "RingElem /= QQ");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Comparisons
 
 int cmp(ConstRefRingElem x, ConstRefRingElem y)
 {
@@ -1309,128 +929,241 @@ bool operator>=(ConstRefRingElem x, ConstRefRingElem y)
     return CmpElements(x, y, "RingElem >= RingElem") >= 0;
 }
 
-int cmp(ConstRefRingElem x, const MachineInteger& n)
+// ---------------------------------------------------------------------------------------------
+// Operations with a scalar: each checks, then calls one kernel of the element's ring, which
+// either uses the scalar directly or brings it into the ring first (the defaults below).
+
+namespace {
+
+template <typename S> constexpr const char* ScalarName = nullptr;
+template <> constexpr const char* ScalarName<MachineInteger> = "MachineInteger";
+template <> constexpr const char* ScalarName<ZZ> = "ZZ";
+template <> constexpr const char* ScalarName<QQ> = "QQ";
+
+// The where text "RingElem op S", or "S op RingElem" when scalarFirst; built only for an error.
+template <typename S> std::string InfixWhere(const char* op, bool scalarFirst)
 {
-    return CmpMachineInteger(x, n, "cmp(RingElem, MachineInteger)");
-}
-int cmp(const MachineInteger& n, ConstRefRingElem x)
-{
-    return -CmpMachineInteger(x, n, "cmp(MachineInteger, RingElem)");
-}
-bool operator<(ConstRefRingElem x, const MachineInteger& n)
-{
-    return CmpMachineInteger(x, n, "RingElem < MachineInteger") < 0;
-}
-bool operator<=(ConstRefRingElem x, const MachineInteger& n)
-{
-    return CmpMachineInteger(x, n, "RingElem <= MachineInteger") <= 0;
-}
-bool operator>(ConstRefRingElem x, const MachineInteger& n)
-{
-    return CmpMachineInteger(x, n, "RingElem > MachineInteger") > 0;
-}
-bool operator>=(ConstRefRingElem x, const MachineInteger& n)
-{
-    return CmpMachineInteger(x, n, "RingElem >= MachineInteger") >= 0;
-}
-bool operator<(const MachineInteger& n, ConstRefRingElem x)
-{
-    return CmpMachineInteger(x, n, "MachineInteger < RingElem") > 0;
-}
-bool operator<=(const MachineInteger& n, ConstRefRingElem x)
-{
-    return CmpMachineInteger(x, n, "MachineInteger <= RingElem") >= 0;
-}
-bool operator>(const MachineInteger& n, ConstRefRingElem x)
-{
-    return CmpMachineInteger(x, n, "MachineInteger > RingElem") < 0;
-}
-bool operator>=(const MachineInteger& n, ConstRefRingElem x)
-{
-    return CmpMachineInteger(x, n, "MachineInteger >= RingElem") <= 0;
+    const std::string name = ScalarName<S>;
+    if (scalarFirst)
+        return name + " " + op + " RingElem";
+    return std::string("RingElem ") + op + " " + name;
 }
 
-int cmp(ConstRefRingElem x, const ZZ& N)
+template <typename S> std::string RelationWhere(RingElemNS::Relation relation, bool scalarFirst)
 {
-    return CmpScalar(x, N, "cmp(RingElem, ZZ)");
-}
-int cmp(const ZZ& N, ConstRefRingElem x)
-{
-    return -CmpScalar(x, N, "cmp(ZZ, RingElem)");
-}
-bool operator<(ConstRefRingElem x, const ZZ& N)
-{
-    return CmpScalar(x, N, "RingElem < ZZ") < 0;
-}
-bool operator<=(ConstRefRingElem x, const ZZ& N)
-{
-    return CmpScalar(x, N, "RingElem <= ZZ") <= 0;
-}
-bool operator>(ConstRefRingElem x, const ZZ& N)
-{
-    return CmpScalar(x, N, "RingElem > ZZ") > 0;
-}
-bool operator>=(ConstRefRingElem x, const ZZ& N)
-{
-    return CmpScalar(x, N, "RingElem >= ZZ") >= 0;
-}
-bool operator<(const ZZ& N, ConstRefRingElem x)
-{
-    return CmpScalar(x, N, "ZZ < RingElem") > 0;
-}
-bool operator<=(const ZZ& N, ConstRefRingElem x)
-{
-    return CmpScalar(x, N, "ZZ <= RingElem") >= 0;
-}
-bool operator>(const ZZ& N, ConstRefRingElem x)
-{
-    return CmpScalar(x, N, "ZZ > RingElem") < 0;
-}
-bool operator>=(const ZZ& N, ConstRefRingElem x)
-{
-    return CmpScalar(x, N, "ZZ >= RingElem") <= 0;
+    switch (relation) {
+    case RingElemNS::Relation::Less:
+        return InfixWhere<S>("<", scalarFirst);
+    case RingElemNS::Relation::LessEq:
+        return InfixWhere<S>("<=", scalarFirst);
+    case RingElemNS::Relation::Greater:
+        return InfixWhere<S>(">", scalarFirst);
+    case RingElemNS::Relation::GreaterEq:
+        return InfixWhere<S>(">=", scalarFirst);
+    case RingElemNS::Relation::Cmp:
+        break;
+    }
+    const std::string name = ScalarName<S>;
+    return scalarFirst ? "cmp(" + name + ", RingElem)" : "cmp(RingElem, " + name + ")";
 }
 
-int cmp(ConstRefRingElem x, const QQ& q)
+// The image of s in R, as a raw value freed on leaving the scope.
+template <typename S> struct ScalarImage : AutoRawValue
 {
-    return CmpScalar(x, q, "cmp(RingElem, QQ)");
-}
-int cmp(const QQ& q, ConstRefRingElem x)
+    ScalarImage(const RingBase& R, const S& s) : AutoRawValue(R, R.myNew(s)) {}
+};
+
+bool IsMachineZero(const MachineInteger& n) noexcept
 {
-    return -CmpScalar(x, q, "cmp(QQ, RingElem)");
+    return !IsNegative(n) && AsUnsignedWord(n) == 0;
 }
-bool operator<(ConstRefRingElem x, const QQ& q)
+
+} // namespace
+
+// The defaults of the ring's scalar kernels: bring the scalar in, then the element operation.
+
+void RingBase::myAddScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
 {
-    return CmpScalar(x, q, "RingElem < QQ") < 0;
+    myAdd(lhs, x, ScalarImage(*this, n).get());
 }
-bool operator<=(ConstRefRingElem x, const QQ& q)
+void RingBase::myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
 {
-    return CmpScalar(x, q, "RingElem <= QQ") <= 0;
+    myAdd(lhs, x, ScalarImage(*this, N).get());
 }
-bool operator>(ConstRefRingElem x, const QQ& q)
+void RingBase::myAddScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
 {
-    return CmpScalar(x, q, "RingElem > QQ") > 0;
+    myAdd(lhs, x, ScalarImage(*this, q).get());
 }
-bool operator>=(ConstRefRingElem x, const QQ& q)
+void RingBase::mySubScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
 {
-    return CmpScalar(x, q, "RingElem >= QQ") >= 0;
+    mySub(lhs, x, ScalarImage(*this, n).get());
 }
-bool operator<(const QQ& q, ConstRefRingElem x)
+void RingBase::mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
 {
-    return CmpScalar(x, q, "QQ < RingElem") > 0;
+    mySub(lhs, x, ScalarImage(*this, N).get());
 }
-bool operator<=(const QQ& q, ConstRefRingElem x)
+void RingBase::mySubScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
 {
-    return CmpScalar(x, q, "QQ <= RingElem") >= 0;
+    mySub(lhs, x, ScalarImage(*this, q).get());
 }
-bool operator>(const QQ& q, ConstRefRingElem x)
+void RingBase::myScalarSub(RawPtr lhs, const MachineInteger& n, ConstRawPtr x) const
 {
-    return CmpScalar(x, q, "QQ > RingElem") < 0;
+    mySub(lhs, ScalarImage(*this, n).get(), x);
 }
-bool operator>=(const QQ& q, ConstRefRingElem x)
+void RingBase::myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const
 {
-    return CmpScalar(x, q, "QQ >= RingElem") <= 0;
+    mySub(lhs, ScalarImage(*this, N).get(), x);
 }
+void RingBase::myScalarSub(RawPtr lhs, const QQ& q, ConstRawPtr x) const
+{
+    mySub(lhs, ScalarImage(*this, q).get(), x);
+}
+void RingBase::myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
+{
+    myMul(lhs, x, ScalarImage(*this, n).get());
+}
+void RingBase::myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
+{
+    myMul(lhs, x, ScalarImage(*this, N).get());
+}
+void RingBase::myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
+{
+    myMul(lhs, x, ScalarImage(*this, q).get());
+}
+bool RingBase::myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    return myIsEqual(x, ScalarImage(*this, n).get());
+}
+bool RingBase::myIsEqualScalar(ConstRawPtr x, const ZZ& N) const
+{
+    return myIsEqual(x, ScalarImage(*this, N).get());
+}
+bool RingBase::myIsEqualScalar(ConstRawPtr x, const QQ& q) const
+{
+    return myIsEqual(x, ScalarImage(*this, q).get());
+}
+
+namespace RingElemNS {
+
+template <typename S> RingElem ScalarOps<S>::Add(ConstRefRingElem x, const S& s)
+{
+    RingElem ans(owner(x));
+    owner(x)->myAddScalar(raw(ans), raw(x), s);
+    return ans;
+}
+
+template <typename S> RingElem ScalarOps<S>::Sub(ConstRefRingElem x, const S& s)
+{
+    RingElem ans(owner(x));
+    owner(x)->mySubScalar(raw(ans), raw(x), s);
+    return ans;
+}
+
+template <typename S> RingElem ScalarOps<S>::SubFrom(const S& s, ConstRefRingElem x)
+{
+    RingElem ans(owner(x));
+    owner(x)->myScalarSub(raw(ans), s, raw(x));
+    return ans;
+}
+
+template <typename S> RingElem ScalarOps<S>::Mul(ConstRefRingElem x, const S& s)
+{
+    RingElem ans(owner(x));
+    owner(x)->myMulScalar(raw(ans), raw(x), s);
+    return ans;
+}
+
+template <typename S> void ScalarOps<S>::AddAssign(RefRingElem x, const S& s)
+{
+    owner(x)->myAddScalar(raw(x), raw(x), s);
+}
+
+template <typename S> void ScalarOps<S>::SubAssign(RefRingElem x, const S& s)
+{
+    owner(x)->mySubScalar(raw(x), raw(x), s);
+}
+
+template <typename S> void ScalarOps<S>::MulAssign(RefRingElem x, const S& s)
+{
+    owner(x)->myMulScalar(raw(x), raw(x), s);
+}
+
+template <typename S> bool ScalarOps<S>::IsEqual(ConstRefRingElem x, const S& s)
+{
+    return owner(x)->myIsEqualScalar(raw(x), s);
+}
+
+template <typename S> RingElem ScalarOps<S>::Div(ConstRefRingElem x, const S& s)
+{
+    const ring& R = owner(x);
+    RingElem ans(R, s);
+    if (R->myIsZero(raw(ans)))
+        ZARTA_THROW(ERR::DivByZero, InfixWhere<S>("/", false));
+    if (!R->myIsDivisible(raw(ans), raw(x), raw(ans)))
+        ZARTA_THROW(ERR::BadQuot, InfixWhere<S>("/", false));
+    return ans;
+}
+
+template <typename S> RingElem ScalarOps<S>::DivInto(const S& s, ConstRefRingElem x)
+{
+    const ring& R = owner(x);
+    if (R->myIsZero(raw(x)))
+        ZARTA_THROW(ERR::DivByZero, InfixWhere<S>("/", true));
+    RingElem ans(R, s);
+    if (!R->myIsDivisible(raw(ans), raw(ans), raw(x)))
+        ZARTA_THROW(ERR::BadQuot, InfixWhere<S>("/", true));
+    return ans;
+}
+
+template <typename S> void ScalarOps<S>::DivAssign(RefRingElem x, const S& s)
+{
+    const ring& R = owner(x);
+    const ScalarImage<S> image(*R.myRawPtr(), s);
+    if (R->myIsZero(image.get()))
+        ZARTA_THROW(ERR::DivByZero, InfixWhere<S>("/=", false));
+    if (!R->myIsDivisible(raw(x), raw(x), image.get()))
+        ZARTA_THROW(ERR::BadQuot, InfixWhere<S>("/=", false));
+}
+
+template <typename S>
+int ScalarOps<S>::Cmp(ConstRefRingElem x, const S& s, Relation relation, bool scalarFirst)
+{
+    const ring& R = owner(x);
+    if (!R->myIsOrderedDomain())
+        ZARTA_THROW(ERR::NotOrdDom, RelationWhere<S>(relation, scalarFirst));
+    if constexpr (std::is_same_v<S, MachineInteger>)
+        if (IsMachineZero(s))
+            return R->mySign(raw(x));
+    const ScalarImage<S> image(*R.myRawPtr(), s);
+    return R->myCmp(raw(x), image.get());
+}
+
+template <typename S> RingElem ScalarOps<S>::Gcd(ConstRefRingElem x, const S& s, bool scalarFirst)
+{
+    const ring& R = owner(x);
+    const ScalarImage<S> image(*R.myRawPtr(), s);
+    RingElem ans(R);
+    if (scalarFirst)
+        R->myGcd(raw(ans), image.get(), raw(x));
+    else
+        R->myGcd(raw(ans), raw(x), image.get());
+    return ans;
+}
+
+template <typename S>
+bool ScalarOps<S>::IsDivisible(ConstRefRingElem x, const S& s, bool scalarFirst)
+{
+    const RingElem image(owner(x), s);
+    if (scalarFirst)
+        return Zarta::IsDivisible(image, x);
+    return Zarta::IsDivisible(x, image);
+}
+
+template struct ScalarOps<MachineInteger>;
+template struct ScalarOps<ZZ>;
+template struct ScalarOps<QQ>;
+
+} // namespace RingElemNS
 
 int RingElemNS::CmpWithDouble(ConstRefRingElem x, double z)
 {

@@ -17,9 +17,11 @@ TEST(CpuTime, ReadingIsSecondsSince1970)
     const double before = static_cast<double>(std::time(nullptr));
     const double reading = CpuTime();
     const double after = static_cast<double>(std::time(nullptr));
-    // std::time counts whole seconds of the same clock; allow for the truncation and a tick.
+    // std::time counts whole seconds of a coarse reading of the same clock, which may lag the
+    // fine one by a tick: next to a second's boundary it can show the previous second, so allow
+    // for the truncation and for that lag.
     EXPECT_GE(reading, before - 1.0);
-    EXPECT_LE(reading, after + 1.0);
+    EXPECT_LE(reading, after + 2.0);
     EXPECT_GT(reading, 1.0e9) << "not calendar time";
 }
 

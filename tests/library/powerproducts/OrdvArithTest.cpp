@@ -216,11 +216,12 @@ TEST(OrdvArith, MatrixKindRecoversEveryExponentOfAValidOrderVector)
         EXPECT_EQ(d[0], e[0] + e[1] + e[2]);
     }
 
-    // A determinant divisible by the first prime above 65535 is no obstacle.
-    const OrdvArith::handle P = NewOrdvArith(NewMatrixOrdering(2, 0, IntMat({{65537, 0}, {0, 1}})));
+    // A determinant divisible by the first prime above 2^17 is no obstacle.
+    const OrdvArith::handle P =
+        NewOrdvArith(NewMatrixOrdering(2, 0, IntMat({{131101, 0}, {0, 1}})));
     const auto* impl = dynamic_cast<const OrdvArith::MatrixOrderingModPImpl*>(P.myRawPtr());
     ASSERT_NE(impl, nullptr);
-    EXPECT_GT(impl->myPrime(), 65537u);
+    EXPECT_GT(impl->myPrime(), 131101u);
     EXPECT_EQ(ExpvOf(P, OrdvOf(P, {0, 900})), (std::vector<std::int32_t>{0, 900}));
     ExpectError([&] { OrdvOf(P, {1, 0}); }, ERR::ExpTooBig, "OrdvArith::myAssignFromExpv");
 }

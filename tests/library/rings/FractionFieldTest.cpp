@@ -13,13 +13,12 @@
 #include "Zarta/symbol.h"
 
 #include "LibraryTesting.h"
+#include "RecordingOpenMath.h"
 #include "ResidueRing.h"
-#include "RingAxioms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace Zarta {
@@ -43,25 +42,6 @@ RingElem Frac(const ring& K, long n, long d)
 {
     return RingElem(K, n) / RingElem(K, d);
 }
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::string& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myAppend(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myAppend(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myAppend(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myAppend("("); }
-    void mySendApplyEnd() override { myAppend(")"); }
-    void mySendObjectStart() override { myAppend("object("); }
-    void mySendObjectEnd() override { myAppend(")object"); }
-
-private:
-    void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
-    std::string& myLog;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The field
@@ -134,19 +114,6 @@ TEST(FractionField, HoldersAndDistinctFields)
     const FractionField L(new FractionFieldImpl(BaseRing(K)));
     EXPECT_TRUE(K != L);
     ExpectError([&] { RingElem(K, 1) + RingElem(L, 1); }, ERR::MixedRings, "RingElem + RingElem");
-}
-
-TEST(FractionField, SatisfiesTheRingAxioms)
-{
-    const FractionField K = NewFractionsOfZZ();
-    const auto randomFraction = [&](std::mt19937_64& gen) {
-        const long n = static_cast<long>(gen() % 41) - 20;
-        long d = static_cast<long>(gen() % 41) - 20;
-        if (d == 0)
-            d = 7;
-        return Frac(K, n, d);
-    };
-    CheckRingAxioms(K, randomFraction, 20261221);
 }
 
 // ---------------------------------------------------------------------------------------------

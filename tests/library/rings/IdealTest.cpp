@@ -10,6 +10,7 @@
 #include "Zarta/ring.h"
 
 #include "LibraryTesting.h"
+#include "RecordingOpenMath.h"
 #include "ResidueRing.h"
 
 #include <gtest/gtest.h>
@@ -31,32 +32,6 @@ std::int64_t Divisor(const ideal& I)
     if (TidyGens(I).empty())
         return 0;
     return ResidueRing::Value(raw(TidyGens(I).front()));
-}
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::vector<std::string>& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myLog.push_back(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myLog.push_back(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myLog.push_back(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myLog.push_back("("); }
-    void mySendApplyEnd() override { myLog.push_back(")"); }
-    void mySendObjectStart() override { myLog.push_back("object("); }
-    void mySendObjectEnd() override { myLog.push_back(")object"); }
-
-private:
-    std::vector<std::string>& myLog;
-};
-
-std::string Joined(const std::vector<std::string>& log)
-{
-    std::string text;
-    for (const std::string& s : log)
-        text += (text.empty() ? "" : " ") + s;
-    return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -419,14 +394,15 @@ TEST(Ideal, SaturationAndEliminationAreNotProvidedByDefault)
 TEST(Ideal, OpenMathFormWrapsTheRingAndTheGenerators)
 {
     const ring R = NewResidueRing(12);
-    std::vector<std::string> log;
+    std::string log;
     OpenMathOutput om(new RecordingOpenMath(log));
     om << ideal(RingElem(R, 4), RingElem(R, 6));
-    EXPECT_EQ(Joined(log), "( zarta.ideal testing.Residues ( zarta.ideal 2 ( zarta.RingElem "
-                           "testing.Residues 4 ) ( zarta.RingElem testing.Residues 6 ) ) )");
+    const std::string self = "( testing.Residues 12 )";
+    EXPECT_EQ(log, "( zarta.ideal " + self + " ( zarta.ideal 2 ( zarta.RingElem " + self +
+                       " 4 ) ( zarta.RingElem " + self + " 6 ) ) )");
     log.clear();
     om << ideal(R, {});
-    EXPECT_EQ(Joined(log), "( zarta.ideal testing.Residues ( zarta.ideal 0 ) )");
+    EXPECT_EQ(log, "( zarta.ideal " + self + " ( zarta.ideal 0 ) )");
 }
 
 // ---------------------------------------------------------------------------------------------

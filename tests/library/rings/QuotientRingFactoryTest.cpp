@@ -13,12 +13,10 @@
 #include "Zarta/ring.h"
 
 #include "LibraryTesting.h"
-#include "RingAxioms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace Zarta {
@@ -150,22 +148,6 @@ TEST(QuotientRingFactory, NewQuotientRingChecksAndChooses)
         ADD_FAILURE() << "NewZmod(1) accepted";
     } catch (const ErrorInfo& err) {
         EXPECT_NE(err.myFile().find("QuotientRing"), std::string::npos) << err.myFile();
-    }
-}
-
-TEST(QuotientRingFactory, EveryChosenRingSatisfiesTheRingAxioms)
-{
-    const GlobalManager manager;
-    for (const char* n : {"5", "46349", "67108879", "36", "0"}) {
-        SCOPED_TRACE(n);
-        const ring R = NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), ZZ(n))));
-        CheckRingAxioms(
-            R,
-            [&](std::mt19937_64& gen) {
-                return RingElem(R, ZZ(static_cast<std::int32_t>(gen() % 2000001) - 1000000) *
-                                       ZZ(static_cast<std::int32_t>(gen() % 2000001)));
-            },
-            1901, 30);
     }
 }
 

@@ -13,13 +13,12 @@
 #include "Zarta/symbol.h"
 
 #include "LibraryTesting.h"
+#include "RecordingOpenMath.h"
 #include "ResidueRing.h"
-#include "RingAxioms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -33,25 +32,6 @@ QuotientRing NewZmodGeneral(long n)
 {
     return QuotientRing(new GeneralQuotientRingImpl(RingZ(), ideal(RingElem(RingZ(), n))));
 }
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::string& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myAppend(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myAppend(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myAppend(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myAppend("("); }
-    void mySendApplyEnd() override { myAppend(")"); }
-    void mySendObjectStart() override { myAppend("object("); }
-    void mySendObjectEnd() override { myAppend(")object"); }
-
-private:
-    void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
-    std::string& myLog;
-};
 
 TEST(QuotientRing, PropertiesOfTheIntegersModulo12And7)
 {
@@ -339,21 +319,6 @@ TEST(QuotientRing, ResiduesPrintAsTheSettingSays)
             EXPECT_EQ(Text(x), c.nonNegative);
             EXPECT_FALSE(Z6->myIsOutputWithMinus(raw(x)));
         }
-    }
-}
-
-TEST(QuotientRing, SatisfiesTheRingAxioms)
-{
-    const GlobalManager manager;
-    for (long n : {12L, 7L, 0L}) {
-        SCOPED_TRACE(n);
-        const QuotientRing Q = NewZmodGeneral(n);
-        CheckRingAxioms(
-            Q,
-            [&](std::mt19937_64& gen) {
-                return RingElem(Q, static_cast<long>(gen() % 2001) - 1000);
-            },
-            20261221 + static_cast<std::uint64_t>(n), 50);
     }
 }
 

@@ -1,6 +1,7 @@
-// The ring axioms, operand aliasing, division, powers and printing, checked over every concrete
-// ring of the library by one typed suite. A new ring joins by adding a case: a type with a
-// name, the printed form of the ring, a factory and a random element generator.
+// The ring axioms, equality, operand aliasing, division, gcds, powers and printing, checked over
+// every concrete ring of the library by one typed suite. A new ring joins by adding a case: a
+// type with a name, the printed form of the ring, what it offers for gcds, a factory, a random
+// element generator and a few pairwise different elements.
 #include "RingAxioms.h"
 #include "LibraryTesting.h"
 
@@ -10,6 +11,7 @@
 #include "Zarta/RingFp.h"
 #include "Zarta/RingFpDouble.h"
 #include "Zarta/RingQ.h"
+#include "Zarta/RingTwinFloat.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/ideal.h"
 #include "Zarta/ring.h"
@@ -20,11 +22,16 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Zarta {
 namespace {
 
 using namespace Testing;
+
+constexpr ResidueSetting Symmetric = ResidueSetting::SymmetricResidues;
+constexpr ResidueSetting NonNegative = ResidueSetting::NonNegativeResidues;
 
 // A machine integer in [-limit, limit].
 long SmallInteger(std::mt19937_64& gen, long limit)
@@ -52,45 +59,107 @@ long NonzeroSmallInteger(std::mt19937_64& gen, long limit)
     return n == 0 ? 1 : n;
 }
 
+// Integers that differ in sign, in one word of several, or only beyond a machine word.
+const char* const DistinctIntegers[] = {"0",
+                                        "1",
+                                        "-1",
+                                        "2",
+                                        "-2",
+                                        "3",
+                                        "4294967296",
+                                        "4294967297",
+                                        "18446744073709551616",
+                                        "-18446744073709551616",
+                                        "18446744073709551617",
+                                        "18446744078004518912",
+                                        "1000000000000000000000000000000",
+                                        "-1000000000000000000000000000000"};
+
+// The images in R of those of DistinctIntegers that differ modulo modulus (all for modulus 0).
+std::vector<RingElem> DistinctResidues(const ring& R, const ZZ& modulus)
+{
+    std::vector<ZZ> seen;
+    std::vector<RingElem> elems;
+    for (const char* n : DistinctIntegers) {
+        ZZ N(n);
+        if (!IsZero(modulus))
+            N = N % modulus; // in [0, modulus)
+        bool isNew = true;
+        for (const ZZ& M : seen)
+            isNew = isNew && M != N;
+        if (isNew) {
+            seen.push_back(N);
+            elems.emplace_back(R, ZZ(n));
+        }
+    }
+    return elems;
+}
+
+// Fractions that differ in sign, numerator or denominator only, or beyond a machine word, made
+// by the ring's own division.
+std::vector<RingElem> DistinctFractions(const ring& R)
+{
+    const char* const big = "1000000000000000000000000000000";
+    const char* const bigPlusOne = "1000000000000000000000000000001";
+    const std::pair<const char*, const char*> values[] = {
+        {"0", "1"}, {"1", "1"}, {"-1", "1"}, {"1", "2"},  {"-1", "2"}, {"2", "1"},       {"2", "3"},
+        {"3", "2"}, {"1", "3"}, {big, "7"},  {big, "11"}, {"-1", big}, {bigPlusOne, "7"}};
+    std::vector<RingElem> elems;
+    for (const auto& [n, d] : values)
+        elems.push_back(RingElem(R, ZZ(n)) / RingElem(R, ZZ(d)));
+    return elems;
+}
+
 struct IntegersCase
 {
+    static std::string name() { return "ZZ"; }
     static std::string printed() { return "ZZ"; }
+    static constexpr GcdSupport gcds = GcdSupport::GcdAndCofactors;
     static ring make() { return RingZ(); }
     static RingElem random(const ring& R, std::mt19937_64& gen)
     {
         return RingElem(R, MixedSizeInteger(gen));
     }
+    static std::vector<RingElem> distinct(const ring& R) { return DistinctResidues(R, ZZ(0)); }
 };
 
 struct RationalsCase
 {
+    static std::string name() { return "QQ"; }
     static std::string printed() { return "QQ"; }
+    static constexpr GcdSupport gcds = GcdSupport::Gcd;
     static ring make() { return RingQ(); }
     static RingElem random(const ring& R, std::mt19937_64& gen)
     {
         return RingElem(R, QQ(MixedSizeInteger(gen), ZZ(NonzeroSmallInteger(gen, 1000))));
     }
+    static std::vector<RingElem> distinct(const ring& R) { return DistinctFractions(R); }
 };
 
 // The general fraction field over a ring of integers of its own (the factory would give QQ).
 struct FractionsOfIntegersCase
 {
+    static std::string name() { return "FractionFieldOfZZ"; }
     static std::string printed() { return "FractionField(ZZ)"; }
+    static constexpr GcdSupport gcds = GcdSupport::Gcd;
     static ring make() { return FractionField(new FractionFieldImpl(NewRingZZ())); }
     static RingElem random(const ring& R, std::mt19937_64& gen)
     {
         return RingElem(R, SmallInteger(gen, 50)) / RingElem(R, NonzeroSmallInteger(gen, 50));
     }
+    static std::vector<RingElem> distinct(const ring& R) { return DistinctFractions(R); }
 };
 
 // Quotients of the integers by a composite, a prime and the zero ideal, in the general
 // representation that works over any ring and ideal.
-template <long modulus> struct GeneralIntegersModuloCase
+template <long modulus, GcdSupport gcdSupport> struct GeneralIntegersModuloCase
 {
+    static std::string name() { return "GeneralZmod" + std::to_string(modulus); }
     static std::string printed()
     {
         return "QuotientRing(ZZ, ideal(" + std::to_string(modulus) + "))";
     }
+    static constexpr GcdSupport gcds = gcdSupport;
     static ring make()
     {
         return QuotientRing(
@@ -100,37 +169,91 @@ template <long modulus> struct GeneralIntegersModuloCase
     {
         return RingElem(R, MixedSizeInteger(gen));
     }
+    static std::vector<RingElem> distinct(const ring& R)
+    {
+        return DistinctResidues(R, ZZ(modulus));
+    }
 };
 
-// The small prime fields, on 32-bit residues and on doubles, at their largest primes.
-struct PrimeFieldCase
+// The small prime fields, on 32-bit residues and on doubles, from the smallest prime to the
+// largest each allows, in both residue settings.
+enum class Residues
 {
-    static std::string printed() { return "FFp(46337)"; }
-    static ring make() { return NewRingFp(ZZ(46337)); }
+    Words,
+    Doubles
+};
+
+template <Residues kind, std::int32_t p, ResidueSetting setting> struct SmallPrimeFieldCase
+{
+    static std::string name()
+    {
+        return std::string(kind == Residues::Words ? "RingFp" : "RingFpDouble") +
+               std::to_string(p) + (setting == Symmetric ? "Symmetric" : "NonNegative");
+    }
+    static std::string printed() { return "FFp(" + std::to_string(p) + ")"; }
+    static constexpr GcdSupport gcds = GcdSupport::Gcd;
+    static ring make()
+    {
+        return kind == Residues::Words ? NewRingFp(MachineInteger(p), setting)
+                                       : NewRingFpDouble(MachineInteger(p), setting);
+    }
     static RingElem random(const ring& R, std::mt19937_64& gen)
     {
         return RingElem(R, MixedSizeInteger(gen));
     }
+    static std::vector<RingElem> distinct(const ring& R) { return DistinctResidues(R, ZZ(p)); }
 };
 
-struct PrimeFieldOnDoublesCase
-{
-    static std::string printed() { return "FFp(67108859)"; }
-    static ring make() { return NewRingFpDouble(ZZ(67108859)); }
-    static RingElem random(const ring& R, std::mt19937_64& gen)
-    {
-        return RingElem(R, MixedSizeInteger(gen));
-    }
-};
-
-// What the factory makes for a composite modulus.
+// What the quotient-ring factory chooses for the integers modulo a small prime, a prime too
+// large for words, one too large for doubles, a composite and zero: a small prime field for the
+// first two, else the general quotient ring.
+template <long modulus, bool isSmallPrimeField, GcdSupport gcdSupport>
 struct FactoryIntegersModuloCase
 {
-    static std::string printed() { return "QuotientRing(ZZ, ideal(36))"; }
-    static ring make() { return NewZmod(ZZ(36)); }
+    static std::string name() { return "FactoryZmod" + std::to_string(modulus); }
+    static std::string printed()
+    {
+        return isSmallPrimeField ? "FFp(" + std::to_string(modulus) + ")"
+                                 : "QuotientRing(ZZ, ideal(" + std::to_string(modulus) + "))";
+    }
+    static constexpr GcdSupport gcds = gcdSupport;
+    static ring make() { return NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), modulus))); }
     static RingElem random(const ring& R, std::mt19937_64& gen)
     {
         return RingElem(R, MixedSizeInteger(gen));
+    }
+    static std::vector<RingElem> distinct(const ring& R)
+    {
+        return DistinctResidues(R, ZZ(modulus));
+    }
+};
+
+// Twin floats on small dyadic values: their sums and products are exact in the first twins, so
+// equal expressions compare equal and the axioms hold exactly.
+struct TwinFloatCase
+{
+    static std::string name() { return "RingTwinFloat64"; }
+    static std::string printed()
+    {
+        return "RingTwinFloat(AccuracyBits=64, BufferBits=64, NoiseBits=32)";
+    }
+    static constexpr GcdSupport gcds = GcdSupport::Gcd;
+    static ring make() { return NewRingTwinFloat(64); }
+    static RingElem random(const ring& R, std::mt19937_64& gen)
+    {
+        const long numerator = SmallInteger(gen, 40);
+        const long shift = static_cast<long>(gen() % 5);
+        return RingElem(R, QQ(ZZ(numerator), ZZ(1L << shift)));
+    }
+    static std::vector<RingElem> distinct(const ring& R)
+    {
+        std::vector<RingElem> elems;
+        for (const char* n : {"0", "1", "-1", "2", "3", "1099511627776", "1099511627777"})
+            elems.emplace_back(R, ZZ(n));
+        for (const long d : {2L, 4L, 1048576L})
+            elems.push_back(RingElem(R, 1) / RingElem(R, d));
+        elems.push_back(RingElem(R, 1) + RingElem(R, 1) / RingElem(R, 1048576L));
+        return elems;
     }
 };
 
@@ -145,24 +268,61 @@ protected:
     const ring ring_;
 };
 
-using RingCases = testing::Types<IntegersCase, RationalsCase, FractionsOfIntegersCase,
-                                 GeneralIntegersModuloCase<12>, GeneralIntegersModuloCase<7>,
-                                 GeneralIntegersModuloCase<0>, PrimeFieldCase,
-                                 PrimeFieldOnDoublesCase, FactoryIntegersModuloCase>;
-TYPED_TEST_SUITE(RingAxioms, RingCases);
+// Names the typed tests by their case, RingAxioms/ZZ.HoldOnRandomElements and so on.
+struct CaseNames
+{
+    template <typename Case> static std::string GetName(int /*index*/) { return Case::name(); }
+};
+
+using RingCases = testing::Types<
+    IntegersCase, RationalsCase, FractionsOfIntegersCase,
+    GeneralIntegersModuloCase<12, GcdSupport::None>, GeneralIntegersModuloCase<7, GcdSupport::Gcd>,
+    GeneralIntegersModuloCase<0, GcdSupport::NotYetImplemented>,
+    SmallPrimeFieldCase<Residues::Words, 2, Symmetric>,
+    SmallPrimeFieldCase<Residues::Words, 2, NonNegative>,
+    SmallPrimeFieldCase<Residues::Words, 3, Symmetric>,
+    SmallPrimeFieldCase<Residues::Words, 3, NonNegative>,
+    SmallPrimeFieldCase<Residues::Words, 7, Symmetric>,
+    SmallPrimeFieldCase<Residues::Words, 7, NonNegative>,
+    SmallPrimeFieldCase<Residues::Words, 32749, Symmetric>,
+    SmallPrimeFieldCase<Residues::Words, 32749, NonNegative>,
+    SmallPrimeFieldCase<Residues::Words, 46337, Symmetric>,
+    SmallPrimeFieldCase<Residues::Words, 46337, NonNegative>,
+    SmallPrimeFieldCase<Residues::Doubles, 2, Symmetric>,
+    SmallPrimeFieldCase<Residues::Doubles, 2, NonNegative>,
+    SmallPrimeFieldCase<Residues::Doubles, 7, Symmetric>,
+    SmallPrimeFieldCase<Residues::Doubles, 7, NonNegative>,
+    SmallPrimeFieldCase<Residues::Doubles, 46349, Symmetric>,
+    SmallPrimeFieldCase<Residues::Doubles, 46349, NonNegative>,
+    SmallPrimeFieldCase<Residues::Doubles, 16777213, Symmetric>,
+    SmallPrimeFieldCase<Residues::Doubles, 16777213, NonNegative>,
+    SmallPrimeFieldCase<Residues::Doubles, 67108859, Symmetric>,
+    SmallPrimeFieldCase<Residues::Doubles, 67108859, NonNegative>,
+    FactoryIntegersModuloCase<5, true, GcdSupport::Gcd>,
+    FactoryIntegersModuloCase<46349, true, GcdSupport::Gcd>,
+    FactoryIntegersModuloCase<67108879, false, GcdSupport::Gcd>,
+    FactoryIntegersModuloCase<36, false, GcdSupport::None>,
+    FactoryIntegersModuloCase<0, false, GcdSupport::NotYetImplemented>, TwinFloatCase>;
+TYPED_TEST_SUITE(RingAxioms, RingCases, CaseNames);
 
 TYPED_TEST(RingAxioms, HoldOnRandomElements)
 {
     const ring& R = this->ring_;
     CheckRingAxioms(
-        R, [&](std::mt19937_64& gen) { return TypeParam::random(R, gen); }, 20261221, 60);
+        R, [&](std::mt19937_64& gen) { return TypeParam::random(R, gen); }, 20261221);
 }
 
-TYPED_TEST(RingAxioms, DivisionPowersAndPrintingAgree)
+TYPED_TEST(RingAxioms, DistinctElementsCompareUnequal)
+{
+    CheckDistinctElements(this->ring_, TypeParam::distinct(this->ring_));
+}
+
+TYPED_TEST(RingAxioms, DivisionGcdsPowersAndPrintingAgree)
 {
     const ring& R = this->ring_;
     CheckDivisionPowersAndPrinting(
-        R, [&](std::mt19937_64& gen) { return TypeParam::random(R, gen); }, 20261222, 60);
+        R, [&](std::mt19937_64& gen) { return TypeParam::random(R, gen); }, 20261222,
+        TypeParam::gcds);
 }
 
 TYPED_TEST(RingAxioms, PrintsItselfAndItsSmallElements)

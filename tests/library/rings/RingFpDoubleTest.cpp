@@ -1,5 +1,6 @@
 // Tests of the small prime fields on doubles: factories and their refusals, arithmetic at the
-// largest modulus, printing in both residue settings, the maps out of the field and the axioms.
+// largest modulus, printing in both residue settings and the maps out of the field (the ring
+// axioms are checked with every other ring's, in RingAxiomsTest.cpp).
 #include "Zarta/RingFpDouble.h"
 
 #include "Zarta/GlobalManager.h"
@@ -13,13 +14,11 @@
 #include "Zarta/ring.h"
 
 #include "LibraryTesting.h"
-#include "MatrixTesting.h"
-#include "RingAxioms.h"
+#include "RecordingOpenMath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace Zarta {
@@ -161,23 +160,6 @@ TEST(RingFpDouble, QuotientingAndInducedMaps)
     EXPECT_EQ(round(RingElem(F, -5)), RingElem(F, -5));
     EXPECT_TRUE(IsOne(ideal(RingElem(F, 3))));
     EXPECT_TRUE(IsZero(ideal(zero(F))));
-}
-
-TEST(RingFpDouble, SatisfiesTheRingAxioms)
-{
-    const GlobalManager manager;
-    for (const std::int32_t p : {2, 7, 46349, 16777213, LargestPrime}) {
-        for (const ResidueSetting setting : {Symmetric, NonNegative}) {
-            SCOPED_TRACE(testing::Message() << "p " << p);
-            const ring F = NewRingFpDouble(MachineInteger(p), setting);
-            CheckRingAxioms(
-                F,
-                [&](std::mt19937_64& gen) {
-                    return RingElem(F, static_cast<std::int32_t>(gen() % 2000000001) - 1000000000);
-                },
-                1721 + static_cast<std::uint64_t>(p), 40);
-        }
-    }
 }
 
 } // namespace

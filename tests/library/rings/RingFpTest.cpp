@@ -1,5 +1,6 @@
 // Tests of the small prime fields on 32-bit residues: factories, properties, printing in both
-// residue settings, division and powers, the maps into and out of the field, and the axioms.
+// residue settings, division and powers, and the maps into and out of the field (the ring
+// axioms are checked with every other ring's, in RingAxiomsTest.cpp).
 #include "Zarta/RingFp.h"
 
 #include "Zarta/GlobalManager.h"
@@ -13,13 +14,11 @@
 #include "Zarta/symbol.h"
 
 #include "LibraryTesting.h"
-#include "MatrixTesting.h"
-#include "RingAxioms.h"
+#include "RecordingOpenMath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace Zarta {
@@ -265,23 +264,6 @@ TEST(RingFp, LifetimeCountsOnlyOutsideHolders)
     // Dropping the last holder destroys the field (the sanitizer builds check what it frees).
     F = RingZ();
     EXPECT_TRUE(F == RingZ());
-}
-
-TEST(RingFp, SatisfiesTheRingAxioms)
-{
-    const GlobalManager manager;
-    for (const std::int32_t p : {2, 3, 7, 32749, 46337}) {
-        for (const ResidueSetting setting : {Symmetric, NonNegative}) {
-            SCOPED_TRACE(testing::Message() << "p " << p);
-            const ring F = NewRingFp(MachineInteger(p), setting);
-            CheckRingAxioms(
-                F,
-                [&](std::mt19937_64& gen) {
-                    return RingElem(F, static_cast<std::int32_t>(gen() % 200001) - 100000);
-                },
-                1597 + static_cast<std::uint64_t>(p), 40);
-        }
-    }
 }
 
 } // namespace

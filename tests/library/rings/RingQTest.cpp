@@ -12,14 +12,13 @@
 #include "Zarta/symbol.h"
 
 #include "LibraryTesting.h"
+#include "RecordingOpenMath.h"
 #include "ResidueRing.h"
-#include "RingAxioms.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -37,25 +36,6 @@ QQ Q(long n, long d)
 {
     return QQ(ZZ(n), ZZ(d));
 }
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::string& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myAppend(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myAppend(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myAppend(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myAppend("("); }
-    void mySendApplyEnd() override { myAppend(")"); }
-    void mySendObjectStart() override { myAppend("object("); }
-    void mySendObjectEnd() override { myAppend(")object"); }
-
-private:
-    void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
-    std::string& myLog;
-};
 
 TEST(RingQ, PropertiesAndPrintedForms)
 {
@@ -91,17 +71,6 @@ TEST(RingQ, StillInUseCountsOnlyOutsideHolders)
     EXPECT_FALSE(RingQStillInUse(QQField));
     // The field's own handle on the integers and its embedding's domain.
     EXPECT_EQ(BaseRing(QQField)->myRefCount(), 2);
-}
-
-TEST(RingQ, SatisfiesTheRingAxioms)
-{
-    const FractionField QQField = NewRingQQ(NewRingZZ());
-    const auto randomRational = [&](std::mt19937_64& gen) {
-        const long n = static_cast<long>(gen() % 2001) - 1000;
-        const long d = static_cast<long>(gen() % 60) + 1;
-        return RingElem(QQField, Q(n, d));
-    };
-    CheckRingAxioms(QQField, randomRational, 20261221);
 }
 
 TEST(RingQ, StoresAndPrintsCanonicalForms)

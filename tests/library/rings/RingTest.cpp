@@ -6,15 +6,21 @@
 #include "Zarta/MemPool.h"
 #include "Zarta/OpenMath.h"
 #include "Zarta/QuotientRing.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingFpDouble.h"
 #include "Zarta/RingHom.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 
 #include "LibraryTesting.h"
+#include "RecordingOpenMath.h"
+#include "ResidueRing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -23,199 +29,13 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
 namespace {
 
 using namespace Testing;
-
-// The integers modulo a small modulus m (2 <= m < 2^16), one machine word per value.  Division
-// searches all residues, which is honest and fast enough for such moduli.  A field (and a GCD
-// domain) exactly when m is prime; it may name one element by a symbol.
-class SmallModRing : public RingBase
-{
-public:
-    static inline int ourDestroyedCount = 0;
-
-    explicit SmallModRing(std::uint32_t modulus, const std::string& name = "",
-                          std::uint32_t namedValue = 0)
-        : myModulus(modulus), myIsPrime(IsPrimeModulus(modulus)), myNamedValue(namedValue),
-          myMemMgr(sizeof(std::uint32_t), "SmallModRing.myMemMgr"), myZeroElem(ring(this)),
-          myOneElem(ring(this), 1)
-    {
-        // Raised after the stored elements exist, to see that a half-built ring is not deleted
-        // by their releases.
-        if (modulus < 2)
-            ZARTA_THROW(ERR::BadArg, "SmallModRing(m)");
-        if (!name.empty())
-            mySyms.emplace_back(name);
-        myRefCountZero();
-    }
-    ~SmallModRing() override { ++ourDestroyedCount; }
-
-    using RingBase::myAssign;
-    using RingBase::myNew;
-
-    // Calls of myPowerSmallExp, to see which powers reach the ring's power algorithm.
-    mutable int myPowerCalls = 0;
-
-    void myCharacteristic(ZZ& C) const override { C = myModulus; }
-    bool myIsCommutative() const override { return true; }
-    bool myIsIntegralDomain() const override { return myIsPrime; }
-    bool myIsGCDDomain() const override { return myIsPrime; }
-    bool myIsField() const override { return myIsPrime; }
-    ConstRefRingElem myZero() const override { return myZeroElem; }
-    ConstRefRingElem myOne() const override { return myOneElem; }
-
-    RawPtr myNew() const override { return NewValue(0); }
-    RawPtr myNew(const MachineInteger& n) const override
-    {
-        return NewValue(Reduce(AsWideInteger(n)));
-    }
-    RawPtr myNew(const ZZ& N) const override { return NewValue(N % MachineInteger(myModulus)); }
-    RawPtr myNew(ConstRawPtr x) const override { return NewValue(Value(x)); }
-    void myDelete(RawPtr x) const override { myMemMgr.free(x.myRawPtr()); }
-    void mySwap(RawPtr x, RawPtr y) const override { std::swap(Value(x), Value(y)); }
-    void myAssign(RawPtr lhs, ConstRawPtr x) const override { Value(lhs) = Value(x); }
-    void myAssign(RawPtr lhs, const MachineInteger& n) const override
-    {
-        Value(lhs) = Reduce(AsWideInteger(n));
-    }
-    void myAssign(RawPtr lhs, const ZZ& N) const override
-    {
-        Value(lhs) = N % MachineInteger(myModulus);
-    }
-    void myAssignZero(RawPtr lhs) const override { Value(lhs) = 0; }
-
-    void myNegate(RawPtr lhs, ConstRawPtr x) const override
-    {
-        Value(lhs) = Reduce(-std::int64_t{Value(x)});
-    }
-    void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
-    {
-        Value(lhs) = Reduce(std::int64_t{Value(x)} + Value(y));
-    }
-    void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
-    {
-        Value(lhs) = Reduce(std::int64_t{Value(x)} - Value(y));
-    }
-    void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
-    {
-        Value(lhs) = Reduce(std::int64_t{Value(x)} * Value(y));
-    }
-    void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
-    {
-        const bool ok = myIsDivisible(lhs, x, y);
-        ZARTA_ASSERT(ok);
-    }
-    bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
-    {
-        const std::uint32_t a = Value(x);
-        const std::uint32_t b = Value(y);
-        for (std::uint32_t z = 0; b != 0 && z < myModulus; ++z)
-            if (Reduce(std::int64_t{z} * b) == a) {
-                Value(lhs) = z;
-                return true;
-            }
-        return false;
-    }
-    void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
-    {
-        if (!myIsPrime)
-            RingBase::myGcd(lhs, x, y);
-        myFieldGcd(lhs, x, y);
-    }
-
-    void mySymbols(std::vector<symbol>& syms) const override
-    {
-        syms.insert(syms.end(), mySyms.begin(), mySyms.end());
-    }
-    RingElem mySymbolValue(const symbol& s) const override
-    {
-        if (mySyms.empty() || s != mySyms.front())
-            ZARTA_THROW("symbol not in ring", "SmallModRing::mySymbolValue");
-        return RingElem(ring(this), myNamedValue);
-    }
-
-    void myOutput(std::ostream& out, ConstRawPtr x) const override { out << Value(x); }
-    void myOutputSelf(std::ostream& out) const override { out << "SmallMod(" << myModulus << ")"; }
-    void myOutputSelf(OpenMathOutput& OMOut) const override
-    {
-        OMOut->mySendApplyStart();
-        OMOut << OpenMathSymbol("testing", "SmallMod");
-        OMOut << MachineInteger(myModulus);
-        OMOut->mySendApplyEnd();
-    }
-    void myOutput(OpenMathOutput& OMOut, ConstRawPtr x) const override
-    {
-        OMOut << MachineInteger(Value(x));
-    }
-
-    bool myIsZero(ConstRawPtr x) const override { return Value(x) == 0; }
-    bool myIsOne(ConstRawPtr x) const override { return Value(x) == 1; }
-    bool myIsInteger(ZZ& N, ConstRawPtr x) const override
-    {
-        N = Value(x);
-        return true;
-    }
-    bool myIsRational(QQ& q, ConstRawPtr x) const override
-    {
-        q = Value(x);
-        return true;
-    }
-    bool myIsEqual(ConstRawPtr x, ConstRawPtr y) const override { return Value(x) == Value(y); }
-
-    // The tests of this file make no ideals and compose no maps.
-    ideal myNewIdeal(const std::vector<RingElem>& /*gens*/) const override
-    {
-        ZARTA_THROW(ERR::NYI, "SmallModRing::myNewIdeal");
-    }
-    RingHom myCompose(const RingHom& /*phi*/, const RingHom& /*theta*/) const override
-    {
-        ZARTA_THROW(ERR::NYI, "SmallModRing::myCompose");
-    }
-
-    void myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const override
-    {
-        ++myPowerCalls;
-        myBinaryPower(lhs, x, n);
-    }
-
-private:
-    static bool IsPrimeModulus(std::uint32_t m)
-    {
-        for (std::uint32_t d = 2; d * d <= m; ++d)
-            if (m % d == 0)
-                return false;
-        return m >= 2;
-    }
-    static std::uint32_t& Value(RawPtr x) { return *static_cast<std::uint32_t*>(x.myRawPtr()); }
-    static std::uint32_t Value(ConstRawPtr x)
-    {
-        return *static_cast<const std::uint32_t*>(x.myRawPtr());
-    }
-    std::uint32_t Reduce(std::int64_t n) const
-    {
-        const std::int64_t m = myModulus;
-        return static_cast<std::uint32_t>(((n % m) + m) % m);
-    }
-    RawPtr NewValue(std::uint32_t v) const
-    {
-        void* slice = myMemMgr.alloc();
-        *static_cast<std::uint32_t*>(slice) = v;
-        return RawPtr(slice);
-    }
-
-    const std::uint32_t myModulus;
-    const bool myIsPrime;
-    std::vector<symbol> mySyms;
-    const std::uint32_t myNamedValue;
-    mutable MemPoolFast myMemMgr;
-    // NB: declared after the pool, so that they are destroyed before it.
-    RingElem myZeroElem;
-    RingElem myOneElem;
-};
 
 // The integers or the rationals, one QQ per value.  Ordered; its comparison answers -5, 0 or 5
 // so that callers that must reduce it to -1, 0, 1 are seen to do so.  The integers' divisibility
@@ -380,12 +200,6 @@ private:
     RingElem myOneElem;
 };
 
-ring NewSmallModRing(std::uint32_t modulus, const std::string& name = "",
-                     std::uint32_t namedValue = 0)
-{
-    return ring(new SmallModRing(modulus, name, namedValue));
-}
-
 ring NewTestZZ()
 {
     return ring(new OrderedTestRing(OrderedTestRing::Kind::Integers));
@@ -396,40 +210,17 @@ ring NewTestQQ()
     return ring(new OrderedTestRing(OrderedTestRing::Kind::Rationals));
 }
 
-const SmallModRing& AsSmallModRing(const ring& R)
-{
-    return dynamic_cast<const SmallModRing&>(*R.myRawPtr());
-}
-
 QQ Frac(long n, long d)
 {
     return QQ(ZZ(n), ZZ(d));
 }
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::vector<std::string>& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myLog.push_back(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myLog.push_back(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myLog.push_back(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myLog.push_back("apply("); }
-    void mySendApplyEnd() override { myLog.push_back(")"); }
-    void mySendObjectStart() override { myLog.push_back("object("); }
-    void mySendObjectEnd() override { myLog.push_back(")object"); }
-
-private:
-    std::vector<std::string>& myLog;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The ring handle
 
 TEST(Ring, NewRingHasOneHolderAlthoughItStoresItsZeroAndOne)
 {
-    const ring R = NewSmallModRing(5);
+    const ring R = NewResidueRing(5);
     EXPECT_EQ(R->myRefCount(), 1);
     {
         const ring copy(R);
@@ -442,29 +233,29 @@ TEST(Ring, NewRingHasOneHolderAlthoughItStoresItsZeroAndOne)
 
 TEST(Ring, LastHolderDestroysTheRingExactlyOnce)
 {
-    const int before = SmallModRing::ourDestroyedCount;
+    const int before = ResidueRing::ourDestroyedCount;
     {
-        ring R = NewSmallModRing(7);
+        ring R = NewResidueRing(7);
         RingElem x(R, 3);
-        R = NewSmallModRing(11); // the first ring lives on in x
-        EXPECT_EQ(SmallModRing::ourDestroyedCount, before);
-        EXPECT_EQ(Text(owner(x)), "SmallMod(7)");
+        R = NewResidueRing(11); // the first ring lives on in x
+        EXPECT_EQ(ResidueRing::ourDestroyedCount, before);
+        EXPECT_EQ(Text(owner(x)), "Residues(7)");
         EXPECT_EQ(Text(x * x), "2");
     }
-    EXPECT_EQ(SmallModRing::ourDestroyedCount, before + 2);
+    EXPECT_EQ(ResidueRing::ourDestroyedCount, before + 2);
 }
 
 TEST(Ring, ConstructorThatRaisesAfterBuildingItsElementsLeavesNothing)
 {
-    const int before = SmallModRing::ourDestroyedCount;
-    ExpectError([] { NewSmallModRing(1); }, ERR::BadArg, "SmallModRing(m)");
-    EXPECT_EQ(SmallModRing::ourDestroyedCount, before); // its destructor never ran
+    const int before = ResidueRing::ourDestroyedCount;
+    ExpectError([] { NewResidueRing(1); }, ERR::BadArg, "ResidueRing(m)");
+    EXPECT_EQ(ResidueRing::ourDestroyedCount, before); // its destructor never ran
 }
 
 TEST(Ring, TemporaryHandlesMadeByTheRingLeaveItsCount)
 {
     // The stored elements are built from temporary handles, and so is a named element.
-    const ring R = NewSmallModRing(5, "g", 2);
+    const ring R = NewResidueRing(5, "g", 2);
     EXPECT_EQ(R->myRefCount(), 1);
     EXPECT_EQ(Text(RingElem(R, symbol("g"))), "2");
     EXPECT_EQ(R->myRefCount(), 1);
@@ -472,18 +263,18 @@ TEST(Ring, TemporaryHandlesMadeByTheRingLeaveItsCount)
 
 TEST(Ring, SelfAssignmentOfTheOnlyHandleKeepsTheRing)
 {
-    const int before = SmallModRing::ourDestroyedCount;
-    ring R = NewSmallModRing(3);
+    const int before = ResidueRing::ourDestroyedCount;
+    ring R = NewResidueRing(3);
     const ring& alias = R;
     R = alias;
-    EXPECT_EQ(SmallModRing::ourDestroyedCount, before);
+    EXPECT_EQ(ResidueRing::ourDestroyedCount, before);
     EXPECT_EQ(R->myRefCount(), 1);
 }
 
 TEST(Ring, HandlesAreEqualOnlyForTheSameObject)
 {
-    const ring R = NewSmallModRing(5);
-    const ring S = NewSmallModRing(5);
+    const ring R = NewResidueRing(5);
+    const ring S = NewResidueRing(5);
     const ring copy = R;
     EXPECT_TRUE(R == copy);
     EXPECT_FALSE(R != copy);
@@ -494,9 +285,9 @@ TEST(Ring, HandlesAreEqualOnlyForTheSameObject)
 
 TEST(Ring, SerialNumbersCountEveryRingOfAnyKind)
 {
-    const ring R = NewSmallModRing(5);
+    const ring R = NewResidueRing(5);
     const ring S = NewTestQQ();
-    const ring T = NewSmallModRing(5);
+    const ring T = NewResidueRing(5);
     EXPECT_GE(R->myID, 1);
     EXPECT_EQ(S->myID, R->myID + 1);
     EXPECT_EQ(T->myID, R->myID + 2);
@@ -504,8 +295,8 @@ TEST(Ring, SerialNumbersCountEveryRingOfAnyKind)
 
 TEST(Ring, FreeFunctionsForwardToTheRing)
 {
-    const ring F = NewSmallModRing(5, "g", 2);
-    const ring Z6 = NewSmallModRing(6);
+    const ring F = NewResidueRing(5, "g", 2);
+    const ring Z6 = NewResidueRing(6);
     const ring Z = NewTestZZ();
     EXPECT_TRUE(IsField(F) && IsIntegralDomain(F) && IsGCDDomain(F) && IsCommutative(F));
     EXPECT_FALSE(IsOrderedDomain(F));
@@ -519,12 +310,9 @@ TEST(Ring, FreeFunctionsForwardToTheRing)
     ASSERT_EQ(symbols(F).size(), 1u);
     EXPECT_EQ(Text(symbols(F)[0]), "g");
     EXPECT_TRUE(symbols(Z).empty());
-    EXPECT_EQ(Text(F), "SmallMod(5)");
+    EXPECT_EQ(Text(F), "Residues(5)");
 
-    std::vector<std::string> log;
-    OpenMathOutput out(new RecordingOpenMath(log));
-    out << F;
-    EXPECT_EQ(log, (std::vector<std::string>{"apply(", "testing.SmallMod", "5", ")"}));
+    EXPECT_EQ(OpenMathText(F), "( testing.Residues 5 )");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -532,8 +320,8 @@ TEST(Ring, FreeFunctionsForwardToTheRing)
 
 TEST(Ring, GenericEmbeddingOfRationals)
 {
-    const ring F3 = NewSmallModRing(3);
-    const ring F5 = NewSmallModRing(5);
+    const ring F3 = NewResidueRing(3);
+    const ring F5 = NewResidueRing(5);
     const ring Z = NewTestZZ();
     const ring Q = NewTestQQ();
     EXPECT_EQ(Text(RingElem(F3, Frac(1, 2))), "2");
@@ -556,7 +344,7 @@ TEST(Ring, GenericEmbeddingOfRationals)
 
 TEST(Ring, SymbolLookupFindsOnlyTheRingsOwnSymbols)
 {
-    const ring F = NewSmallModRing(7, "g", 3);
+    const ring F = NewResidueRing(7, "g", 3);
     EXPECT_EQ(Text(RingElem(F, symbol("g"))), "3");
     ExpectError([&] { RingElem(F, symbol("h")); }, ERR::nonstandard, "myNew(symbol)");
     ExpectError([&] { RingElem(NewTestZZ(), symbol("g")); }, ERR::nonstandard, "myNew(symbol)");
@@ -570,7 +358,7 @@ TEST(Ring, SymbolLookupFindsOnlyTheRingsOwnSymbols)
 
 TEST(Ring, DefaultTestsOfUnitsMinusOneAndDoubles)
 {
-    const ring Z6 = NewSmallModRing(6);
+    const ring Z6 = NewResidueRing(6);
     const ring Z = NewTestZZ();
     struct Case
     {
@@ -601,7 +389,7 @@ TEST(Ring, DefaultTestsOfUnitsMinusOneAndDoubles)
 
 TEST(Ring, AddMulIsZeroAddsTheProduct)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     RingElem lhs(F, 1), y(F, 3), z(F, 2), tmp(F);
     EXPECT_TRUE(F->myAddMulIsZero(raw(lhs), raw(y), raw(z)));
     EXPECT_TRUE(IsZero(lhs));
@@ -612,8 +400,8 @@ TEST(Ring, AddMulIsZeroAddsTheProduct)
 
 TEST(Ring, DefaultsThatRaise)
 {
-    const ring F = NewSmallModRing(5);
-    const ring Z6 = NewSmallModRing(6);
+    const ring F = NewResidueRing(5);
+    const ring Z6 = NewResidueRing(6);
     RingElem a(F, 2), b(F, 3), c(F), d(F);
     RingElem u(Z6, 2), v(Z6, 3), w(Z6);
     ZZ N;
@@ -676,7 +464,7 @@ TEST(Ring, GenericLcmAndGcdQuot)
 
     ExpectError([&] { GcdQuot(g, g, yq, four, six); }, ERR::BadArg, "GcdQuot(g,xq,yq,x,y)");
 
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     RingElem fg(F), fx(F), fy(F);
     GcdQuot(fg, fx, fy, RingElem(F, 3), RingElem(F));
     EXPECT_EQ(fg, 1);
@@ -686,7 +474,7 @@ TEST(Ring, GenericLcmAndGcdQuot)
 
 TEST(Ring, FieldGcdIsZeroOnlyForTwoZeros)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     RingElem lhs(F, 5);
     const RingElem zeroF(F), three(F, 3);
     F->myFieldGcd(raw(lhs), raw(zeroF), raw(zeroF));
@@ -698,8 +486,8 @@ TEST(Ring, FieldGcdIsZeroOnlyForTwoZeros)
 
 TEST(Ring, MyPowerHandlesTrivialCasesWithoutThePowerAlgorithm)
 {
-    const ring F = NewSmallModRing(11);
-    const SmallModRing& impl = AsSmallModRing(F);
+    const ring F = NewResidueRing(11);
+    const ResidueRing& impl = AsResidueRing(F);
     struct Case
     {
         long base;
@@ -734,7 +522,7 @@ TEST(Ring, MyPowerHandlesTrivialCasesWithoutThePowerAlgorithm)
 
 TEST(Ring, BinaryAndSequentialPowersMatchRepeatedMultiplication)
 {
-    const ring F = NewSmallModRing(101);
+    const ring F = NewResidueRing(101);
     for (long base : {0L, 1L, 2L, 57L, 100L}) {
         RingElem expected(F, 1);
         const RingElem x(F, base);
@@ -764,7 +552,7 @@ TEST(Ring, BinaryAndSequentialPowersMatchRepeatedMultiplication)
 
 TEST(RingElem, ConstructsFromScalarsAndCopies)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     const ring Q = NewTestQQ();
     EXPECT_EQ(Text(RingElem(F)), "0");
     EXPECT_EQ(Text(RingElem(F, -1)), "6");
@@ -783,7 +571,7 @@ TEST(RingElem, ConstructsFromScalarsAndCopies)
 
 TEST(RingElem, ScalarAssignmentKeepsTheRing)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     RingElem x(F, 2);
     x = 10;
     EXPECT_EQ(Text(x), "3");
@@ -796,7 +584,7 @@ TEST(RingElem, ScalarAssignmentKeepsTheRing)
 
 TEST(RingElem, ReferencesReadAndWriteTheReferencedValue)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     RingElem x(F, 2), y(F, 5);
     RefRingElem rx = x;
     const RefRingElem ry = y;
@@ -818,8 +606,8 @@ TEST(RingElem, ReferencesReadAndWriteTheReferencedValue)
 TEST(RingElem, MixedRingsAreRaisedBeforeAnyOtherTest)
 {
     // Built alike, yet different rings; y is zero, so a division would also fail.
-    const ring R = NewSmallModRing(5);
-    const ring S = NewSmallModRing(5);
+    const ring R = NewResidueRing(5);
+    const ring S = NewResidueRing(5);
     RingElem x(R, 2), y(S), g(R);
     RefRingElem rx = x;
     const RefRingElem ry = y;
@@ -877,7 +665,7 @@ TEST(RingElem, MixedRingsAreRaisedBeforeAnyOtherTest)
 
 TEST(RingElem, ArithmeticOfTwoElements)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     for (long a = 0; a < 7; ++a)
         for (long b = 0; b < 7; ++b) {
             SCOPED_TRACE(Text(a) + ", " + Text(b));
@@ -913,7 +701,7 @@ TEST(RingElem, DivisionErrorsAndExactQuotients)
 
 TEST(RingElem, OperationsAcceptTheSameElementTwice)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     RingElem x(F, 3), y(F, 5);
     // Through a second name, so that the compiler accepts the deliberate self-operations.
     RingElem& same = x;
@@ -961,7 +749,7 @@ TEST(RingElem, DivisibilityTest)
 
 TEST(RingElem, PowersWithMachineAndBigExponents)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     const ring Z = NewTestZZ();
     const ring Q = NewTestQQ();
     EXPECT_EQ(power(RingElem(F, 3), 5), 5); // 243 = 34*7 + 5
@@ -981,7 +769,7 @@ TEST(RingElem, PowersWithMachineAndBigExponents)
                 "power(RingElem, N) and N < 0");
 
     const RingElem minusOne(F, -1);
-    const SmallModRing& impl = AsSmallModRing(F);
+    const ResidueRing& impl = AsResidueRing(F);
     impl.myPowerCalls = 0;
     EXPECT_EQ(power(minusOne, 7), -1);
     EXPECT_EQ(power(minusOne, -8), 1);
@@ -1034,13 +822,13 @@ TEST(RingElem, PowersTooLargeToBuildRaiseAnError)
         EXPECT_EQ(power(RingElem(Z0, 3), 5), 243);
     }
     // Values that are not rationals, and rings of positive characteristic, set their own limits.
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     EXPECT_EQ(power(RingElem(F, 3), 2147483647), power(RingElem(F, 3), 2147483647 % 6));
 }
 
 TEST(RingElem, GcdAndLcmNeedAGCDDomain)
 {
-    const ring Z6 = NewSmallModRing(6);
+    const ring Z6 = NewResidueRing(6);
     const RingElem x(Z6, 2), y(Z6, 3);
     RingElem g(Z6), xq(Z6), yq(Z6);
     ExpectError([&] { gcd(x, y); }, ERR::NotGCDDomain, "gcd(x,y)");
@@ -1060,7 +848,7 @@ TEST(RingElem, GcdAndLcmNeedAGCDDomain)
 
 TEST(RingElem, SumAddsInOrder)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     try {
         sum({});
         ADD_FAILURE() << "no error";
@@ -1123,7 +911,7 @@ TEST(RingElem, ArithmeticWithScalarsOnEitherSide)
 TEST(RingElem, DivisionByAndOfScalars)
 {
     const ring Z = NewTestZZ();
-    const ring F5 = NewSmallModRing(5);
+    const ring F5 = NewResidueRing(5);
     const RingElem seven(Z, 7), zeroZ(Z), x(F5, 3), zeroF(F5);
     EXPECT_EQ(RingElem(Z, 6) / 2, 3);
     EXPECT_EQ(12 / RingElem(Z, 4), 3);
@@ -1240,13 +1028,13 @@ TEST(RingElem, ComparisonWithADoubleIsExact)
     EXPECT_GT(cmp(RingElem(Q, Frac(1, 3)), 1.0 / 3.0), 0); // the double is a little below 1/3
     ExpectError([&] { cmp(RingElem(Z, 1), std::numeric_limits<double>::quiet_NaN()); },
                 ERR::BadConvert, "convert(ToType&, const FromType&)");
-    ExpectError([&] { cmp(RingElem(NewSmallModRing(5), 1), 0.5); }, ERR::NotOrdDom,
+    ExpectError([&] { cmp(RingElem(NewResidueRing(5), 1), 0.5); }, ERR::NotOrdDom,
                 "cmp(RingElem, ZZ)");
 }
 
 TEST(RingElem, ComparisonsNeedAnOrderedRing)
 {
-    const ring F = NewSmallModRing(5);
+    const ring F = NewResidueRing(5);
     const RingElem x(F, 1), y(F, 2);
     const ZZ N(1);
     const QQ q(1);
@@ -1338,7 +1126,7 @@ TEST(RingElem, FunctionsOfAnOrderedRing)
 
 TEST(RingElem, PredicatesAndValues)
 {
-    const ring F = NewSmallModRing(7);
+    const ring F = NewResidueRing(7);
     const ring Q = NewTestQQ();
     EXPECT_TRUE(IsZero(RingElem(F, 7)));
     EXPECT_TRUE(IsOne(RingElem(F, 8)));
@@ -1366,11 +1154,219 @@ TEST(RingElem, PrintsPlainAndInOpenMath)
     out << x << " " << RingElem(Q, 2);
     EXPECT_EQ(out.str(), "-3/4 2");
 
-    std::vector<std::string> log;
-    OpenMathOutput om(new RecordingOpenMath(log));
-    om << x;
-    EXPECT_EQ(log, (std::vector<std::string>{"apply(", "zarta.RingElem", "testing.TestQQ", "-3",
-                                             "4", ")"}));
+    EXPECT_EQ(OpenMathText(x), "( zarta.RingElem testing.TestQQ -3 4 )");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves and operations with scalars
+
+// What an operation gives: its printed result, or the code and where text of its error.
+template <typename F> std::string Outcome(F f)
+{
+    try {
+        return Text(f());
+    } catch (const ErrorInfo& err) {
+        std::ostringstream out;
+        out << "error " << err.myCode() << " at " << err.myWhere();
+        return out.str();
+    }
+}
+
+// Each ring has its own kernels for operations with a scalar, or the defaults that bring the
+// scalar in; either way every operation must give what the scalar's image gives, errors
+// included, also when the result is the operand itself (x += s).
+TEST(RingElem, OperationsWithAScalarAgreeWithTheScalarsImage)
+{
+    const GlobalManager manager;
+    struct RingCase
+    {
+        std::string name;
+        ring R;
+    };
+    const std::vector<RingCase> rings = {
+        {"ZZ", RingZ()},
+        {"QQ", RingQ()},
+        {"FFp(7)", NewRingFp(ZZ(7))},
+        {"FFp(101) doubles", NewRingFpDouble(ZZ(101))},
+        {"Residues(9)", NewResidueRing(9)},
+        {"TestQQ", NewTestQQ()},
+    };
+    const std::vector<MachineInteger> machine = {0, 1, -1, 3, -2147483647 - 1, 4294967295u};
+    const std::vector<ZZ> big = {ZZ(0), ZZ(-5), Z("-98765432109876543210"),
+                                 Z("18446744073709551616")};
+    const std::vector<QQ> rational = {Frac(6, 3), Frac(-7, 3), Frac(1, 7), Frac(0, 5)};
+
+    for (const RingCase& rc : rings) {
+        SCOPED_TRACE(rc.name);
+        const ring& R = rc.R;
+        std::vector<RingElem> xs = {RingElem(R), RingElem(R, 1), RingElem(R, -1), RingElem(R, 5),
+                                    RingElem(R, Z("123456789012345678901"))};
+        if (IsField(R))
+            xs.emplace_back(R, Frac(-7, 3));
+        const auto check = [&](const auto& s) {
+            for (const RingElem& x : xs) {
+                SCOPED_TRACE(Text(x));
+                const auto image = [&] { return RingElem(R, s); };
+                EXPECT_EQ(Outcome([&] { return x + s; }), Outcome([&] { return x + image(); }));
+                EXPECT_EQ(Outcome([&] { return s + x; }), Outcome([&] { return image() + x; }));
+                EXPECT_EQ(Outcome([&] { return x - s; }), Outcome([&] { return x - image(); }));
+                EXPECT_EQ(Outcome([&] { return s - x; }), Outcome([&] { return image() - x; }));
+                EXPECT_EQ(Outcome([&] { return x * s; }), Outcome([&] { return x * image(); }));
+                EXPECT_EQ(Outcome([&] { return s * x; }), Outcome([&] { return image() * x; }));
+                EXPECT_EQ(Outcome([&] { return x == s; }), Outcome([&] { return x == image(); }));
+                EXPECT_EQ(Outcome([&] { return s != x; }), Outcome([&] { return image() != x; }));
+                const auto inPlace = [&](auto op) {
+                    RingElem y(x);
+                    op(y);
+                    return y;
+                };
+                EXPECT_EQ(Outcome([&] { return inPlace([&](RingElem& y) { y += s; }); }),
+                          Outcome([&] { return x + image(); }));
+                EXPECT_EQ(Outcome([&] { return inPlace([&](RingElem& y) { y -= s; }); }),
+                          Outcome([&] { return x - image(); }));
+                EXPECT_EQ(Outcome([&] { return inPlace([&](RingElem& y) { y *= s; }); }),
+                          Outcome([&] { return x * image(); }));
+                // A failed compound operation leaves the element as it was.
+                RingElem y(x);
+                try {
+                    y += s;
+                } catch (const ErrorInfo&) {
+                    EXPECT_EQ(y, x);
+                }
+            }
+        };
+        for (const MachineInteger& n : machine) {
+            SCOPED_TRACE(AsWideInteger(n));
+            check(n);
+        }
+        for (const ZZ& N : big) {
+            SCOPED_TRACE(N);
+            check(N);
+        }
+        for (const QQ& q : rational) {
+            SCOPED_TRACE(q);
+            check(q);
+        }
+    }
+}
+
+TEST(RingElem, MovesHandOverTheValue)
+{
+    const ring F = NewResidueRing(7);
+    RingElem a(F, 3);
+    const void* const value = raw(a).myRawPtr();
+    RingElem b(std::move(a));
+    EXPECT_EQ(raw(b).myRawPtr(), value);
+    EXPECT_EQ(b, 3);
+    EXPECT_TRUE(owner(a) == F);
+
+    // A moved-from element takes every kind of assignment, and then holds a value again.
+    const RingElem five(F, 5);
+    const std::vector<std::pair<std::string, std::function<void(RingElem&)>>> assignments = {
+        {"element", [&](RingElem& e) { e = five; }},
+        {"reference", [&](RingElem& e) { e = ConstRefRingElem(five); }},
+        {"machine integer", [&](RingElem& e) { e = 12; }},
+        {"ZZ", [&](RingElem& e) { e = ZZ(-2); }},
+        {"QQ", [&](RingElem& e) { e = Frac(5, 1); }},
+        {"moved element", [&](RingElem& e) { e = RingElem(F, 5); }},
+    };
+    for (const auto& [name, assign] : assignments) {
+        SCOPED_TRACE(name);
+        RingElem from(F, 1);
+        RingElem to(std::move(from));
+        assign(from);
+        EXPECT_EQ(from, 5);
+        EXPECT_EQ(to, 1);
+        EXPECT_TRUE(owner(from) == F);
+    }
+
+    // Swapping with a moved-from element hands the value over; both may then be destroyed.
+    RingElem c(F, 4);
+    RingElem d(std::move(c));
+    RingElem e(F, 6);
+    swap(c, e);
+    EXPECT_EQ(c, 6);
+    e = c + 1;
+    EXPECT_EQ(e, 0);
+    RingElem f(std::move(d));
+    d = std::move(f);
+    EXPECT_EQ(d, 4);
+}
+
+TEST(RingElem, SelfMoveSelfSwapAndMixedRings)
+{
+    const ring F = NewResidueRing(7);
+    const ring G = NewResidueRing(7);
+    RingElem x(F, 3);
+    RingElem& same = x;
+    x = std::move(same);
+    EXPECT_EQ(x, 3);
+    swap(x, same);
+    EXPECT_EQ(x, 3);
+    RingElem moved(std::move(x));
+    RingElem& alsoMoved = x;
+    x = std::move(alsoMoved);
+    swap(x, alsoMoved);
+    x = 2;
+    EXPECT_EQ(x, 2);
+
+    RingElem y(G, 4);
+    ExpectError([&] { x = std::move(y); }, ERR::MixedRings, "RingElem = RingElem (assignment)");
+    ExpectError([&] { swap(x, y); }, ERR::MixedRings, "swap(RingElem, RingElem)");
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 4);
+    EXPECT_TRUE(owner(y) == G);
+}
+
+TEST(RingElem, CopyAssignmentKeepsTheValueAndMoveAssignmentExchangesIt)
+{
+    const ring F = NewResidueRing(7);
+    RingElem x(F, 3);
+    RingElem y(F, 4);
+    const void* const xValue = raw(x).myRawPtr();
+    const void* const yValue = raw(y).myRawPtr();
+    const RefRingElem r = x;
+    x = y;
+    EXPECT_EQ(r, 4);
+    EXPECT_EQ(raw(x).myRawPtr(), xValue);
+    y = 5;
+    x = std::move(y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(raw(x).myRawPtr(), yValue);
+    EXPECT_EQ(raw(y).myRawPtr(), xValue);
+    swap(x, y);
+    EXPECT_EQ(raw(x).myRawPtr(), xValue);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 5);
+}
+
+TEST(RingElem, VectorsOfElementsGrowAndSort)
+{
+    const ring Q = NewTestQQ();
+    std::vector<RingElem> v;
+    std::vector<QQ> expected;
+    for (int i = 0; i < 100; ++i) {
+        const QQ q(ZZ((i * 37) % 101 - 50), ZZ(i % 7 + 1));
+        v.emplace_back(Q, q);
+        expected.push_back(q);
+    }
+    std::vector<const void*> values;
+    for (const RingElem& x : v)
+        values.push_back(raw(x).myRawPtr());
+    v.insert(v.begin(), RingElem(Q, Frac(1, 1000)));
+    expected.push_back(Frac(1, 1000));
+    // Growing moved the values: the elements hold the very values they held before.
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(raw(v[i + 1]).myRawPtr(), values[i]) << i;
+
+    std::sort(v.begin(), v.end());
+    std::sort(expected.begin(), expected.end(), [](const QQ& a, const QQ& b) { return a < b; });
+    ASSERT_EQ(v.size(), expected.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        EXPECT_EQ(v[i], expected[i]) << i;
+        EXPECT_TRUE(owner(v[i]) == Q);
+    }
 }
 
 } // namespace

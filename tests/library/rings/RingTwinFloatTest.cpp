@@ -13,7 +13,7 @@
 #include "Zarta/symbol.h"
 
 #include "LibraryTesting.h"
-#include "RingAxioms.h"
+#include "RecordingOpenMath.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -80,25 +79,6 @@ template <typename F> void ExpectInsufficientPrecision(F f)
         EXPECT_EQ(err.myWhere(), "RingTwinFloat arithmetic");
     }
 }
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::string& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myAppend(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myAppend(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myAppend(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myAppend("("); }
-    void mySendApplyEnd() override { myAppend(")"); }
-    void mySendObjectStart() override { myAppend("object("); }
-    void mySendObjectEnd() override { myAppend(")object"); }
-
-private:
-    void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
-    std::string& myLog;
-};
 
 // The map of a twin-float ring into the rationals Q sending each value to its recognised
 // rational.
@@ -652,19 +632,6 @@ TEST(RingTwinFloat, CompositesOfMapsOutOfTheRing)
 
     EXPECT_TRUE(IsOne(ideal(third)));
     EXPECT_TRUE(IsZero(ideal(RingElem(RR))));
-}
-
-TEST(RingTwinFloat, RingAxiomsOnSmallDyadicValues)
-{
-    // Sums and products of small dyadic values are exact in the first twins, so equal
-    // expressions compare equal and the axioms hold exactly.
-    const ring RR = NewRingTwinFloat(64);
-    const auto randomElem = [&RR](std::mt19937_64& gen) {
-        const long numerator = std::uniform_int_distribution<long>(-40, 40)(gen);
-        const long shift = std::uniform_int_distribution<long>(0, 4)(gen);
-        return RingElem(RR, Q(numerator, 1L << shift));
-    };
-    CheckRingAxioms(RR, randomElem, 20261221, 60);
 }
 
 } // namespace

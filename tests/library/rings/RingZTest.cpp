@@ -9,10 +9,11 @@
 #include "Zarta/symbol.h"
 
 #include "LibraryTesting.h"
-#include "RingAxioms.h"
+#include "RecordingOpenMath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <functional>
@@ -44,25 +45,6 @@ ZZ RandomInteger(std::mt19937_64& gen)
         N = N * ZZ(4294967295u) + ZZ(static_cast<std::uint32_t>(gen()));
     return (gen() % 2 == 0) ? N : -N;
 }
-
-// An OpenMath writer that records what it is sent, one entry per call.
-class RecordingOpenMath : public OpenMathOutputBase
-{
-public:
-    explicit RecordingOpenMath(std::string& log) : myLog(log) {}
-
-    void mySend(MachineInteger n) override { myAppend(Text(AsWideInteger(n))); }
-    void mySend(const ZZ& N) override { myAppend(Text(N)); }
-    void mySend(const OpenMathSymbol& s) override { myAppend(s.myCD() + "." + s.myName()); }
-    void mySendApplyStart() override { myAppend("("); }
-    void mySendApplyEnd() override { myAppend(")"); }
-    void mySendObjectStart() override { myAppend("object("); }
-    void mySendObjectEnd() override { myAppend(")object"); }
-
-private:
-    void myAppend(const std::string& item) { myLog += (myLog.empty() ? "" : " ") + item; }
-    std::string& myLog;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The ring
@@ -106,13 +88,6 @@ TEST(RingZ, HoldersAndStillInUse)
         EXPECT_EQ(Z->myRefCount(), 7);
     }
     EXPECT_EQ(Z->myRefCount(), 3);
-}
-
-TEST(RingZ, SatisfiesTheRingAxioms)
-{
-    const ring Z = NewRingZZ();
-    CheckRingAxioms(
-        Z, [&](std::mt19937_64& gen) { return RingElem(Z, RandomInteger(gen)); }, 20261221);
 }
 
 TEST(RingZ, MakesElementsFromScalars)
@@ -516,6 +491,154 @@ TEST(RingZ, RingOutlivesItsLastHandleWhileElementsRemain)
     const ideal I(x);
     const RingHom id = AsRingZImpl(owner(x)).myNewZZEmbeddingHom(owner(x));
     EXPECT_EQ(id(x), 42);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cost of element arithmetic
+
+// A ring of integers that counts the values it makes and frees and the values it copies, to see
+// which element operations make values and which copy them.
+class CountingRingZ : public RingZImpl
+{
+public:
+    struct Counts
+    {
+        int made = 0;
+        int copied = 0;
+        int freed = 0;
+    };
+
+    using RingZImpl::myAssign;
+    using RingZImpl::myNew;
+
+    RawPtr myNew() const override
+    {
+        ++myCounts.made;
+        return RingZImpl::myNew();
+    }
+    RawPtr myNew(const MachineInteger& n) const override
+    {
+        ++myCounts.made;
+        return RingZImpl::myNew(n);
+    }
+    RawPtr myNew(const ZZ& N) const override
+    {
+        ++myCounts.made;
+        return RingZImpl::myNew(N);
+    }
+    RawPtr myNew(ConstRawPtr x) const override
+    {
+        ++myCounts.made;
+        ++myCounts.copied;
+        return RingZImpl::myNew(x);
+    }
+    void myAssign(RawPtr lhs, ConstRawPtr x) const override
+    {
+        ++myCounts.copied;
+        RingZImpl::myAssign(lhs, x);
+    }
+    void myDelete(RawPtr x) const override
+    {
+        ++myCounts.freed;
+        RingZImpl::myDelete(x);
+    }
+
+    mutable Counts myCounts;
+};
+
+const CountingRingZ& AsCounting(const ring& R)
+{
+    return dynamic_cast<const CountingRingZ&>(*R.myRawPtr());
+}
+
+// An operation on a result element makes exactly one value, the result's; one that writes into
+// an element makes none; none copies a value, and every value made is freed again.
+TEST(RingElem, ArithmeticMakesOneValuePerResultAndCopiesNone)
+{
+    const ring R(new CountingRingZ());
+    const CountingRingZ& counting = AsCounting(R);
+    const ZZ N = Z("-123456789012345678901234567890");
+    const QQ q(ZZ(-14), ZZ(2));
+    const RingElem x(R, Z("98765432109876543210")), y(R, -3);
+    RingElem z(R), w(R, 5);
+    struct Case
+    {
+        std::string name;
+        std::function<void()> f;
+        int made;
+        ZZ expected; // of z (one value made) or w (none)
+    };
+    const ZZ X = Z("98765432109876543210");
+    const std::vector<Case> cases = {
+        {"z = x + y", [&] { z = x + y; }, 1, X - 3},
+        {"z = x - y", [&] { z = x - y; }, 1, X + 3},
+        {"z = x * y", [&] { z = x * y; }, 1, X * -3},
+        {"z = -x", [&] { z = -x; }, 1, -X},
+        {"z = x + 7", [&] { z = x + 7; }, 1, X + 7},
+        {"z = 7 - x", [&] { z = 7 - x; }, 1, 7 - X},
+        {"z = -7 - x", [&] { z = -7 - x; }, 1, -7 - X},
+        {"z = x * -7", [&] { z = x * -7; }, 1, X * -7},
+        {"z = 4294967295 * x", [&] { z = 4294967295u * x; }, 1, X * ZZ(4294967295u)},
+        {"z = x + N", [&] { z = x + N; }, 1, X + N},
+        {"z = N - x", [&] { z = N - x; }, 1, N - X},
+        {"z = x * N", [&] { z = x * N; }, 1, X * N},
+        {"z = q + x", [&] { z = q + x; }, 1, X - 7},
+        {"z = x * q", [&] { z = x * q; }, 1, X * -7},
+        {"w += x", [&] { w += x; }, 0, 5 + X},
+        {"w -= y", [&] { w -= y; }, 0, ZZ(8)},
+        {"w *= y", [&] { w *= y; }, 0, ZZ(-15)},
+        {"w += 7", [&] { w += 7; }, 0, ZZ(12)},
+        {"w -= -7", [&] { w -= -7; }, 0, ZZ(12)},
+        {"w *= N", [&] { w *= N; }, 0, 5 * N},
+        {"w -= N", [&] { w -= N; }, 0, 5 - N},
+        {"w *= q", [&] { w *= q; }, 0, ZZ(-35)},
+        {"w = 3", [&] { w = 3; }, 0, ZZ(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w = 5;
+        const CountingRingZ::Counts before = counting.myCounts;
+        c.f();
+        const CountingRingZ::Counts after = counting.myCounts;
+        EXPECT_EQ(after.made - before.made, c.made);
+        EXPECT_EQ(after.freed - before.freed, c.made);
+        EXPECT_EQ(after.copied - before.copied, 0);
+        EXPECT_EQ(c.made == 1 ? z : w, c.expected);
+    }
+    // Comparisons with a scalar make nothing either.
+    const CountingRingZ::Counts before = counting.myCounts;
+    EXPECT_TRUE(x != 7 && y == -3 && y != N && N != y && y == QQ(ZZ(-6), ZZ(2)));
+    EXPECT_EQ(counting.myCounts.made, before.made);
+}
+
+TEST(RingElem, VectorsGrowAndSortWithoutCopyingValues)
+{
+    const ring R(new CountingRingZ());
+    const CountingRingZ& counting = AsCounting(R);
+    std::mt19937_64 gen(20261222);
+    SCOPED_TRACE("seed 20261222");
+    std::vector<RingElem> v;
+    std::vector<ZZ> expected;
+    for (int i = 0; i < 300; ++i) {
+        const ZZ N = RandomInteger(gen);
+        v.push_back(RingElem(R, N));
+        expected.push_back(N);
+    }
+    EXPECT_EQ(counting.myCounts.copied, 0);
+    const CountingRingZ::Counts before = counting.myCounts;
+    std::sort(v.begin(), v.end());
+    v.erase(v.begin());
+    EXPECT_EQ(counting.myCounts.made, before.made);
+    EXPECT_EQ(counting.myCounts.copied, 0);
+    EXPECT_EQ(counting.myCounts.freed, before.freed + 1);
+
+    std::sort(expected.begin(), expected.end());
+    expected.erase(expected.begin());
+    ASSERT_EQ(v.size(), expected.size());
+    for (std::size_t i = 0; i < v.size(); ++i)
+        EXPECT_EQ(v[i], expected[i]) << i;
+    v.clear();
+    EXPECT_EQ(counting.myCounts.made, counting.myCounts.freed);
 }
 
 } // namespace

@@ -173,6 +173,49 @@ TEST(SmallFpDoubleImpl, ArithmeticAgreesWithWideReference)
     }
 }
 
+// Products one above and one below a multiple of p put the quotient of the reduction next to an
+// integer, where an estimate by the reciprocal of p may land on either side; every small modulus
+// is checked on all pairs.
+TEST(SmallFpDoubleImpl, ProductsNextToAMultipleOfTheModulusReduceExactly)
+{
+    const GlobalManager manager;
+    for (std::uint32_t p = 2; p < 200; ++p) {
+        if (!RefIsPrime(p))
+            continue;
+        SCOPED_TRACE(testing::Message() << "p " << p);
+        const SmallFpDoubleImpl F(p, NonNegative);
+        for (std::uint32_t x = 0; x < p; ++x)
+            for (std::uint32_t y = 0; y < p; ++y) {
+                ASSERT_EQ(F.myMul(x, y), double(std::uint64_t{x} * y % p)) << x << "*" << y;
+                value_t lhs = (p - std::uint64_t{x} * y % p) % p;
+                ASSERT_TRUE(F.myIsZeroAddMul(lhs, x, y)) << x << "*" << y;
+                ASSERT_EQ(lhs, 0.0);
+            }
+    }
+    const std::uint32_t seed = 1811;
+    std::mt19937_64 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    for (const std::uint32_t p : {46349u, 1000003u, 16777213u, LargestPrime}) {
+        SCOPED_TRACE(testing::Message() << "p " << p);
+        const SmallFpDoubleImpl F(p, NonNegative);
+        const std::uint64_t P = p;
+        std::uniform_int_distribution<std::uint32_t> pickValue(1, p - 1);
+        for (int j = 0; j < 2000; ++j) {
+            const std::uint64_t x = pickValue(gen);
+            const std::uint64_t inverse = RefPower(x, P - 2, P);
+            // x*y is k*p + r for each residue r of the table.
+            for (const std::uint64_t r : {std::uint64_t{1}, P - 1, std::uint64_t{2}, P - 2}) {
+                const std::uint64_t y = inverse * r % P;
+                SCOPED_TRACE(testing::Message() << "x " << x << " y " << y);
+                ASSERT_EQ(F.myMul(double(x), double(y)), double(r));
+                value_t lhs = double(P - r);
+                ASSERT_TRUE(F.myIsZeroAddMul(lhs, double(x), double(y)));
+                ASSERT_EQ(F.myDiv(double(r), double(x)), double(y));
+            }
+        }
+    }
+}
+
 TEST(SmallFpDoubleImpl, ReducesIntegersOfEveryWidthExactly)
 {
     const GlobalManager manager;
