@@ -92,6 +92,29 @@ bool Coprime(const std::int32_t* a, const std::int32_t* b) noexcept
 
 // b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
 // entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
+// v := v + Sign * w over entries 1..n in one pass, with the sum of the absolute values of the
+// result; false (v left as it was) when an entry leaves -2^31 + 1 .. 2^31 - 1.
+template <int Sign>
+bool AddVectors(std::int32_t* v, const std::int32_t* w, std::int32_t n,
+                std::int64_t& total) noexcept
+{
+    total = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int64_t x = std::int64_t{v[i]} + Sign * std::int64_t{w[i]};
+        if (x > std::numeric_limits<std::int32_t>::max() ||
+            x < -std::numeric_limits<std::int32_t>::max()) {
+            for (std::int32_t j = 1; j < i; ++j)
+                v[j] -= Sign * w[j];
+            return false;
+        }
+        v[i] = static_cast<std::int32_t>(x);
+        total += x > 0 ? x : -x;
+    }
+    return true;
+}
+
+// b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
+// entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
 Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
 {
     std::int32_t* v = b->myVect;
@@ -99,28 +122,21 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
     const std::int32_t n = v[0];
     if (w[0] < n)
         ZARTA_THROW(ERR::MixedSizes, where);
-    std::int64_t degree = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int64_t x = std::int64_t{v[i]} + sign * std::int64_t{w[i]};
-        if (x > std::numeric_limits<std::int32_t>::max() ||
-            x < -std::numeric_limits<std::int32_t>::max())
-            ZARTA_THROW(ERR::ArgTooBig, where);
-        degree += x > 0 ? x : -x;
-    }
-    // Both terms have at most the degree of the sum of all absolute values.
-    if (degree > std::numeric_limits<std::int32_t>::max())
+    std::int64_t total = 0;
+    if (!(sign > 0 ? AddVectors<1>(v, w, n, total) : AddVectors<-1>(v, w, n, total)))
         ZARTA_THROW(ERR::ArgTooBig, where);
-    for (std::int32_t i = 1; i <= n; ++i)
-        v[i] += sign * w[i];
+    // Both terms have at most the degree of the sum of all absolute values.
+    if (total > std::numeric_limits<std::int32_t>::max()) {
+        for (std::int32_t i = 1; i <= n; ++i)
+            v[i] -= sign * w[i];
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    }
     const int c = BitermCompare(v, k);
     if (c == 0) {
         BitermFree(b);
         return nullptr;
     }
-    if (c == 2)
-        for (std::int32_t i = 1; i <= n; ++i)
-            v[i] = -v[i];
-    // The leading term x^(v+), rebuilt in its own block.
+    // The leading term x^(v+), rebuilt in its own block, negating v first when x^(v-) leads.
     eterm t = b->myLead;
     std::int32_t* sup = EtermSupport(t);
     for (std::int32_t j = sup[0]; j >= 1; --j)
@@ -129,14 +145,18 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
     std::int32_t deg = 0;
     std::uint32_t mask = 0;
     std::uint64_t folded = 0;
-    for (std::int32_t i = n; i >= 1; --i)
-        if (v[i] > 0) {
-            t[i] = v[i];
-            deg += v[i];
+    const std::int32_t orientation = c == 2 ? -1 : 1;
+    for (std::int32_t i = n; i >= 1; --i) {
+        const std::int32_t x = orientation * v[i];
+        v[i] = x;
+        if (x > 0) {
+            t[i] = x;
+            deg += x;
             mask |= EtermMaskBit(i);
             folded |= FoldedBit(i);
             sup[++sup[0]] = i;
         }
+    }
     t[-1] = deg;
     t[0] = static_cast<std::int32_t>(mask);
     b->myMask = folded;
