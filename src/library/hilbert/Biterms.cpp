@@ -341,15 +341,28 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 if ((p->myMask & bMask) == 0 || (!exactMasks && EtermAreCoprime(p->myLead, lb)))
                     continue;
                 const std::int32_t* lp = p->myLead;
-                const std::int32_t* sup = EtermSupport(lp);
                 std::int64_t deg = 0;
                 std::uint64_t mask = 0;
-                for (std::int32_t t = sup[0]; t >= 1; --t) {
-                    const std::int32_t i = sup[t];
-                    const std::int32_t e = lp[i] - lb[i];
-                    if (e > 0) {
-                        deg += e;
-                        mask |= FoldedBit(i);
+                if (exactMasks) {
+                    // Only the indeterminates of both leading terms lower the exponents of p's.
+                    deg = EtermDeg(lp);
+                    mask = p->myMask & ~bMask;
+                    for (std::uint64_t both = p->myMask & bMask; both != 0; both &= both - 1) {
+                        const int i = __builtin_ctzll(both) + 1;
+                        const std::int32_t e = lp[i] - lb[i];
+                        deg -= std::min(lp[i], lb[i]);
+                        if (e > 0)
+                            mask |= FoldedBit(i);
+                    }
+                } else {
+                    const std::int32_t* sup = EtermSupport(lp);
+                    for (std::int32_t t = sup[0]; t >= 1; --t) {
+                        const std::int32_t i = sup[t];
+                        const std::int32_t e = lp[i] - lb[i];
+                        if (e > 0) {
+                            deg += e;
+                            mask |= FoldedBit(i);
+                        }
                     }
                 }
                 if (deg + BitermDeg(b) > std::numeric_limits<std::int32_t>::max())
@@ -730,10 +743,27 @@ void BListRemoveUnordered(BList L, std::int32_t j) noexcept
 const BitermRecord* FindReducer(const std::int32_t* t, const BListRecord* L) noexcept
 {
     const std::int32_t s = std::min(EtermSupportCount(t), L->myNumIndets);
-    const std::uint64_t mask = EtermFoldedMask(t);
+    const std::uint64_t outside = ~EtermFoldedMask(t);
     const std::uint64_t* masks = L->myOrderedMasks;
-    for (std::int32_t pos = L->myBounds[s] - 1; pos >= 0; --pos) {
-        if ((masks[pos] & ~mask) != 0)
+    std::int32_t pos = L->myBounds[s];
+    // Eight masks at a time: a bit per position whose leading term's support lies in t's, tried
+    // from the highest position down as the scan order asks.
+    constexpr std::int32_t block = 8;
+    while (pos >= block) {
+        pos -= block;
+        unsigned hits = 0;
+        for (std::int32_t j = 0; j < block; ++j)
+            hits |= static_cast<unsigned>((masks[pos + j] & outside) == 0) << j;
+        while (hits != 0) {
+            const int j = 31 - __builtin_clz(hits);
+            const BitermRecord* b = L->myOrdered[pos + j];
+            if (EtermIsDivisible(t, b->myLead))
+                return b;
+            hits &= ~(1u << j);
+        }
+    }
+    for (--pos; pos >= 0; --pos) {
+        if ((masks[pos] & outside) != 0)
             continue;
         const BitermRecord* b = L->myOrdered[pos];
         if (EtermIsDivisible(t, b->myLead))
