@@ -122,14 +122,24 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
     const std::int32_t n = v[0];
     if (w[0] < n)
         ZARTA_THROW(ERR::MixedSizes, where);
-    std::int64_t total = 0;
-    if (!(sign > 0 ? AddVectors<1>(v, w, n, total) : AddVectors<-1>(v, w, n, total)))
-        ZARTA_THROW(ERR::ArgTooBig, where);
-    // Both terms have at most the degree of the sum of all absolute values.
-    if (total > std::numeric_limits<std::int32_t>::max()) {
-        for (std::int32_t i = 1; i <= n; ++i)
-            v[i] -= sign * w[i];
-        ZARTA_THROW(ERR::ArgTooBig, where);
+    if (std::int64_t{b->myNorm} + r->myNorm <= std::numeric_limits<std::int32_t>::max()) {
+        // No entry of the sum can pass 32 bits: one plain pass.
+        if (sign > 0)
+            for (std::int32_t i = 1; i <= n; ++i)
+                v[i] += w[i];
+        else
+            for (std::int32_t i = 1; i <= n; ++i)
+                v[i] -= w[i];
+    } else {
+        std::int64_t total = 0;
+        if (!(sign > 0 ? AddVectors<1>(v, w, n, total) : AddVectors<-1>(v, w, n, total)))
+            ZARTA_THROW(ERR::ArgTooBig, where);
+        // Both terms have at most the degree of the sum of all absolute values.
+        if (total > std::numeric_limits<std::int32_t>::max()) {
+            for (std::int32_t i = 1; i <= n; ++i)
+                v[i] -= sign * w[i];
+            ZARTA_THROW(ERR::ArgTooBig, where);
+        }
     }
     const int c = BitermCompare(v, k);
     if (c == 0) {
@@ -143,12 +153,14 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
         t[sup[j]] = 0;
     sup[0] = 0;
     std::int32_t deg = 0;
+    std::int32_t norm = 0;
     std::uint32_t mask = 0;
     std::uint64_t folded = 0;
     const std::int32_t orientation = c == 2 ? -1 : 1;
     for (std::int32_t i = n; i >= 1; --i) {
         const std::int32_t x = orientation * v[i];
         v[i] = x;
+        norm += x < 0 ? -x : x;
         if (x > 0) {
             t[i] = x;
             deg += x;
@@ -160,6 +172,7 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
     t[-1] = deg;
     t[0] = static_cast<std::int32_t>(mask);
     b->myMask = folded;
+    b->myNorm = norm;
     return b;
 }
 
@@ -286,13 +299,12 @@ struct Candidate
     std::size_t myLen;
 };
 
-// Scratch of AddToBasis, kept between calls: the candidates, their order, the kept ones, the
-// kept quotients' entries and one dense exponent row (all 0 between uses).
+// Scratch of AddToBasis, kept between calls: the candidates, their order, the kept ones and the
+// kept quotients' entries.
 std::vector<Candidate> candidateList;
 std::vector<std::int32_t> candidateOrder;
 std::vector<Candidate> keptList;
 std::vector<std::pair<std::int32_t, std::int32_t>> colonEntries;
-std::vector<std::int32_t> colonRow;
 
 // Adds b to the basis G with its new pairs; the basis elements whose leading term b divides move
 // to side.  With flag 1 the pairs are sorted into the pair lists, with flag 0 they all go to the
@@ -314,8 +326,10 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
         if (G->myCount > 0) {
             bool removed = false;
             for (std::int32_t j = G->myCount - 1; j >= 0; --j) {
+                if ((b->myMask & ~G->myArrayMasks[j]) != 0)
+                    continue;
                 Biterm p = G->myArray[j];
-                if ((b->myMask & ~p->myMask) != 0 || !EtermIsDivisible(p->myLead, b->myLead))
+                if (!EtermIsDivisible(p->myLead, b->myLead))
                     continue;
                 BListRemoveUnordered(G, j);
                 removed = true;
@@ -337,8 +351,10 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             candidateList.clear();
             std::int32_t maxDeg = 0;
             for (std::int32_t j = 0; j < G->myCount; ++j) {
+                if ((G->myArrayMasks[j] & bMask) == 0)
+                    continue;
                 const Biterm p = G->myArray[j];
-                if ((p->myMask & bMask) == 0 || (!exactMasks && EtermAreCoprime(p->myLead, lb)))
+                if (!exactMasks && EtermAreCoprime(p->myLead, lb))
                     continue;
                 const std::int32_t* lp = p->myLead;
                 std::int64_t deg = 0;
@@ -381,37 +397,27 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             for (std::size_t c = candidateList.size(); c > 0; --c)
                 candidateOrder[starts[static_cast<std::size_t>(candidateList[c - 1].myDeg)]++] =
                     static_cast<std::int32_t>(c - 1);
-            colonRow.resize(static_cast<std::size_t>(G->myNumIndets) + 1, 0);
             colonEntries.clear();
             keptList.clear();
             for (const std::int32_t index : candidateOrder) {
                 Candidate c = candidateList[static_cast<std::size_t>(index)];
                 const std::int32_t* lp = G->myArray[c.myPos]->myLead;
                 const std::int32_t* sup = EtermSupport(lp);
-                bool filled = false;
                 bool dropped = false;
                 for (const Candidate& q : keptList) {
                     if ((q.myMask & ~c.myMask) != 0)
                         continue;
-                    if (!filled) {
-                        for (std::int32_t t = sup[0]; t >= 1; --t) {
-                            const std::int32_t i = sup[t];
-                            colonRow[static_cast<std::size_t>(i)] = std::max(lp[i] - lb[i], 0);
-                        }
-                        filled = true;
-                    }
+                    // c_q divides c_p: every exponent of c_q is at most lp_i - lb_i.
                     bool divides = true;
-                    for (std::size_t e = q.myFirst; e < q.myFirst + q.myLen && divides; ++e)
-                        divides = colonRow[static_cast<std::size_t>(colonEntries[e].first)] >=
-                                  colonEntries[e].second;
+                    for (std::size_t e = q.myFirst; e < q.myFirst + q.myLen && divides; ++e) {
+                        const std::int32_t i = colonEntries[e].first;
+                        divides = lp[i] - lb[i] >= colonEntries[e].second;
+                    }
                     if (divides) {
                         dropped = true;
                         break;
                     }
                 }
-                if (filled)
-                    for (std::int32_t t = sup[0]; t >= 1; --t)
-                        colonRow[static_cast<std::size_t>(sup[t])] = 0;
                 if (dropped)
                     continue;
                 c.myFirst = colonEntries.size();
@@ -565,6 +571,13 @@ Biterm BitermNew(IntVect v, std::int32_t k)
             v[i] = -v[i];
         }
     }
+    std::int64_t norm = 0;
+    for (std::int32_t i = v[0]; i >= 1; --i)
+        norm += v[i] < 0 ? -std::int64_t{v[i]} : v[i];
+    if (norm > std::numeric_limits<std::int32_t>::max()) {
+        IntVectFree(v);
+        ZARTA_THROW(ERR::ArgTooBig, "BitermNew");
+    }
     eterm lead = nullptr;
     void* record = nullptr;
     try {
@@ -580,6 +593,7 @@ Biterm BitermNew(IntVect v, std::int32_t k)
     b->myLead = lead;
     b->myFlag = 0;
     b->myMask = EtermFoldedMask(lead);
+    b->myNorm = static_cast<std::int32_t>(norm);
     return b;
 }
 
@@ -601,6 +615,7 @@ Biterm BitermCopy(const BitermRecord* b)
     c->myLead = lead;
     c->myFlag = b->myFlag;
     c->myMask = b->myMask;
+    c->myNorm = b->myNorm;
     return c;
 }
 
@@ -642,6 +657,7 @@ BList BListNew(std::int32_t capacity, std::int32_t n)
         L->myArray = NewArray<Biterm>(cap, "BListNew");
         L->myOrdered = NewArray<Biterm>(cap, "BListNew");
         L->myOrderedMasks = NewArray<std::uint64_t>(cap, "BListNew");
+        L->myArrayMasks = NewArray<std::uint64_t>(cap, "BListNew");
         L->myBounds = NewArray<std::int32_t>(n + 1, "BListNew");
     } catch (const ErrorInfo&) {
         BListFreeShallow(L);
@@ -661,6 +677,7 @@ void BListFreeShallow(BList L)
     std::free(L->myArray);
     std::free(L->myOrdered);
     std::free(L->myOrderedMasks);
+    std::free(L->myArrayMasks);
     std::free(L->myBounds);
     std::free(L);
 }
@@ -680,6 +697,8 @@ void BListAppend(BList L, Biterm b)
         const std::int64_t cap = 2 * (std::int64_t{L->myCount} + 1);
         std::int32_t orderedCap = L->myCapacity, masksCap = L->myCapacity;
         Regrow(L->myOrderedMasks, masksCap, cap, "BListChangeSize");
+        std::int32_t arrayMasksCap = L->myCapacity;
+        Regrow(L->myArrayMasks, arrayMasksCap, cap, "BListChangeSize");
         Regrow(L->myOrdered, orderedCap, cap, "BListChangeSize");
         Regrow(L->myArray, L->myCapacity, cap, "BListChangeSize");
     }
@@ -701,6 +720,7 @@ void BListAppend(BList L, Biterm b)
     L->myOrderedMasks[free] = b->myMask;
     for (std::int32_t t = s; t <= n; ++t)
         ++bounds[t];
+    L->myArrayMasks[L->myCount] = b->myMask;
     L->myArray[L->myCount++] = b;
     L->myMaxDeg = std::max(L->myMaxDeg, BitermDeg(b));
 }
@@ -733,11 +753,15 @@ void BListSortByDegree(BList L)
     std::stable_sort(
         L->myArray, L->myArray + L->myCount,
         [](const BitermRecord* a, const BitermRecord* b) { return BitermDeg(a) < BitermDeg(b); });
+    for (std::int32_t j = 0; j < L->myCount; ++j)
+        L->myArrayMasks[j] = L->myArray[j]->myMask;
 }
 
 void BListRemoveUnordered(BList L, std::int32_t j) noexcept
 {
-    L->myArray[j] = L->myArray[--L->myCount];
+    --L->myCount;
+    L->myArray[j] = L->myArray[L->myCount];
+    L->myArrayMasks[j] = L->myArrayMasks[L->myCount];
 }
 
 const BitermRecord* FindReducer(const std::int32_t* t, const BListRecord* L) noexcept
