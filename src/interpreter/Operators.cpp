@@ -130,9 +130,8 @@ private:
 ZARTA_HANDLER(sumIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    ZZ result = ZZValue::spareZZ();
-    mpz_add(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
-    return new ZZValue(std::move(result));
+    return ZZValue::computed(
+        [&left, &right](mpz_ptr result) { mpz_add(result, mpzref(zz(left)), mpzref(zz(right))); });
 }
 
 ZARTA_HANDLER(sumRationals)
@@ -168,9 +167,8 @@ ZARTA_HANDLER(sumMatrices)
 ZARTA_HANDLER(subtractIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    ZZ result = ZZValue::spareZZ();
-    mpz_sub(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
-    return new ZZValue(std::move(result));
+    return ZZValue::computed(
+        [&left, &right](mpz_ptr result) { mpz_sub(result, mpzref(zz(left)), mpzref(zz(right))); });
 }
 
 ZARTA_HANDLER(subtractRationals)
@@ -194,9 +192,8 @@ ZARTA_HANDLER(subtractMatrices)
 ZARTA_HANDLER(multiplyIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    ZZ result = ZZValue::spareZZ();
-    mpz_mul(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
-    return new ZZValue(std::move(result));
+    return ZZValue::computed(
+        [&left, &right](mpz_ptr result) { mpz_mul(result, mpzref(zz(left)), mpzref(zz(right))); });
 }
 
 ZARTA_HANDLER(multiplyRationals)
