@@ -39,7 +39,7 @@ Frame* FramePointer::toPointerOrNull() const
     return myFrame != nullptr && myFrame->id == myId ? myFrame : nullptr;
 }
 
-Frame* findFrame(const AST::VarData& address, Frame* start, Frame* topLevel)
+Frame* findOuterFrame(const AST::VarData& address, Frame* start, Frame* topLevel)
 {
     ZARTA_FRONT_END_ASSERT_NAMED(address.depth > StaticEnv::IN_THE_WILD,
                                  "this->depth>StaticEnv::IN_THE_WILD");

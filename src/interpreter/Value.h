@@ -148,8 +148,24 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* pointer, std::size_t size) noexcept;
 
+    // Whether this is a place rather than a right value: a field test, since every variable
+    // access asks it.
+    bool isAPlace() const { return myTypeIndex == placeTypeIndex; }
+
 protected:
+    struct PlaceTag
+    {};
+
     Value() = default;
+    // A place.
+    explicit Value(PlaceTag) : myTypeIndex(placeTypeIndex) {}
+
+    static constexpr std::int32_t unknownTypeIndex = -2;
+    static constexpr std::int32_t placeTypeIndex = -3;
+    // A right value's dispatch index once read (see RightValue::getTypeIndex), unknownTypeIndex
+    // before; placeTypeIndex for a place. NB: kept here rather than in RightValue, where it
+    // would take the same room.
+    mutable std::int32_t myTypeIndex = unknownTypeIndex;
 };
 
 // Writes value's printed form (dump). Precondition: value is not empty.
@@ -192,10 +208,6 @@ public:
 
 protected:
     RightValue() = default;
-
-private:
-    static constexpr std::int32_t unknownTypeIndex = -2;
-    mutable std::int32_t myTypeIndex = unknownTypeIndex;
 };
 
 // A right value that never changes after construction, so it is shared, never cloned.
