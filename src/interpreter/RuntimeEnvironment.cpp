@@ -120,7 +120,8 @@ Frame* RuntimeEnvironment::pushFrame(FramePointer link, AST::InvocationExpressio
     frame->invocationExp = invocation;
     frame->block = block;
     frame->userdefinedFun = function;
-    frame->stepOutRequested.store(false);
+    // NB: a fresh frame's mark needs no ordering with any other memory.
+    frame->stepOutRequested.store(false, std::memory_order_relaxed);
     return frame;
 }
 
