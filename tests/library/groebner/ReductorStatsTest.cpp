@@ -59,8 +59,9 @@ TEST(ReductorStats, LevelsSetTheirSwitches)
         EXPECT_EQ(s.myDegreeReport, c.perDeg);
         EXPECT_EQ(s.myLengthReport, c.perDeg);
         EXPECT_EQ(s.myReductionsLine, c.reductions);
-        if (c.level < 0 || c.level > 7)
+        if (c.level < 0 || c.level > 7) {
             EXPECT_EQ(Report(s), "");
+        }
     }
 }
 
