@@ -24,6 +24,12 @@
 #include <utility>
 #include <vector>
 
+namespace Zarta::InterpreterNS {
+class RuntimeEnvironment;
+// How a statement ended; defined with the runtime environment.
+enum class ExecStatus : std::uint8_t;
+} // namespace Zarta::InterpreterNS
+
 namespace Zarta::AST {
 
 // ---------------------------------------------------------------------------------------------
@@ -189,6 +195,15 @@ public:
                LexerNS::SourcePosition endSourcePosition);
     ~Expression() override;
 
+    // Evaluates the expression in runtimeEnv: a right value, or a place that can be read and
+    // assigned. The bodies are the interpreter's; this one raises "I don't know (yet) how to
+    // evaluate this expression".
+    virtual InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const;
+    // The value of the expression, a place it designates being read. By default eval's result,
+    // which must then be a right value: the classes whose eval may yield a place have their
+    // own.
+    virtual InterpreterNS::RightValuePtr
+    evalToRightValue(InterpreterNS::RuntimeEnvironment* runtimeEnv) const;
     // Whether the expression may be the target of an assignment; false unless a class says so.
     virtual bool isLeftValue() const;
 };
@@ -201,6 +216,11 @@ public:
     Statement(LexerNS::SourcePosition beginSourcePosition,
               LexerNS::SourcePosition endSourcePosition);
     ~Statement() override;
+
+    // Executes the statement in runtimeEnv and tells how it ended (normally, or by Break,
+    // Continue or Return). The bodies are the interpreter's; this one raises "I don't know
+    // (yet) how to execute this statement".
+    virtual InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const;
 };
 
 // p converted to a T that the caller knows the object to be. Precondition (asserted as
@@ -292,6 +312,7 @@ public:
     explicit IntLiteral(const LexerNS::Token& token);
     ~IntLiteral() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
 };
 
 // A decimal literal; value holds its exact rational value: a ZZValue when that is an integer
@@ -306,6 +327,7 @@ public:
     explicit FloatLiteral(const LexerNS::Token& token);
     ~FloatLiteral() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
 };
 
 // A string literal; value holds the text, which the parser has unescaped and concatenated.
@@ -318,6 +340,7 @@ public:
                   LexerNS::SourcePosition endSourcePosition, std::string text);
     ~StringLiteral() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
 };
 
 // True or False; value is the shared BoolValue.
@@ -332,6 +355,7 @@ public:
                 LexerNS::SourcePosition endSourcePosition, LexerNS::TokenType tokenType);
     ~BoolLiteral() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -349,6 +373,8 @@ public:
               boost::intrusive_ptr<Expression> rightExp);                                          \
         ~Class() override;                                                                         \
         void accept(ParsedObjectVisitor* visitor) override;                                        \
+        InterpreterNS::ValuePtr                                                                    \
+        eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;                        \
     }
 
 // The class, its operator and the operatorType the parser passes.
@@ -383,6 +409,8 @@ ZARTA_AST_BINARY_EXPRESSION(ScopedExpression);         // "::", TT_COLONCOLON
               std::string op);                                                                     \
         ~Class() override;                                                                         \
         void accept(ParsedObjectVisitor* visitor) override;                                        \
+        InterpreterNS::ValuePtr                                                                    \
+        eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;                        \
     }
 
 ZARTA_AST_UNARY_EXPRESSION(UnaryMinusExpression); // "-"
@@ -411,6 +439,9 @@ public:
     explicit Identifier(const LexerNS::Token& token);
     ~Identifier() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
+    InterpreterNS::RightValuePtr
+    evalToRightValue(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool isLeftValue() const override;
@@ -433,6 +464,9 @@ public:
                              const LexerNS::Token& idToken);
     ~FullyQualifiedIdentifier() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
+    InterpreterNS::RightValuePtr
+    evalToRightValue(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool isLeftValue() const override;
@@ -455,6 +489,9 @@ public:
                           const LexerNS::Token& fieldToken);
     ~FieldAccessExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
+    InterpreterNS::RightValuePtr
+    evalToRightValue(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // The answer of targetExp.
     bool isLeftValue() const override;
@@ -473,6 +510,9 @@ public:
                             LexerNS::SourcePosition endSourcePosition);
     ~IndexedAccessExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
+    InterpreterNS::RightValuePtr
+    evalToRightValue(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // The answer of targetExp.
     bool isLeftValue() const override;
@@ -510,6 +550,7 @@ public:
                          LexerNS::SourcePosition endSourcePosition, std::string packageName);
     ~InvocationExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // The answer of targetExp, so a call is a pause point exactly when its target is.
     bool skipDebugging() const override;
@@ -530,6 +571,7 @@ public:
                    std::vector<boost::intrusive_ptr<Expression>> exps);
     ~ListExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -547,6 +589,7 @@ public:
             fields);
     ~RecordExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -560,6 +603,7 @@ public:
     explicit CartesianProductExpression(std::vector<boost::intrusive_ptr<Expression>> operands);
     ~CartesianProductExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -579,6 +623,7 @@ public:
                         std::vector<LexerNS::Token> operators);
     ~SummationExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -599,6 +644,7 @@ public:
                              std::vector<LexerNS::Token> operators);
     ~MultiplicationExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -621,6 +667,7 @@ public:
                        boost::intrusive_ptr<Expression> exp2);
     ~IdInExpSuchThatExp() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -647,6 +694,7 @@ public:
                              boost::intrusive_ptr<Expression> exp3);
     ~ExpSuchThatIdInExpAndExp() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -665,6 +713,7 @@ public:
                      boost::intrusive_ptr<FunctionDeclaration> fnDecl);
     ~LambdaExpression() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -680,6 +729,9 @@ public:
                           boost::intrusive_ptr<Expression> innerExp);
     ~BackwardCompatibleExp() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
+    InterpreterNS::RightValuePtr
+    evalToRightValue(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -694,6 +746,7 @@ public:
                  LexerNS::SourcePosition endSourcePosition, boost::intrusive_ptr<Identifier> expId);
     ~IsDefinedExp() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -765,6 +818,7 @@ public:
                std::vector<boost::intrusive_ptr<Statement>> statements);
     ~Statements() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool skipDebugging() const override;
@@ -780,6 +834,7 @@ public:
     EvalStatement(boost::intrusive_ptr<Expression> exp, LexerNS::SourcePosition endSourcePosition);
     ~EvalStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool skipDebugging() const override;
@@ -793,6 +848,7 @@ public:
                    LexerNS::SourcePosition endSourcePosition);
     ~EmptyStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool skipDebugging() const override;
@@ -806,6 +862,7 @@ public:
                   LexerNS::SourcePosition endSourcePosition);
     ~SkipStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -821,6 +878,7 @@ public:
                     boost::intrusive_ptr<Expression> exp);
     ~ReturnStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -835,6 +893,7 @@ public:
                    LexerNS::SourcePosition endSourcePosition, std::string label);
     ~BreakStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -849,6 +908,7 @@ public:
                       LexerNS::SourcePosition endSourcePosition, std::string label);
     ~ContinueStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -863,6 +923,7 @@ public:
                         LexerNS::SourcePosition endSourcePosition, LexerNS::TokenType ttype);
     ~CiaoOrQuitStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -882,6 +943,7 @@ public:
                     LexerNS::TokenType ttype);
     ~SourceStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -897,6 +959,7 @@ public:
                       boost::intrusive_ptr<Expression> exp);
     ~DescribeStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -914,6 +977,7 @@ public:
                      boost::intrusive_ptr<Expression> reason);
     ~ProtectStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -928,6 +992,7 @@ public:
                        boost::intrusive_ptr<Identifier> expId);
     ~UnprotectStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -947,6 +1012,7 @@ public:
                    boost::intrusive_ptr<Expression> onExp);
     ~PrintStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -964,6 +1030,7 @@ public:
     explicit HelpStatement(const LexerNS::Token& token);
     ~HelpStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -983,6 +1050,7 @@ public:
                         LexerNS::SourcePosition endSourcePosition);
     ~AssignmentStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -999,6 +1067,7 @@ public:
                         LexerNS::SourcePosition endSourcePosition);
     ~RingAssignStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1015,6 +1084,7 @@ public:
                  boost::intrusive_ptr<RingDefinition> ringDefinition);
     ~UseStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1030,6 +1100,7 @@ public:
                    boost::intrusive_ptr<Expression> ringExp, boost::intrusive_ptr<Statements> body);
     ~UsingStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1044,6 +1115,7 @@ public:
                   boost::intrusive_ptr<Statement> stmt);
     ~TimeStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1065,6 +1137,7 @@ public:
             branches);
     ~IfStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1091,6 +1164,7 @@ public:
                  std::string label);
     ~ForStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1114,6 +1188,7 @@ public:
                      std::string label);
     ~ForeachStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1133,6 +1208,7 @@ public:
                    boost::intrusive_ptr<Statements> body, std::string label);
     ~WhileStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1152,6 +1228,7 @@ public:
                          boost::intrusive_ptr<Expression> exp, std::string label);
     ~RepeatUntilStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1166,6 +1243,7 @@ public:
                    boost::intrusive_ptr<Statements> body);
     ~BlockStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1187,6 +1265,7 @@ public:
                  boost::intrusive_ptr<Statements> uponErrorStatements);
     ~TryStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1284,6 +1363,7 @@ public:
                     boost::intrusive_ptr<FunctionDeclaration> fnDecl);
     ~DefineStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1299,6 +1379,7 @@ public:
                    std::vector<std::pair<boost::intrusive_ptr<Identifier>, std::string>> bindings);
     ~AliasStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 
@@ -1323,6 +1404,7 @@ public:
                      std::vector<LexerNS::Token> exports, std::set<std::string> definedNames);
     ~PackageStatement() override;
     void accept(ParsedObjectVisitor* visitor) override;
+    InterpreterNS::ExecStatus execute(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     std::ostream& dumpAsString(std::ostream& out) const override;
 };
 

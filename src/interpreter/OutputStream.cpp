@@ -1,13 +1,79 @@
-// Output-stream values of the interpreter: the stream base and the stream over a standard
-// output stream.
+// Output-stream values of the interpreter: the stream base with the printing of language values,
+// the stream over a standard output stream, and the file and string streams of the language.
 #include "OutputStream.h"
+
+#include "AST.h"
+#include "RuntimeException.h"
+#include "RuntimeServices.h"
+#include "ValuesContainers.h"
+
+#include <ios>
 
 namespace Zarta::InterpreterNS {
 
+// ---------------------------------------------------------------------------------------------
+// OutputStreamValue
+
 OutputStreamValue::~OutputStreamValue() = default;
+
+RightValuePtr OutputStreamValue::close(RuntimeServices& /*runtime*/,
+                                       const AST::Expression& expression)
+{
+    if (!canBeClosed)
+        throw RuntimeException("This stream cannot be closed", expression.beginSourcePosition,
+                               expression.endSourcePosition);
+    if (isClosed)
+        throw RuntimeException("This stream is already closed", expression.beginSourcePosition,
+                               expression.endSourcePosition);
+    isClosed = true;
+    return VoidValue::instance();
+}
+
+void OutputStreamValue::printValue(RuntimeServices& runtime, const RightValuePtr& value,
+                                   const AST::Expression& expression)
+{
+    if (isClosed)
+        throw RuntimeException("Cannot print to a closed stream", expression.beginSourcePosition,
+                               expression.endSourcePosition);
+    const std::int32_t type = value->getTypeIndex();
+    if (type == static_cast<std::int32_t>(ValueType::STRING))
+        print(static_cast<const StringValue&>(*value).getString());
+    else if (type < 0)
+        runtime.printTaggedValue(this, static_cast<const TaggedValue&>(*value), expression);
+    else
+        print(*value);
+}
+
+boost::intrusive_ptr<OutputStreamValue> OutputStreamValue::print(const Value& value)
+{
+    return print(toString(value));
+}
+
+std::ostream& OutputStreamValue::dump(std::ostream& out) const
+{
+    return out << "<out-stream>";
+}
+
+const TypeValuePtr& OutputStreamValue::getType() const
+{
+    return TypeValue::get(ValueType::OSTREAM);
+}
+
+void RuntimeServices::printTaggedValue(const OutputStreamPtr& stream, const TaggedValue& value,
+                                       const AST::Expression& expression)
+{
+    stream->printValue(*this, value.untagged(), expression);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CppOutputStreamValue
 
 CppOutputStreamValue::CppOutputStreamValue(std::ostream& stream, bool streamCanBeClosed)
     : OutputStreamValue(streamCanBeClosed), myStream(&stream)
+{}
+
+CppOutputStreamValue::CppOutputStreamValue(bool streamCanBeClosed)
+    : OutputStreamValue(streamCanBeClosed), myStream(nullptr)
 {}
 
 CppOutputStreamValue::~CppOutputStreamValue() = default;
@@ -15,6 +81,12 @@ CppOutputStreamValue::~CppOutputStreamValue() = default;
 boost::intrusive_ptr<OutputStreamValue> CppOutputStreamValue::print(const std::string& text)
 {
     myStream->write(text.data(), static_cast<std::streamsize>(text.size()));
+    return this;
+}
+
+boost::intrusive_ptr<OutputStreamValue> CppOutputStreamValue::print(const Value& value)
+{
+    value.dump(*myStream);
     return this;
 }
 
@@ -28,6 +100,48 @@ boost::intrusive_ptr<OutputStreamValue> CppOutputStreamValue::newline()
 void CppOutputStreamValue::flush()
 {
     myStream->flush();
+}
+
+// ---------------------------------------------------------------------------------------------
+// OutputFileStreamValue
+
+OutputFileStreamValue::OutputFileStreamValue(const boost::intrusive_ptr<StringValue>& fileName,
+                                             const AST::Expression& expression)
+    : CppOutputStreamValue(true)
+{
+    myFile.open(fileName->getString(), std::ios::out | std::ios::trunc);
+    if (!myFile.is_open())
+        throw RuntimeException("Cannot open file \"" + fileName->getString() + "\" for writing",
+                               expression.beginSourcePosition, expression.endSourcePosition);
+    setStream(myFile);
+}
+
+OutputFileStreamValue::~OutputFileStreamValue() = default;
+
+RightValuePtr OutputFileStreamValue::close(RuntimeServices& runtime,
+                                           const AST::Expression& expression)
+{
+    RightValuePtr result = OutputStreamValue::close(runtime, expression);
+    myFile.close();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// OutputStringStreamValue
+
+OutputStringStreamValue::OutputStringStreamValue()
+    : CppOutputStreamValue(true), myText(std::ios::out)
+{
+    setStream(myText);
+}
+
+OutputStringStreamValue::~OutputStringStreamValue() = default;
+
+RightValuePtr OutputStringStreamValue::close(RuntimeServices& runtime,
+                                             const AST::Expression& expression)
+{
+    OutputStreamValue::close(runtime, expression);
+    return new StringValue(myText.str());
 }
 
 } // namespace Zarta::InterpreterNS

@@ -1,12 +1,16 @@
-// The interpreter's run-time error and the entries of its call stack.
+// The interpreter's run-time errors, the entries of their call stack and the messages the
+// interpreter builds for them.
 #include "RuntimeException.h"
 
 #include "AST.h"
 
 #include <cstddef>
+#include <sstream>
 #include <utility>
 
 namespace Zarta::InterpreterNS {
+
+const std::string interruptedMessage = "\n\n\n*** Interrupted ***\n\n\n";
 
 CallStackEntry::CallStackEntry(LexerNS::SourcePosition begin, LexerNS::SourcePosition end,
                                std::string name)
@@ -26,6 +30,135 @@ RuntimeException::RuntimeException(std::string reasonText, LexerNS::SourcePositi
       callStack(std::move(calls))
 {}
 
+RuntimeException::RuntimeException(std::string reasonText, const AST::Expression& expression)
+    : RuntimeException(std::move(reasonText), expression.beginSourcePosition,
+                       expression.endSourcePosition)
+{}
+
 RuntimeException::~RuntimeException() = default;
+
+void RuntimeException::setCallStackIfEmpty(std::vector<CallStackEntry> calls)
+{
+    if (callStack.empty())
+        callStack = std::move(calls);
+}
+
+namespace {
+
+std::string wrongTypeMessage(const std::string& expected, const std::string& found)
+{
+    return "Expecting type " + expected + ", but found type " + found;
+}
+
+} // namespace
+
+WrongTypeException::WrongTypeException(std::string expected, std::string found,
+                                       const AST::Expression& expression)
+    : WrongTypeException(std::move(expected), std::move(found), expression.beginSourcePosition,
+                         expression.endSourcePosition)
+{}
+
+WrongTypeException::WrongTypeException(std::string expected, std::string found,
+                                       LexerNS::SourcePosition fromPosition,
+                                       LexerNS::SourcePosition toPosition)
+    : RuntimeException(wrongTypeMessage(expected, found), std::move(fromPosition),
+                       std::move(toPosition)),
+      expectedType(std::move(expected)), foundType(std::move(found))
+{}
+
+WrongNumberOfArgumentsException::WrongNumberOfArgumentsException(
+    const AST::InvocationExpression& invocation, std::int64_t found, std::int64_t min,
+    std::int64_t max)
+    : RuntimeException(wrongNumberOfArgumentsMessage(found, min, max), invocation)
+{}
+
+IndexOutOfRangeException::IndexOutOfRangeException(ZZ badIndex, std::int64_t testedSize,
+                                                   LexerNS::SourcePosition fromPosition,
+                                                   LexerNS::SourcePosition toPosition)
+    : RuntimeException(indexOutOfRangeMessage(badIndex, testedSize), std::move(fromPosition),
+                       std::move(toPosition)),
+      index(std::move(badIndex)), size(testedSize)
+{}
+
+IndexOutOfRangeException::IndexOutOfRangeException(ZZ badIndex, std::int64_t testedSize,
+                                                   const AST::Expression& expression)
+    : IndexOutOfRangeException(std::move(badIndex), testedSize, expression.beginSourcePosition,
+                               expression.endSourcePosition)
+{}
+
+FieldNotFoundException::FieldNotFoundException(std::string name, std::string message,
+                                               LexerNS::SourcePosition fromPosition,
+                                               LexerNS::SourcePosition toPosition)
+    : RuntimeException(std::move(message), std::move(fromPosition), std::move(toPosition)),
+      fieldName(std::move(name))
+{}
+
+VariableNotFoundException::VariableNotFoundException(const AST::Identifier& identifier,
+                                                     std::string message)
+    : RuntimeException(std::move(message), identifier), variableName(identifier.identifier)
+{}
+
+ProtectedVariableException::ProtectedVariableException(std::string name, std::string message,
+                                                       const AST::Expression& expression)
+    : RuntimeException(std::move(message), expression), variableName(std::move(name))
+{}
+
+DeadEnviromentException::DeadEnviromentException(const AST::Identifier& identifier)
+    : RuntimeException("The environment for \"" + identifier.identifier +
+                           "\" does not exist anymore",
+                       identifier)
+{}
+
+VoidIsNotValueException::VoidIsNotValueException(const AST::Expression& expression)
+    : RuntimeException("This is not a value", expression)
+{}
+
+NonStringIndexableException::NonStringIndexableException(const std::string& typeName,
+                                                         LexerNS::SourcePosition fromPosition,
+                                                         LexerNS::SourcePosition toPosition)
+    : RuntimeException(typeName + " cannot be indexed by strings", std::move(fromPosition),
+                       std::move(toPosition))
+{}
+
+NonIntegerIndexableException::NonIntegerIndexableException(const std::string& typeName,
+                                                           LexerNS::SourcePosition fromPosition,
+                                                           LexerNS::SourcePosition toPosition)
+    : RuntimeException(typeName + " cannot be indexed by integers", std::move(fromPosition),
+                       std::move(toPosition))
+{}
+
+CorrespondingParameterNotReferenceException::CorrespondingParameterNotReferenceException(
+    const AST::Expression& argument)
+    : RuntimeException("The corresponding parameter is not declared as a reference", argument)
+{}
+
+InterruptException::InterruptException(LexerNS::SourcePosition fromPosition,
+                                       LexerNS::SourcePosition toPosition)
+    : RuntimeException(interruptedMessage, std::move(fromPosition), std::move(toPosition))
+{}
+
+InterruptException::InterruptException(const AST::Expression& expression)
+    : InterruptException(expression.beginSourcePosition, expression.endSourcePosition)
+{}
+
+std::string wrongNumberOfArgumentsMessage(std::int64_t found, std::int64_t min, std::int64_t max)
+{
+    ZARTA_FRONT_END_ASSERT_NAMED(min <= max, "min<=max");
+    std::string message =
+        "Wrong number of arguments; found: " + std::to_string(found) + ", expecting: ";
+    message += std::to_string(min);
+    if (min != max)
+        message += ".." + std::to_string(max);
+    return message;
+}
+
+std::string indexOutOfRangeMessage(const ZZ& index, std::int64_t size)
+{
+    if (size == 0)
+        return "Cannot index an empty list";
+    std::ostringstream text;
+    text << "The index " << index << " is not in the range 1.." << size;
+    return text.str();
+}
 
 } // namespace Zarta::InterpreterNS

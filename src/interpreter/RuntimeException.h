@@ -1,17 +1,23 @@
-// The interpreter's run-time error: a message over a source range with the user-function calls
-// that were active when it was raised.
+// The interpreter's run-time errors: a message over a source range with the user-function calls
+// that were active when it was raised, and the kinds of error whose messages the interpreter
+// builds itself.
 #ifndef ZARTA_INTERPRETER_RUNTIMEEXCEPTION_H
 #define ZARTA_INTERPRETER_RUNTIMEEXCEPTION_H
 
 #include "Exceptions.h"
 #include "SourcePosition.h"
 
+#include "Zarta/ZZ.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Zarta::AST {
 class Expression;
 class FunctionDeclaration;
+class Identifier;
+class InvocationExpression;
 } // namespace Zarta::AST
 
 namespace Zarta::InterpreterNS {
@@ -41,14 +47,145 @@ class RuntimeException : public LexerNS::ExceptionWithSourcePosition
 {
 public:
     // The active user-function calls at the point of the error, innermost first; empty for an
-    // error outside any user function.
-    const std::vector<CallStackEntry> callStack;
+    // error outside any user function. Filled once, by the innermost user-function call that
+    // the error leaves (see setCallStackIfEmpty).
+    std::vector<CallStackEntry> callStack;
 
     // Precondition (asserted): reason is not empty.
     RuntimeException(std::string reason, LexerNS::SourcePosition from, LexerNS::SourcePosition to,
                      std::vector<CallStackEntry> callStack = {});
+    // Over the whole of expression.
+    RuntimeException(std::string reason, const AST::Expression& expression);
     ~RuntimeException() override;
+
+    // Stores calls as the call stack unless one is stored already: the first call to see the
+    // error pass knows the whole stack.
+    void setCallStackIfEmpty(std::vector<CallStackEntry> calls);
 };
+
+// A value of the wrong type: "Expecting type <expected>, but found type <found>". expected may
+// be several names joined by " or ", as the raiser forms it.
+class WrongTypeException : public RuntimeException
+{
+public:
+    const std::string expectedType;
+    const std::string foundType;
+
+    WrongTypeException(std::string expected, std::string found, const AST::Expression& expression);
+    WrongTypeException(std::string expected, std::string found, LexerNS::SourcePosition from,
+                       LexerNS::SourcePosition to);
+};
+
+// A call with a number of arguments outside what the function accepts, raised over the call.
+class WrongNumberOfArgumentsException : public RuntimeException
+{
+public:
+    // The message of wrongNumberOfArgumentsMessage(found, min, max).
+    WrongNumberOfArgumentsException(const AST::InvocationExpression& invocation, std::int64_t found,
+                                    std::int64_t min, std::int64_t max);
+};
+
+// An integer index outside the range of a list or string.
+class IndexOutOfRangeException : public RuntimeException
+{
+public:
+    const ZZ index;
+    const std::int64_t size;
+
+    // The message of indexOutOfRangeMessage(index, size).
+    IndexOutOfRangeException(ZZ index, std::int64_t size, LexerNS::SourcePosition from,
+                             LexerNS::SourcePosition to);
+    IndexOutOfRangeException(ZZ index, std::int64_t size, const AST::Expression& expression);
+};
+
+// A record has no field of the name; the raiser builds the message with its similar names.
+class FieldNotFoundException : public RuntimeException
+{
+public:
+    const std::string fieldName;
+
+    FieldNotFoundException(std::string fieldName, std::string message, LexerNS::SourcePosition from,
+                           LexerNS::SourcePosition to);
+};
+
+// A name that has no variable, or whose top-level variable has no value.
+class VariableNotFoundException : public RuntimeException
+{
+public:
+    const std::string variableName;
+
+    // Over the identifier, with the message that variableNotFoundMessage builds for it (the
+    // runtime environment's variableNotFound makes both).
+    VariableNotFoundException(const AST::Identifier& identifier, std::string message);
+};
+
+// An assignment or definition refused by the variable's protection.
+class ProtectedVariableException : public RuntimeException
+{
+public:
+    const std::string variableName;
+
+    ProtectedVariableException(std::string variableName, std::string message,
+                               const AST::Expression& expression);
+};
+
+// A variable of a frame that has been popped: "The environment for "<name>" does not exist
+// anymore".
+class DeadEnviromentException : public RuntimeException
+{
+public:
+    explicit DeadEnviromentException(const AST::Identifier& identifier);
+};
+
+// The void value where a value is needed: "This is not a value".
+class VoidIsNotValueException : public RuntimeException
+{
+public:
+    explicit VoidIsNotValueException(const AST::Expression& expression);
+};
+
+// "<type> cannot be indexed by strings", over the indexed target.
+class NonStringIndexableException : public RuntimeException
+{
+public:
+    NonStringIndexableException(const std::string& typeName, LexerNS::SourcePosition from,
+                                LexerNS::SourcePosition to);
+};
+
+// "<type> cannot be indexed by integers", over the indexed target.
+class NonIntegerIndexableException : public RuntimeException
+{
+public:
+    NonIntegerIndexableException(const std::string& typeName, LexerNS::SourcePosition from,
+                                 LexerNS::SourcePosition to);
+};
+
+// "The corresponding parameter is not declared as a reference", over the argument.
+class CorrespondingParameterNotReferenceException : public RuntimeException
+{
+public:
+    explicit CorrespondingParameterNotReferenceException(const AST::Expression& argument);
+};
+
+// The user interrupted the computation: "\n\n\n*** Interrupted ***\n\n\n". Try does not catch
+// it.
+class InterruptException : public RuntimeException
+{
+public:
+    InterruptException(LexerNS::SourcePosition from, LexerNS::SourcePosition to);
+    explicit InterruptException(const AST::Expression& expression);
+};
+
+// The text of InterruptException.
+extern const std::string interruptedMessage;
+
+// "Wrong number of arguments; found: <found>, expecting: <min>" when min == max, else
+// "..., expecting: <min>..<max>". Precondition (asserted "min<=max"): min <= max.
+std::string wrongNumberOfArgumentsMessage(std::int64_t found, std::int64_t min, std::int64_t max);
+
+// "Cannot index an empty list" for size 0, else "The index <index> is not in the range
+// 1..<size>".
+std::string indexOutOfRangeMessage(const ZZ& index, std::int64_t size);
 
 } // namespace Zarta::InterpreterNS
 

@@ -143,7 +143,7 @@ TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& 
 {
     const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
     myLexer->resetLineChain();
-    if (myInputKind == InputKind::Console)
+    if (myInputKind != InputKind::File)
         reporter->resetCounts();
     SourcePosition statementStart = endOfFilePosition();
     boost::intrusive_ptr<AST::Statement> statement;
@@ -178,8 +178,24 @@ TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& 
         // raise it again.
         reporter->countError();
         reporter->reportError(e.reason);
+        if (myInputKind == InputKind::File)
+            return Outcome::TooManyErrors;
         myBailedOut = true;
-        return myInputKind == InputKind::File ? Outcome::TooManyErrors : Outcome::ReadOn;
+        if (myInputKind == InputKind::Script) {
+            // The rest of the statement is skipped, so that it does not start the errors again.
+            // NB: with the counts set aside, so that an error in the skipped input cannot bail
+            // out again; they are put back afterwards.
+            const std::int32_t counted = reporter->getErrorCount();
+            reporter->resetCounts();
+            try {
+                myParser->recoverFromError(statementStart);
+            } catch (const BaseException&) {
+                // Input that cannot be read is met again, and reported, by the next statement.
+            }
+            for (std::int32_t i = 0; i < counted; ++i)
+                reporter->countError();
+        }
+        return Outcome::ReadOn;
     } catch (const IOException& e) {
         reporter->countError();
         reporter->reportError(e.reason);

@@ -41,6 +41,10 @@ namespace Zarta::InterpreterNS {
 // maxReportedErrors, "Too many errors, bailing out" is reported and the rest of the line is
 // dropped; reading goes on with the next line.
 //
+// Script input, a file run as if it were typed: read as a file is, but with the counts cleared
+// before each statement, so that every statement without errors of its own is handed over; a
+// statement with too many errors is reported and the rest of it skipped.
+//
 // File input, whose lexer counts its errors and parses on: the counts are not cleared between
 // statements, so after the first error the rest of the file is still parsed and its errors
 // reported, but nothing more is handed over; a statement left open at the end of the file
@@ -53,7 +57,8 @@ public:
     enum class InputKind
     {
         Console, // typed input: errors are thrown at once, counts cleared per statement
-        File     // a file being sourced: errors are counted, counts run on over the file
+        File,    // a file being sourced: errors are counted, counts run on over the file
+        Script   // a file run as typed input: errors are counted, counts cleared per statement
     };
 
     // What the handler asks the loop to do next.

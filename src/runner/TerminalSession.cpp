@@ -1,4 +1,5 @@
-// The terminal runner's session: the files named on the command line, then standard input.
+// The terminal runner's session: the packages, the files named on the command line, then
+// standard input, run by one interpreter; or only parsed and dumped.
 #include "TerminalSession.h"
 
 #include "OutputStream.h"
@@ -39,14 +40,120 @@ std::vector<std::string> takeRunnerOptions(const std::vector<std::string>& args,
     return rest;
 }
 
-TerminalSession::TerminalSession(std::int32_t warningLevel, bool warnAboutRemovableFeatures,
-                                 std::ostream& errorStream, std::ostream* dumpStream)
+namespace {
+
+// The default reporter that also keeps the number of errors of the whole session: the
+// interpreter clears its counts before every statement.
+class SessionErrorReporter : public DefaultErrorReporter
+{
+public:
+    using DefaultErrorReporter::DefaultErrorReporter;
+
+    void reportError(const std::string& message) override
+    {
+        ++mySessionErrors;
+        DefaultErrorReporter::reportError(message);
+    }
+    void reportError(const std::string& message, const SourcePosition& from,
+                     const SourcePosition& to) override
+    {
+        ++mySessionErrors;
+        DefaultErrorReporter::reportError(message, from, to);
+    }
+
+    std::int32_t sessionErrors() const { return mySessionErrors; }
+
+private:
+    std::int32_t mySessionErrors = 0;
+};
+
+} // namespace
+
+TerminalSession::TerminalSession(const IDE::CommandLine& commandLine, std::istream& input,
+                                 std::ostream& out, std::ostream& errorStream)
+    : myCommandLine(commandLine), myOut(out),
+      myReporter(new SessionErrorReporter(commandLine.myWarningLevel,
+                                          new InterpreterNS::CppOutputStreamValue(errorStream))),
+      myOutput(new InterpreterNS::CppOutputStreamValue(out)),
+      myInterpreter(new InterpreterNS::Interpreter(commandLine.myWarnAboutRemovableFeatures,
+                                                   new GetlineLineProvider(input, out), myReporter,
+                                                   myOutput, commandLine.myFullLibraryErrors))
+{}
+
+std::int32_t TerminalSession::errorCount() const
+{
+    return static_cast<const SessionErrorReporter&>(*myReporter).sessionErrors();
+}
+
+void TerminalSession::myLoadPackages(InterpreterNS::Interpreter& interpreter,
+                                     const std::vector<std::string>& packageList)
+{
+    bool failed = false;
+    for (const std::string& path : packageList) {
+        if (failed) {
+            myOut << IDE::skippingPackageMessage << path << '\n';
+            continue;
+        }
+        myOut << IDE::loadingPackageMessage << path << std::endl;
+        interpreter.getErrorReporter()->resetCounts();
+        interpreter.setStatus(InterpreterNS::IS_RUNNING);
+        try {
+            interpreter.readAndExecute(path, true, true);
+        } catch (const InterpreterNS::Ciao&) {
+            interpreter.setStatus(InterpreterNS::IS_ENDED);
+            return;
+        } catch (const BaseException& e) {
+            interpreter.reportError(e.reason);
+        }
+        interpreter.setStatus(InterpreterNS::IS_WAITING_FOR_COMMAND);
+        if (interpreter.getErrorReporter()->getErrorCount() != 0) {
+            myOut << IDE::packageAutoLoadFailedMessage << std::flush;
+            failed = true;
+        }
+    }
+}
+
+void TerminalSession::myRunFile(const std::string& fileName)
+{
+    boost::intrusive_ptr<FileLineProvider> provider;
+    try {
+        provider = new FileLineProvider(fileName);
+    } catch (const BaseException& e) {
+        myInterpreter->reportError(e.reason);
+        return;
+    }
+    myInterpreter->runScript(provider);
+}
+
+int TerminalSession::run(const std::vector<std::string>& packageList)
+{
+    InterpreterNS::Interpreter& interpreter = *myInterpreter;
+    InterpreterNS::runOnInterpreterStack([&] {
+        myLoadPackages(interpreter, packageList);
+        for (const std::string& fileName : myCommandLine.myFileNames) {
+            if (interpreter.getStatus() == InterpreterNS::IS_ENDED)
+                return 0;
+            myRunFile(fileName);
+        }
+        if (interpreter.getStatus() != InterpreterNS::IS_ENDED &&
+            (myCommandLine.myFileNames.empty() || myCommandLine.myInteractive)) {
+            interpreter.setStatus(InterpreterNS::IS_WAITING_FOR_COMMAND);
+            interpreter.run();
+        }
+        return 0;
+    });
+    myOut.flush();
+    return errorCount() == 0 ? 0 : 1;
+}
+
+DumpSession::DumpSession(std::int32_t warningLevel, bool warnAboutRemovableFeatures,
+                         std::ostream& errorStream, std::ostream& dumpStream)
     : myReporter(new DefaultErrorReporter(warningLevel,
                                           new InterpreterNS::CppOutputStreamValue(errorStream))),
       myWarnAboutRemovableFeatures(warnAboutRemovableFeatures), myDumpStream(dumpStream)
 {}
 
-void TerminalSession::sourceFile(const std::string& fileName)
+void DumpSession::sourceFile(const std::string& fileName)
 {
     boost::intrusive_ptr<FileLineProvider> provider;
     try {
@@ -64,7 +171,7 @@ void TerminalSession::sourceFile(const std::string& fileName)
     myCollectErrors();
 }
 
-void TerminalSession::readStandardInput(std::istream& input, std::ostream& promptStream)
+void DumpSession::readStandardInput(std::istream& input, std::ostream& promptStream)
 {
     TopLevelReader reader(myReporter, new GetlineLineProvider(input, promptStream),
                           TopLevelReader::InputKind::Console, myWarnAboutRemovableFeatures);
@@ -78,25 +185,27 @@ void TerminalSession::readStandardInput(std::istream& input, std::ostream& promp
     }
 }
 
-void TerminalSession::myCollectErrors()
+void DumpSession::myCollectErrors()
 {
     myErrors += myReporter->getErrorCount();
     myReporter->resetCounts();
 }
 
 TopLevelReader::HandlerResult
-TerminalSession::myShow(const boost::intrusive_ptr<AST::Statement>& statement)
+DumpSession::myShow(const boost::intrusive_ptr<AST::Statement>& statement)
 {
-    if (myDumpStream != nullptr)
-        statement->dumpAsString(*myDumpStream) << '\n';
+    statement->dumpAsString(myDumpStream) << '\n';
     return TopLevelReader::HandlerResult::ReadOn;
 }
 
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
-                       std::istream& input, std::ostream& out, std::ostream& errorStream)
+                       const std::vector<std::string>& packageList, std::istream& input,
+                       std::ostream& out, std::ostream& errorStream)
 {
-    TerminalSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
-                            errorStream, options.myDump ? &out : nullptr);
+    if (!options.myDump)
+        return TerminalSession(commandLine, input, out, errorStream).run(packageList);
+    DumpSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
+                        errorStream, out);
     for (const std::string& fileName : commandLine.myFileNames)
         session.sourceFile(fileName);
     if (commandLine.myFileNames.empty() || commandLine.myInteractive)

@@ -1,9 +1,11 @@
-// The terminal runner's session: the files named on the command line, then standard input.
+// The terminal runner's session: the packages, the files named on the command line, then
+// standard input, run by one interpreter.
 #ifndef ZARTA_RUNNER_TERMINALSESSION_H
 #define ZARTA_RUNNER_TERMINALSESSION_H
 
 #include "AST.h"
 #include "ErrorReporter.h"
+#include "Interpreter.h"
 #include "ProgramEntry.h"
 #include "TopLevelReader.h"
 
@@ -17,7 +19,8 @@ namespace Zarta {
 // The options of the terminal runner that the program entry does not know.
 struct RunnerOptions
 {
-    // "--dump": write every top-level statement that parses without error to standard output.
+    // "--dump": write every top-level statement that parses without error to standard output,
+    // instead of running it.
     bool myDump = false;
 };
 
@@ -31,17 +34,50 @@ extern const std::string runnerUsage;
 std::vector<std::string> takeRunnerOptions(const std::vector<std::string>& args,
                                            RunnerOptions& options);
 
-// Reads the language from files and standard input, parses it statement by statement and
-// reports every error found in it on an error stream, as the interpreter does before it runs a
-// statement. Statements are parsed, not run; with a dump stream each one that parsed without
-// error is written there as source text, one per line.
+// Runs the language: the package files, each file named on the command line as if its
+// statements were typed one after the other (every statement without an error of its own runs,
+// and the file goes on after every error), then standard input with a prompt before each line.
+// Output goes to out, error reports to errorStream. The interpreter runs on a thread with a
+// stack large enough for the deepest nesting of calls the language allows.
 class TerminalSession
 {
 public:
-    // Reports go to errorStream, warnings up to warningLevel (0 to 3). dumpStream, when not
-    // null, receives the statements; it must outlive the session.
-    TerminalSession(std::int32_t warningLevel, bool warnAboutRemovableFeatures,
-                    std::ostream& errorStream, std::ostream* dumpStream = nullptr);
+    // Reports go to errorStream, warnings up to the command line's warning level. All streams
+    // must outlive the session.
+    TerminalSession(const IDE::CommandLine& commandLine, std::istream& input, std::ostream& out,
+                    std::ostream& errorStream);
+
+    // Loads the packages, runs the files, then standard input when no file was given or the
+    // command line asks for it; stops early after Quit or Ciao. Returns the exit code: 0 when no
+    // error was reported, otherwise 1.
+    int run(const std::vector<std::string>& packageList);
+
+    // The number of errors reported so far.
+    std::int32_t errorCount() const;
+
+private:
+    void myLoadPackages(InterpreterNS::Interpreter& interpreter,
+                        const std::vector<std::string>& packageList);
+    void myRunFile(const std::string& fileName);
+
+    const IDE::CommandLine& myCommandLine;
+    std::ostream& myOut;
+    boost::intrusive_ptr<LexerNS::ErrorReporter> myReporter;
+    boost::intrusive_ptr<InterpreterNS::OutputStreamValue> myOutput;
+    boost::intrusive_ptr<InterpreterNS::Interpreter> myInterpreter;
+};
+
+// Reads the language from files and standard input, parses it statement by statement and
+// reports every error found in it, as the interpreter does before it runs a statement, and
+// writes each statement that parsed without error to a dump stream as source text, one per
+// line. Nothing is run.
+class DumpSession
+{
+public:
+    // Reports go to errorStream, warnings up to warningLevel (0 to 3). dumpStream receives the
+    // statements; it must outlive the session.
+    DumpSession(std::int32_t warningLevel, bool warnAboutRemovableFeatures,
+                std::ostream& errorStream, std::ostream& dumpStream);
 
     // Reads the file named fileName to its end, as a file is sourced: the errors of the whole
     // file are counted together, so that after the first one no statement is dumped any more,
@@ -61,21 +97,22 @@ private:
     // Counts the errors reported since the last call as the session's own, and clears the
     // reporter's counts.
     void myCollectErrors();
-    // The handler of the reader: dumps statement when asked to.
+    // The handler of the reader: dumps statement.
     InterpreterNS::TopLevelReader::HandlerResult
     myShow(const boost::intrusive_ptr<AST::Statement>& statement);
 
     boost::intrusive_ptr<LexerNS::ErrorReporter> myReporter;
     bool myWarnAboutRemovableFeatures;
-    std::ostream* myDumpStream;
+    std::ostream& myDumpStream;
     std::int32_t myErrors = 0; // errors whose counts have been cleared from the reporter
 };
 
-// Runs the session the command line asks for: each file in order, then standard input when no
-// file was given or "--interactive" was. Dumped statements and prompts go to out, reports to
-// errorStream. Returns the exit code: 0 when no error was reported, otherwise 1.
+// Runs the session the command line asks for: with --dump a DumpSession, otherwise a
+// TerminalSession over the packages of packageList. Returns the exit code: 0 when no error was
+// reported, otherwise 1.
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
-                       std::istream& input, std::ostream& out, std::ostream& errorStream);
+                       const std::vector<std::string>& packageList, std::istream& input,
+                       std::ostream& out, std::ostream& errorStream);
 
 } // namespace Zarta
 

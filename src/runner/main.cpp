@@ -23,5 +23,6 @@ int main(int argc, char** argv)
             std::cout << runnerUsage;
         return *exitCode;
     }
-    return runTerminalSession(commandLine, runnerOptions, std::cin, std::cout, std::cerr);
+    return runTerminalSession(commandLine, runnerOptions, packageList, std::cin, std::cout,
+                              std::cerr);
 }

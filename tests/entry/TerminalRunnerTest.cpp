@@ -74,10 +74,10 @@ TEST_F(TerminalRunner, UnreadablePackageDirectoryExitsWithOne)
 TEST_F(TerminalRunner, PromptsForEachLineOfStandardInput)
 {
     // Three lines, then the end of input, which is one more (empty) read; the prompt shows
-    // when a statement is still open.
-    const ProcessResult r = run({"--prompt", ">"}, "X := 1 +\n2;\nY;\n");
+    // when a statement is still open, and a statement runs as soon as it is complete.
+    const ProcessResult r = run({"--prompt", ">"}, "X := 1 +\n2;\nX;\n");
     EXPECT_EQ(r.myExitCode, 0);
-    EXPECT_EQ(r.myOutput, "\n> \n... ; > \n> \n> ");
+    EXPECT_EQ(r.myOutput, "\n> \n... ; > \n> 3\n\n> ");
     EXPECT_EQ(r.myErrorOutput, "");
 }
 
@@ -95,7 +95,7 @@ TEST_F(TerminalRunner, SourcesFilesAndReportsThoseItCannotOpen)
     const std::string absent = (myDir / "absent.zarta5").string();
     const ProcessResult r = run({present, absent});
     EXPECT_EQ(r.myExitCode, 1);
-    EXPECT_EQ(r.myOutput, "");
+    EXPECT_EQ(r.myOutput, "1\n");
     EXPECT_EQ(r.myErrorOutput, "ERROR: Cannot open file \"" + absent + "\" for reading.\n");
 }
 
@@ -103,8 +103,8 @@ TEST_F(TerminalRunner, ReadsStandardInputAfterFilesWhenInteractive)
 {
     const std::string present = (myDir / "present.zarta5").string();
     std::ofstream(present) << "1;\n";
-    EXPECT_EQ(run({present}, "2;\n").myOutput, "");
-    EXPECT_EQ(run({"--interactive", present}, "2;\n").myOutput, "\n# \n# ");
+    EXPECT_EQ(run({present}, "2;\n").myOutput, "1\n");
+    EXPECT_EQ(run({"--interactive", present}, "2;\n").myOutput, "1\n\n# 2\n\n# ");
 }
 
 // The dump of an identifier that the name check has not resolved yet.
@@ -208,7 +208,7 @@ TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
     // As the argument of --prompt it is the prompt suffix.
     const ProcessResult prompt = run({"--prompt", "--dump"}, "1;\n");
     EXPECT_EQ(prompt.myExitCode, 0);
-    EXPECT_EQ(prompt.myOutput, "\n--dump \n--dump ");
+    EXPECT_EQ(prompt.myOutput, "\n--dump 1\n\n--dump ");
     // After the first file name it is a file name.
     const ProcessResult file = run({script, "--dump"});
     EXPECT_EQ(file.myExitCode, 1);
@@ -216,6 +216,75 @@ TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
     EXPECT_EQ(file.myErrorOutput, "ERROR: Cannot open file \"--dump\" for reading.\n");
     // Among the other options, in any place.
     EXPECT_EQ(run({"-w3", "--dump", "-dwz5", script}).myOutput, id("X") + " := 1; \n");
+}
+
+TEST_F(TerminalRunner, ATypedLineStopsReportingAtTheErrorCapAndTheSessionGoesOn)
+{
+    // Each "- -" is an error that ends a typed statement, and the rest of the line would start
+    // another one: a million of them are cut short after the cap.
+    std::string line = "X := ";
+    for (int i = 0; i < 1000000; ++i)
+        line += "- ";
+    const ProcessResult r = run({}, line + "1;\nPrintLn 7;\n");
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, "\n# \n# 7\n\n# ");
+    std::size_t errors = 0;
+    for (std::size_t at = r.myErrorOutput.find("ERROR: "); at != std::string::npos;
+         at = r.myErrorOutput.find("ERROR: ", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 16u);
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Too many errors, bailing out\n"), std::string::npos);
+}
+
+TEST_F(TerminalRunner, RunsProgramsAndGoesOnAfterEveryError)
+{
+    const std::string script = (myDir / "run.zarta5").string();
+    std::ofstream(script) << "X := 1/2 + 1/2; PrintLn X;\n"
+                             "Y := 1/0;\n"
+                             "Define F(N) Return 1/N; EndDefine;\n"
+                             "F(0);\n"
+                             "PrintLn \"after\";\n";
+    const ProcessResult r = run({script});
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, "1\nafter\n");
+    EXPECT_EQ(r.myErrorOutput, "ERROR: Division by zero or by a zero-divisor\n"
+                               "WHERE: at line 2 (column 7) of run.zarta5\n"
+                               "Y := 1/0;\n"
+                               "      ^\n"
+                               "ERROR: Division by zero or by a zero-divisor\n"
+                               "WHERE: at line 3 (column 21) of run.zarta5\n"
+                               "Define F(N) Return 1/N; EndDefine;\n"
+                               "                    ^\n"
+                               "CONTEXT: function F at line 3 of run.zarta5\n"
+                               " called at line 4 of run.zarta5\n");
+    // Quit ends the session before the rest of the file and standard input.
+    std::ofstream(script) << "PrintLn 1; Quit; PrintLn 2;\n";
+    const ProcessResult quit = run({"--interactive", script}, "PrintLn 3;\n");
+    EXPECT_EQ(quit.myExitCode, 0);
+    EXPECT_EQ(quit.myOutput, "1\nBye.\n");
+}
+
+TEST_F(TerminalRunner, LoadsThePackagesBeforeTheFilesAndSaysWhenOneFails)
+{
+    // Packages load in the order of the scan; the definitions of one are there for the rest.
+    std::ofstream(myDir / "packages" / "a.zpkg5") << "Define Twice(X) Return 2 * X; EndDefine;\n";
+    const std::string script = (myDir / "s.zarta5").string();
+    std::ofstream(script) << "PrintLn Twice(21);\n";
+    const std::string a = (myDir / "packages" / "a.zpkg5").string();
+    const ProcessResult loaded = run({script});
+    EXPECT_EQ(loaded.myExitCode, 0) << loaded.myErrorOutput;
+    EXPECT_EQ(loaded.myOutput, "Loading package: " + a + "\n42\n");
+
+    std::ofstream(myDir / "packages" / "a.zpkg5") << "X := 1/0;\n";
+    const ProcessResult failed = run({script});
+    EXPECT_EQ(failed.myExitCode, 1);
+    EXPECT_EQ(failed.myOutput, "Loading package: " + a +
+                                   "\nGot 1 error(s) and 0 warning(s).\n\n\nPackage auto-loading "
+                                   "has failed!\nThe system may respond erratically\n");
+    EXPECT_NE(failed.myErrorOutput.find("ERROR: Division by zero"), std::string::npos);
+    EXPECT_NE(failed.myErrorOutput.find("ERROR: Cannot find a variable named \"Twice\""),
+              std::string::npos)
+        << "the files still run";
 }
 
 TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)

@@ -37,6 +37,8 @@ class RecordingStream : public OutputStreamValue
 public:
     RecordingStream() : OutputStreamValue(true) {}
 
+    using OutputStreamValue::print;
+
     boost::intrusive_ptr<OutputStreamValue> print(const std::string& text) override
     {
         prints.push_back(text);

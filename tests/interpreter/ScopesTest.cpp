@@ -47,6 +47,8 @@ class RecordingStream : public InterpreterNS::OutputStreamValue
 public:
     RecordingStream() : OutputStreamValue(false) {}
 
+    using OutputStreamValue::print;
+
     boost::intrusive_ptr<OutputStreamValue> print(const std::string& text) override
     {
         calls.push_back("print:" + text);

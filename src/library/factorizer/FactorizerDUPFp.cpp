@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -25,6 +27,11 @@ using DUPFFHolder = std::unique_ptr<DUPFF, DUPFFDeleter>;
 [[noreturn]] void DestTooSmall(const char* where)
 {
     ZARTA_FACTORIZER_FAIL(FactorizerErr::DestTooSmall, ERR::BadArraySize, where);
+}
+
+[[noreturn]] void OutOfMemory(const char* where)
+{
+    ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", where);
 }
 
 void CheckFits(const DUPFF* dst, std::int64_t deg, const char* where)
@@ -68,19 +75,40 @@ void ScaledRangeAdd(FFelem* dst, const FFelem* src, std::int32_t count, FFelem a
     }
 }
 
-// f = f mod g with g of positive or zero degree; f and g are distinct records.
+// f = f mod g with g of positive or zero degree; f and g are distinct records.  The running
+// remainder is kept in 64-bit words and reduced only where a quotient coefficient is read and at
+// the end: each word receives at most deg f + 1 products below 2^31, so it stays below 2^56.
 void ReduceBy(DUPFF* f, const DUPFF* g)
 {
     const std::int32_t dg = g->myDeg;
+    if (f->myDeg < dg)
+        return;
     const FFelem lcInv = FFdiv(1, g->myCoeffs[dg]);
-    const FFelem p = CurrentFF.myPrime;
-    while (f->myDeg >= dg) {
-        const FFelem t = MulNoCheck(f->myCoeffs[f->myDeg], lcInv);
-        // t is not 0: the leading coefficient of f is not.
-        ScaledRangeAdd(f->myCoeffs + (f->myDeg - dg), g->myCoeffs, dg, p - t);
-        f->myCoeffs[f->myDeg] = 0; // cancelled by construction
-        LowerDegree(f);
+    if (dg == 0) {
+        f->myDeg = -1;
+        return;
     }
+    const std::uint64_t p = CurrentFF.myPrime;
+    const WordReducer reduce(CurrentFF.myPrime);
+    thread_local std::vector<std::uint64_t> work;
+    work.assign(f->myCoeffs, f->myCoeffs + (f->myDeg + 1));
+    const FFelem* gc = g->myCoeffs;
+    for (std::int32_t i = f->myDeg; i >= dg; --i) {
+        const FFelem t = reduce(work[static_cast<std::size_t>(i)]);
+        if (t == 0)
+            continue;
+        const std::uint64_t m = p - MulNoCheck(t, lcInv);
+        std::uint64_t* w = work.data() + (i - dg);
+        for (std::int32_t j = 0; j < dg; ++j)
+            w[j] += m * gc[j];
+    }
+    std::int32_t deg = -1;
+    for (std::int32_t j = 0; j < dg; ++j) {
+        f->myCoeffs[j] = reduce(work[static_cast<std::size_t>(j)]);
+        if (f->myCoeffs[j] != 0)
+            deg = j;
+    }
+    f->myDeg = deg;
 }
 
 } // namespace
@@ -89,13 +117,16 @@ DUPFF* DUPFFnew(std::int32_t maxdeg)
 {
     if (maxdeg > DUPFFMaxCapacity)
         ZARTA_THROW(ERR::ArgTooBig, "DUPFFnew");
-    auto f = new DUPFF{maxdeg, -1, nullptr};
+    FFelem* coeffs = nullptr;
     if (maxdeg >= 0) {
-        f->myCoeffs = new (std::nothrow) FFelem[static_cast<std::size_t>(maxdeg) + 1]();
-        if (f->myCoeffs == nullptr) {
-            delete f;
-            ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPFFnew");
-        }
+        coeffs = new (std::nothrow) FFelem[static_cast<std::size_t>(maxdeg) + 1]();
+        if (coeffs == nullptr)
+            OutOfMemory("DUPFFnew");
+    }
+    DUPFF* f = new (std::nothrow) DUPFF{maxdeg, -1, coeffs};
+    if (f == nullptr) {
+        delete[] coeffs;
+        OutOfMemory("DUPFFnew");
     }
     return f;
 }
@@ -203,27 +234,19 @@ void DUPFFmul3(DUPFF* h, const DUPFF* f, const DUPFF* g)
     const std::int32_t dg = g->myDeg;
     CheckFits(h, std::int64_t{df} + dg, "DUPFFmul3");
     const std::int32_t e = df + dg;
-    const FFelem p = CurrentFF.myPrime;
-    const std::uint32_t reduction = CurrentFF.myReductionMultiple;
-    std::uint32_t block = CurrentFF.myDelayedProducts;
-    if (block >= static_cast<std::uint32_t>(df) || block >= static_cast<std::uint32_t>(dg))
-        block = 0; // unlimited: one term too many still fits below 2^32
-    // From the top down: h[i] is written after every f[j], g[j] with j <= i has been read, so h
-    // may share its record with f or g.
+    const std::uint64_t p = CurrentFF.myPrime;
+    // Each coefficient is a sum of at most 2^24 products below 2^31: a 64-bit accumulator needs
+    // no reduction before the end.  From the top down: h[i] is written after every f[j], g[j]
+    // with j <= i has been read, so h may share its record with f or g.
+    const FFelem* fc = f->myCoeffs;
+    const FFelem* gc = g->myCoeffs;
     for (std::int32_t i = e; i >= 0; --i) {
         const std::int32_t lo = std::max(0, i - dg);
         const std::int32_t hi = std::min(i, df);
-        std::uint32_t acc = 0;
-        std::uint32_t count = 0;
-        for (std::int32_t j = lo; j <= hi; ++j) {
-            acc += f->myCoeffs[j] * g->myCoeffs[i - j];
-            if (block != 0 && ++count == block) {
-                if (acc >= reduction)
-                    acc -= reduction;
-                count = 0;
-            }
-        }
-        h->myCoeffs[i] = acc % p;
+        std::uint64_t acc = 0;
+        for (std::int32_t j = lo; j <= hi; ++j)
+            acc += std::uint64_t{fc[j]} * gc[i - j];
+        h->myCoeffs[i] = static_cast<FFelem>(acc % p);
     }
     h->myDeg = e;
 }
@@ -318,7 +341,9 @@ void DUPFFdiv4(DUPFF* q, DUPFF* r, const DUPFF* n, const DUPFF* d)
     std::unique_ptr<FFelem[]> fresh;
     FFelem* work = r->myCoeffs;
     if (!inPlace) {
-        fresh.reset(new FFelem[static_cast<std::size_t>(dn) + 1]);
+        fresh.reset(new (std::nothrow) FFelem[static_cast<std::size_t>(dn) + 1]);
+        if (fresh == nullptr)
+            OutOfMemory("DUPFFdiv4");
         work = fresh.get();
     }
     if (work != n->myCoeffs)
@@ -394,6 +419,56 @@ void DUPFFtoDUPZ2(DUPZ* dst, const DUPFF* f)
     for (std::int32_t i = 0; i <= f->myDeg; ++i)
         mpz_set_ui(dst->myCoeffs[i], f->myCoeffs[i]);
     dst->myDeg = f->myDeg;
+}
+
+DUPFF* DMPZevalDUPFF(const DMPZnode* F, std::int32_t v, const FFelem* vals)
+{
+    if (v < 0 || v >= NVARS)
+        ZARTA_THROW(ERR::BadIndetIndex, "DMPZevalDUPFF");
+    for (std::int32_t i = 0; i < NVARS; ++i)
+        if (i != v && vals[i] >= CurrentFF.myPrime)
+            ZARTA_THROW(ERR::BadArg, "DMPZevalDUPFF");
+    const DMPZexp d = DMPZdeg(F, v);
+    if (d > DUPFFMaxCapacity)
+        ZARTA_THROW(ERR::ArgTooBig, "DMPZevalDUPFF");
+    DUPFFHolder result(DUPFFnew(d));
+    FFelem* coeffs = result->myCoeffs;
+    for (const DMPZnode* t = F; t != nullptr; t = t->myNext) {
+        FFelem c = static_cast<FFelem>(mpz_fdiv_ui(t->myCoeff, CurrentFF.myPrime));
+        for (std::int32_t i = 0; i < NVARS && c != 0; ++i)
+            if (i != v && t->myExps[i] != 0)
+                c = MulNoCheck(c, FFpower(vals[i], t->myExps[i]));
+        if (c != 0)
+            coeffs[t->myExps[v]] = FFadd(coeffs[t->myExps[v]], c);
+    }
+    result->myDeg = d;
+    LowerDegree(result.get());
+    return result.release();
+}
+
+DUPZ* DMPZevalDUPZ(const DMPZnode* F, std::int32_t v, const DMPZval* vals)
+{
+    if (v < 0 || v >= NVARS)
+        ZARTA_THROW(ERR::BadIndetIndex, "DMPZevalDUPZ");
+    const DMPZexp d = DMPZdeg(F, v);
+    if (d > DUPZMaxCapacity)
+        ZARTA_THROW(ERR::ArgTooBig, "DMPZevalDUPZ");
+    const DMPZPowerTable powers(F, vals, nullptr, v);
+    DUPZ* result = DUPZnew(F == nullptr ? -1 : d);
+    mpz_t c;
+    mpz_init(c);
+    for (const DMPZnode* t = F; t != nullptr; t = t->myNext) {
+        mpz_set(c, t->myCoeff);
+        for (std::int32_t i = 0; i < NVARS && mpz_sgn(c) != 0; ++i)
+            if (i != v && t->myExps[i] != 0)
+                mpz_mul(c, c, powers.myPower(i, t->myExps[i]));
+        mpz_add(result->myCoeffs[t->myExps[v]], result->myCoeffs[t->myExps[v]], c);
+    }
+    mpz_clear(c);
+    result->myDeg = result->myMaxDeg;
+    while (result->myDeg >= 0 && mpz_sgn(result->myCoeffs[result->myDeg]) == 0)
+        --result->myDeg;
+    return result;
 }
 
 namespace {
@@ -490,7 +565,12 @@ DUPFFlist MergeByDegree(DUPFFlist first, DUPFFlist second) noexcept
 
 DUPFFlist DUPFFlist_node(DUPFF* poly, std::int32_t multiplicity)
 {
-    return new DUPFFlistNode{poly, multiplicity, nullptr};
+    DUPFFlist node = new (std::nothrow) DUPFFlistNode{poly, multiplicity, nullptr};
+    if (node == nullptr) {
+        DUPFFfree(poly);
+        OutOfMemory("DUPFFlist_node");
+    }
+    return node;
 }
 
 DUPFFlist DUPFFlist_append(DUPFFlist list1, DUPFFlist list2) noexcept
@@ -532,7 +612,12 @@ DUPFFlist DUPFFlist_sort(DUPFFlist list) noexcept
 
 DUPZlist DUPZlist_node(DUPZ* poly, std::int32_t multiplicity)
 {
-    return new DUPZlistNode{poly, multiplicity, nullptr};
+    DUPZlist node = new (std::nothrow) DUPZlistNode{poly, multiplicity, nullptr};
+    if (node == nullptr) {
+        DUPZfree(poly);
+        OutOfMemory("DUPZlist_node");
+    }
+    return node;
 }
 
 DUPZlist DUPZlist_append(DUPZlist list1, DUPZlist list2) noexcept

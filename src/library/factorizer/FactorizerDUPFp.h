@@ -3,6 +3,7 @@
 #ifndef ZARTA_FACTORIZERDUPFP_H
 #define ZARTA_FACTORIZERDUPFP_H
 
+#include "FactorizerDMPZ.h"
 #include "FactorizerDUPZZ.h"
 #include "FactorizerFp.h"
 
@@ -74,6 +75,16 @@ void DUPZtoDUPFF2(DUPFF* dst, const DUPZ* f);
 DUPZ* DUPFFtoDUPZ(const DUPFF* f);
 void DUPFFtoDUPZ2(DUPZ* dst, const DUPFF* f);
 
+// A new DUPFF in variable v of the DMPZ F with every other variable i replaced by the residue
+// vals[i] (vals[v] is not read) and the coefficients reduced modulo the current prime; its
+// capacity is the degree of F in v.  ERR::BadIndetIndex for v outside 0..NVARS-1; ERR::BadArg
+// for a value that is not a residue.  Where "DMPZevalDUPFF".
+DUPFF* DMPZevalDUPFF(const DMPZnode* F, std::int32_t v, const FFelem* vals);
+// A new DUPZ in variable v of F with every other variable i replaced by vals[i] (vals[v] is not
+// read); its capacity is the degree of F in v (the zero polynomial of capacity -1 for F = 0).
+// ERR::BadIndetIndex (where "DMPZevalDUPZ") for v outside 0..NVARS-1.
+DUPZ* DMPZevalDUPZ(const DMPZnode* F, std::int32_t v, const DMPZval* vals);
+
 // Combines one coefficient x, known modulo m and lying in the symmetric range modulo m, with its
 // residue r modulo the prime p of the current field: x becomes the representative of the combined
 // class modulo m*p in the symmetric range (for m = 1 the symmetric residue of r).  Returns whether
@@ -104,7 +115,7 @@ struct DUPZlistNode
 };
 using DUPZlist = DUPZlistNode*;
 
-// A new one-node list that takes over poly.
+// A new one-node list that takes over poly (also when an error is raised).
 DUPFFlist DUPFFlist_node(DUPFF* poly, std::int32_t multiplicity);
 // Hangs list2 behind the last node of list1 and returns the head (list2 when list1 is empty).
 DUPFFlist DUPFFlist_append(DUPFFlist list1, DUPFFlist list2) noexcept;

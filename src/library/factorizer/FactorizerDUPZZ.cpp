@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -239,30 +240,57 @@ DUPZ* PrimitiveGcd(DUPZ* p, DUPZ* q, bool& reversed)
 
 } // namespace
 
-DUPZ* DUPZnew(std::int32_t maxdeg)
+namespace {
+
+// A new array of maxdeg + 1 zero integers, null for maxdeg < 0.
+mpz_t* NewCoeffArray(std::int32_t maxdeg, const char* where)
 {
     if (maxdeg > DUPZMaxCapacity)
-        ZARTA_THROW(ERR::ArgTooBig, "DUPZnew");
-    auto f = new DUPZ{maxdeg, -1, nullptr};
-    if (maxdeg >= 0) {
-        f->myCoeffs = new (std::nothrow) mpz_t[static_cast<std::size_t>(maxdeg) + 1];
-        if (f->myCoeffs == nullptr) {
-            delete f;
-            ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPZnew");
-        }
-        for (std::int32_t i = 0; i <= maxdeg; ++i)
-            mpz_init(f->myCoeffs[i]);
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    if (maxdeg < 0)
+        return nullptr;
+    mpz_t* coeffs = new (std::nothrow) mpz_t[static_cast<std::size_t>(maxdeg) + 1];
+    if (coeffs == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", where);
+    for (std::int32_t i = 0; i <= maxdeg; ++i)
+        mpz_init(coeffs[i]);
+    return coeffs;
+}
+
+void FreeCoeffArray(mpz_t* coeffs, std::int32_t maxdeg) noexcept
+{
+    for (std::int32_t i = 0; i <= maxdeg; ++i)
+        mpz_clear(coeffs[i]);
+    delete[] coeffs;
+}
+
+} // namespace
+
+DUPZ* DUPZnew(std::int32_t maxdeg)
+{
+    mpz_t* coeffs = NewCoeffArray(maxdeg, "DUPZnew");
+    DUPZ* f = new (std::nothrow) DUPZ{maxdeg, -1, coeffs};
+    if (f == nullptr) {
+        FreeCoeffArray(coeffs, maxdeg);
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPZnew");
     }
     return f;
+}
+
+void DUPZinit(DUPZ* f, std::int32_t maxdeg)
+{
+    mpz_t* coeffs = NewCoeffArray(maxdeg, "DUPZinit");
+    FreeCoeffArray(f->myCoeffs, f->myMaxDeg);
+    f->myMaxDeg = maxdeg;
+    f->myDeg = -1;
+    f->myCoeffs = coeffs;
 }
 
 void DUPZfree(DUPZ* f) noexcept
 {
     if (f == nullptr)
         return;
-    for (std::int32_t i = 0; i <= f->myMaxDeg; ++i)
-        mpz_clear(f->myCoeffs[i]);
-    delete[] f->myCoeffs;
+    FreeCoeffArray(f->myCoeffs, f->myMaxDeg);
     delete f;
 }
 
@@ -357,6 +385,108 @@ DUPZ* DUPZmul(const DUPZ* f, const DUPZ* g)
     return h.release();
 }
 
+namespace {
+
+// Products of at least this many coefficient pairs, with both degrees at least this one, are
+// taken by Kronecker substitution: one product of big integers instead of many small ones.
+constexpr std::int64_t KroneckerPairs = 400;
+constexpr std::int32_t KroneckerMinDeg = 8;
+
+std::size_t MaxBits(const DUPZ* f) noexcept
+{
+    std::size_t bits = 0;
+    for (std::int32_t i = 0; i <= f->myDeg; ++i)
+        if (mpz_sgn(f->myCoeffs[i]) != 0)
+            bits = std::max(bits, mpz_sizeinbase(f->myCoeffs[i], 2));
+    return bits;
+}
+
+// N = sum of f_i 2^(k i): the positive and the negative coefficients are laid into the k-bit
+// slots of two limb arrays (they do not overlap, since |f_i| < 2^k), whose difference is N.
+void Pack(mpz_ptr N, const DUPZ* f, std::size_t k)
+{
+    const std::size_t limbBits = sizeof(mp_limb_t) * 8;
+    const std::size_t size = (k * (static_cast<std::size_t>(f->myDeg) + 1)) / limbBits + 2;
+    std::vector<mp_limb_t> parts[2] = {std::vector<mp_limb_t>(size, 0),
+                                       std::vector<mp_limb_t>(size, 0)};
+    for (std::int32_t i = 0; i <= f->myDeg; ++i) {
+        mpz_srcptr c = f->myCoeffs[i];
+        if (mpz_sgn(c) == 0)
+            continue;
+        std::vector<mp_limb_t>& target = parts[mpz_sgn(c) > 0 ? 0 : 1];
+        const std::size_t bit = k * static_cast<std::size_t>(i);
+        const std::size_t first = bit / limbBits;
+        const unsigned shift = static_cast<unsigned>(bit % limbBits);
+        const mp_limb_t* limbs = mpz_limbs_read(c);
+        const std::size_t n = mpz_size(c);
+        for (std::size_t j = 0; j < n; ++j) {
+            target[first + j] |= limbs[j] << shift;
+            if (shift != 0)
+                target[first + j + 1] |= limbs[j] >> (limbBits - shift);
+        }
+    }
+    TmpInt negative;
+    mpz_import(N, size, -1, sizeof(mp_limb_t), 0, 0, parts[0].data());
+    mpz_import(negative.get(), size, -1, sizeof(mp_limb_t), 0, 0, parts[1].data());
+    mpz_sub(N, N, negative.get());
+}
+
+// The coefficients 0..e of h from H = sum of h_i 2^(k i) with |h_i| < 2^(k-2): the k-bit slots
+// of |H| read as signed digits (a slot of 2^(k-1) or more borrows from the next), with the sign
+// of H.
+void Unpack(DUPZ* h, mpz_srcptr H, std::size_t k, std::int32_t e)
+{
+    const std::size_t limbBits = sizeof(mp_limb_t) * 8;
+    const int sign = mpz_sgn(H);
+    const mp_limb_t* limbs = mpz_limbs_read(H);
+    const std::size_t size = mpz_size(H);
+    TmpInt half, full, slot;
+    mpz_setbit(half.get(), static_cast<mp_bitcnt_t>(k - 1));
+    mpz_setbit(full.get(), static_cast<mp_bitcnt_t>(k));
+    bool borrow = false;
+    for (std::int32_t i = 0; i <= e; ++i) {
+        const std::size_t bit = k * static_cast<std::size_t>(i);
+        const std::size_t first = bit / limbBits;
+        mpz_ptr c = h->myCoeffs[i];
+        if (first >= size) {
+            mpz_set_ui(slot.get(), 0);
+        } else {
+            const std::size_t count = std::min(size - first, k / limbBits + 2);
+            mpz_import(slot.get(), count, -1, sizeof(mp_limb_t), 0, 0, limbs + first);
+            mpz_fdiv_q_2exp(slot.get(), slot.get(), static_cast<mp_bitcnt_t>(bit % limbBits));
+            mpz_fdiv_r_2exp(slot.get(), slot.get(), static_cast<mp_bitcnt_t>(k));
+        }
+        if (borrow)
+            mpz_add_ui(slot.get(), slot.get(), 1);
+        borrow = mpz_cmp(slot.get(), half.get()) >= 0;
+        if (borrow)
+            mpz_sub(slot.get(), slot.get(), full.get());
+        if (sign < 0)
+            mpz_neg(c, slot.get());
+        else
+            mpz_set(c, slot.get());
+    }
+}
+
+// h = f*g by Kronecker substitution; h is distinct from f and g and can hold the product.
+void KroneckerMul(DUPZ* h, const DUPZ* f, const DUPZ* g)
+{
+    const std::int32_t terms = std::min(f->myDeg, g->myDeg) + 1;
+    std::size_t termBits = 0;
+    while ((std::int64_t{1} << termBits) < terms)
+        ++termBits;
+    const std::size_t k = MaxBits(f) + MaxBits(g) + termBits + 2;
+    TmpInt F, G;
+    Pack(F.get(), f, k);
+    Pack(G.get(), g, k);
+    mpz_mul(F.get(), F.get(), G.get());
+    const std::int32_t e = f->myDeg + g->myDeg;
+    Unpack(h, F.get(), k, e);
+    h->myDeg = e;
+}
+
+} // namespace
+
 void DUPZmul3(DUPZ* h, const DUPZ* f, const DUPZ* g)
 {
     if (f->myDeg < 0 || g->myDeg < 0) {
@@ -378,6 +508,11 @@ void DUPZmul3(DUPZ* h, const DUPZ* f, const DUPZ* g)
             gCopy.reset(DUPZcopy(g));
             g = gCopy.get();
         }
+    }
+    if (std::min(f->myDeg, g->myDeg) >= KroneckerMinDeg &&
+        (std::int64_t{f->myDeg} + 1) * (std::int64_t{g->myDeg} + 1) >= KroneckerPairs) {
+        KroneckerMul(h, f, g);
+        return;
     }
     for (std::int32_t i = 0; i <= e; ++i)
         mpz_set_ui(h->myCoeffs[i], 0);

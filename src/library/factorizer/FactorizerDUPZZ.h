@@ -33,6 +33,10 @@ inline constexpr std::int32_t DUPZMaxCapacity = (1 << 24) - 1;
 
 // A new zero polynomial of capacity maxdeg (no array for maxdeg < 0).  Where "DUPZnew".
 DUPZ* DUPZnew(std::int32_t maxdeg);
+// Gives the valid record f a new zero array of capacity maxdeg (none for maxdeg < 0), releasing
+// its old one: f becomes the zero polynomial of that capacity.  On an error f is unchanged.
+// Where "DUPZinit".
+void DUPZinit(DUPZ* f, std::int32_t maxdeg);
 // Releases f (nothing for null).
 void DUPZfree(DUPZ* f) noexcept;
 // A new copy of f of capacity deg f.

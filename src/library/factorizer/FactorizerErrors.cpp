@@ -30,6 +30,7 @@ constexpr std::array<const char*, 16> Messages = {
 
 // Process-wide and unguarded: the kernels run on one thread, one computation at a time.
 int LastErrorNumber = 0;
+std::uint64_t ReportCount = 0;
 // Reports are printed while this is non-zero; nothing changes it.
 const int PrintFlag = 1;
 
@@ -45,6 +46,7 @@ const char* FactorizerErrorMessage(int number) noexcept
 void FactorizerError(int number) noexcept
 {
     LastErrorNumber = number;
+    ++ReportCount;
     if (PrintFlag == 0)
         return;
     // NB number 0 has a message but is still reported as unknown: it is not a failure.
@@ -57,6 +59,11 @@ void FactorizerError(int number) noexcept
 int FactorizerLastError() noexcept
 {
     return LastErrorNumber;
+}
+
+std::uint64_t FactorizerErrorCount() noexcept
+{
+    return ReportCount;
 }
 
 } // namespace FactorizerNS

@@ -4,6 +4,8 @@
 
 #include "Zarta/error.h"
 
+#include <cstdint>
+
 namespace Zarta {
 namespace FactorizerNS {
 
@@ -37,6 +39,10 @@ void FactorizerError(int number) noexcept;
 
 // The number passed to the most recent FactorizerError (0 before the first).
 int FactorizerLastError() noexcept;
+
+// The number of reports made so far, so that a caller can tell whether a kernel reported a
+// failure during a computation.
+std::uint64_t FactorizerErrorCount() noexcept;
 
 } // namespace FactorizerNS
 } // namespace Zarta

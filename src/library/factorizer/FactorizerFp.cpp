@@ -283,7 +283,10 @@ std::uint32_t PrimitiveRoot(std::uint32_t p) noexcept
 PrimeSeq* PrimeSeqCtor()
 {
     const std::uint32_t start = NextSmallPrime(PrimeSeqOrigin);
-    return new PrimeSeq{start, start};
+    PrimeSeq* s = new (std::nothrow) PrimeSeq{start, start};
+    if (s == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "PrimeSeqCtor");
+    return s;
 }
 
 std::uint32_t PrimeSeqNext(PrimeSeq* s) noexcept

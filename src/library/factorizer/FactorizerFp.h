@@ -36,6 +36,32 @@ struct FF
 // record).  Before any selection, and after the current record is freed, it is Z/2Z.
 extern FF CurrentFF;
 
+// Reduction of 64-bit words modulo the current prime by a precomputed reciprocal (Barrett):
+// the same residues as %, without a hardware division in the inner loops of the kernels.
+class WordReducer
+{
+    // NB the 128-bit type is a compiler extension (of GCC and Clang), marked so for -Wpedantic.
+    __extension__ typedef unsigned __int128 Wide;
+
+public:
+    explicit WordReducer(std::uint32_t p) noexcept : myPrime(p), myReciprocal(~std::uint64_t{0} / p)
+    {}
+    std::uint32_t operator()(std::uint64_t x) const noexcept
+    {
+        const std::uint64_t q =
+            static_cast<std::uint64_t>((static_cast<Wide>(x) * myReciprocal) >> 64);
+        std::uint64_t r = x - q * myPrime;
+        // q is at most two below the true quotient.
+        while (r >= myPrime)
+            r -= myPrime;
+        return static_cast<std::uint32_t>(r);
+    }
+
+private:
+    std::uint64_t myPrime;
+    std::uint64_t myReciprocal;
+};
+
 // A new field record for the prime p (2 allowed).  Reports failure 2 and raises
 // ERR::BadSmallFpChar (where "FFctor") when p is not a prime or is above 46341; reports failure 3
 // and raises ERR::nonstandard "memory space exhausted" when the tables cannot be allocated.

@@ -140,6 +140,19 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
         LowerDegree(v.get());
         if (v->myDeg < 1)
             continue; // a constant separates nothing
+        // v mod F is the same for the four shifts: (v + t) mod F = (v mod F) + t.  It is
+        // recomputed only for the factors that a split has replaced.
+        std::vector<std::pair<const DUPFF*, DUPFFHolder>> residues;
+        auto residueOf = [&](const DUPFF* F) -> const DUPFF* {
+            for (auto& entry : residues)
+                if (entry.first == F)
+                    return entry.second.get();
+            DUPFFHolder r(DUPFFnew(n - 1));
+            DUPFFcopy2(r.get(), v.get());
+            DUPFFrem2(r.get(), F);
+            residues.emplace_back(F, std::move(r));
+            return residues.back().second.get();
+        };
         for (FFelem t = 0; t < 4 && found < k; ++t) {
             ListHolder fresh;
             for (DUPFFlist node = list.get(); node != nullptr && found < k; node = node->myNext) {
@@ -147,9 +160,9 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
                 if (F->myDeg <= 1)
                     continue;
                 DUPFFHolder s(DUPFFnew(n - 1));
-                DUPFFcopy2(s.get(), v.get());
+                DUPFFcopy2(s.get(), residueOf(F));
                 AddConstant(s.get(), t % p);
-                DUPFFrem2(s.get(), F);
+                // Adding t to the constant term keeps s reduced modulo F of positive degree.
                 DUPFFHolder r(DUPFFnew(F->myDeg - 1));
                 if (p == 2)
                     DUPFFcopy2(r.get(), s.get());
@@ -165,6 +178,10 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
                 DUPFFHolder q(Quotient(F, h.get()));
                 AppendTo(fresh, DUPFFlist_node(h.get(), 1));
                 h.release();
+                // NB F is freed: its address may come back for another polynomial.
+                residues.erase(std::remove_if(residues.begin(), residues.end(),
+                                              [F](const auto& entry) { return entry.first == F; }),
+                               residues.end());
                 DUPFFfree(node->myPoly);
                 node->myPoly = q.release();
                 ++found;
@@ -266,21 +283,60 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
     std::unique_ptr<FFelem[]> matrix(new (std::nothrow) FFelem[size * size]());
     if (matrix == nullptr)
         ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPFFberlekamp");
-    DUPFFHolder x(DUPFFnew(1));
-    x->myCoeffs[1] = 1;
-    x->myDeg = 1;
-    DUPFFHolder r(DUPFFnew(n - 1));
-    DUPFFexpt3mod(r.get(), x.get(), p, f);
-    DUPFFHolder s(DUPFFnew(2 * n - 2));
-    s->myCoeffs[0] = 1;
-    s->myDeg = 0;
-    for (std::int32_t i = 1; i < n; ++i) {
-        DUPFFmul3mod(s.get(), s.get(), r.get(), f);
-        const std::size_t col = static_cast<std::size_t>(i);
-        for (std::int32_t j = 0; j <= s->myDeg; ++j)
-            matrix[static_cast<std::size_t>(j) * size + col] = s->myCoeffs[j];
-        FFelem& diag = matrix[col * size + col];
-        diag = diag == 0 ? p - 1 : diag - 1;
+    if (p < static_cast<FFelem>(n)) {
+        // Column i from column i - 1 by p multiplications by x modulo f, each a shift and one
+        // subtraction of a multiple of the monic f: p*n steps per column instead of a product.
+        // The entries stay unreduced within a column (at most p products below 2^31 each, so
+        // below 2^47).
+        std::vector<FFelem> monic(f->myCoeffs, f->myCoeffs + n);
+        const FFelem lcInv = FFdiv(1, f->myCoeffs[n]);
+        for (FFelem& c : monic)
+            c = MulNoCheck(c, lcInv);
+        // The column lives in a window of a longer buffer: a multiplication by x moves the
+        // window down by one word instead of moving the words.
+        const WordReducer reduce(p);
+        const std::size_t shifts = static_cast<std::size_t>(p);
+        std::vector<std::uint64_t> buffer(size + shifts, 0);
+        buffer[shifts] = 1;
+        for (std::int32_t i = 1; i < n; ++i) {
+            std::uint64_t* s = buffer.data() + shifts;
+            for (std::size_t step = 0; step < shifts; ++step) {
+                const std::uint64_t top = reduce(s[size - 1]);
+                --s;
+                s[0] = 0;
+                if (top == 0)
+                    continue;
+                const std::uint64_t m = p - top;
+                for (std::size_t j = 0; j < size; ++j)
+                    s[j] += m * monic[j];
+            }
+            // Back to the top of the buffer; downwards, since the two ranges overlap.
+            const std::size_t col = static_cast<std::size_t>(i);
+            for (std::size_t j = size; j-- > 0;) {
+                const FFelem r = reduce(s[j]);
+                buffer[shifts + j] = r;
+                matrix[j * size + col] = r;
+            }
+            FFelem& diag = matrix[col * size + col];
+            diag = diag == 0 ? p - 1 : diag - 1;
+        }
+    } else {
+        DUPFFHolder x(DUPFFnew(1));
+        x->myCoeffs[1] = 1;
+        x->myDeg = 1;
+        DUPFFHolder r(DUPFFnew(n - 1));
+        DUPFFexpt3mod(r.get(), x.get(), p, f);
+        DUPFFHolder s(DUPFFnew(2 * n - 2));
+        s->myCoeffs[0] = 1;
+        s->myDeg = 0;
+        for (std::int32_t i = 1; i < n; ++i) {
+            DUPFFmul3mod(s.get(), s.get(), r.get(), f);
+            const std::size_t col = static_cast<std::size_t>(i);
+            for (std::int32_t j = 0; j <= s->myDeg; ++j)
+                matrix[static_cast<std::size_t>(j) * size + col] = s->myCoeffs[j];
+            FFelem& diag = matrix[col * size + col];
+            diag = diag == 0 ? p - 1 : diag - 1;
+        }
     }
     FFelem* rawBasis = nullptr;
     const std::int32_t k = FFkernel(&rawBasis, n, n, matrix.get());

@@ -184,6 +184,42 @@ TEST(FactorizerDUPZZ, ProductsWithAliasing)
     EXPECT_EQ(DUPZdeg(tiny.get()), -1);
 }
 
+TEST(FactorizerDUPZZ, LargeProductsAgreeWithTheSchoolbookProduct)
+{
+    // Degrees and sizes on both sides of the switch to one big-integer product, with mixed signs,
+    // zero coefficients and aliasing.
+    std::mt19937_64 gen(31);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const std::int32_t df = static_cast<std::int32_t>(gen() % 70);
+        const std::int32_t dg = static_cast<std::int32_t>(gen() % 70);
+        Poly f = RandomPoly(gen, df, 1 + static_cast<int>(gen() % 300));
+        Poly g = RandomPoly(gen, dg, 1 + static_cast<int>(gen() % 300));
+        if (round % 4 == 0)
+            for (std::int32_t i = 0; i < df; i += 2)
+                mpz_set_ui(f->myCoeffs[i], 0);
+        std::vector<ZZ> expected(static_cast<std::size_t>(df + dg) + 1, ZZ(0));
+        for (std::int32_t i = 0; i <= df; ++i)
+            for (std::int32_t j = 0; j <= dg; ++j)
+                expected[static_cast<std::size_t>(i + j)] +=
+                    ZZ(CopyFromMPZ(), f->myCoeffs[i]) * ZZ(CopyFromMPZ(), g->myCoeffs[j]);
+        Poly h = Mul(f.get(), g.get());
+        ExpectPoly(h.get(), Coeffs(expected.begin(), expected.end()));
+        if (round % 5 == 0) {
+            // f = f*f in place.
+            std::vector<ZZ> square(static_cast<std::size_t>(2 * df) + 1, ZZ(0));
+            for (std::int32_t i = 0; i <= df; ++i)
+                for (std::int32_t j = 0; j <= df; ++j)
+                    square[static_cast<std::size_t>(i + j)] +=
+                        ZZ(CopyFromMPZ(), f->myCoeffs[i]) * ZZ(CopyFromMPZ(), f->myCoeffs[j]);
+            Poly wide(DUPZnew(2 * df));
+            DUPZcopy2(wide.get(), f.get());
+            DUPZsquare(wide.get());
+            ExpectPoly(wide.get(), Coeffs(square.begin(), square.end()));
+        }
+    }
+}
+
 TEST(FactorizerDUPZZ, ScalarsAndModularReduction)
 {
     Poly f = P({7, -7, 3});
@@ -255,6 +291,8 @@ TEST(FactorizerDUPZZ, ShiftsKnownAnswers)
         ExpectError([&] { DUPZshift_add(a.get(), b.get(), 4, mpzref(ZZ(1))); }, ERR::BadArraySize,
                     "DUPZshift_add");
     });
+    // A result that does not fit is reported as failure 4, not dropped silently.
+    EXPECT_EQ(FactorizerLastError(), FactorizerErr::DestTooSmall);
     ExpectError([&] { DUPZshift_add(a.get(), b.get(), -1, mpzref(ZZ(1))); }, ERR::BadArg,
                 "DUPZshift_add");
 }

@@ -89,5 +89,15 @@ TEST(FactorizerErrors, FailMacroReportsThenRaises)
     EXPECT_EQ(FactorizerLastError(), 4);
 }
 
+TEST(FactorizerErrors, EveryReportIsCounted)
+{
+    const std::uint64_t before = FactorizerErrorCount();
+    testing::internal::CaptureStderr();
+    FactorizerError(3);
+    FactorizerError(0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(FactorizerErrorCount(), before + 2);
+}
+
 } // namespace
 } // namespace Zarta

@@ -54,6 +54,49 @@ public:
     const ring& myCoeffRing() const override { return myCoeffs; }
     const RingHom& myCoeffEmbeddingHom() const override { return myEmbedding; }
 
+    // Polynomials in no indeterminates are their constant coefficients.
+    using PolyRingBase::myIndets;
+    std::int32_t myNumIndets() const override { return 0; }
+    const std::vector<RingElem>& myIndets() const override { return myNoIndets; }
+    const symbol& myIndetSymbol(std::int32_t /*idx*/) const override
+    {
+        ZARTA_THROW(ERR::SERIOUS, "ConstantPolyRing has no indeterminates");
+    }
+    void myIndetPower(RawPtr /*lhs*/, std::int32_t /*var*/, std::int32_t /*exp*/) const override
+    {
+        ZARTA_THROW(ERR::SERIOUS, "ConstantPolyRing has no indeterminates");
+    }
+    std::int32_t myNumTerms(ConstRawPtr x) const override { return myIsZero(x) ? 0 : 1; }
+    bool myIsConstant(ConstRawPtr /*x*/) const override { return true; }
+    bool myIsIndet(std::int32_t& /*index*/, ConstRawPtr /*x*/) const override { return false; }
+    bool myIsIndetPosPower(ConstRawPtr /*x*/) const override { return false; }
+    bool myIsMonomial(ConstRawPtr x) const override { return !myIsZero(x); }
+    std::int32_t myStdDeg(ConstRawPtr /*x*/) const override { return 0; }
+    std::int32_t myMaxExponent(ConstRawPtr /*x*/, std::int32_t /*var*/) const override { return 0; }
+    ConstRefRingElem myLC(ConstRawPtr x) const override { return ConstRefRingElem(myCoeffs, x); }
+    void myContent(RawPtr lhs, ConstRawPtr x) const override { myCoeffs->myAssign(lhs, x); }
+    void myCommonDenom(RawPtr lhs, ConstRawPtr /*x*/) const override
+    {
+        myCoeffs->myAssign(lhs, MachineInteger(1));
+    }
+    void myClearDenom(RawPtr lhs, ConstRawPtr x) const override { myAssign(lhs, x); }
+    void myRemoveBigContent(RawPtr x) const override { myAssign(x, MachineInteger(1)); }
+    bool myIsValid(ConstRawPtr /*x*/) const override { return true; }
+    void myMulByCoeff(RawPtr f, ConstRawPtr c) const override { myCoeffs->myMul(f, f, c); }
+    bool myDivByCoeff(RawPtr f, ConstRawPtr c) const override
+    {
+        return myCoeffs->myIsDivisible(f, f, c);
+    }
+    void myDeriv(RawPtr lhs, ConstRawPtr /*f*/, ConstRawPtr /*x*/) const override
+    {
+        myAssignZero(lhs);
+    }
+    RingHom myHomCtor(const ring& /*codomain*/, const RingHom& /*CoeffHom*/,
+                      const std::vector<RingElem>& /*IndetImages*/) const override
+    {
+        ZARTA_THROW(ERR::SERIOUS, "ConstantPolyRing has no homomorphisms of its own");
+    }
+
     void myCharacteristic(ZZ& C) const override { myCoeffs->myCharacteristic(C); }
     bool myIsCommutative() const override { return myCoeffs->myIsCommutative(); }
     bool myIsIntegralDomain() const override { return myCoeffs->myIsIntegralDomain(); }
@@ -155,6 +198,7 @@ private:
     RingElem myZeroElem;
     RingElem myOneElem;
     RingHom myEmbedding;
+    const std::vector<RingElem> myNoIndets;
 };
 
 ring NewConstantPolyRing(const ring& C, bool reportsField = true)

@@ -1,0 +1,137 @@
+// Timings of programs of the language run by the interpreter: an integer loop, a rational
+// sum, a recursive function, appends to a list (linear in their number) and indexed updates.
+#include "ErrorReporter.h"
+#include "Interpreter.h"
+#include "LineProviders.h"
+#include "OutputStream.h"
+
+#include "Zarta/GlobalManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Zarta;
+using namespace Zarta::InterpreterNS;
+
+// Hands out the lines of a program text.
+class ProgramLines : public LexerNS::LineProvider
+{
+public:
+    explicit ProgramLines(const std::string& text)
+    {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            myLines.push_back(line);
+    }
+
+    bool readNextLine(const LexerNS::LexerStatus&, const LexerNS::ParserStatus&,
+                      std::string& chars) override
+    {
+        if (myNext == myLines.size())
+            return false;
+        chars = myLines[myNext++];
+        return true;
+    }
+
+private:
+    std::vector<std::string> myLines;
+    std::size_t myNext = 0;
+};
+
+// Runs program once per iteration in a new interpreter, on the interpreter's stack; an error
+// ends the benchmark with its report.
+void runProgram(benchmark::State& state, const std::string& program)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ostringstream output;
+        std::ostringstream errors;
+        const boost::intrusive_ptr<Interpreter> interpreter(
+            new Interpreter(false, new ProgramLines(""),
+                            new LexerNS::DefaultErrorReporter(2, new CppOutputStreamValue(errors)),
+                            new CppOutputStreamValue(output), false));
+        state.ResumeTiming();
+        runOnInterpreterStack([&] { return interpreter->runScript(new ProgramLines(program)); });
+        if (!errors.str().empty()) {
+            state.SkipWithError(errors.str().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(output.str());
+    }
+}
+
+// S := S + I for I from 1 to n.
+void BM_IntegerLoop(benchmark::State& state)
+{
+    runProgram(state, "S := 0; For I := 1 To " + std::to_string(state.range(0)) +
+                          " Do S := S + I; EndFor;");
+}
+BENCHMARK(BM_IntegerLoop)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The harmonic sum 1 + 1/2 + ... + 1/n, exactly.
+void BM_HarmonicSum(benchmark::State& state)
+{
+    runProgram(state, "S := 0; For I := 1 To " + std::to_string(state.range(0)) +
+                          " Do S := S + 1/I; EndFor;");
+}
+BENCHMARK(BM_HarmonicSum)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The recursive Fibonacci function, fib(n) calls.
+void BM_RecursiveFibonacci(benchmark::State& state)
+{
+    runProgram(state, "Define Fib(N)\n"
+                      "  If N < 2 Then Return N; EndIf;\n"
+                      "  Return Fib(N - 1) + Fib(N - 2);\n"
+                      "EndDefine;\n"
+                      "X := Fib(" +
+                          std::to_string(state.range(0)) + ");");
+}
+BENCHMARK(BM_RecursiveFibonacci)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// n appends to one list: linear in n, since an unshared list is never copied.
+void BM_ListAppends(benchmark::State& state)
+{
+    runProgram(state, "L := []; For I := 1 To " + std::to_string(state.range(0)) +
+                          " Do append(Ref L, I); EndFor;");
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ListAppends)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+// n indexed updates of a list of n elements.
+void BM_IndexedUpdates(benchmark::State& state)
+{
+    const std::string n = std::to_string(state.range(0));
+    runProgram(state, "L := NewList(" + n + "); For I := 1 To " + n + " Do L[I] := I; EndFor;");
+}
+BENCHMARK(BM_IndexedUpdates)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The library's global state: the rings of integers and rationals the interpreter binds.
+    const Zarta::GlobalManager globalManager{Zarta::GlobalSettings()};
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,196 @@
+// Quadratic Hensel lifting along a chain of two-factor splits, each with its inverse cofactor
+// lifted by a Newton step one level behind the factors.
+#include "FactorizerHenselTree.h"
+
+#include "FactorizerErrors.h"
+#include "FactorizerHolders.h"
+#include "FactorizerRecombine.h"
+
+#include "Zarta/error.h"
+
+#include <algorithm>
+#include <new>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+namespace {
+
+struct TreeDeleter
+{
+    void operator()(HenselNode* t) const noexcept { HenselTreeFree(t); }
+};
+using TreeHolder = std::unique_ptr<HenselNode, TreeDeleter>;
+
+// r = f*g rem u with coefficients in 0..M-1, u monic; the temporary t holds the product.
+void MulRem(DUPZ* r, const DUPZ* f, const DUPZ* g, const DUPZ* u, mpz_srcptr M, DUPZ* t)
+{
+    DUPZmul3(t, f, g);
+    DUPZrem_monic_mod(t, u, M);
+    DUPZcopy2(r, t);
+}
+
+void CollectInto(std::vector<DUPZ*>& leaves, HenselNode* node)
+{
+    if (node->myUTree != nullptr)
+        CollectInto(leaves, node->myUTree);
+    else
+        leaves.push_back(node->myU);
+    if (node->myWTree != nullptr)
+        CollectInto(leaves, node->myWTree);
+    else
+        leaves.push_back(node->myW);
+}
+
+} // namespace
+
+HenselNode* HenselNodeCtor(const DUPFF* g, const DUPFF* h, HenselNode* treeG, HenselNode* treeH)
+{
+    TreeHolder ownG(treeG), ownH(treeH);
+    if (h->myDeg < g->myDeg) {
+        std::swap(g, h);
+        std::swap(ownG, ownH);
+    }
+    DUPFF* rawA = nullptr;
+    DUPFF* rawC = nullptr;
+    DUPFFHolder d(DUPFFexgcd(&rawA, &rawC, g, h));
+    DUPFFHolder a(rawA), c(rawC);
+    if (d->myDeg != 0)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::HenselNotCoprime, "Hensel error: factors not coprime",
+                              "HenselNodeCtor");
+    DUPFFdiv_scalar(c.get(), DUPFFlc(d.get()));
+    DUPZHolder u(DUPFFtoDUPZ(g)), w(DUPFFtoDUPZ(h));
+    DUPZHolder s(DUPZnew(std::max(g->myDeg + h->myDeg - 1, c->myDeg)));
+    DUPFFtoDUPZ2(s.get(), c.get());
+    HenselNode* node = new (std::nothrow) HenselNode{u.get(), w.get(), s.get(), nullptr, nullptr};
+    if (node == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "HenselNodeCtor");
+    u.release();
+    w.release();
+    s.release();
+    node->myUTree = ownG.release();
+    node->myWTree = ownH.release();
+    return node;
+}
+
+void HenselTreeFree(HenselNode* tree) noexcept
+{
+    if (tree == nullptr)
+        return;
+    HenselTreeFree(tree->myUTree);
+    HenselTreeFree(tree->myWTree);
+    DUPZfree(tree->myU);
+    DUPZfree(tree->myW);
+    DUPZfree(tree->myS);
+    delete tree;
+}
+
+void BuildHenselTree(DUPZfactorState& state)
+{
+    DUPFFlist list = state.myFactorList;
+    const std::int32_t n = state.myF->myDeg;
+    DUPFFHolder P(DUPFFnew(n));
+    DUPFFcopy2(P.get(), list->myPoly);
+    TreeHolder T;
+    for (DUPFFlist node = list->myNext; node != nullptr; node = node->myNext) {
+        HenselNode* next = HenselNodeCtor(node->myPoly, P.get(), nullptr, T.release());
+        T.reset(next);
+        DUPFFmul3(P.get(), P.get(), node->myPoly);
+    }
+    HenselTreeFree(state.myTree);
+    state.myTree = T.release();
+}
+
+void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
+{
+    const std::int32_t n = target->myDeg;
+    const std::int32_t cap = std::max(2 * n, 1);
+    DUPZHolder e(DUPZnew(cap)), t(DUPZnew(cap)), tmp(DUPZnew(cap)), du(DUPZnew(cap)),
+        dw(DUPZnew(cap));
+    TmpInt two(2);
+    for (; node != nullptr; node = node->myWTree) {
+        DUPZ* u = node->myU;
+        DUPZ* w = node->myW;
+        DUPZ* s = node->myS;
+        // e = ((target - u*w) / M) mod M.
+        DUPZmul3(t.get(), u, w);
+        DUPZsub3(e.get(), target, t.get());
+        DUPZdiv_scalar(e.get(), M);
+        DUPZreduce_mod(e.get(), M);
+        // s = s*(2 - s*w) mod (u, M): the inverse of w modulo u, now correct modulo M.  The
+        // product is taken with w reduced modulo u first, which gives the same residues.
+        DUPZcopy2(tmp.get(), w);
+        DUPZrem_monic_mod(tmp.get(), u, M);
+        DUPZcopy2(dw.get(), tmp.get());
+        MulRem(du.get(), s, dw.get(), u, M, tmp.get());
+        DUPZneg(du.get());
+        DUPZcopy2(t.get(), du.get());
+        if (t->myDeg < 0) {
+            mpz_set(t->myCoeffs[0], two.get());
+            t->myDeg = 0;
+        } else {
+            mpz_add(t->myCoeffs[0], t->myCoeffs[0], two.get());
+            while (t->myDeg >= 0 && mpz_sgn(t->myCoeffs[t->myDeg]) == 0)
+                --t->myDeg;
+        }
+        MulRem(s, s, t.get(), u, M, tmp.get());
+        // du = s*e mod (u, M); dw = (e - w*du) div u modulo M.
+        DUPZcopy2(t.get(), e.get());
+        DUPZrem_monic_mod(t.get(), u, M);
+        MulRem(du.get(), s, t.get(), u, M, tmp.get());
+        DUPZmul3(tmp.get(), w, du.get());
+        DUPZsub3(dw.get(), e.get(), tmp.get());
+        DUPZdiv_monic_mod(dw.get(), u, M);
+        // u += M*du; w += M*dw.
+        DUPZshift_add(u, du.get(), 0, M);
+        DUPZshift_add(w, dw.get(), 0, M);
+        if (node->myUTree != nullptr)
+            HenselLiftTree(node->myUTree, u, M);
+        target = w;
+    }
+}
+
+std::vector<DUPZ*> CollectLeaves(HenselNode* tree)
+{
+    std::vector<DUPZ*> leaves;
+    if (tree != nullptr)
+        CollectInto(leaves, tree);
+    return leaves;
+}
+
+void HenselLift(DUPZfactorState& state)
+{
+    const DUPZ* f = state.myF.get();
+    const std::int32_t b = state.myTargetExponent;
+    std::int32_t a = state.myCurrentExponent;
+    const std::uint32_t p = state.myPrime;
+    TmpInt M, N, t;
+    DUPZHolder target(DUPZnew(f->myDeg));
+    while (a < b) {
+        std::int32_t next;
+        if (std::int64_t{16} * a < b) {
+            next = 2 * a;
+        } else {
+            next = b;
+            while (next > 2 * a)
+                next = (next + 1) / 2;
+        }
+        mpz_ui_pow_ui(M.get(), p, static_cast<unsigned long>((next + 1) / 2));
+        mpz_mul(N.get(), M.get(), M.get());
+        // Newton step for the inverse of lc(f) modulo N.
+        mpz_mul(t.get(), f->myCoeffs[f->myDeg], state.myInverseLC.get());
+        mpz_ui_sub(t.get(), 2, t.get());
+        mpz_mul(t.get(), t.get(), state.myInverseLC.get());
+        mpz_mod(state.myInverseLC.get(), t.get(), N.get());
+        DUPZmul_scalar_mod(target.get(), f, state.myInverseLC.get(), N.get());
+        HenselLiftTree(state.myTree, target.get(), M.get());
+        mpz_set(state.myModulus.get(), N.get());
+        a = next;
+        state.myCurrentExponent = a;
+    }
+    if (state.myF->myDeg >= 1)
+        Recombine(state);
+}
+
+} // namespace FactorizerNS
+} // namespace Zarta

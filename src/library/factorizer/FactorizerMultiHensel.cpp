@@ -1,0 +1,477 @@
+// Multivariate Hensel lifting: for each variable in turn, two-variable lifts at random points of
+// the variables already lifted, and interpolation of the coefficients on the support of the
+// factor found so far.
+#include "FactorizerMultiHensel.h"
+
+#include "FactorizerDMPZgcd.h"
+#include "FactorizerDUPFp.h"
+#include "FactorizerErrors.h"
+#include "FactorizerHolders.h"
+#include "FactorizerModSolve.h"
+#include "FactorizerQQmat.h"
+
+#include "Zarta/error.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <set>
+#include <vector>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+namespace {
+
+struct DMPZDeleter
+{
+    void operator()(DMPZnode* f) const noexcept { DMPZdtor(f); }
+};
+using DMPZHolder = std::unique_ptr<DMPZnode, DMPZDeleter>;
+
+struct QQmatDeleter
+{
+    void operator()(QQmat* M) const noexcept { QQmatFree(M); }
+};
+using QQmatHolder = std::unique_ptr<QQmat, QQmatDeleter>;
+
+// Draws of the masked values for one interpolation row before the lifting gives up: a draw fails
+// only on a proper subvariety of the values 0..198, so this many failures in a row mean that the
+// point of the unlifted variables is unusable.
+constexpr int MaxRowDraws = 1000;
+// Interpolation systems of too small a rank redrawn for one variable before giving up.
+constexpr int MaxRankRetries = 20;
+// The values of the masked variables are drawn from 0..198.
+constexpr DMPZval RowValueRange = 199;
+
+// An array of polynomials, each with the same capacity, freed with the array.
+class PolyVector
+{
+public:
+    PolyVector(std::size_t n, std::int32_t cap) : myPolys(n)
+    {
+        for (DUPZHolder& p : myPolys)
+            p.reset(DUPZnew(cap));
+        for (DUPZHolder& p : myPolys)
+            myRaw.push_back(p.get());
+    }
+    DUPZ* operator[](std::size_t i) noexcept { return myRaw[i]; }
+    DUPZ* const* myData() const noexcept { return myRaw.data(); }
+
+private:
+    std::vector<DUPZHolder> myPolys;
+    std::vector<DUPZ*> myRaw;
+};
+
+// The correction of one factor at order k: with s*g0 + s'*h0 = W, the part of e_k belonging to
+// g0 is (e_k*s'/W mod g0) plus the multiple of g0 that gives it the leading coefficient r_k, that
+// is g_k = (lc(g0)*((e_k*s'/W) mod g0) + r_k*g0) / lc(g0).  The remainder over the rationals is
+// taken exactly as a pseudo-remainder, so that the divisions are exact whenever g_k is integral.
+void Correction(DUPZ* result, const DUPZ* ek, const DUPZ* cofactor, const DUPZ* g0, mpz_srcptr W,
+                mpz_srcptr rk)
+{
+    mpz_srcptr lc = g0->myCoeffs[g0->myDeg];
+    DUPZHolder R(DUPZmul(ek, cofactor));
+    DUPZHolder T;
+    TmpInt divisor(W), power;
+    if (R->myDeg >= g0->myDeg) {
+        const unsigned long delta = static_cast<unsigned long>(R->myDeg - g0->myDeg + 1);
+        mpz_pow_ui(power.get(), lc, delta);
+        DUPZmul_scalar(R.get(), power.get());
+        DUPZHolder q(DUPZnew(R->myDeg - g0->myDeg));
+        T.reset(DUPZnew(R->myDeg));
+        DUPZdiv4(q.get(), T.get(), R.get(), g0);
+        mpz_pow_ui(power.get(), lc, delta - 1);
+        mpz_mul(divisor.get(), divisor.get(), power.get());
+    } else {
+        DUPZmul_scalar(R.get(), lc);
+        T = std::move(R);
+    }
+    if (T->myDeg >= 0)
+        DUPZdiv_scalar(T.get(), divisor.get());
+    DUPZHolder sum(DUPZnew(std::max(T->myDeg, g0->myDeg)));
+    DUPZcopy2(sum.get(), T.get());
+    if (rk != nullptr)
+        DUPZshift_add(sum.get(), g0, 0, rk);
+    DUPZdiv_scalar(sum.get(), lc);
+    DUPZcopy2(result, sum.get());
+}
+
+class Lifter
+{
+public:
+    explicit Lifter(MultiHensel* S) : myS(S), myT(S->myMainVar) {}
+    bool myLiftVariable(std::int32_t v);
+
+private:
+    bool myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A, QQmat* B,
+                   std::int32_t e);
+    std::vector<int> myAllBut(std::int32_t a, std::int32_t b) const
+    {
+        std::vector<int> mask(static_cast<std::size_t>(NVARS), 1);
+        mask[static_cast<std::size_t>(a)] = 0;
+        if (b >= 0)
+            mask[static_cast<std::size_t>(b)] = 0;
+        return mask;
+    }
+
+    MultiHensel* myS;
+    std::int32_t myT;
+    DMPZHolder myLCv;
+};
+
+bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A, QQmat* B,
+                       std::int32_t e)
+{
+    MultiHensel* S = myS;
+    std::vector<DMPZval>& point = S->myPoint;
+    const DMPZnode* lcF = S->myFactor1.myLC;
+    const DMPZexp degFlcV = DMPZdeg(S->myFlc, v);
+    const std::int32_t d = DMPZdeg(S->myFactor1.myFactor, myT);
+    const std::vector<int> twoVarMask = myAllBut(myT, v);
+    const std::vector<int> vOnlyMask = myAllBut(v, -1);
+    TmpInt c, value, factor, a;
+    for (int draw = 0; draw < MaxRowDraws; ++draw) {
+        for (std::int32_t j = 0; j < NVARS; ++j)
+            if (S->myMask[static_cast<std::size_t>(j)] != 0)
+                point[static_cast<std::size_t>(j)] =
+                    static_cast<DMPZval>(std::rand()) % RowValueRange;
+        DMPZeval(c.get(), lcF, point.data());
+        if (mpz_sgn(c.get()) == 0)
+            continue;
+        DMPZeval(value.get(), myLCv.get(), point.data());
+        if (mpz_sgn(value.get()) == 0)
+            continue;
+        DUPZHolder g0(DMPZevalDUPZ(S->myFactor1.myFactor, myT, point.data()));
+        DUPZHolder h0(DMPZevalDUPZ(S->myFactor2.myFactor, myT, point.data()));
+        if (g0->myDeg != d || h0->myDeg < 0)
+            continue;
+        DUPZHolder common(DUPZgcd(g0.get(), h0.get()));
+        if (common->myDeg > 0)
+            continue;
+        // Both images get the leading coefficient c of F at the point.
+        bool scalable = true;
+        for (DUPZ* img : {g0.get(), h0.get()}) {
+            mpz_srcptr lcImg = img->myCoeffs[img->myDeg];
+            if (!mpz_divisible_p(c.get(), lcImg)) {
+                scalable = false;
+                break;
+            }
+            mpz_divexact(factor.get(), c.get(), lcImg);
+            DUPZmul_scalar(img, factor.get());
+        }
+        if (!scalable)
+            continue;
+        DMPZHolder M(DMPZsubst(S->myFlc, point.data(), twoVarMask.data()));
+        if (DMPZdeg(M.get(), v) < degFlcV)
+            continue;
+
+        // The two-variable lift in powers of (v - a).
+        mpz_set_si(a.get(), static_cast<long>(point[static_cast<std::size_t>(v)]));
+        const std::int32_t E = DMPZdeg(M.get(), v);
+        const std::int32_t degMt = DMPZdeg(M.get(), myT);
+        std::int32_t count = 0;
+        DMPZ* parts = DMPZsplit(M.get(), v, &count);
+        struct PartsGuard
+        {
+            DMPZ* myParts;
+            std::int32_t myCount;
+            ~PartsGuard() { DMPZsplit_free(myParts, myCount); }
+        } partsGuard{parts, count};
+        PolyVector Mk(static_cast<std::size_t>(E) + 1, degMt);
+        for (std::int32_t q = 0; q <= E; ++q) {
+            DUPZHolder coeff(DMPZtoDUPZ(parts[q], myT));
+            DUPZcopy2(Mk[static_cast<std::size_t>(q)], coeff.get());
+        }
+        DUPZvec_translate(Mk.myData(), E, a.get());
+        DMPZHolder lcOfV(DMPZsubst(lcF, point.data(), vOnlyMask.data()));
+        DUPZHolder r(DMPZtoDUPZ(lcOfV.get(), v));
+        DUPZtranslate(r.get(), a.get());
+
+        const std::int32_t dg = g0->myDeg;
+        const std::int32_t dh = h0->myDeg;
+        DUPZHolder s(DUPZnew(std::max(dh - 1, 0))), sPrime(DUPZnew(std::max(dg - 1, 0)));
+        DUPZHolder W(DUPZexgcdQ(s.get(), sPrime.get(), g0.get(), h0.get()));
+        if (W->myDeg != 0)
+            ZARTA_FACTORIZER_FAIL(FactorizerErr::HenselNotCoprime,
+                                  "Hensel error: factors not coprime", "MultiHenselLift");
+        PolyVector gk(static_cast<std::size_t>(E) + 1, dg);
+        PolyVector hk(static_cast<std::size_t>(E) + 1, dh);
+        DUPZcopy2(gk[0], g0.get());
+        DUPZcopy2(hk[0], h0.get());
+        DUPZHolder ek(DUPZnew(std::max(degMt, dg + dh)));
+        for (std::int32_t k = 1; k <= E; ++k) {
+            DUPZcopy2(ek.get(), Mk[static_cast<std::size_t>(k)]);
+            for (std::int32_t j = 1; j < k; ++j) {
+                DUPZHolder prod(
+                    DUPZmul(gk[static_cast<std::size_t>(j)], hk[static_cast<std::size_t>(k - j)]));
+                DUPZsub3(ek.get(), ek.get(), prod.get());
+            }
+            mpz_srcptr rk = k <= r->myDeg ? r->myCoeffs[k] : nullptr;
+            Correction(gk[static_cast<std::size_t>(k)], ek.get(), sPrime.get(), g0.get(),
+                       W->myCoeffs[0], rk);
+            Correction(hk[static_cast<std::size_t>(k)], ek.get(), s.get(), h0.get(), W->myCoeffs[0],
+                       rk);
+        }
+        mpz_neg(a.get(), a.get());
+        DUPZvec_translate(gk.myData(), E, a.get());
+        DUPZvec_translate(hk.myData(), E, a.get());
+        DMPZHolder lift1(DUPZvecToDMPZ(gk.myData(), E, myT, v));
+        DMPZHolder lift2(DUPZvecToDMPZ(hk.myData(), E, myT, v));
+
+        std::int32_t m = 0;
+        for (const DMPZnode* mono = s1; mono != nullptr; mono = mono->myNext, ++m) {
+            DMPZmonomial_value(value.get(), mono->myExps, point.data());
+            mpq_set_z(A->myRows[row][m], value.get());
+        }
+        const std::int32_t cols = B->myNumCols;
+        for (const DMPZnode* term = lift1.get(); term != nullptr; term = term->myNext) {
+            const std::int64_t col = std::int64_t{2 * e + 1} * term->myExps[myT] + term->myExps[v];
+            if (col >= cols)
+                return false; // a degree beyond the bounds of F: this lift cannot be a factor
+            mpq_ptr entry = B->myRows[row][col];
+            mpz_addmul(mpq_numref(entry), term->myCoeff, mpq_denref(entry));
+            mpq_canonicalize(entry);
+        }
+        DUPZfree(S->myFactor1.myImage);
+        S->myFactor1.myImage = g0.release();
+        DUPZfree(S->myFactor2.myImage);
+        S->myFactor2.myImage = h0.release();
+        DMPZdtor(S->myFactor1.myLift);
+        S->myFactor1.myLift = lift1.release();
+        DMPZdtor(S->myFactor2.myLift);
+        S->myFactor2.myLift = lift2.release();
+        return true;
+    }
+    return false;
+}
+
+bool Lifter::myLiftVariable(std::int32_t v)
+{
+    MultiHensel* S = myS;
+    myLCv.reset(DMPZlc(S->myF, v));
+    const std::int32_t e = S->myMaxExps[static_cast<std::size_t>(v)];
+    for (int attempt = 0; attempt < MaxRankRetries; ++attempt) {
+        DMPZdtor(S->myFactor1.mySupport);
+        S->myFactor1.mySupport = DMPZsupport(S->myFactor1.myFactor, myT);
+        DMPZdtor(S->myFactor2.mySupport);
+        S->myFactor2.mySupport = DMPZsupport(S->myFactor2.myFactor, myT);
+        const DMPZnode* s1 = S->myFactor1.mySupport;
+        const std::int32_t n = static_cast<std::int32_t>(DMPZlength(s1));
+        const std::int32_t d = DMPZdeg(S->myFactor1.myFactor, myT);
+        const std::int64_t cols = std::int64_t{2 * e + 1} * (d + 1);
+        if (cols > (1 << 24))
+            ZARTA_THROW(ERR::ArgTooBig, "MultiHenselLift");
+        QQmatHolder A(QQmatNew(n, n));
+        QQmatHolder B(QQmatNew(n, static_cast<std::int32_t>(cols)));
+        QQmatHolder X(QQmatNew(n, static_cast<std::int32_t>(cols)));
+        for (std::int32_t row = 0; row < n; ++row)
+            if (!myDrawRow(v, row, s1, A.get(), B.get(), e))
+                return false;
+        if (QQmatSolve(X.get(), A.get(), B.get()) < n)
+            continue;
+        S->myMask[static_cast<std::size_t>(v)] = 1;
+        // The new factor 1 from the interpolated coefficients, which must be integers.
+        DMPZHolder factor1;
+        std::int32_t m = 0;
+        for (const DMPZnode* mono = s1; mono != nullptr; mono = mono->myNext, ++m) {
+            for (std::int32_t j = 0; j < static_cast<std::int32_t>(cols); ++j) {
+                if (m == 0 && QQmatSolveIsUnsolvable(X.get(), j))
+                    return false;
+                mpq_srcptr x = X->myRows[m][j];
+                if (mpq_sgn(x) == 0)
+                    continue;
+                if (mpz_cmp_ui(mpq_denref(x), 1) != 0)
+                    return false;
+                DMPZexp* exps = DMPZnew_exps();
+                std::copy(mono->myExps, mono->myExps + NVARS, exps);
+                exps[myT] = j / (2 * e + 1);
+                exps[v] = j % (2 * e + 1);
+                factor1.reset(DMPZprepend(mpq_numref(x), exps, factor1.release()));
+            }
+        }
+        factor1.reset(DMPZsort(factor1.release(), DMPZcmp_lex));
+        if (factor1 == nullptr)
+            return false;
+        // The cofactor in F*lc(F) with the variables still unlifted at their values.
+        std::vector<int> unlifted(static_cast<std::size_t>(NVARS), 0);
+        for (std::int32_t j = 0; j < NVARS; ++j)
+            unlifted[static_cast<std::size_t>(j)] = S->myMask[static_cast<std::size_t>(j)] == 0;
+        DMPZHolder G(DMPZsubst(S->myFlc, S->myPoint.data(), unlifted.data()));
+        DMPZHolder Q(DMPZdiv(G.get(), factor1.get()));
+        if (Q == nullptr)
+            return false;
+        DMPZHolder content(DMPZcontent_in(Q.get(), myT));
+        DMPZHolder pp(DMPZdiv(Q.get(), content.get()));
+        if (pp == nullptr)
+            return false;
+        DMPZHolder lcSub(DMPZsubst(S->myFactor1.myLC, S->myPoint.data(), unlifted.data()));
+        DMPZHolder lcPP(DMPZlc(pp.get(), myT));
+        DMPZHolder scale(DMPZdiv(lcSub.get(), lcPP.get()));
+        if (scale == nullptr)
+            return false;
+        DMPZdtor(S->myFactor2.myFactor);
+        S->myFactor2.myFactor = DMPZmul(pp.get(), scale.get());
+        DMPZdtor(S->myFactor1.myFactor);
+        S->myFactor1.myFactor = factor1.release();
+        return true;
+    }
+    return false;
+}
+
+// Whether substituting the point for every variable but j keeps the degree of f in j.
+bool KeepsDegree(const DMPZnode* f, const std::vector<DMPZval>& point, std::int32_t j)
+{
+    std::vector<int> mask(static_cast<std::size_t>(NVARS), 1);
+    mask[static_cast<std::size_t>(j)] = 0;
+    DMPZHolder image(DMPZsubst(f, point.data(), mask.data()));
+    return DMPZdeg(image.get(), j) == DMPZdeg(f, j);
+}
+
+// Replaces f by its primitive part with respect to t.
+void MakePrimitive(DMPZ* f, std::int32_t t)
+{
+    DMPZHolder content(DMPZcontent_in(*f, t));
+    if (content == nullptr)
+        return;
+    DMPZ q = DMPZdiv(*f, content.get());
+    if (q == nullptr)
+        return;
+    DMPZdtor(*f);
+    *f = q;
+}
+
+void FreeFactor(MultiHenselFactor& f) noexcept
+{
+    DUPZfree(f.myImage);
+    DMPZdtor(f.myFactor);
+    DMPZdtor(f.myLC);
+    DMPZdtor(f.mySupport);
+    DMPZdtor(f.myLift);
+    f = MultiHenselFactor{};
+}
+
+} // namespace
+
+MultiHensel::~MultiHensel()
+{
+    DMPZdtor(myFlc);
+    FreeFactor(myFactor1);
+    FreeFactor(myFactor2);
+}
+
+MultiHensel* MultiHenselCtor(const DMPZnode* F, const DUPZ* g, const DUPZ* h, const DMPZval* point,
+                             std::int32_t t)
+{
+    if (t < 0 || t >= NVARS)
+        ZARTA_THROW(ERR::BadIndetIndex, "MultiHenselCtor");
+    std::unique_ptr<MultiHensel> S(new (std::nothrow) MultiHensel);
+    if (S == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "MultiHenselCtor");
+    const std::size_t n = static_cast<std::size_t>(NVARS);
+    S->myF = F;
+    S->myMainVar = t;
+    S->myMaxExps.assign(n, 0);
+    DMPZmax_exps(S->myMaxExps.data(), F);
+    S->myPoint.assign(point, point + n);
+    S->myFactor1.myFactor = DUPZtoDMPZ(g, t);
+    S->myFactor2.myFactor = DUPZtoDMPZ(h, t);
+    S->myFactor1.myLC = DMPZlc(F, t);
+    S->myFactor2.myLC = DMPZlc(F, t);
+    S->myMask.assign(n, 0);
+    for (std::size_t j = 0; j < n; ++j)
+        if (static_cast<std::int32_t>(j) == t || S->myMaxExps[j] == 0)
+            S->myMask[j] = 1;
+    S->myStatus = -1;
+    return S.release();
+}
+
+void MultiHenselLift(MultiHensel* S)
+{
+    if (S->myStatus == 1)
+        return;
+    const std::int32_t t = S->myMainVar;
+    if (S->myStatus == -1) {
+        S->myStatus = 0;
+        for (std::int32_t j = 0; j < NVARS; ++j) {
+            if (j == t || S->myMaxExps[static_cast<std::size_t>(j)] == 0)
+                continue;
+            if (!KeepsDegree(S->myF, S->myPoint, j) ||
+                !KeepsDegree(S->myFactor1.myLC, S->myPoint, j)) {
+                S->myStatus = 1;
+                return;
+            }
+        }
+        DMPZdtor(S->myFlc);
+        S->myFlc = DMPZmul(S->myF, S->myFactor1.myLC);
+    }
+    Lifter lifter(S);
+    for (;;) {
+        std::int32_t v = -1;
+        for (std::int32_t j = 0; j < NVARS && v < 0; ++j)
+            if (S->myMask[static_cast<std::size_t>(j)] == 0)
+                v = j;
+        if (v < 0)
+            break;
+        S->myVar = v;
+        if (!lifter.myLiftVariable(v)) {
+            S->myStatus = 1;
+            return;
+        }
+    }
+    MakePrimitive(&S->myFactor1.myFactor, t);
+    MakePrimitive(&S->myFactor2.myFactor, t);
+}
+
+void MultiHenselFree(MultiHensel* S) noexcept
+{
+    delete S;
+}
+
+DMPZ DMPZsupport(const DMPZnode* f, std::int32_t t)
+{
+    std::set<std::vector<DMPZexp>> seen;
+    DMPZHolder result;
+    TmpInt one(1);
+    for (; f != nullptr; f = f->myNext) {
+        std::vector<DMPZexp> key(f->myExps, f->myExps + NVARS);
+        key[static_cast<std::size_t>(t)] = 0;
+        if (!seen.insert(key).second)
+            continue;
+        DMPZexp* exps = DMPZnew_exps();
+        std::copy(key.begin(), key.end(), exps);
+        result.reset(DMPZprepend(one.get(), exps, result.release()));
+    }
+    return result.release();
+}
+
+DMPZ DUPZvecToDMPZ(DUPZ* const* P, std::int32_t n, std::int32_t t, std::int32_t v)
+{
+    DMPZHolder result;
+    for (std::int32_t i = n; i >= 0; --i) {
+        const DUPZ* p = P[i];
+        for (std::int32_t k = p->myDeg; k >= 0; --k) {
+            if (mpz_sgn(p->myCoeffs[k]) == 0)
+                continue;
+            DMPZexp* exps = DMPZnew_exps();
+            exps[t] = k;
+            exps[v] = i;
+            result.reset(DMPZprepend(p->myCoeffs[k], exps, result.release()));
+        }
+    }
+    return result.release();
+}
+
+void DUPZvec_translate(DUPZ* const* P, std::int32_t n, mpz_srcptr a)
+{
+    if (mpz_sgn(a) == 0)
+        return;
+    TmpInt shift(a);
+    for (std::int32_t j = n - 1; j >= 0; --j)
+        for (std::int32_t i = j; i < n; ++i)
+            DUPZshift_add(P[i], P[i + 1], 0, shift.get());
+}
+
+} // namespace FactorizerNS
+} // namespace Zarta

@@ -1,0 +1,468 @@
+// The three concrete sparse polynomial rings (ring-element coefficients on any monoid,
+// ring-element coefficients with inline order vectors, small-prime residues with inline order
+// vectors), one ring class over the summand-list polynomials, and their pseudo-constructors.
+#include "Zarta/RingDistrMPolyClean.h"
+#include "Zarta/RingDistrMPolyInlFpPP.h"
+#include "Zarta/RingDistrMPolyInlPP.h"
+
+#include "Zarta/GlobalManager.h"
+#include "Zarta/MemPool.h"
+#include "Zarta/OrdvArith.h"
+#include "Zarta/PPMonoidEv.h"
+#include "Zarta/PPMonoidOv.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/SmallFpImpl.h"
+#include "Zarta/convert.h"
+#include "Zarta/error.h"
+
+#include "polynomials/DistrMPoly.h"
+#include "polynomials/SparsePolyHom.h"
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <type_traits>
+#include <utility>
+
+namespace Zarta {
+
+namespace {
+
+using namespace DistrMPolyNS;
+
+// What distinguishes the three rings besides their polynomials.
+template <typename Ctx> struct RingNames;
+template <> struct RingNames<CleanCtx>
+{
+    static constexpr const char* ourName = "RingDistrMPolyClean";
+    static constexpr const char* ourPolyPool = "RingDistrMPolyCleanImpl::myDMPPool";
+    static constexpr const char* ourSummandPool = "RingDistrMPolyCleanImpl::mySummandPool";
+};
+template <> struct RingNames<InlPPCtx>
+{
+    static constexpr const char* ourName = "RingDistrMPolyInlPP";
+    static constexpr const char* ourPolyPool = "RingDistrMPolyInlPPImpl::myDMPPool";
+    static constexpr const char* ourSummandPool = "RingDistrMPolyInlPPImpl::mySummandPool";
+};
+template <> struct RingNames<InlFpPPCtx>
+{
+    static constexpr const char* ourName = "RingDistrMPolyInlFpPP";
+    static constexpr const char* ourPolyPool = "RingDistrMPolyInlFpPPImpl::myDMPPool";
+    static constexpr const char* ourSummandPool = "RingDistrMPolyInlFpPPImpl::mySummandPool";
+};
+
+// The ring whose raw values are DistrMPoly<Ctx> objects in slices of its polynomial pool.  The
+// context, which every polynomial refers to, lives as long as the ring.
+template <typename Ctx> class RingDistrMPolyImpl final : public SparsePolyRingBase
+{
+public:
+    using Poly = DistrMPoly<Ctx>;
+    using Names = RingNames<Ctx>;
+
+    // The ring over K on PPM; makeCtx(summand pool) builds the context.
+    template <typename MakeCtx>
+    RingDistrMPolyImpl(const ring& K, const PPMonoid& PPM, std::size_t summandBytes,
+                       MakeCtx makeCtx)
+        : myCoeffRingValue(K), myPPMValue(PPM), myDMPPool(sizeof(Poly), Names::ourPolyPool),
+          mySummandPool(summandBytes, Names::ourSummandPool), myCtx(makeCtx(mySummandPool)),
+          myNumIndetsValue(NumIndets(PPM))
+    {
+        // NB: the handle self must be gone before myRefCountZero, which discounts the holders
+        // that exist at that moment.
+        {
+            const ring self(this);
+            myZeroElem = std::make_unique<RingElem>(self);
+            myOneElem = std::make_unique<RingElem>(self, 1);
+            std::vector<std::int32_t> expv(static_cast<std::size_t>(myNumIndetsValue), 0);
+            myIndetVector.reserve(expv.size());
+            for (std::size_t i = 0; i < expv.size(); ++i) {
+                expv[i] = 1;
+                RingElem x(self);
+                myPushFront(raw(x), raw(one(K)), expv);
+                myIndetVector.push_back(x);
+                expv[i] = 0;
+            }
+            myCoeffEmbedding = std::make_unique<RingHom>(new CoeffEmbeddingHomImpl(K, self));
+        }
+        myRefCountZero();
+    }
+    ~RingDistrMPolyImpl() override = default;
+
+    using RingBase::myAssign;
+    using RingBase::myNew;
+    using SparsePolyRingBase::myIndets;
+    using SparsePolyRingBase::myOutput;
+
+    static Poly& P(RawPtr f) noexcept { return *static_cast<Poly*>(f.myRawPtr()); }
+    static const Poly& P(ConstRawPtr f) noexcept { return *static_cast<const Poly*>(f.myRawPtr()); }
+
+    ConstRefRingElem myZero() const override { return *myZeroElem; }
+    ConstRefRingElem myOne() const override { return *myOneElem; }
+    RawPtr myNew() const override { return RawPtr(new (myDMPPool.alloc()) Poly(*myCtx)); }
+    RawPtr myNew(const MachineInteger& n) const override
+    {
+        RawPtr f = myNew();
+        if (!IsNegative(n) && AsUnsignedWord(n) == 0)
+            return f;
+        try {
+            P(f).myAssign(n);
+        } catch (...) {
+            myDelete(f);
+            throw;
+        }
+        return f;
+    }
+    RawPtr myNew(const ZZ& N) const override
+    {
+        RawPtr f = myNew();
+        try {
+            P(f).myAssign(N);
+        } catch (...) {
+            myDelete(f);
+            throw;
+        }
+        return f;
+    }
+    RawPtr myNew(ConstRawPtr x) const override
+    {
+        AutoPtrSlice slice(myDMPPool, myDMPPool.alloc());
+        Poly* f = new (slice.mySlice()) Poly(P(x));
+        slice.myRelease();
+        return RawPtr(f);
+    }
+    void myDelete(RawPtr f) const override
+    {
+        P(f).~Poly();
+        myDMPPool.free(f.myRawPtr());
+    }
+    void mySwap(RawPtr f, RawPtr g) const override { swap(P(f), P(g)); }
+    void myAssign(RawPtr lhs, ConstRawPtr x) const override { P(lhs) = P(x); }
+    void myAssign(RawPtr lhs, const MachineInteger& n) const override { P(lhs).myAssign(n); }
+    void myAssign(RawPtr lhs, const ZZ& N) const override { P(lhs).myAssign(N); }
+    void myAssignZero(RawPtr f) const override { P(f).myAssignZero(); }
+    void myNegate(RawPtr lhs, ConstRawPtr x) const override
+    {
+        P(lhs) = P(x);
+        P(lhs).myNegate();
+    }
+    void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override { add(P(lhs), P(x), P(y)); }
+    void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override { sub(P(lhs), P(x), P(y)); }
+    void myOutputSelf(std::ostream& out) const override
+    {
+        out << Names::ourName << "(" << myCoeffRingValue << ", " << myNumIndetsValue << ")";
+    }
+    void myOutputSelf(OpenMathOutput& OMOut) const override
+    {
+        OMOut->mySendApplyStart();
+        OMOut << OpenMathSymbol("polyd", "poly_ring_d");
+        OMOut << myCoeffRingValue;
+        OMOut << MachineInteger(myNumIndetsValue);
+        OMOut->mySendApplyEnd();
+    }
+    bool myIsZero(ConstRawPtr f) const override { return P(f).IamZero(); }
+    bool myIsEqual(ConstRawPtr f, ConstRawPtr g) const override { return IsEqual(P(f), P(g)); }
+
+    std::int32_t myNumIndets() const override { return myNumIndetsValue; }
+    const ring& myCoeffRing() const override { return myCoeffRingValue; }
+    const std::vector<RingElem>& myIndets() const override { return myIndetVector; }
+    void myIndetPower(RawPtr lhs, std::int32_t var, std::int32_t exp) const override
+    {
+        std::vector<std::int32_t> expv(static_cast<std::size_t>(myNumIndetsValue), 0);
+        expv[static_cast<std::size_t>(var)] = exp;
+        RingElem ans(ring(this));
+        myPushFront(raw(ans), raw(one(myCoeffRingValue)), expv);
+        mySwap(lhs, raw(ans));
+    }
+    std::int32_t myNumTerms(ConstRawPtr f) const override { return P(f).myNumTerms(); }
+    bool myIsMonomial(ConstRawPtr f) const override { return P(f).IamMonomial(); }
+    ConstRefRingElem myLC(ConstRawPtr f) const override { return P(f).myLC(); }
+    void myMulByCoeff(RawPtr f, ConstRawPtr c) const override
+    {
+        P(f).myMulByCoeff(myCtx->myFromRaw(c));
+    }
+    bool myDivByCoeff(RawPtr f, ConstRawPtr c) const override
+    {
+        return P(f).myDivByCoeff(myCtx->myFromRaw(c));
+    }
+    const RingHom& myCoeffEmbeddingHom() const override { return *myCoeffEmbedding; }
+
+    const PPMonoid& myPPM() const override { return myPPMValue; }
+    ConstRefPPMonoidElem myLPP(ConstRawPtr f) const override { return P(f).myLPP(); }
+    void myMulByPP(RawPtr f, PPMonoidElemConstRawPtr pp) const override { P(f).myMulByPP(pp); }
+    RingElem myMonomial(ConstRawPtr c, PPMonoidElemConstRawPtr pp) const override
+    {
+        RingElem ans(ring(this));
+        P(raw(ans)).myPushFront(c, pp);
+        return ans;
+    }
+    PolyIter myBeginIter(ConstRawPtr f) const override
+    {
+        return PolyIter(new typename Poly::iter(P(f), P(f).myFirst()));
+    }
+    PolyIter myEndIter(ConstRawPtr f) const override
+    {
+        return PolyIter(new typename Poly::iter(P(f), nullptr));
+    }
+    void myPushFront(RawPtr f, ConstRawPtr c, const std::vector<std::int32_t>& expv) const override
+    {
+        P(f).myPushFront(c, expv);
+    }
+    void myPushBack(RawPtr f, ConstRawPtr c, const std::vector<std::int32_t>& expv) const override
+    {
+        P(f).myPushBack(c, expv);
+    }
+    void myPushFront(RawPtr f, ConstRawPtr c, PPMonoidElemConstRawPtr pp) const override
+    {
+        P(f).myPushFront(c, pp);
+    }
+    void myPushBack(RawPtr f, ConstRawPtr c, PPMonoidElemConstRawPtr pp) const override
+    {
+        P(f).myPushBack(c, pp);
+    }
+    bool myIsZeroAddLCs(RawPtr f, RawPtr g) const override { return IsZeroAddLCs(P(f), P(g)); }
+    void myMoveLM(RawPtr f, RawPtr g) const override { MoveLM(P(f), P(g)); }
+    void myDeleteLM(RawPtr f) const override { P(f).myDeleteLM(); }
+    void myDivLM(RawPtr lhs, ConstRawPtr f, ConstRawPtr g) const override
+    {
+        DivLM(P(lhs), P(f), P(g));
+    }
+    int myCmpLPP(ConstRawPtr f, ConstRawPtr g) const override
+    {
+        return myCtx->myCmpPP(P(f).myFirst(), P(g).myFirst());
+    }
+    void myAddClear(RawPtr f, RawPtr g) const override { AddClear(P(f), P(g)); }
+    void myAppendClear(RawPtr f, RawPtr g) const override { AppendClear(P(f), P(g)); }
+    void myAddMul(RawPtr f, ConstRawPtr h, ConstRawPtr g) const override
+    {
+        myAddMul(f, h, g, true);
+    }
+    void myAddMul(RawPtr f, ConstRawPtr h, ConstRawPtr g, bool flag) const override
+    {
+        const Poly& H = P(h);
+        if (H.IamZero())
+            return;
+        if constexpr (std::is_same_v<Ctx, InlPPCtx>) {
+            if (!H.IamMonomial())
+                ZARTA_THROW(ERR::NYI, "DistrMPolyInlPP::myAddMul first argument len>1");
+        }
+        if (h.myRawPtr() == f.myRawPtr()) {
+            // NB: the multiplier must not change while f does.
+            const Poly copy(H);
+            P(f).myAddMul(copy.myFirst(), P(g), !flag);
+            return;
+        }
+        P(f).myAddMul(H.myFirst(), P(g), !flag);
+    }
+    void myReductionStep(RawPtr f, ConstRawPtr g) const override { ReductionStep(P(f), P(g)); }
+    void myReductionStepGCD(RawPtr f, ConstRawPtr g, RefRingElem FScale) const override
+    {
+        if constexpr (std::is_same_v<Ctx, InlFpPPCtx>) {
+            ZARTA_THROW("It does not make sense", "DistrMPolyInlFpPP::ReductionStepGCD");
+        } else {
+            ReductionStepGCD(P(f), P(g), FScale);
+        }
+    }
+
+private:
+    // NB: the order of construction; destruction runs backwards, so the stored elements and
+    // the embedding give their values back while the context and the pools still exist.
+    const ring myCoeffRingValue;
+    const PPMonoid myPPMValue;
+    mutable MemPoolFast myDMPPool;
+    mutable MemPoolFast mySummandPool;
+    const std::unique_ptr<const Ctx> myCtx;
+    const std::int32_t myNumIndetsValue;
+    std::unique_ptr<RingElem> myZeroElem;
+    std::unique_ptr<RingElem> myOneElem;
+    std::vector<RingElem> myIndetVector;
+    std::unique_ptr<RingHom> myCoeffEmbedding;
+};
+
+std::int32_t CheckedNumIndets(const MachineInteger& n, const char* where)
+{
+    if (IsNegative(n) || AsUnsignedWord(n) < 1 || !IsSignedWord(n))
+        ZARTA_THROW(ERR::BadNumIndets, where);
+    return AsSignedWord(n);
+}
+
+std::vector<symbol> StandardNames(std::int32_t n)
+{
+    return SymbolRange("x", 0, n - 1);
+}
+
+// The three factories of rings, after their checks.
+
+SparsePolyRing MakeCleanRing(const ring& R, const PPMonoid& PPM)
+{
+    return SparsePolyRing(new RingDistrMPolyImpl<CleanCtx>(
+        R, PPM, CleanCtx::SummandBytes(PPM),
+        [&](MemPoolFast& pool) { return std::make_unique<const CleanCtx>(PPM, pool, R); }));
+}
+
+SparsePolyRing MakeInlPPRing(const ring& R, const std::vector<symbol>& IndetNames,
+                             const PPOrdering& ord)
+{
+    const PPMonoid PPM = NewPPMonoidOv(IndetNames, ord);
+    const OrdvArith::handle OA = NewOrdvArith(ord);
+    return SparsePolyRing(new RingDistrMPolyImpl<InlPPCtx>(
+        R, PPM, InlPPCtx::SummandBytes(OA),
+        [&](MemPoolFast& pool) { return std::make_unique<const InlPPCtx>(PPM, OA, pool, R); }));
+}
+
+SparsePolyRing MakeInlFpPPRing(const ring& R, const std::vector<symbol>& IndetNames,
+                               const PPOrdering& ord)
+{
+    std::uint32_t p;
+    if (!IsConvertible(p, characteristic(R)))
+        ZARTA_THROW(ERR::NYI, "converted");
+    const SmallFpImpl arith(p, DefaultResidueSetting());
+    const PPMonoid PPM = NewPPMonoidOv(IndetNames, ord);
+    const OrdvArith::handle OA = NewOrdvArith(ord);
+    return SparsePolyRing(new RingDistrMPolyImpl<InlFpPPCtx>(
+        R, PPM, InlFpPPCtx::SummandBytes(OA), [&](MemPoolFast& pool) {
+            return std::make_unique<const InlFpPPCtx>(PPM, OA, pool, R, arith);
+        }));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Ring-element coefficients on any monoid
+
+SparsePolyRing NewPolyRing_DMP(const ring& R, const PPMonoid& PPM)
+{
+    const char* where = "NewPolyRing_DMP(R, PPM) pseudo ctor";
+    if (!IsCommutative(R))
+        ZARTA_THROW(ERR::NotCommutative, where);
+    if (!AreGoodIndetNames(R, symbols(PPM)))
+        ZARTA_THROW(ERR::BadIndetNames, where);
+    return MakeCleanRing(R, PPM);
+}
+
+SparsePolyRing NewPolyRing_DMP(const ring& R, const std::vector<symbol>& IndetNames,
+                               const PPOrdering& ord)
+{
+    if (NumIndets(ord) != len(IndetNames))
+        ZARTA_THROW(ERR::BadNumIndets, "NewPolyRing_DMP(R,IndetNames,ord) pseudo ctor");
+    return NewPolyRing_DMP(R, NewPPMonoidEv(IndetNames, ord));
+}
+
+SparsePolyRing NewPolyRing_DMP(const ring& R, const std::vector<symbol>& IndetNames,
+                               const PPOrderingCtor& ord)
+{
+    return NewPolyRing_DMP(R, NewPPMonoidEv(IndetNames, ord));
+}
+
+SparsePolyRing NewPolyRing_DMP(const ring& R, const std::vector<symbol>& IndetNames)
+{
+    return NewPolyRing_DMP(R, NewPPMonoidEv(IndetNames, NewStdDegRevLexOrdering(len(IndetNames))));
+}
+
+SparsePolyRing NewPolyRing_DMP(const ring& R, const MachineInteger& NumIndets,
+                               const PPOrderingCtor& ord)
+{
+    const std::int32_t n =
+        CheckedNumIndets(NumIndets, "NewPolyRing_DMP(CoeffRing, NumIndets, ord)");
+    return NewPolyRing_DMP(R, NewPPMonoidEv(StandardNames(n), ord(n)));
+}
+
+SparsePolyRing NewPolyRing_DMP(const ring& R, const MachineInteger& NumIndets)
+{
+    const std::int32_t n = CheckedNumIndets(NumIndets, "NewPolyRing_DMP(CoeffRing, NumIndets)");
+    return NewPolyRing_DMP(R, NewPPMonoidEv(StandardNames(n), NewStdDegRevLexOrdering(n)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ring-element coefficients with inline order vectors
+
+SparsePolyRing NewPolyRing_DMPI(const ring& R, const std::vector<symbol>& IndetNames,
+                                const PPOrdering& ord)
+{
+    const char* where = "NewPolyRing_DMPI pseudo ctor";
+    if (!IsCommutative(R))
+        ZARTA_THROW(ERR::NotCommutative, where);
+    if (NumIndets(ord) != len(IndetNames))
+        ZARTA_THROW(ERR::BadNumIndets, where);
+    if (!AreGoodIndetNames(R, IndetNames))
+        ZARTA_THROW(ERR::BadIndetNames, where);
+    return MakeInlPPRing(R, IndetNames, ord);
+}
+
+SparsePolyRing NewPolyRing_DMPI(const ring& R, const std::vector<symbol>& IndetNames,
+                                const PPOrderingCtor& ord)
+{
+    const char* where = "NewPolyRing_DMPI pseudo ctor";
+    if (!IsCommutative(R))
+        ZARTA_THROW(ERR::NotCommutative, where);
+    if (!AreGoodIndetNames(R, IndetNames))
+        ZARTA_THROW(ERR::BadIndetNames, where);
+    return MakeInlPPRing(R, IndetNames, ord(len(IndetNames)));
+}
+
+SparsePolyRing NewPolyRing_DMPI(const ring& R, const std::vector<symbol>& IndetNames)
+{
+    return NewPolyRing_DMPI(R, IndetNames, NewStdDegRevLexOrdering(len(IndetNames)));
+}
+
+SparsePolyRing NewPolyRing_DMPI(const ring& R, const MachineInteger& NumIndets,
+                                const PPOrderingCtor& ord)
+{
+    const std::int32_t n =
+        CheckedNumIndets(NumIndets, "NewPolyRing_DMPI(CoeffRing, NumIndets, ord)");
+    return NewPolyRing_DMPI(R, StandardNames(n), ord(n));
+}
+
+SparsePolyRing NewPolyRing_DMPI(const ring& R, const MachineInteger& NumIndets)
+{
+    const std::int32_t n = CheckedNumIndets(NumIndets, "NewPolyRing_DMPI(CoeffRing, NumIndets)");
+    return NewPolyRing_DMPI(R, StandardNames(n), NewStdDegRevLexOrdering(n));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small-prime residues with inline order vectors
+
+SparsePolyRing NewPolyRing_DMPII(const ring& R, const std::vector<symbol>& IndetNames,
+                                 const PPOrdering& ord)
+{
+    const char* where = "NewPolyRing_DMPII pseudo ctor";
+    if (!IsRingFp(R))
+        ZARTA_THROW(ERR::NotQuotientRing, where);
+    if (NumIndets(ord) != len(IndetNames))
+        ZARTA_THROW(ERR::BadNumIndets, where);
+    if (!AreGoodIndetNames(R, IndetNames))
+        ZARTA_THROW(ERR::BadIndetNames, where);
+    return MakeInlFpPPRing(R, IndetNames, ord);
+}
+
+SparsePolyRing NewPolyRing_DMPII(const ring& R, const std::vector<symbol>& IndetNames,
+                                 const PPOrderingCtor& ord)
+{
+    const char* where = "NewPolyRing_DMPII pseudo ctor";
+    if (!IsRingFp(R))
+        ZARTA_THROW(ERR::NotQuotientRing, where);
+    if (!AreGoodIndetNames(R, IndetNames))
+        ZARTA_THROW(ERR::BadIndetNames, where);
+    return MakeInlFpPPRing(R, IndetNames, ord(len(IndetNames)));
+}
+
+SparsePolyRing NewPolyRing_DMPII(const ring& R, const std::vector<symbol>& IndetNames)
+{
+    return NewPolyRing_DMPII(R, IndetNames, NewStdDegRevLexOrdering(len(IndetNames)));
+}
+
+SparsePolyRing NewPolyRing_DMPII(const ring& R, const MachineInteger& NumIndets,
+                                 const PPOrderingCtor& ord)
+{
+    const std::int32_t n =
+        CheckedNumIndets(NumIndets, "NewPolyRing_DMPII(CoeffRing, NumIndets, ord)");
+    return NewPolyRing_DMPII(R, StandardNames(n), ord(n));
+}
+
+SparsePolyRing NewPolyRing_DMPII(const ring& R, const MachineInteger& NumIndets)
+{
+    const std::int32_t n = CheckedNumIndets(NumIndets, "NewPolyRing_DMPII(CoeffRing, NumIndets)");
+    return NewPolyRing_DMPII(R, StandardNames(n), NewStdDegRevLexOrdering(n));
+}
+
+} // namespace Zarta

@@ -1,0 +1,650 @@
+// The generic part of every sparse polynomial ring: handles and term iterators, the name check
+// of the constructors, multiplication, exact division, powers, recognition, symbols, printing,
+// contents, denominators, derivatives, degrees and homogenization, all written once over the
+// primitives of the concrete representations.
+#include "Zarta/SparsePolyRing.h"
+
+#include "Zarta/FractionField.h"
+#include "Zarta/QuotientRing.h"
+#include "Zarta/RingTwinFloat.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/ZZ.h"
+#include "Zarta/error.h"
+#include "Zarta/geobucket.h"
+#include "Zarta/ideal.h"
+
+#include "polynomials/SparsePolyHom.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <ostream>
+
+namespace Zarta {
+
+namespace {
+
+const SparsePolyRingBase* AsSparsePtr(const ring& R) noexcept
+{
+    return dynamic_cast<const SparsePolyRingBase*>(R.myRawPtr());
+}
+
+// The sparse ring of f.  ERR::NotElemSparsePolyRing with where unless f lies in one.
+const SparsePolyRingBase& SparseRingOfElem(ConstRefRingElem f, const char* where)
+{
+    const SparsePolyRingBase* P = AsSparsePtr(owner(f));
+    if (P == nullptr)
+        ZARTA_THROW(ERR::NotElemSparsePolyRing, where);
+    return *P;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Handles and iterators
+
+SparsePolyRing::SparsePolyRing(const SparsePolyRingBase* P) noexcept : PolyRing(P) {}
+
+SparsePolyRing::SparsePolyRing(const ring& R) : PolyRing(R)
+{
+    if (AsSparsePtr(R) == nullptr)
+        ZARTA_THROW(ERR::NotSparsePolyRing, "AsSparsePolyRing(ring)");
+}
+
+bool IsSparsePolyRing(const ring& R)
+{
+    return AsSparsePtr(R) != nullptr;
+}
+
+SparsePolyRing AsSparsePolyRing(const ring& R)
+{
+    if (AsSparsePtr(R) == nullptr)
+        ZARTA_THROW(ERR::NotSparsePolyRing, "AsSparsePolyRing(ring)");
+    return SparsePolyRing(R);
+}
+
+const PPMonoid& PPM(const SparsePolyRing& P)
+{
+    return P->myPPM();
+}
+
+std::int32_t GradingDim(const SparsePolyRing& P)
+{
+    return P->myGradingDim();
+}
+
+PolyIter& PolyIter::operator=(const PolyIter& other)
+{
+    if (this != &other)
+        myIter.reset(other.myIter->myClone());
+    return *this;
+}
+
+PolyIter& PolyIter::operator++()
+{
+    if (myIter->IamEnded())
+        ZARTA_THROW(ERR::PolyIterEnded, "++PolyIter");
+    myIter->myForward();
+    return *this;
+}
+
+bool IsEnded(const PolyIter& it)
+{
+    return it->IamEnded();
+}
+
+ConstRefRingElem coeff(const PolyIter& it)
+{
+    if (it->IamEnded())
+        ZARTA_THROW(ERR::PolyIterEnded, "coeff(PolyIter)");
+    return it->myCoeff();
+}
+
+ConstRefPPMonoidElem PP(const PolyIter& it)
+{
+    if (it->IamEnded())
+        ZARTA_THROW(ERR::PolyIterEnded, "PP(PolyIter)");
+    return it->myPP();
+}
+
+bool AreGoodIndetNames(const ring& K, const std::vector<symbol>& IndetNames)
+{
+    std::vector<symbol> all = symbols(K);
+    all.insert(all.end(), IndetNames.begin(), IndetNames.end());
+    (void)NumericCast<std::int32_t>(all.size());
+    std::sort(all.begin(), all.end(),
+              [](const symbol& a, const symbol& b) { return cmp(a, b) < 0; });
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        if (all[i - 1] == all[i])
+            return false;
+        if (head(all[i - 1]) == head(all[i]) && NumIndices(all[i - 1]) != NumIndices(all[i]))
+            return false;
+    }
+    return true;
+}
+
+ConstRefPPMonoidElem LPP(ConstRefRingElem f)
+{
+    const SparsePolyRingBase& P = SparseRingOfElem(f, "LPP(f)");
+    if (P.myIsZero(raw(f)))
+        ZARTA_THROW(ERR::ZeroRingElem, "LPP(f)");
+    return P.myLPP(raw(f));
+}
+
+PolyIter BeginIter(ConstRefRingElem f)
+{
+    return SparseRingOfElem(f, "BeginIter(f)").myBeginIter(raw(f));
+}
+
+PolyIter EndIter(ConstRefRingElem f)
+{
+    return SparseRingOfElem(f, "EndIter(f)").myEndIter(raw(f));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arithmetic
+
+void SparsePolyRingBase::myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    if (myIsZero(x) || myIsZero(y)) {
+        myAssignZero(lhs);
+        return;
+    }
+    const SparsePolyRing P(this);
+    if (myIsConstant(x)) {
+        RingElem ans(P);
+        myAssign(raw(ans), y);
+        const RingElem c(myLC(x));
+        myMulByCoeff(raw(ans), raw(c));
+        mySwap(lhs, raw(ans));
+        return;
+    }
+    if (myIsConstant(y) && myCoeffRing()->myIsCommutative()) {
+        myMul(lhs, y, x);
+        return;
+    }
+    const std::int32_t ylen = myNumTerms(y);
+    if (myIsCommutative() && ylen < myNumTerms(x)) {
+        myMul(lhs, y, x);
+        return;
+    }
+    RingElem ans(P);
+    if (myIsMonomial(x)) {
+        myAddMul(raw(ans), x, y);
+        mySwap(lhs, raw(ans));
+        return;
+    }
+    geobucket G(P);
+    RingElem m(P);
+    for (PolyIter it = myBeginIter(x); !IsEnded(it); ++it) {
+        myAssignZero(raw(m));
+        myPushFront(raw(m), raw(coeff(it)), raw(PP(it)));
+        G.myAddMul(m, ConstRefRingElem(P, y), static_cast<std::uint32_t>(ylen));
+    }
+    AddClear(ans, G);
+    mySwap(lhs, raw(ans));
+}
+
+bool SparsePolyRingBase::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+{
+    if (myIsZero(y))
+        return false;
+    if (myIsZero(x)) {
+        myAssignZero(lhs);
+        return true;
+    }
+    const SparsePolyRing P(this);
+    if (myIsConstant(y)) {
+        RingElem q(P);
+        myAssign(raw(q), x);
+        const RingElem c(myLC(y));
+        if (!myDivByCoeff(raw(q), raw(c)))
+            return false;
+        mySwap(lhs, raw(q));
+        return true;
+    }
+    if (!myIsCommutative())
+        ZARTA_THROW(ERR::NYI, "SparsePolyRingBase::myDiv non commutative");
+    const ring& K = myCoeffRing();
+    geobucket G(P);
+    {
+        RingElem copy(P);
+        myAssign(raw(copy), x);
+        G.myAddClear(copy, static_cast<std::uint32_t>(myNumTerms(x)));
+    }
+    const std::uint32_t ylen = static_cast<std::uint32_t>(myNumTerms(y));
+    const ConstRefRingElem Y(P, y);
+    RingElem Q(P);
+    RingElem c(K);
+    RingElem t(P);
+    for (;;) {
+        if (IsZero(G)) {
+            mySwap(lhs, raw(Q));
+            return true;
+        }
+        if (!K->myIsDivisible(raw(c), raw(LC(G)), raw(myLC(y))))
+            return false;
+        const ConstRefPPMonoidElem lppG = LPP(G);
+        const ConstRefPPMonoidElem lppY = myLPP(y);
+        if (!IsDivisible(lppG, lppY))
+            return false;
+        const PPMonoidElem quot = lppG / lppY;
+        myAssignZero(raw(t));
+        myPushFront(raw(t), raw(c), raw(quot));
+        RingElem minusT = -t;
+        G.myAddMul(minusT, Y, ylen);
+        myAppendClear(raw(Q), raw(t));
+    }
+}
+
+bool SparsePolyRingBase::myIsInvertible(ConstRawPtr f) const
+{
+    if (myIsZero(f) || !myIsConstant(f))
+        return false;
+    return myCoeffRing()->myIsInvertible(raw(myLC(f)));
+}
+
+void SparsePolyRingBase::myGcd(RawPtr /*lhs*/, ConstRawPtr /*x*/, ConstRawPtr /*y*/) const
+{
+    ZARTA_THROW(ERR::NYI, "SparsePolyRingBase::myGcd");
+}
+
+void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const
+{
+    if (myIsMonomial(x)) {
+        if (!myIsCommutative()) {
+            myBinaryPower(lhs, x, n);
+            return;
+        }
+        const RingElem c = power(myLC(x), n);
+        const PPMonoidElem t = power(myLPP(x), n);
+        RingElem ans = myMonomial(raw(c), raw(t));
+        mySwap(lhs, raw(ans));
+        return;
+    }
+    // Over an integral domain LPP(x)^n is the leading power product of x^n: when it leaves the
+    // range of the representation, fail at once instead of after n - 1 products.
+    if (!myIsZero(x) && myCoeffRing()->myIsIntegralDomain())
+        (void)power(myLPP(x), n);
+    if (n == 2) {
+        mySquare(lhs, x);
+        return;
+    }
+    mySequentialPower(lhs, x, n);
+}
+
+void SparsePolyRingBase::mySquare(RawPtr lhs, ConstRawPtr f) const
+{
+    const std::int32_t n = myNumTerms(f);
+    if (!myIsCommutative() || n <= 4) {
+        mySequentialPower(lhs, f, 2);
+        return;
+    }
+    const SparsePolyRing P(this);
+    const std::int32_t h = n / 2;
+    RingElem f1(P);
+    RingElem f2(P);
+    std::int32_t i = 0;
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it, ++i)
+        myPushBack(i < h - 1 ? raw(f1) : raw(f2), raw(coeff(it)), raw(PP(it)));
+    RingElem ans = (power(f1, 2) + power(f2, 2)) + (2 * f1) * f2;
+    mySwap(lhs, raw(ans));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recognition
+
+bool SparsePolyRingBase::myIsConstant(ConstRawPtr f) const
+{
+    if (myIsZero(f))
+        return true;
+    return myIsMonomial(f) && IsOne(myLPP(f));
+}
+
+bool SparsePolyRingBase::myIsOne(ConstRawPtr f) const
+{
+    return myIsMonomial(f) && IsOne(myLPP(f)) && IsOne(myLC(f));
+}
+
+bool SparsePolyRingBase::myIsMinusOne(ConstRawPtr f) const
+{
+    return myIsMonomial(f) && IsOne(myLPP(f)) && IsMinusOne(myLC(f));
+}
+
+bool SparsePolyRingBase::myIsIndet(std::int32_t& index, ConstRawPtr f) const
+{
+    if (!myIsMonomial(f) || !IsOne(myLC(f)))
+        return false;
+    return IsIndet(index, myLPP(f));
+}
+
+bool SparsePolyRingBase::myIsIndetPosPower(ConstRawPtr f) const
+{
+    if (!myIsMonomial(f) || !IsOne(myLC(f)))
+        return false;
+    const ConstRefPPMonoidElem t = myLPP(f);
+    return !IsOne(t) && IsIndetPosPower(t);
+}
+
+bool SparsePolyRingBase::myIsInteger(ZZ& N, ConstRawPtr f) const
+{
+    if (myIsZero(f)) {
+        N = 0;
+        return true;
+    }
+    if (!myIsMonomial(f) || !IsOne(myLPP(f)))
+        return false;
+    return IsInteger(N, myLC(f));
+}
+
+bool SparsePolyRingBase::myIsRational(QQ& q, ConstRawPtr f) const
+{
+    if (myIsZero(f)) {
+        q = QQ(0);
+        return true;
+    }
+    if (!myIsMonomial(f) || !IsOne(myLPP(f)))
+        return false;
+    return IsRational(q, myLC(f));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbols
+
+const symbol& SparsePolyRingBase::myIndetSymbol(std::int32_t idx) const
+{
+    return myPPM()->myIndetSymbol(idx);
+}
+
+std::int32_t SparsePolyRingBase::myGradingDim() const
+{
+    return GradingDim(myPPM());
+}
+
+void SparsePolyRingBase::mySymbols(std::vector<symbol>& syms) const
+{
+    myCoeffRing()->mySymbols(syms);
+    myPPM()->mySymbols(syms);
+}
+
+RingElem SparsePolyRingBase::mySymbolValue(const symbol& s) const
+{
+    std::vector<symbol> names = symbols(myPPM());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == s)
+            return myMonomial(raw(myCoeffRing()->myOne()), raw(myPPM()->myIndets()[i]));
+    names.push_back(s);
+    if (!AreArityConsistent(names))
+        ZARTA_THROW(ERR::BadIndetNames, "SparsePolyRingBase::mySymbolValue");
+    return myCoeffEmbeddingHom()(myCoeffRing()->mySymbolValue(s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+bool SparsePolyRingBase::myCoeffsPrintAsNumbers() const
+{
+    const ring& K = myCoeffRing();
+    if (IsZZ(K) || IsRingTwinFloat(K))
+        return true;
+    return IsQuotientRing(K) && IsZZ(BaseRing(QuotientRing(K)));
+}
+
+void SparsePolyRingBase::myOutput(std::ostream& out, ConstRawPtr f) const
+{
+    if (myIsZero(f)) {
+        out << "0";
+        return;
+    }
+    const RingBase& K = *myCoeffRing().myRawPtr();
+    const bool plain = myCoeffsPrintAsNumbers();
+    bool first = true;
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it) {
+        const ConstRefRingElem c = coeff(it);
+        const ConstRefPPMonoidElem t = PP(it);
+        const bool neg = K.myIsOutputWithMinus(raw(c));
+        if (!first) {
+            out << " ";
+            if (!neg)
+                out << "+";
+        }
+        if (IsOne(t))
+            out << c;
+        else if (IsOne(c))
+            out << t;
+        else if (neg && IsMinusOne(c))
+            out << "-" << t;
+        else if (plain || K.myIsOutputAtom(raw(c)) || (neg && K.myIsOutputAtom(raw(-c))))
+            out << c << "*" << t;
+        else {
+            if (!first && neg)
+                out << "+";
+            out << "(" << c << ")*" << t;
+        }
+        first = false;
+    }
+}
+
+bool SparsePolyRingBase::myIsOutputAtom(ConstRawPtr f) const
+{
+    // The zero polynomial prints as the atom "0".
+    if (myIsZero(f))
+        return true;
+    std::int32_t index;
+    if (myIsIndet(index, f))
+        return true;
+    if (!myIsConstant(f))
+        return false;
+    return myCoeffRing()->myIsOutputAtom(raw(myLC(f)));
+}
+
+bool SparsePolyRingBase::myIsOutputWithMinus(ConstRawPtr f) const
+{
+    if (myIsZero(f))
+        return false;
+    return myCoeffRing()->myIsOutputWithMinus(raw(myLC(f)));
+}
+
+void SparsePolyRingBase::myOutput(OpenMathOutput& OMOut, ConstRawPtr f) const
+{
+    OMOut->mySendApplyStart();
+    OMOut << OpenMathSymbol("zarta", "DMPSummands");
+    OMOut << MachineInteger(myNumTerms(f));
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it) {
+        OMOut << coeff(it);
+        OMOut << PP(it);
+    }
+    OMOut->mySendApplyEnd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contents and denominators
+
+void SparsePolyRingBase::myContent(RawPtr lhs, ConstRawPtr f) const
+{
+    const ring& K = myCoeffRing();
+    RingElem g(K);
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it) {
+        K->myGcd(raw(g), raw(g), raw(coeff(it)));
+        if (IsOne(g))
+            break;
+    }
+    K->mySwap(lhs, raw(g));
+}
+
+void SparsePolyRingBase::myCommonDenom(RawPtr lhs, ConstRawPtr f) const
+{
+    const FractionField K(myCoeffRing());
+    const ring& B = BaseRing(K);
+    RingElem d(one(B));
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it) {
+        const RingElem e = den(coeff(it));
+        d = d * (e / gcd(d, e));
+    }
+    B->mySwap(lhs, raw(d));
+}
+
+void SparsePolyRingBase::myClearDenom(RawPtr lhs, ConstRawPtr f) const
+{
+    const FractionField K(myCoeffRing());
+    RingElem D(BaseRing(K));
+    myCommonDenom(raw(D), f);
+    const RingElem c = EmbeddingHom(K)(D);
+    RingElem ans(SparsePolyRing(this));
+    myAssign(raw(ans), f);
+    myMulByCoeff(raw(ans), raw(c));
+    mySwap(lhs, raw(ans));
+}
+
+void SparsePolyRingBase::myRemoveBigContent(RawPtr f) const
+{
+    if (myIsZero(f))
+        return;
+    RingElem c(myCoeffRing());
+    myContent(raw(c), f);
+    (void)myDivByCoeff(f, raw(c));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Derivatives, degrees and homogeneity
+
+void SparsePolyRingBase::myDeriv(RawPtr lhs, ConstRawPtr f, ConstRawPtr x) const
+{
+    if (myIsOne(x)) {
+        myAssign(lhs, f);
+        return;
+    }
+    const SparsePolyRing P(this);
+    const ring& K = myCoeffRing();
+    const ConstRefPPMonoidElem s = myLPP(x);
+    std::vector<std::int32_t> e;
+    exponents(e, s);
+    std::vector<std::int32_t> d;
+    RingElem ans(P);
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it) {
+        exponents(d, PP(it));
+        ZZ k(1);
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            if (e[i] == 0)
+                continue;
+            if (d[i] < e[i]) {
+                k = 0;
+                break;
+            }
+            k *= RangeFactorial(d[i] - e[i] + 1, d[i]);
+        }
+        if (IsZero(k))
+            continue;
+        const RingElem c = RingElem(K, k) * coeff(it);
+        if (IsZero(c))
+            continue;
+        const PPMonoidElem t = PP(it) / s;
+        RingElem m = myMonomial(raw(c), raw(t));
+        myAppendClear(raw(ans), raw(m));
+    }
+    mySwap(lhs, raw(ans));
+}
+
+std::int32_t SparsePolyRingBase::myStdDeg(ConstRawPtr f) const
+{
+    if (myIsZero(f))
+        ZARTA_THROW(ERR::ZeroRingElem, "myStdDeg(rawf)");
+    std::int32_t d = 0;
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it)
+        d = std::max(d, StdDeg(PP(it)));
+    return d;
+}
+
+std::int32_t SparsePolyRingBase::myMaxExponent(ConstRawPtr f, std::int32_t var) const
+{
+    if (myIsZero(f))
+        ZARTA_THROW(ERR::ZeroRingElem, "myMaxExponent(rawf, index)");
+    std::int32_t d = 0;
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it)
+        d = std::max(d, exponent(PP(it), var));
+    return d;
+}
+
+bool SparsePolyRingBase::myIsValid(ConstRawPtr f) const
+{
+    if (myIsZero(f))
+        return true;
+    PolyIter it = myBeginIter(f);
+    if (IsZero(coeff(it)))
+        return false;
+    PPMonoidElem prev(PP(it));
+    for (++it; !IsEnded(it); ++it) {
+        if (IsZero(coeff(it)) || prev <= PP(it))
+            return false;
+        prev = PP(it);
+    }
+    return true;
+}
+
+bool SparsePolyRingBase::myIsHomog(ConstRawPtr f) const
+{
+    if (myIsZero(f))
+        return true;
+    const ConstRefPPMonoidElem first = myLPP(f);
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it)
+        if (CmpWDeg(first, PP(it)) != 0)
+            return false;
+    return true;
+}
+
+bool SparsePolyRingBase::myIsHomogPartial(ConstRawPtr f, std::int32_t n) const
+{
+    if (myIsZero(f))
+        return true;
+    const ConstRefPPMonoidElem first = myLPP(f);
+    PolyIter it = myBeginIter(f);
+    for (++it; !IsEnded(it); ++it)
+        if (CmpWDegPartial(first, PP(it), n) != 0)
+            return false;
+    return true;
+}
+
+void SparsePolyRingBase::myHomog(RawPtr lhs, ConstRawPtr f, ConstRawPtr h) const
+{
+    if (myIsZero(f)) {
+        myAssignZero(lhs);
+        return;
+    }
+    const SparsePolyRing P(this);
+    const ZZ D = wdeg(myLPP(f))[0];
+    const ConstRefPPMonoidElem hpp = myLPP(h);
+    geobucket G(P);
+    for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it) {
+        const ZZ d = wdeg(PP(it))[0];
+        const PPMonoidElem t = PP(it) * power(hpp, D - d);
+        RingElem m = myMonomial(raw(coeff(it)), raw(t));
+        G.myAddClear(m, 1);
+    }
+    RingElem ans(P);
+    AddClear(ans, G);
+    mySwap(lhs, raw(ans));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ideals and homomorphisms
+
+ideal SparsePolyRingBase::myNewIdeal(const std::vector<RingElem>& /*gens*/) const
+{
+    ZARTA_THROW(ERR::NYI, "SparsePolyRingBase::myNewIdeal");
+}
+
+RingHom SparsePolyRingBase::myHomCtor(const ring& codomain, const RingHom& CoeffHom,
+                                      const std::vector<RingElem>& IndetImages) const
+{
+    return RingHom(new HomImpl(SparsePolyRing(this), codomain, CoeffHom, IndetImages));
+}
+
+RingHom SparsePolyRingBase::myCompose(const RingHom& phi, const RingHom& theta) const
+{
+    std::vector<RingElem> images;
+    for (const RingElem& x : myIndets())
+        images.push_back(phi(theta(x)));
+    const RingHom coeffHom = phi(theta(myCoeffEmbeddingHom()));
+    return myHomCtor(codomain(phi), coeffHom, images);
+}
+
+} // namespace Zarta

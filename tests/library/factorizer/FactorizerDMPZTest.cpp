@@ -1,0 +1,257 @@
+// Tests of the factorizer's multivariate integer polynomials and their images in one variable.
+#include "factorizer/FactorizerDMPZ.h"
+
+#include "factorizer/FactorizerDUPFp.h"
+#include "factorizer/FactorizerErrors.h"
+#include "factorizer/FactorizerFp.h"
+#include "factorizer/FactorizerHolders.h"
+
+#include "FactorizerTesting.h"
+#include "LibraryTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Zarta {
+namespace {
+
+using namespace FactorizerNS;
+using namespace Testing;
+
+// A term list in the given order, without sorting or merging: coefficient and exponents.
+MPoly Raw(const std::vector<std::pair<long, std::vector<DMPZexp>>>& terms)
+{
+    MPoly result;
+    for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
+        DMPZexp* exps = DMPZnew_exps();
+        std::copy(it->second.begin(), it->second.end(), exps);
+        result.reset(DMPZprepend(mpzref(ZZ(it->first)), exps, result.release()));
+    }
+    return result;
+}
+
+TEST(FactorizerDMPZ, ExactDivisionKnownAnswers)
+{
+    DMPZVarsScope scope(2);
+    struct Case
+    {
+        const char* myF;
+        const char* myG;
+        const char* myQuotient; // null when g does not divide f
+    };
+    const std::vector<Case> cases = {
+        {"x^2 - 1", "x - 1", "x + 1"},
+        {"x^2 + 1", "x - 1", nullptr},
+        {"2*x", "4", nullptr}, // the floor division of the coefficients leaves a remainder
+        {"x", "y", nullptr},   // a negative exponent difference
+        {"(x*y + 3)^3*(x - y^2)", "x*y + 3", "(x*y + 3)^2*(x - y^2)"},
+        {"6*x^2*y", "-3*x*y", "-2*x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.myF) + " / " + c.myG);
+        MPoly f = ReadPoly(c.myF), g = ReadPoly(c.myG);
+        MPoly q(DMPZdiv(f.get(), g.get()));
+        if (c.myQuotient == nullptr) {
+            EXPECT_EQ(q, nullptr);
+            continue;
+        }
+        MPoly expected = ReadPoly(c.myQuotient);
+        EXPECT_EQ(Show(q.get()), Show(expected.get()));
+        // The quotient comes sorted degree-lexicographically.
+        for (const DMPZnode* t = q.get(); t != nullptr && t->myNext != nullptr; t = t->myNext)
+            EXPECT_GT(DMPZcmp_deglex(t->myExps, t->myNext->myExps), 0);
+    }
+    MPoly f = ReadPoly("x");
+    Quietly([&] {
+        ExpectError([&] { MPoly q(DMPZdiv(f.get(), nullptr)); }, ERR::DivByZero, "DMPZdiv");
+    });
+    EXPECT_EQ(FactorizerLastError(), FactorizerErr::DivByZero);
+}
+
+TEST(FactorizerDMPZ, SortingMergesAndDropsCancelledTerms)
+{
+    DMPZVarsScope scope(2);
+    // 2x, -2x, y gives y alone.
+    MPoly f = Raw({{2, {1, 0}}, {-2, {1, 0}}, {1, {0, 1}}});
+    MPoly sorted(DMPZsort(f.release(), DMPZcmp_lex));
+    EXPECT_EQ(Show(sorted.get()), "y");
+    // Terms in a scrambled order: lex puts x before any power of y, deglex the higher degree.
+    MPoly g = Raw({{1, {0, 3}}, {5, {0, 0}}, {-1, {1, 0}}, {2, {1, 1}}, {1, {0, 3}}});
+    MPoly lex(DMPZsort(DMPZcopy(g.get()), DMPZcmp_lex));
+    EXPECT_EQ(DMPZtoString(lex.get()), "+2*x(0)*x(1)-1*x(0)+2*x(1)^3+5\n");
+    MPoly deglex(DMPZsort(g.release(), DMPZcmp_deglex));
+    EXPECT_EQ(DMPZtoString(deglex.get()), "+2*x(1)^3+2*x(0)*x(1)-1*x(0)+5\n");
+    EXPECT_EQ(DMPZtoString(nullptr), "0\n");
+}
+
+TEST(FactorizerDMPZ, DegreesContentsAndCoefficients)
+{
+    DMPZVarsScope scope(3);
+    EXPECT_EQ(DMPZdeg(nullptr, 1), 0);
+    EXPECT_EQ(DMPZnum_vars(nullptr), 0);
+    EXPECT_EQ(DMPZtotal_deg(nullptr), -1);
+    MPoly f = ReadPoly("6*x + 10*y - 4");
+    ZZ c;
+    DMPZcontent(mpzref(c), f.get());
+    EXPECT_EQ(c, 2);
+    DMPZcontent(mpzref(c), nullptr);
+    EXPECT_EQ(c, 0);
+    MPoly g = ReadPoly("3*x^2*y + x*y^2*z^4 - 2");
+    EXPECT_EQ(DMPZdeg(g.get(), 0), 2);
+    EXPECT_EQ(DMPZdeg(g.get(), 2), 4);
+    EXPECT_EQ(DMPZtotal_deg(g.get()), 7);
+    EXPECT_EQ(DMPZnum_vars(g.get()), 3);
+    std::vector<DMPZexp> mins(3), maxs(3);
+    DMPZmin_exps(mins.data(), g.get());
+    DMPZmax_exps(maxs.data(), g.get());
+    EXPECT_EQ(mins, (std::vector<DMPZexp>{0, 0, 0}));
+    EXPECT_EQ(maxs, (std::vector<DMPZexp>{2, 2, 4}));
+    MPoly lc(DMPZlc(g.get(), 1));
+    EXPECT_EQ(Show(lc.get()), "x*z^4");
+    MPoly c1(DMPZcoeff(g.get(), 1, 1));
+    EXPECT_EQ(Show(c1.get()), "3*x^2");
+    std::int32_t count = 0;
+    DMPZ* parts = DMPZsplit(g.get(), 0, &count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(Show(parts[0]), "-2");
+    EXPECT_EQ(Show(parts[1]), "y^2*z^4");
+    EXPECT_EQ(Show(parts[2]), "3*y");
+    DMPZsplit_free(parts, count);
+    MPoly d(DMPZderiv(g.get(), 0));
+    EXPECT_EQ(Show(d.get()), "y^2*z^4 + 6*x*y");
+    ExpectError([&] { DMPZdeg(g.get(), 3); }, ERR::BadIndetIndex, "DMPZdeg");
+}
+
+TEST(FactorizerDMPZ, ArithmeticAgreesWithEvaluation)
+{
+    DMPZVarsScope scope(3);
+    std::mt19937_64 gen(3);
+    const std::vector<std::string> polys = {"(x - 2*y + 7*z)^3 - 5*x*y", "x^4*y - y^3*z^2 + 11",
+                                            "-(3*x + y^2 - z)^2*(x*y*z - 1)", "0", "13"};
+    for (const std::string& a : polys)
+        for (const std::string& b : polys) {
+            SCOPED_TRACE(a + " and " + b);
+            MPoly f = ReadPoly(a), g = ReadPoly(b);
+            MPoly sum(DMPZadd(f.get(), g.get()));
+            MPoly product(DMPZmul(f.get(), g.get()));
+            for (int k = 0; k < 3; ++k) {
+                const std::vector<DMPZval> point = {static_cast<DMPZval>(gen() % 21) - 10,
+                                                    static_cast<DMPZval>(gen() % 21) - 10,
+                                                    static_cast<DMPZval>(gen() % 21) - 10};
+                ZZ vf, vg, vs, vp;
+                DMPZeval(mpzref(vf), f.get(), point.data());
+                DMPZeval(mpzref(vg), g.get(), point.data());
+                DMPZeval(mpzref(vs), sum.get(), point.data());
+                DMPZeval(mpzref(vp), product.get(), point.data());
+                EXPECT_EQ(vs, vf + vg);
+                EXPECT_EQ(vp, vf * vg);
+            }
+            if (g != nullptr) {
+                MPoly q(DMPZdiv(product.get(), g.get()));
+                EXPECT_EQ(Show(q.get()), Show(f.get()));
+            }
+        }
+}
+
+TEST(FactorizerDMPZ, SubstitutionAndUnivariateImages)
+{
+    DMPZVarsScope scope(3);
+    MPoly f = ReadPoly("3*x^2*y + x*y^2 - 2");
+    // The exponents of y are ignored when reading f in x alone.
+    UPoly u(DMPZtoDUPZ(f.get(), 0));
+    EXPECT_EQ(ShowU(u.get()), "3*x^2 + x - 2");
+    // A value 0 drops every term with that variable.
+    const std::vector<DMPZval> vals = {5, 0, 9};
+    const std::vector<int> maskY = {0, 1, 0};
+    MPoly s(DMPZsubst(f.get(), vals.data(), maskY.data()));
+    EXPECT_EQ(Show(s.get()), "-2");
+    const std::vector<DMPZval> vals2 = {-2, 3, 0};
+    const std::vector<int> maskX = {1, 0, 0};
+    MPoly s2(DMPZsubst(f.get(), vals2.data(), maskX.data()));
+    EXPECT_EQ(Show(s2.get()), "-2*y^2 + 12*y - 2");
+    ZZ m;
+    const std::vector<DMPZexp> exps = {3, 2, 0};
+    DMPZmonomial_value(mpzref(m), exps.data(), vals2.data());
+    EXPECT_EQ(m, -72);
+    // The images in one variable at integer and at residue values.
+    UPoly image(DMPZevalDUPZ(f.get(), 1, vals2.data()));
+    EXPECT_EQ(ShowU(image.get()), "-2*x^2 + 12*x - 2");
+    UPoly zero(DMPZevalDUPZ(nullptr, 1, vals2.data()));
+    EXPECT_EQ(DUPZdeg(zero.get()), -1);
+    FFHolder field(FFctor(7));
+    FFselect(field.get());
+    const std::vector<FFelem> residues = {5, 0, 0};
+    DUPFFHolder modular(DMPZevalDUPFF(f.get(), 1, residues.data()));
+    // 5y^2 + 75y - 2 = 5y^2 + 5y + 5 modulo 7.
+    ASSERT_EQ(DUPFFdeg(modular.get()), 2);
+    EXPECT_EQ(modular->myCoeffs[0], 5u);
+    EXPECT_EQ(modular->myCoeffs[1], 5u);
+    EXPECT_EQ(modular->myCoeffs[2], 5u);
+    const std::vector<FFelem> bad = {7, 0, 0};
+    ExpectError([&] { DUPFFHolder h(DMPZevalDUPFF(f.get(), 1, bad.data())); }, ERR::BadArg,
+                "DMPZevalDUPFF");
+    ExpectError([&] { UPoly h(DMPZevalDUPZ(f.get(), 3, vals.data())); }, ERR::BadIndetIndex,
+                "DMPZevalDUPZ");
+    MPoly back(DUPZtoDMPZ(u.get(), 2));
+    EXPECT_EQ(Show(back.get()), "3*z^2 + z - 2");
+}
+
+TEST(FactorizerDMPZ, ScalarsMonomialsAndLists)
+{
+    DMPZVarsScope scope(2);
+    MPoly f = ReadPoly("4*x^2 - 6*y");
+    DMPZdiv_scalar(f.get(), mpzref(ZZ(-2)));
+    EXPECT_EQ(Show(f.get()), "-2*x^2 + 3*y");
+    ExpectError([&] { DMPZdiv_scalar(f.get(), mpzref(ZZ(2))); }, ERR::BadQuot, "DMPZdiv_scalar");
+    EXPECT_EQ(Show(f.get()), "-2*x^2 + 3*y");
+    const std::vector<DMPZexp> e = {1, 2};
+    DMPZmul_monomial(f.get(), e.data());
+    EXPECT_EQ(Show(f.get()), "-2*x^3*y^2 + 3*x*y^3");
+    DMPZneg(f.get());
+    DMPZmul_scalar(f.get(), mpzref(ZZ(5)));
+    EXPECT_EQ(Show(f.get()), "10*x^3*y^2 - 15*x*y^3");
+    DMPZ sum = nullptr;
+    MPoly a = ReadPoly("x + 1"), b = ReadPoly("x - 1");
+    DMPZadd2(&sum, a.get(), b.get());
+    DMPZadd2(&sum, sum, a.get());
+    MPoly ownSum(sum);
+    EXPECT_EQ(Show(ownSum.get()), "3*x + 1");
+    DMPZlist list = DMPZlist_append(DMPZlist_node(DMPZone(), 2), DMPZlist_node(DMPZone(), 3));
+    list = DMPZlist_append(list, nullptr);
+    EXPECT_EQ(DMPZlist_length(list), 2);
+    EXPECT_EQ(list->myNext->myMultiplicity, 3);
+    DMPZlist_free(list);
+}
+
+TEST(FactorizerDMPZ, DenseInitialisationReplacesTheArray)
+{
+    UPoly f = ReadUPoly("x^3 + 2");
+    DUPZinit(f.get(), 5);
+    EXPECT_EQ(f->myMaxDeg, 5);
+    EXPECT_EQ(DUPZdeg(f.get()), -1);
+    for (std::int32_t i = 0; i <= 5; ++i)
+        EXPECT_EQ(mpz_sgn(f->myCoeffs[i]), 0);
+    DUPZinit(f.get(), -1);
+    EXPECT_EQ(f->myMaxDeg, -1);
+    EXPECT_EQ(f->myCoeffs, nullptr);
+    ExpectError([&] { DUPZinit(f.get(), DUPZMaxCapacity + 1); }, ERR::ArgTooBig, "DUPZinit");
+    EXPECT_EQ(f->myMaxDeg, -1);
+}
+
+TEST(FactorizerDMPZ, ScopeOfTheVariableCount)
+{
+    const std::int32_t before = NVARS;
+    {
+        DMPZVarsScope scope(5);
+        EXPECT_EQ(NVARS, 5);
+    }
+    EXPECT_EQ(NVARS, before);
+    ExpectError([] { DMPZVarsScope scope(-1); }, ERR::BadArg, "NVARS");
+    ExpectError([] { DMPZVarsScope scope(DMPZMaxVars + 1); }, ERR::BadArg, "NVARS");
+}
+
+} // namespace
+} // namespace Zarta

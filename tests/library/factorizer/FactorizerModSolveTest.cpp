@@ -1,0 +1,186 @@
+// Tests of the factorizer's exact computations over the rationals by small primes: rational
+// polynomial reconstruction, extended gcds and linear systems.
+#include "factorizer/FactorizerModSolve.h"
+#include "factorizer/FactorizerErrors.h"
+
+#include "FactorizerTesting.h"
+#include "LibraryTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace Zarta {
+namespace {
+
+using namespace FactorizerNS;
+using namespace Testing;
+
+struct QQmatDeleter
+{
+    void operator()(QQmat* m) const noexcept { QQmatFree(m); }
+};
+using QQMatrix = std::unique_ptr<QQmat, QQmatDeleter>;
+
+// Checks s*f + t*g == h, h a positive multiple of a monic polynomial dividing f and g, and the
+// cofactor degrees below those of the other polynomial.
+void ExpectExgcd(const DUPZ* f, const DUPZ* g, const DUPZ* s, const DUPZ* t, const DUPZ* h)
+{
+    UPoly sf(DUPZmul(s, f)), tg(DUPZmul(t, g));
+    UPoly sum(DUPZadd(sf.get(), tg.get()));
+    EXPECT_TRUE(DUPZequal(sum.get(), h)) << ShowU(sum.get()) << " != " << ShowU(h);
+    ASSERT_GE(DUPZdeg(h), 0);
+    EXPECT_GT(mpz_sgn(h->myCoeffs[h->myDeg]), 0);
+    for (const DUPZ* p : {f, g}) {
+        UPoly r(DUPZcopy(p));
+        // h is a multiple of the gcd: h divides p times its leading coefficient^deg.
+        ZZ lc(CopyFromMPZ(), h->myCoeffs[h->myDeg]);
+        ZZ scale(1);
+        for (std::int32_t k = 0; k <= p->myDeg; ++k)
+            scale *= lc;
+        DUPZmul_scalar(r.get(), mpzref(scale));
+        DUPZexact_rem(r.get(), h);
+        EXPECT_EQ(DUPZdeg(r.get()), -1) << ShowU(h) << " does not divide " << ShowU(p);
+    }
+    EXPECT_LT(DUPZdeg(s), std::max(DUPZdeg(g), 1));
+    EXPECT_LT(DUPZdeg(t), std::max(DUPZdeg(f), 1));
+}
+
+TEST(FactorizerModSolve, ExtendedGcdKnownAnswersAndRandomPairs)
+{
+    struct Case
+    {
+        const char* myF;
+        const char* myG;
+        std::int32_t myGcdDeg;
+    };
+    const std::vector<Case> cases = {
+        {"x + 1", "x - 1", 0},
+        {"3*x^2 - 1", "(3*x^2 - 1)*(2*x + 5)", 2},
+        {"(4*x - 3)*(x^3 + 7)", "(4*x - 3)*(5*x^2 - 2)", 1},
+        {"7", "x^3 - x + 11", 0},
+        {"123456789*x^4 - 987654321*x + 1", "-55555*x^3 + 2*x^2 - 77777", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.myF) + ", " + c.myG);
+        UPoly f = ReadUPoly(c.myF), g = ReadUPoly(c.myG);
+        UPoly s(DUPZnew(std::max(DUPZdeg(g.get()) - 1, 0)));
+        UPoly t(DUPZnew(std::max(DUPZdeg(f.get()) - 1, 0)));
+        UPoly h(DUPZexgcdQ(s.get(), t.get(), f.get(), g.get()));
+        EXPECT_EQ(DUPZdeg(h.get()), c.myGcdDeg);
+        ExpectExgcd(f.get(), g.get(), s.get(), t.get(), h.get());
+    }
+    std::mt19937_64 gen(17);
+    for (int round = 0; round < 5; ++round) {
+        const Dense a = RandomEisenstein(gen, 5 + round, 30, 3);
+        const Dense b = RandomEisenstein(gen, 7, 50, 5);
+        UPoly f = ToUPoly(a), g = ToUPoly(b);
+        UPoly s(DUPZnew(DUPZdeg(g.get()) - 1)), t(DUPZnew(DUPZdeg(f.get()) - 1));
+        UPoly h(DUPZexgcdQ(s.get(), t.get(), f.get(), g.get()));
+        EXPECT_EQ(DUPZdeg(h.get()), 0);
+        ExpectExgcd(f.get(), g.get(), s.get(), t.get(), h.get());
+    }
+}
+
+TEST(FactorizerModSolve, ExtendedGcdRefusesSmallDestinationsAndZero)
+{
+    UPoly f = ReadUPoly("x^2 + 1"), g = ReadUPoly("x^3 + 2");
+    UPoly small(DUPZnew(1)), enough(DUPZnew(2));
+    Quietly([&] {
+        ExpectError([&] { UPoly h(DUPZexgcdQ(small.get(), enough.get(), f.get(), g.get())); },
+                    ERR::BadArraySize, "DUPZexgcdQ");
+    });
+    EXPECT_EQ(FactorizerLastError(), FactorizerErr::DestTooSmall);
+    UPoly zero(DUPZnew(0));
+    ExpectError([&] { UPoly h(DUPZexgcdQ(enough.get(), enough.get(), f.get(), zero.get())); },
+                ERR::BadArg, "DUPZexgcdQ");
+}
+
+TEST(FactorizerModSolve, RationalPolynomialReconstruction)
+{
+    // (1/3)x^2 - (5/7)x + 2 = (7x^2 - 15x + 42)/21, known modulo M = 2^64 + 13.
+    ZZ M = power(ZZ(2), 64) + 13;
+    UPoly F(DUPZnew(2));
+    const ZZ inv3 = InvMod(ZZ(3), M), inv7 = InvMod(ZZ(7), M);
+    mpz_set(F->myCoeffs[2], mpzref(inv3));
+    mpz_set(F->myCoeffs[1], mpzref((M - 5) * inv7 % M));
+    mpz_set_ui(F->myCoeffs[0], 2);
+    F->myDeg = 2;
+    UPoly R(DUPZnew(2));
+    ZZ d;
+    ASSERT_EQ(DUPZratrecon(R.get(), mpzref(d), F.get(), mpzref(M)), 1);
+    EXPECT_EQ(d, 21);
+    EXPECT_EQ(ShowU(R.get()), "7*x^2 - 15*x + 42");
+    // A modulus of 21 bits or fewer is refused.
+    EXPECT_EQ(DUPZratrecon(R.get(), mpzref(d), F.get(), mpzref(ZZ(2097143))), 0);
+    UPoly tiny(DUPZnew(1));
+    Quietly([&] {
+        ExpectError([&] { DUPZratrecon(tiny.get(), mpzref(d), F.get(), mpzref(M)); },
+                    ERR::BadArraySize, "DUPZratrecon");
+    });
+}
+
+QQMatrix Q(const std::vector<std::vector<std::pair<long, long>>>& rows, std::int32_t cols)
+{
+    QQMatrix m(QQmatNew(static_cast<std::int32_t>(rows.size()), cols));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows[i].size(); ++j) {
+            mpq_set_si(m->myRows[i][j], rows[i][j].first,
+                       static_cast<unsigned long>(rows[i][j].second));
+            mpq_canonicalize(m->myRows[i][j]);
+        }
+    return m;
+}
+
+TEST(FactorizerModSolve, LinearSystemsKnownAnswers)
+{
+    // 3 X = 1.
+    QQMatrix A = Q({{{3, 1}}}, 1), B = Q({{{1, 1}}}, 1), X(QQmatNew(1, 1));
+    EXPECT_EQ(QQmatSolve(X.get(), A.get(), B.get()), 1);
+    EXPECT_EQ(mpq_cmp_si(X->myRows[0][0], 1, 3), 0);
+    // A singular square matrix: rank 1; the consistent column is solved, the other marked.
+    QQMatrix S = Q({{{1, 2}, {1, 3}}, {{3, 2}, {1, 1}}}, 2);
+    QQMatrix SB = Q({{{1, 1}, {1, 1}}, {{3, 1}, {0, 1}}}, 2), SX(QQmatNew(2, 2));
+    EXPECT_EQ(QQmatSolve(SX.get(), S.get(), SB.get()), 1);
+    EXPECT_FALSE(QQmatSolveIsUnsolvable(SX.get(), 0));
+    EXPECT_TRUE(QQmatSolveIsUnsolvable(SX.get(), 1));
+    // (1/2) x + (1/3) y = 1 with the other unknown 0: x = 2.
+    EXPECT_EQ(mpq_cmp_si(SX->myRows[0][0], 2, 1), 0);
+    EXPECT_EQ(mpq_sgn(SX->myRows[1][0]), 0);
+    QQMatrix wrong(QQmatNew(3, 1));
+    Quietly([&] {
+        ExpectError([&] { QQmatSolve(wrong.get(), A.get(), B.get()); }, ERR::BadMatrixSize,
+                    "QQmatSolve");
+    });
+}
+
+TEST(FactorizerModSolve, LinearSystemsOnRandomRationalMatrices)
+{
+    std::mt19937 gen(4);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const std::int32_t n = 2 + round;
+        const std::int32_t c = 1 + round % 3;
+        QQMatrix A(QQmatNew(n, n)), B(QQmatNew(n, c)), X(QQmatNew(n, c));
+        for (std::int32_t i = 0; i < n; ++i) {
+            for (std::int32_t j = 0; j < n; ++j) {
+                mpq_set_si(A->myRows[i][j], static_cast<long>(gen() % 2001) - 1000, 1 + gen() % 50);
+                mpq_canonicalize(A->myRows[i][j]);
+            }
+            for (std::int32_t j = 0; j < c; ++j) {
+                mpq_set_si(B->myRows[i][j], static_cast<long>(gen() % 201) - 100, 1 + gen() % 9);
+                mpq_canonicalize(B->myRows[i][j]);
+            }
+        }
+        EXPECT_EQ(QQmatSolve(X.get(), A.get(), B.get()), n);
+        QQMatrix AX(QQmatNew(n, c));
+        QQmatMul(AX.get(), A.get(), X.get());
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < c; ++j)
+                EXPECT_TRUE(mpq_equal(AX->myRows[i][j], B->myRows[i][j]));
+    }
+}
+
+} // namespace
+} // namespace Zarta

@@ -1,0 +1,137 @@
+// Tests of the factorizer's multivariate Hensel lifting and its helpers.
+#include "factorizer/FactorizerMultiHensel.h"
+
+#include "factorizer/FactorizerHolders.h"
+
+#include "FactorizerTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace Zarta {
+namespace {
+
+using namespace FactorizerNS;
+using namespace Testing;
+
+struct MultiHenselDeleter
+{
+    void operator()(MultiHensel* S) const noexcept { MultiHenselFree(S); }
+};
+using Lifting = std::unique_ptr<MultiHensel, MultiHenselDeleter>;
+
+std::string UpToSign(const DMPZnode* f)
+{
+    MPoly g(DMPZsort(DMPZcopy(f), DMPZcmp_deglex));
+    if (g != nullptr && mpz_sgn(g->myCoeff) < 0)
+        DMPZneg(g.get());
+    return Show(g.get());
+}
+
+// Lifts F from the images of its two factors at point (every variable but t substituted).
+Lifting Lift(const DMPZnode* F, const char* f1, const char* f2, const std::vector<DMPZval>& point,
+             std::int32_t t)
+{
+    std::vector<int> mask(static_cast<std::size_t>(NVARS), 1);
+    mask[static_cast<std::size_t>(t)] = 0;
+    MPoly a = ReadPoly(f1), b = ReadPoly(f2);
+    MPoly ia(DMPZsubst(a.get(), point.data(), mask.data()));
+    MPoly ib(DMPZsubst(b.get(), point.data(), mask.data()));
+    UPoly g(DMPZtoDUPZ(ia.get(), t)), h(DMPZtoDUPZ(ib.get(), t));
+    Lifting S(MultiHenselCtor(F, g.get(), h.get(), point.data(), t));
+    MultiHenselLift(S.get());
+    return S;
+}
+
+TEST(FactorizerMultiHensel, LiftsKnownFactorizations)
+{
+    struct Case
+    {
+        std::int32_t myVars;
+        const char* myF1;
+        const char* myF2;
+        std::vector<DMPZval> myPoint;
+        std::int32_t myMainVar;
+    };
+    const std::vector<Case> cases = {
+        {2, "x - y", "x + y", {0, 3}, 0},
+        {3, "x*y + z + 1", "x^2 - y*z + 3", {1, 2, 5}, 0},
+        {3, "x*y + z + 1", "x^2 - y*z + 3", {4, 2, 5}, 2},
+        {3, "3*x^2*y - 5*z + 2", "x*z^2 + 7*y", {1, 3, 4}, 0},
+        {4, "x*w - y*z + 1", "x^3 + y + 2*z*w", {1, 5, 2, 3}, 0},
+        {1, "2*x - 1", "x^2 + 3", {0}, 0},
+    };
+    std::srand(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.myF1) + " * " + c.myF2 + " in " + std::to_string(c.myMainVar));
+        DMPZVarsScope scope(c.myVars);
+        MPoly a = ReadPoly(c.myF1), b = ReadPoly(c.myF2);
+        MPoly F(DMPZmul(a.get(), b.get()));
+        Lifting S = Lift(F.get(), c.myF1, c.myF2, c.myPoint, c.myMainVar);
+        ASSERT_EQ(S->myStatus, 0);
+        EXPECT_EQ(UpToSign(S->myFactor1.myFactor), UpToSign(a.get()));
+        EXPECT_EQ(UpToSign(S->myFactor2.myFactor), UpToSign(b.get()));
+    }
+}
+
+TEST(FactorizerMultiHensel, PointDroppingADegreeFails)
+{
+    DMPZVarsScope scope(2);
+    MPoly a = ReadPoly("x*y + 1"), b = ReadPoly("x + y");
+    MPoly F(DMPZmul(a.get(), b.get()));
+    // F = (x*y + 1)(x + y) has degree 2 in y; with the main variable x at 0 it keeps only y.
+    Lifting S = Lift(F.get(), "x*y + 1", "x + y", {0, 3}, 0);
+    EXPECT_EQ(S->myStatus, 1);
+}
+
+TEST(FactorizerMultiHensel, Helpers)
+{
+    DMPZVarsScope scope(3);
+    MPoly f = ReadPoly("2*x^2*y + x*y - 3*y*z + 5*x^3*y*z + 7");
+    MPoly support(DMPZsupport(f.get(), 0));
+    // Distinct monomials without x, in reverse order of first appearance.
+    std::vector<std::string> monomials;
+    for (const DMPZnode* t = support.get(); t != nullptr; t = t->myNext) {
+        EXPECT_EQ(mpz_cmp_ui(t->myCoeff, 1), 0);
+        MPoly one(DMPZterm(t->myCoeff, DMPZnew_exps()));
+        std::copy(t->myExps, t->myExps + 3, one->myExps);
+        monomials.push_back(Show(one.get()));
+    }
+    std::vector<std::string> expected;
+    for (const DMPZnode* t = f.get(); t != nullptr; t = t->myNext) {
+        MPoly one(DMPZterm(mpzref(ZZ(1)), DMPZnew_exps()));
+        std::copy(t->myExps, t->myExps + 3, one->myExps);
+        one->myExps[0] = 0;
+        const std::string text = Show(one.get());
+        if (std::find(expected.begin(), expected.end(), text) == expected.end())
+            expected.insert(expected.begin(), text);
+    }
+    EXPECT_EQ(monomials, expected);
+
+    // P = [1 + x, 2x^2, 3] read in v = z is (1 + x) + 2x^2 z + 3 z^2; every entry has the
+    // capacity of the largest degree.
+    std::vector<UPoly> owned;
+    for (const char* text : {"1 + x", "2*x^2", "3"}) {
+        UPoly p = ReadUPoly(text);
+        UPoly wide(DUPZnew(2));
+        DUPZcopy2(wide.get(), p.get());
+        owned.push_back(std::move(wide));
+    }
+    std::vector<DUPZ*> P = {owned[0].get(), owned[1].get(), owned[2].get()};
+    MPoly before(DUPZvecToDMPZ(P.data(), 2, 0, 2));
+    EXPECT_EQ(Show(before.get()), "2*x^2*z + 3*z^2 + x + 1");
+    DUPZvec_translate(P.data(), 2, mpzref(ZZ(2)));
+    // f(z + 2) = (1 + x) + 2x^2 (z + 2) + 3 (z + 2)^2 = (13 + x + 4x^2) + (12 + 2x^2) z + 3 z^2.
+    EXPECT_EQ(ShowU(P[0]), "4*x^2 + x + 13");
+    EXPECT_EQ(ShowU(P[1]), "2*x^2 + 12");
+    EXPECT_EQ(ShowU(P[2]), "3");
+    DUPZvec_translate(P.data(), 2, mpzref(ZZ(-2)));
+    MPoly after(DUPZvecToDMPZ(P.data(), 2, 0, 2));
+    EXPECT_EQ(Show(after.get()), Show(before.get()));
+}
+
+} // namespace
+} // namespace Zarta

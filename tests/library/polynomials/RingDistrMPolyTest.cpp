@@ -1,0 +1,355 @@
+// Tests of the three concrete sparse rings and their summand lists: the pseudo-constructors and
+// their checks, the list primitives (merges, cancellation, moving and adding leading terms,
+// scaling, the reduction steps), coefficient rings with zero divisors, and the range checks of
+// exponents and order vectors.
+#include "Zarta/RingDistrMPolyClean.h"
+#include "Zarta/RingDistrMPolyInlFpPP.h"
+#include "Zarta/RingDistrMPolyInlPP.h"
+
+#include "Zarta/GlobalManager.h"
+#include "Zarta/PPMonoidEv.h"
+#include "Zarta/PolyRing.h"
+#include "Zarta/QuotientRing.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingQ.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
+#include "Zarta/error.h"
+
+#include "LibraryTesting.h"
+#include "PolyTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zarta {
+namespace {
+
+using namespace Testing;
+
+// The three representations over one coefficient ring, for the typed tests.
+struct CleanKind
+{
+    static SparsePolyRing make(const ring& K, std::int32_t n) { return NewPolyRing_DMP(K, n); }
+};
+struct InlPPKind
+{
+    static SparsePolyRing make(const ring& K, std::int32_t n) { return NewPolyRing_DMPI(K, n); }
+};
+struct InlFpPPKind
+{
+    static SparsePolyRing make(const ring& K, std::int32_t n) { return NewPolyRing_DMPII(K, n); }
+};
+
+template <typename Kind> class SummandLists : public testing::Test
+{
+protected:
+    SummandLists()
+        : manager(std::make_unique<GlobalManager>()), F7(NewRingFp(ZZ(7))),
+          myRing(Kind::make(F7, 2)), myX(indet(myRing, 0)), myY(indet(myRing, 1))
+    {}
+
+    std::unique_ptr<GlobalManager> manager;
+    const ring F7;
+    const SparsePolyRing myRing;
+    const RingElem myX, myY;
+};
+
+using Kinds = testing::Types<CleanKind, InlPPKind, InlFpPPKind>;
+TYPED_TEST_SUITE(SummandLists, Kinds);
+
+TYPED_TEST(SummandLists, MergeWithAliasedOperandsAndCancellation)
+{
+    const SparsePolyRing& P = this->myRing;
+    const RingElem& x = this->myX;
+    const RingElem& y = this->myY;
+    RingElem f = x * x + 3 * y + 1;
+    const RingElem g = -x * x + y;
+    P->mySub(raw(f), raw(f), raw(f));
+    EXPECT_TRUE(IsZero(f));
+    f = x * x + 3 * y + 1;
+    P->myAdd(raw(f), raw(f), raw(g));
+    EXPECT_EQ(f, 4 * y + 1);
+    EXPECT_EQ(NumTerms(f), 2);
+    RingElem a = x * y + 2;
+    RingElem b = -x * y + 5 * x - 2;
+    P->myAddClear(raw(a), raw(b));
+    EXPECT_EQ(a, 5 * x);
+    EXPECT_TRUE(IsZero(b));
+    EXPECT_TRUE(P->myIsValid(raw(a)));
+    // Assigning 7 gives zero in characteristic 7; pushing a zero coefficient changes nothing.
+    EXPECT_TRUE(IsZero(RingElem(P, 7)));
+    EXPECT_TRUE(IsZero(RingElem(P, ZZ(14))));
+    EXPECT_EQ(RingElem(P, -1), RingElem(P, 6));
+    RingElem c = x;
+    P->myPushBack(raw(c), raw(zero(this->F7)), std::vector<std::int32_t>{0, 0});
+    P->myPushFront(raw(c), raw(zero(this->F7)), std::vector<std::int32_t>{5, 0});
+    EXPECT_EQ(c, x);
+    RingElem d(P);
+    P->myPushBack(raw(d), raw(one(this->F7)), raw(LPP(y)));
+    P->myPushBack(raw(d), raw(one(this->F7)), std::vector<std::int32_t>{0, 0});
+    EXPECT_EQ(d, y + 1);
+    EXPECT_FALSE(x + y == x + y + 1);
+    EXPECT_TRUE(d == d);
+}
+
+TYPED_TEST(SummandLists, AddsMultiplesOfTheLeadingTerm)
+{
+    const SparsePolyRing& P = this->myRing;
+    const RingElem& x = this->myX;
+    const RingElem& y = this->myY;
+    const RingElem g = x + 2 * y + 3;
+    RingElem f(P);
+    P->myAddMul(raw(f), raw(2 * x), raw(g));
+    EXPECT_EQ(f, 2 * x * x + 4 * x * y + 6 * x);
+    f = RingElem(P);
+    P->myAddMul(raw(f), raw(2 * x), raw(g), false);
+    EXPECT_EQ(f, 4 * x * y + 6 * x);
+    f = y;
+    P->myAddMul(raw(f), raw(x), raw(y), false);
+    EXPECT_EQ(f, y);
+    // 6*6 + 6 = 42 vanishes modulo 7: the term goes.
+    f = 6 * x * y + x * x;
+    P->myAddMul(raw(f), raw(6 * x), raw(6 * y + 1));
+    EXPECT_EQ(f, x * x + 6 * x);
+    EXPECT_TRUE(P->myIsValid(raw(f)));
+    f = x;
+    P->myAddMul(raw(f), raw(RingElem(P)), raw(g));
+    EXPECT_EQ(f, x);
+    // The multiplier may be the polynomial itself.
+    f = x;
+    P->myAddMul(raw(f), raw(f), raw(y + 1));
+    EXPECT_EQ(f, x * y + 2 * x);
+}
+
+TYPED_TEST(SummandLists, MovesAddsAndDividesLeadingTerms)
+{
+    const SparsePolyRing& P = this->myRing;
+    const RingElem& x = this->myX;
+    RingElem f = 2 * x + 1;
+    RingElem g = -x;
+    EXPECT_FALSE(P->myIsZeroAddLCs(raw(f), raw(g)));
+    EXPECT_EQ(f, x + 1);
+    EXPECT_TRUE(IsZero(g));
+    f = x + 1;
+    g = -x + 2;
+    EXPECT_TRUE(P->myIsZeroAddLCs(raw(f), raw(g)));
+    EXPECT_EQ(f, RingElem(P, 1));
+    EXPECT_EQ(g, RingElem(P, 2));
+    f = RingElem(P);
+    g = 3 * x * x + x;
+    P->myMoveLM(raw(f), raw(g));
+    EXPECT_EQ(f, 3 * x * x);
+    EXPECT_EQ(g, x);
+    RingElem tail = RingElem(P, 5);
+    P->myAppendClear(raw(g), raw(tail));
+    EXPECT_EQ(g, x + 5);
+    EXPECT_TRUE(IsZero(tail));
+    P->myDeleteLM(raw(g));
+    EXPECT_EQ(g, RingElem(P, 5));
+    RingElem q(P);
+    P->myDivLM(raw(q), raw(6 * x * x * this->myY + x), raw(3 * x));
+    EXPECT_EQ(q, 2 * x * this->myY);
+    EXPECT_EQ(P->myCmpLPP(raw(x * x), raw(x * this->myY)), cmp(LPP(x * x), LPP(x * this->myY)));
+    EXPECT_GT(P->myCmpLPP(raw(x), raw(this->myY)), 0);
+    EXPECT_EQ(P->myCmpLPP(raw(3 * x), raw(x + 1)), 0);
+    // The reduction step over a field: f - (LT(f)/LT(g)) g.
+    f = 3 * x * x + this->myY;
+    P->myReductionStep(raw(f), raw(2 * x + 1));
+    EXPECT_EQ(f, this->myY - RingElem(P, 3) / RingElem(P, 2) * x);
+    // Powers of indeterminates overwrite whatever lhs held; zero coefficients make zero.
+    RingElem lhs = x + 1;
+    P->myIndetPower(raw(lhs), 1, 3);
+    EXPECT_EQ(lhs, power(this->myY, 3));
+    EXPECT_TRUE(IsZero(P->myMonomial(raw(zero(this->F7)), raw(LPP(x)))));
+    EXPECT_EQ(CoeffEmbeddingHom(P)(RingElem(this->F7, 3)), RingElem(P, 3));
+    std::vector<std::int32_t> e;
+    exponents(e, LPP(x * x * this->myY));
+    EXPECT_EQ(e, (std::vector<std::int32_t>{2, 1}));
+}
+
+TYPED_TEST(SummandLists, ScalesByCoefficients)
+{
+    const SparsePolyRing& P = this->myRing;
+    const RingElem& x = this->myX;
+    RingElem f = 3 * x + 2;
+    P->myMulByCoeff(raw(f), raw(one(this->F7)));
+    EXPECT_EQ(f, 3 * x + 2);
+    EXPECT_TRUE(P->myDivByCoeff(raw(f), raw(one(this->F7))));
+    EXPECT_EQ(f, 3 * x + 2);
+    P->myMulByCoeff(raw(f), raw(RingElem(this->F7, 5)));
+    EXPECT_EQ(f, x + 3);
+    EXPECT_FALSE(P->myDivByCoeff(raw(f), raw(zero(this->F7))));
+    EXPECT_EQ(f, x + 3);
+    RingElem z(P);
+    EXPECT_TRUE(P->myDivByCoeff(raw(z), raw(zero(this->F7))));
+    EXPECT_TRUE(P->myDivByCoeff(raw(f), raw(RingElem(this->F7, 3))));
+    EXPECT_EQ(f, 5 * x + 1);
+}
+
+TEST(RingDistrMPoly, ScalesAndDividesOverTheIntegers)
+{
+    const GlobalManager manager;
+    for (const SparsePolyRing& P : {NewPolyRing_DMP(RingZ(), 1), NewPolyRing_DMPI(RingZ(), 1)}) {
+        SCOPED_TRACE(Text(P));
+        const RingElem x = indet(P, 0);
+        RingElem f = 2 * x + 3;
+        EXPECT_FALSE(P->myDivByCoeff(raw(f), raw(RingElem(RingZ(), 2))));
+        EXPECT_EQ(f, 2 * x + 3);
+        f = 2 * x + 4;
+        EXPECT_TRUE(P->myDivByCoeff(raw(f), raw(RingElem(RingZ(), 2))));
+        EXPECT_EQ(f, x + 2);
+        // The reduction step over a GCD domain scales f first.
+        RingElem scale(RingZ());
+        f = 2 * x;
+        P->myReductionStepGCD(raw(f), raw(3 * x), scale);
+        EXPECT_EQ(scale, 3);
+        EXPECT_TRUE(IsZero(f));
+        f = 3 * x + 1;
+        P->myReductionStepGCD(raw(f), raw(x), scale);
+        EXPECT_EQ(scale, 1);
+        EXPECT_EQ(f, RingElem(P, 1));
+        f = 4 * x * x + 1;
+        P->myReductionStepGCD(raw(f), raw(-6 * x + 1), scale);
+        EXPECT_EQ(scale, -3);
+        EXPECT_EQ(f, -2 * x - 3);
+    }
+}
+
+TEST(RingDistrMPoly, NeverStoresAVanishingProduct)
+{
+    const GlobalManager manager;
+    const ring Z6 = NewZmod(6);
+    for (const SparsePolyRing& P : {NewPolyRing_DMP(Z6, 1), NewPolyRing_DMPI(Z6, 1)}) {
+        SCOPED_TRACE(Text(P));
+        const RingElem x = indet(P, 0);
+        const RingElem product = (2 * x + 1) * (3 * x + 1);
+        EXPECT_EQ(product, 5 * x + 1);
+        EXPECT_EQ(NumTerms(product), 2);
+        EXPECT_TRUE(P->myIsValid(raw(product)));
+        EXPECT_TRUE(IsZero(2 * (3 * x)));
+        EXPECT_TRUE(IsZero(RingElem(P, 2) * (3 * x + 3)));
+        EXPECT_TRUE(IsZero(power(2 * x + 4, 1) * (3 * x * x + 3)));
+        RingElem f = 3 * x + 1;
+        P->myMulByCoeff(raw(f), raw(RingElem(Z6, 4)));
+        EXPECT_EQ(f, RingElem(P, 4));
+        EXPECT_EQ(NumTerms(f), 1);
+        f = RingElem(P);
+        P->myAddMul(raw(f), raw(2 * x), raw(3 * x * x + x + 3));
+        EXPECT_EQ(f, 2 * x * x);
+        EXPECT_TRUE(P->myIsValid(raw(f)));
+        f = x;
+        P->myAddMul(raw(f), raw(3 * x), raw(2 * x * x + 2));
+        EXPECT_EQ(f, x);
+        EXPECT_EQ(power(2 * x + 2, 2), 4 * x * x + 2 * x + 4);
+    }
+}
+
+// Whether P keeps its power products as inline order vectors.
+bool IsInlineOrdv(const SparsePolyRing& P)
+{
+    return Text(P).rfind("RingDistrMPolyInl", 0) == 0;
+}
+
+TEST(RingDistrMPoly, RefusesExponentsOutsideTheRepresentation)
+{
+    const GlobalManager manager;
+    const std::vector<SparsePolyRing> rings{NewPolyRing_DMP(RingQ(), 2),
+                                            NewPolyRing_DMPI(RingQ(), 2),
+                                            NewPolyRing_DMPII(NewRingFp(ZZ(101)), 2)};
+    for (const SparsePolyRing& P : rings) {
+        SCOPED_TRACE(Text(P));
+        const ConstRefRingElem c = one(CoeffRing(P));
+        const RingElem big = IndetPower(P, 0, 40000);
+        // Under degree-reverse-lex the entries are degrees: 80000 does not fit 16 bits.
+        ExpectError([&] { (void)(big * big); }, ERR::ExpTooBig, "PP * PP");
+        ExpectError([&] { (void)(big * (big + 1)); }, ERR::ExpTooBig, "PP * PP");
+        RingElem f = big + indet(P, 1);
+        const RingElem before = f;
+        ExpectError([&] { P->myMulByPP(raw(f), raw(LPP(big))); }, ERR::ExpTooBig, "PP * PP");
+        EXPECT_EQ(f, before);
+        EXPECT_TRUE(P->myIsValid(raw(f)));
+        RingElem g(P);
+        EXPECT_THROW(P->myPushFront(raw(g), raw(c), std::vector<std::int32_t>{70000, 0}),
+                     ErrorInfo);
+        EXPECT_TRUE(IsZero(g));
+        // An order vector of degree 80000 does not fit; exponent vectors take each exponent
+        // up to 65535.
+        const std::vector<std::int32_t> wide{40000, 40000};
+        if (IsInlineOrdv(P)) {
+            EXPECT_THROW(P->myPushFront(raw(g), raw(c), wide), ErrorInfo);
+            EXPECT_TRUE(IsZero(g));
+        } else {
+            P->myPushFront(raw(g), raw(c), wide);
+            EXPECT_EQ(StdDeg(g), 80000);
+        }
+        EXPECT_THROW((void)IndetPower(P, 1, 65536), ErrorInfo);
+        EXPECT_THROW((void)power(indet(P, 0) + 1, 70000), ErrorInfo);
+    }
+    // Under lex the entries are the exponents: 65535 is the largest.
+    const SparsePolyRing L = NewPolyRing_DMPI(RingQ(), 2, lex);
+    const RingElem top = IndetPower(L, 0, 65535);
+    EXPECT_EQ(StdDeg(top), 65535);
+    ExpectError([&] { (void)(top * indet(L, 0)); }, ERR::ExpTooBig, "PP * PP");
+    EXPECT_EQ(StdDeg(top * indet(L, 1)), 65536);
+}
+
+TEST(RingDistrMPoly, MakesRingsWithCheckedArguments)
+{
+    const GlobalManager manager;
+    const ring F7 = NewRingFp(ZZ(7));
+    EXPECT_EQ(Text(NewPolyRing_DMP(RingQ(), 3)), "RingDistrMPolyClean(QQ, 3)");
+    EXPECT_EQ(Text(NewPolyRing_DMPI(RingQ(), 5)), "RingDistrMPolyInlPP(QQ, 5)");
+    EXPECT_EQ(Text(NewPolyRing_DMPII(F7, 2)), "RingDistrMPolyInlFpPP(FFp(7), 2)");
+    const SparsePolyRing P5 = NewPolyRing_DMPI(RingQ(), 5);
+    EXPECT_EQ(Text(indet(P5, 0)) + " " + Text(indet(P5, 4)), "x[0] x[4]");
+    EXPECT_TRUE(IsStdDegRevLex(ordering(PPM(P5))));
+    ExpectError([] { (void)NewPolyRing_DMP(RingQ(), 0); }, ERR::BadNumIndets,
+                "NewPolyRing_DMP(CoeffRing, NumIndets)");
+    ExpectError([] { (void)NewPolyRing_DMP(RingQ(), -2, lex); }, ERR::BadNumIndets,
+                "NewPolyRing_DMP(CoeffRing, NumIndets, ord)");
+    ExpectError([] { (void)NewPolyRing_DMPI(RingQ(), SymbolList("a", "b"), NewLexOrdering(3)); },
+                ERR::BadNumIndets, "NewPolyRing_DMPI pseudo ctor");
+    ExpectError([] { (void)NewPolyRing_DMPI(RingQ(), 0); }, ERR::BadNumIndets,
+                "NewPolyRing_DMPI(CoeffRing, NumIndets)");
+    ExpectError([] { (void)NewPolyRing_DMPI(RingQ(), SymbolList("a", "a")); }, ERR::BadIndetNames,
+                "NewPolyRing_DMPI pseudo ctor");
+    ExpectError([] { (void)NewPolyRing_DMPII(RingQ(), 2); }, ERR::NotQuotientRing,
+                "NewPolyRing_DMPII pseudo ctor");
+    const ring generalZ7 =
+        QuotientRing(new GeneralQuotientRingImpl(RingZ(), ideal(RingElem(RingZ(), 7))));
+    ExpectError([&] { (void)NewPolyRing_DMPII(generalZ7, 2); }, ERR::NotQuotientRing,
+                "NewPolyRing_DMPII pseudo ctor");
+    ExpectError([&] { (void)NewPolyRing_DMPII(F7, 0); }, ERR::BadNumIndets,
+                "NewPolyRing_DMPII(CoeffRing, NumIndets)");
+    ExpectError([&] { (void)NewPolyRing_DMPII(F7, SymbolList("a", "b"), NewLexOrdering(3)); },
+                ERR::BadNumIndets, "NewPolyRing_DMPII pseudo ctor");
+    const SparsePolyRing A = NewPolyRing(RingQ(), SymbolList("a"));
+    ExpectError([&] { (void)NewPolyRing_DMP(A, SymbolList("a")); }, ERR::BadIndetNames,
+                "NewPolyRing_DMP(R, PPM) pseudo ctor");
+    // Only a small-prime ring refuses the reduction over a GCD domain, whatever f and g are.
+    const SparsePolyRing F = NewPolyRing_DMPII(F7, 1);
+    RingElem f = 2 * indet(F, 0);
+    RingElem scale(F7);
+    ExpectMessage([&] { F->myReductionStepGCD(raw(f), raw(indet(F, 0)), scale); },
+                  "It does not make sense", "DistrMPolyInlFpPP::ReductionStepGCD");
+    // The ring with inline order vectors multiplies by one term at a time.
+    const SparsePolyRing I = NewPolyRing_DMPI(RingQ(), 1);
+    RingElem g = indet(I, 0);
+    ExpectError([&] { I->myAddMul(raw(g), raw(g + 1), raw(g)); }, ERR::NYI,
+                "DistrMPolyInlPP::myAddMul first argument len>1");
+    // The largest small prime: 46336*46336 + 46336 still fits 32 bits and vanishes.
+    const ring Fbig = NewRingFp(ZZ(46337));
+    const SparsePolyRing B = NewPolyRing_DMPII(Fbig, 1);
+    const RingElem t = indet(B, 0);
+    RingElem h = -t * t;
+    B->myAddMul(raw(h), raw(-t), raw(-t));
+    EXPECT_TRUE(IsZero(h));
+}
+
+} // namespace
+} // namespace Zarta

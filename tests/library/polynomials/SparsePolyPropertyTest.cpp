@@ -1,0 +1,182 @@
+// A randomized comparison of the three sparse representations: the same random polynomials,
+// built in a ring of each representation over the same coefficients and ordering, give the same
+// results under every operation, and every result satisfies the representation invariants.
+#include "Zarta/SparsePolyRing.h"
+
+#include "Zarta/GlobalManager.h"
+#include "Zarta/PPMonoidEv.h"
+#include "Zarta/PolyRing.h"
+#include "Zarta/RingDistrMPolyClean.h"
+#include "Zarta/RingDistrMPolyInlFpPP.h"
+#include "Zarta/RingDistrMPolyInlPP.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingQ.h"
+#include "Zarta/geobucket.h"
+
+#include "LibraryTesting.h"
+#include "PolyTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Zarta {
+namespace {
+
+using namespace Testing;
+
+// f, built term by term in the ring P (same coefficient ring, same number of indeterminates).
+RingElem Transfer(ConstRefRingElem f, const SparsePolyRing& P)
+{
+    RingElem ans(P);
+    std::vector<std::int32_t> e;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+        exponents(e, PP(it));
+        P->myPushBack(raw(ans), raw(coeff(it)), e);
+    }
+    return ans;
+}
+
+// The results of every operation on f, g and h, one text per operation, all computed in the
+// ring of f.  h is a monomial.
+std::vector<std::string> Results(ConstRefRingElem f, ConstRefRingElem g, ConstRefRingElem h)
+{
+    const SparsePolyRing P(owner(f));
+    std::vector<std::string> out;
+    const auto record = [&](const std::string& name, ConstRefRingElem r) {
+        EXPECT_TRUE(P->myIsValid(raw(r))) << name << " = " << r;
+        out.push_back(name + ": " + Text(r));
+    };
+    record("f+g", f + g);
+    record("f-g", f - g);
+    record("f-f", f - f);
+    record("-f", -f);
+    record("f*g", f * g);
+    record("f^3", power(f, 3));
+    RingElem sq(P);
+    P->mySquare(raw(sq), raw(f));
+    record("square", sq);
+    if (!IsZero(g))
+        record("fg/g", (f * g) / g);
+    out.push_back("f|g+1: " + std::to_string(IsDivisible(f, g + 1)));
+    RingElem a(f);
+    P->myAddMul(raw(a), raw(h), raw(g));
+    record("f+h*g", a);
+    a = f;
+    P->myAddMul(raw(a), raw(h), raw(g), false);
+    record("f+h*tail(g)", a);
+    a = f;
+    RingElem b(g);
+    P->myAddClear(raw(a), raw(b));
+    record("addclear", a);
+    EXPECT_TRUE(IsZero(b));
+    if (!IsZero(f) && !IsZero(g) && LPP(f) == LPP(g)) {
+        a = f;
+        b = g;
+        const bool cancelled = P->myIsZeroAddLCs(raw(a), raw(b));
+        record("addLCs", a);
+        record("addLCs-g", b);
+        out.push_back("cancelled: " + std::to_string(cancelled));
+    }
+    if (!IsZero(f)) {
+        const RingElem c(CoeffRing(P), 3);
+        a = f;
+        P->myMulByCoeff(raw(a), raw(c));
+        record("3f", a);
+        out.push_back("3f/3: " + std::to_string(P->myDivByCoeff(raw(a), raw(c))));
+        record("3f/3", a);
+        record("monic", monic(f));
+        record("deriv", deriv(f, indet(P, 0)));
+        record("deriv2", deriv(f, indet(P, 1) * indet(P, 1)));
+        if (GradingDim(P) == 1)
+            record("homog", homog(f, indet(P, NumIndets(P) - 1)));
+        out.push_back("wdeg: " + Text(wdeg(f)) + " deg " + std::to_string(StdDeg(f)));
+        out.push_back("homog?: " + std::to_string(IsHomog(f)));
+        out.push_back("cmpLPP: " + std::to_string(P->myCmpLPP(raw(f), raw(h))));
+        out.push_back("LT: " + Text(LC(f)) + "*" + Text(LPP(f)));
+        if (!IsZero(g)) {
+            RingElem d(P);
+            P->myDivLM(raw(d), raw(f * g), raw(g));
+            record("divLM", d);
+        }
+        a = f;
+        P->myMulByPP(raw(a), raw(LPP(h)));
+        record("f*pp", a);
+        a = h * g + f;
+        if (!IsZero(a) && !IsZero(g) && IsDivisible(LPP(a), LPP(g))) {
+            P->myReductionStep(raw(a), raw(g));
+            record("reduce", a);
+        }
+    }
+    if (!IsZero(g))
+        record("NR", NR(f, {g, h}));
+    geobucket G(P);
+    RingElem t(f);
+    G.myAddClear(t, 0);
+    G.myAddMul(h, g, 0);
+    RingElem sum(P);
+    AddClear(sum, G);
+    record("geobucket", sum);
+    return out;
+}
+
+TEST(SparsePolyRepresentations, AgreeOnEveryOperation)
+{
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261223;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    const std::vector<symbol> names = SymbolList("x", "y", "z", "t");
+    const std::vector<PPOrdering> orders{NewStdDegRevLexOrdering(4), NewLexOrdering(4),
+                                         NewStdDegLexOrdering(4)};
+    const ring Fp = NewRingFp(ZZ(32003));
+    const auto residue = [&](std::mt19937_64& g) {
+        return RingElem(Fp, static_cast<std::int64_t>(g() % 32003) - 16001);
+    };
+    const auto rational = [&](std::mt19937_64& g) {
+        const std::int32_t n = static_cast<std::int32_t>(g() % 41) - 20;
+        const std::int32_t d = static_cast<std::int32_t>(g() % 5) + 1;
+        return RingElem(RingQ(), Q(n, d));
+    };
+    for (const PPOrdering& ord : orders) {
+        SCOPED_TRACE(Text(ord));
+        // Over a small prime field all three representations apply; over the rationals two.
+        const std::vector<SparsePolyRing> primeRings{NewPolyRing_DMP(Fp, NewPPMonoidEv(names, ord)),
+                                                     NewPolyRing_DMPI(Fp, names, ord),
+                                                     NewPolyRing_DMPII(Fp, names, ord)};
+        const std::vector<SparsePolyRing> rationalRings{
+            NewPolyRing_DMP(RingQ(), NewPPMonoidEv(names, ord)),
+            NewPolyRing_DMPI(RingQ(), names, ord)};
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            for (const auto* rings : {&primeRings, &rationalRings}) {
+                const SparsePolyRing& P0 = rings->front();
+                const bool prime = rings == &primeRings;
+                const auto coefficient = [&](std::mt19937_64& g) {
+                    return prime ? residue(g) : rational(g);
+                };
+                const RingElem f = RandomPoly(P0, gen, 8, 5, coefficient);
+                RingElem g = RandomPoly(P0, gen, 6, 4, coefficient);
+                if (round % 5 == 0)
+                    g = f - monomial(P0, coefficient(gen), RandomExponents(gen, 4, 3));
+                RingElem h = monomial(P0, coefficient(gen), RandomExponents(gen, 4, 3));
+                if (IsZero(h))
+                    h = monomial(P0, 1, RandomExponents(gen, 4, 3));
+                const std::vector<std::string> expected = Results(f, g, h);
+                for (std::size_t r = 1; r < rings->size(); ++r) {
+                    const SparsePolyRing& P = (*rings)[r];
+                    SCOPED_TRACE(Text(P) + " on f = " + Text(f) + ", g = " + Text(g) +
+                                 ", h = " + Text(h));
+                    EXPECT_EQ(Results(Transfer(f, P), Transfer(g, P), Transfer(h, P)), expected);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Zarta
