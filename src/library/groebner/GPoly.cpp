@@ -205,7 +205,8 @@ std::ostream& operator<<(std::ostream& out, const ReductorData& r)
 }
 
 Reductors::Reductors(const GRingInfo& env, std::int32_t option)
-    : myUseBorel(option != 1), myGRingInfo(&env), myScratchPP(env.myPPM(), env.myDivMaskRule())
+    : myUseBorel(option != 1), myGRingInfo(&env), myScratchPP(env.myPPM(), env.myDivMaskRule()),
+      myScratchValue(env.myPPM())
 {
     myReductors.reserve(10000);
     if (myUseBorel)
