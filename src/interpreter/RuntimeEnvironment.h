@@ -28,6 +28,7 @@ class Interpreter;
 class ListValue;
 class OutputStreamValue;
 class RingValue;
+class TaggedValue;
 class TypeValue;
 class UserDefinedFunction;
 
@@ -186,6 +187,9 @@ public:
     // A new list of the bound type values in the byte-wise order of their names, followed by
     // the tag types made so far in the order of their tags.
     boost::intrusive_ptr<ListValue> getCurrentTypes() const;
+    // A new list with a record for each top-level name, in byte-wise order, whose variable
+    // holds a function: its "Name" and whether it "IsExported" by its package.
+    boost::intrusive_ptr<ListValue> getTopLevelFunctions() const;
 
     std::int32_t getItIndex() const { return myItIndex; }
     std::int32_t getCurrentRingIndex() const { return myCurrentRingIndex; }
@@ -211,6 +215,9 @@ public:
     // the range.
     void pollInterrupt(const LexerNS::SourcePosition& from,
                        const LexerNS::SourcePosition& to) const override;
+    // Through the printing procedure of the tag's package, when there is a usable one.
+    void printTaggedValue(const boost::intrusive_ptr<OutputStreamValue>& stream,
+                          const TaggedValue& value, const AST::Expression& expression) override;
 
     // --- Arguments of calls
 
