@@ -340,7 +340,10 @@ TEST_F(Factor, IrreducibilityErrors)
     ExpectError([&] { IsIrredPoly(RingElem(QQx, 0)); }, ERR::ZeroRingElem, "LC(f)");
     ExpectError([&] { IsIrredPoly(indet(ZZx, 0) + 1); }, ERR::NYI,
                 "IsIrreducible, !IsQ(CoeffRing)");
-    ExpectError([&] { IsIrred(indet(ZZx, 0) * 2); }, ERR::NYI, "IsIrreducible, !IsQ(CoeffRing)");
+    // The ring's own test answers over the integers, where a content other than a unit is a
+    // factor.
+    EXPECT_FALSE(IsIrred(indet(ZZx, 0) * 2));
+    EXPECT_TRUE(IsIrred(indet(ZZx, 0) * 2 + 1));
 }
 
 TEST_F(Factor, TermListConversions)
