@@ -2,6 +2,7 @@
 // elements, and arguments of one of several classes.
 #include "BuiltInFetch.h"
 
+#include "Interpreter.h"
 #include "Operators.h"
 
 #include "Zarta/RingQ.h"
@@ -81,6 +82,24 @@ std::vector<RingElem> evalArgAsListOfRingElems(const AST::InvocationExpression& 
     std::vector<RingElem> result;
     listToRingElems(result, *list, argExpression(invocation, i), R);
     return result;
+}
+
+LibraryInterruptScope::LibraryInterruptScope(RuntimeEnvironment* runtimeEnv)
+    : myRuntimeEnv(runtimeEnv)
+{
+    const std::atomic<bool>* flag = &runtimeEnv->getInterpreter()->interruptRequested;
+    myPreviousHook = SetInterruptHook([flag] { return flag->load(std::memory_order_relaxed); });
+}
+
+LibraryInterruptScope::~LibraryInterruptScope()
+{
+    SetInterruptHook(std::move(myPreviousHook));
+}
+
+void LibraryInterruptScope::interrupted(const AST::InvocationExpression& call) const
+{
+    myRuntimeEnv->getInterpreter()->interruptRequested.store(false);
+    throw InterruptException(call);
 }
 
 RightValuePtr evalArgAsNumberOrRingElem(const AST::InvocationExpression& invocation, std::size_t i,

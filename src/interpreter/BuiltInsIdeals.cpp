@@ -1,12 +1,12 @@
 // The ideal and toric built-ins: ideals made from generators, their rings and generators,
 // membership, containment and normal forms, intersections, colons, saturations and
-// eliminations; the Groebner-basis, Hilbert and toric operations, which need sparse polynomial
-// rings.
+// eliminations; Groebner bases; the Hilbert and toric operations.
 #include "BuiltInFetch.h"
 #include "BuiltInTable.h"
 #include "ZartaLibSupplement.h"
 
-#include "Zarta/PolyRing.h"
+#include "Zarta/SparsePolyIdeal.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 
@@ -25,14 +25,18 @@ ideal idealArg(const Call& call, std::size_t i, RuntimeEnvironment* runtimeEnv)
     return evalArgAs<IdealValue>(call, i, runtimeEnv)->getIdeal();
 }
 
-// Refuses, with ERR::NotSparsePolyRing and where, an ideal whose ring is not a polynomial ring.
-// The operations that need the sparse polynomial rings and their Groebner bases are not part of
-// this build: for an ideal of a polynomial ring the call of builtIn fails with a run-time error
-// that says so.
-[[noreturn]] void needsSparsePolyRing(const ideal& I, const char* where, const Call& call,
-                                      const char* builtIn)
+// The operations that the library does not offer for ideals of polynomial rings yet fail with
+// a run-time error that says so; every other ring is refused with ERR::NotSparsePolyRing and
+// where.
+RightValuePtr fromIdeal(const ideal& I)
 {
-    if (dynamic_cast<const PolyRingBase*>(Zarta::RingOf(I).myRawPtr()) == nullptr)
+    return Value::from(I);
+}
+
+[[noreturn]] void notAvailableYet(const ring& R, const char* where, const Call& call,
+                                  const char* builtIn)
+{
+    if (!IsSparsePolyRing(R))
         ZARTA_THROW(ERR::NotSparsePolyRing, where);
     throw RuntimeException(std::string("The built-in ") + builtIn + " is not available yet", call);
 }
@@ -92,7 +96,7 @@ RightValuePtr IsElem(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal I = idealArg(call, 1, runtimeEnv);
     const Zarta::RingElem f = evalArgAs<RingElemValue>(call, 0, runtimeEnv)->getRingElem();
-    return boolValue(Zarta::IsElem(f, I));
+    return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsElem(f, I)); });
 }
 
 // NF(f, I): the normal form of f modulo I; the ideal is fetched first.
@@ -101,7 +105,7 @@ RightValuePtr NF(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal I = idealArg(call, 1, runtimeEnv);
     const Zarta::RingElem f = evalArgAs<RingElemValue>(call, 0, runtimeEnv)->getRingElem();
-    return newRingElem(f % I);
+    return interruptible(call, runtimeEnv, [&] { return newRingElem(f % I); });
 }
 
 // IsContained(I, J): whether every generator of I lies in J; J is fetched first.
@@ -110,7 +114,7 @@ RightValuePtr IsContained(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal J = idealArg(call, 1, runtimeEnv);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return boolValue(Zarta::IsContained(I, J));
+    return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsContained(I, J)); });
 }
 
 RightValuePtr intersect(const Call& call, RuntimeEnvironment* runtimeEnv)
@@ -118,7 +122,7 @@ RightValuePtr intersect(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal J = idealArg(call, 1, runtimeEnv);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return Value::from(Zarta::intersect(I, J));
+    return interruptible(call, runtimeEnv, [&] { return fromIdeal(Zarta::intersect(I, J)); });
 }
 
 RightValuePtr colon(const Call& call, RuntimeEnvironment* runtimeEnv)
@@ -126,7 +130,7 @@ RightValuePtr colon(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal J = idealArg(call, 1, runtimeEnv);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return Value::from(Zarta::colon(I, J));
+    return interruptible(call, runtimeEnv, [&] { return fromIdeal(Zarta::colon(I, J)); });
 }
 
 // saturate(I, J): the saturation of I by J, on a copy of I.
@@ -135,8 +139,10 @@ RightValuePtr saturate(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     Zarta::ideal I = idealArg(call, 0, runtimeEnv);
     const Zarta::ideal J = idealArg(call, 1, runtimeEnv);
-    I.myMakeUnique()->mySaturate(J);
-    return Value::from(I);
+    return interruptible(call, runtimeEnv, [&] {
+        I.myMakeUnique()->mySaturate(J);
+        return fromIdeal(I);
+    });
 }
 
 // elim(L, I): the elimination ideal of I for the indeterminates L, on a copy of I.
@@ -146,34 +152,38 @@ RightValuePtr elim(const Call& call, RuntimeEnvironment* runtimeEnv)
     const std::vector<Zarta::RingElem> indeterminates =
         evalArgAsListOfRingElem(call, 0, runtimeEnv);
     Zarta::ideal I = idealArg(call, 1, runtimeEnv);
-    I.myMakeUnique()->myElim(indeterminates);
-    return Value::from(I);
+    return interruptible(call, runtimeEnv, [&] {
+        I.myMakeUnique()->myElim(indeterminates);
+        return fromIdeal(I);
+    });
 }
 
 RightValuePtr AreGensMonomial(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    needsSparsePolyRing(idealArg(call, 0, runtimeEnv), "AsSparsePolyRing(ring)", call,
-                        "AreGensMonomial");
+    return boolValue(Zarta::AreGensMonomial(idealArg(call, 0, runtimeEnv)));
 }
 
 RightValuePtr GBasis(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    needsSparsePolyRing(idealArg(call, 0, runtimeEnv), "AsSparsePolyRing(ring)", call, "GBasis");
+    const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
+    return interruptible(call, runtimeEnv,
+                         [&] { return RightValuePtr(new ListValue(Zarta::GBasis(I))); });
 }
 
 RightValuePtr IsZeroDim(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    needsSparsePolyRing(idealArg(call, 0, runtimeEnv), "IsZeroDim(I)", call, "IsZeroDim");
+    const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
+    return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsZeroDim(I)); });
 }
 
 RightValuePtr HilbertNumQuot(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    needsSparsePolyRing(idealArg(call, 0, runtimeEnv), "AsSparsePolyRing(ring)", call,
-                        "HilbertNumQuot");
+    notAvailableYet(Zarta::RingOf(idealArg(call, 0, runtimeEnv)), "AsSparsePolyRing(ring)", call,
+                    "HilbertNumQuot");
 }
 
 // BinSequentialToric(I, L): the indices are fetched and converted before the ring is tested.
@@ -182,7 +192,7 @@ RightValuePtr BinSequentialToric(const Call& call, RuntimeEnvironment* runtimeEn
     checkNumberOfArgs(call, 2);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
     ConvertToLongs(evalArgAsListOfZZ(call, 1, runtimeEnv), "BinSequentialToric");
-    needsSparsePolyRing(I, "AsSparsePolyRing(ring)", call, "BinSequentialToric");
+    notAvailableYet(Zarta::RingOf(I), "AsSparsePolyRing(ring)", call, "BinSequentialToric");
 }
 
 // MatSequentialToric(R, M): the ring is tested after both fetches.
@@ -191,9 +201,7 @@ RightValuePtr MatSequentialToric(const Call& call, RuntimeEnvironment* runtimeEn
     checkNumberOfArgs(call, 2);
     const ring R = evalArgAs<RingValue>(call, 0, runtimeEnv)->getRing();
     evalArgAs<MatrixValue>(call, 1, runtimeEnv);
-    if (dynamic_cast<const PolyRingBase*>(R.myRawPtr()) == nullptr)
-        ZARTA_THROW(ERR::NotSparsePolyRing, "AsSparsePolyRing(ring)");
-    throw RuntimeException("The built-in MatSequentialToric is not available yet", call);
+    notAvailableYet(R, "AsSparsePolyRing(ring)", call, "MatSequentialToric");
 }
 
 } // namespace BuiltInNS

@@ -11,6 +11,7 @@
 #include "Zarta/NumTheory.h"
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/SparsePolyIdeal.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "Zarta/factor.h"
@@ -242,7 +243,9 @@ RightValuePtr NR(const Call& call, RuntimeEnvironment* runtimeEnv)
 RightValuePtr factor(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    const factorization<Zarta::RingElem> result = Zarta::factor(elemArg(call, 0, runtimeEnv));
+    const Zarta::RingElem f = elemArg(call, 0, runtimeEnv);
+    const factorization<Zarta::RingElem> result =
+        interruptible(call, runtimeEnv, [&] { return Zarta::factor(f); });
     std::vector<std::int64_t> exponents(result.myExponents.begin(), result.myExponents.end());
     const boost::intrusive_ptr<RecordValue> record(new RecordValue());
     record->setField("Factors", new ListValue(result.myFactors));
@@ -281,8 +284,7 @@ RightValuePtr IsHomog(const Call& call, RuntimeEnvironment* runtimeEnv)
         return boolValue(Zarta::IsHomog(static_cast<const RingElemValue&>(*X).getRingElem()));
     if (isA<IdealValue>(*X)) {
         const Zarta::ideal& I = static_cast<const IdealValue&>(*X).getIdeal();
-        AsSparsePolyRing(Zarta::RingOf(I));
-        throw RuntimeException("The built-in IsHomog is not available yet for ideals", call);
+        return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsHomog(I)); });
     }
     if (isA<ListValue>(*X)) {
         const auto& list = static_cast<const ListValue&>(*X);
@@ -449,9 +451,8 @@ RightValuePtr LT(const Call& call, RuntimeEnvironment* runtimeEnv)
         return newRingElem(LT_forZ5(static_cast<const RingElemValue&>(*X).getRingElem()));
     if (isA<IdealValue>(*X)) {
         const Zarta::ideal& I = static_cast<const IdealValue&>(*X).getIdeal();
-        if (!IsSparsePolyRing(Zarta::RingOf(I)))
-            ZARTA_THROW(ERR::NotSparsePolyRing, "LT(I)");
-        throw RuntimeException("The built-in LT is not available yet for ideals", call);
+        return interruptible(call, runtimeEnv,
+                             [&] { return RightValuePtr(Value::from(Zarta::LT(I))); });
     }
     throw WrongTypeException("RINGELEM or IDEAL", typeNameOf(*X), argExpression(call, 0));
 }

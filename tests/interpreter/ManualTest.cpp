@@ -96,12 +96,11 @@ using ManualExamples = Interpreting;
 // "; // text" prints the text.
 TEST_F(ManualExamples, RunWithoutErrorsAndPrintWhatTheirCommentsSay)
 {
-    // The operations on ideals of polynomial rings, which the library does not make yet.
-    const std::set<std::string> waitingForIdealsOfPolynomials = {
-        "AreGensMonomial", "BinSequentialToric", "GBasis", "HilbertNumQuot",
-        "IsZeroDim",       "MatSequentialToric", "elim",   "saturate"};
+    // The Hilbert and toric operations on ideals, which the library does not offer yet.
+    const std::set<std::string> waitingForTheLibrary = {"BinSequentialToric", "HilbertNumQuot",
+                                                        "MatSequentialToric"};
     for (const ManualEntry& entry : readManual()) {
-        if (waitingForIdealsOfPolynomials.count(entry.title) != 0)
+        if (waitingForTheLibrary.count(entry.title) != 0)
             continue;
         SCOPED_TRACE(entry.title);
         myInterpreter = new Interpreter(false, new ParserNS::Testing::TextLineProvider(""),
