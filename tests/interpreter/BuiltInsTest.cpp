@@ -188,6 +188,38 @@ TEST_F(BuiltInCalls, AnInterruptStopsAFoldAndLeavesItsTargetUnchanged)
     }
 }
 
+// An interrupt stops a Groebner basis inside the library: the call fails with the interrupt,
+// nothing is assigned, and the ideal computes its basis afterwards as if nothing had happened.
+TEST_F(BuiltInCalls, AnInterruptStopsAGroebnerBasisAndLeavesTheIdealUnchanged)
+{
+    run("P := NewPolyRing(QQ, [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]);\n"
+        "a := indet(P, 1); b := indet(P, 2); c := indet(P, 3); d := indet(P, 4);\n"
+        "e := indet(P, 5); f := indet(P, 6);\n"
+        "Cyclic := [a+b+c+d+e+f, a*b+b*c+c*d+d*e+e*f+f*a, a*b*c+b*c*d+c*d*e+d*e*f+e*f*a+f*a*b,\n"
+        "  a*b*c*d+b*c*d*e+c*d*e*f+d*e*f*a+e*f*a*b+f*a*b*c,\n"
+        "  a*b*c*d*e+b*c*d*e*f+c*d*e*f*a+d*e*f*a*b+e*f*a*b*c+f*a*b*c*d, a*b*c*d*e*f-1];\n"
+        "G := \"before\";\n");
+    ASSERT_TRUE(errors().empty()) << myErrors.str();
+    std::atomic<bool> done{false};
+    std::thread interrupter([&] {
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            myInterpreter->interruptRequested.store(true);
+        }
+    });
+    bool interrupted = false;
+    for (int attempt = 0; attempt < 100 && !interrupted; ++attempt) {
+        run("I := ideal(Cyclic); G := GBasis(I);\n");
+        interrupted = myErrors.str().find("*** Interrupted ***") != std::string::npos;
+    }
+    done.store(true);
+    interrupter.join();
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(run("PrintLn G, \" \", len(GBasis(I)), \" \", gens(I) = Cyclic;\n"),
+              "before 45 true\n");
+    EXPECT_TRUE(errors().empty()) << myErrors.str();
+}
+
 // Answers the pauses of the interpreter on a host thread until done: counts them, switches
 // single-stepping off and resumes.
 class PauseAnswerer
