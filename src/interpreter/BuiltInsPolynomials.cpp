@@ -11,9 +11,9 @@
 #include "Zarta/NumTheory.h"
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PolyRing.h"
-#include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
+#include "Zarta/factor.h"
 #include "Zarta/ideal.h"
 
 #include <cstdint>
@@ -107,21 +107,6 @@ matrix jacobianMatrix(const std::vector<RingElem>& L, const std::vector<RingElem
             SetEntry(J, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j),
                      deriv(L[i], X[j]));
     return J;
-}
-
-// The factorization record of a non-zero integer N seen as an element of R.
-RightValuePtr integerFactorization(const ring& R, const ZZ& N)
-{
-    const factorization<ZZ> result = factor(N);
-    std::vector<RingElem> factors;
-    for (const ZZ& p : result.myFactors)
-        factors.emplace_back(R, p);
-    std::vector<std::int64_t> exponents(result.myExponents.begin(), result.myExponents.end());
-    const boost::intrusive_ptr<RecordValue> record(new RecordValue());
-    record->setField("Factors", new ListValue(factors));
-    record->setField("Exponents", new ListValue(exponents));
-    record->setField("RemainingFactor", newRingElem(RingElem(R, result.myRemainingFactor)));
-    return record;
 }
 
 } // namespace
@@ -257,17 +242,13 @@ RightValuePtr NR(const Call& call, RuntimeEnvironment* runtimeEnv)
 RightValuePtr factor(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    const Zarta::RingElem f = elemArg(call, 0, runtimeEnv);
-    const ring& R = ringOfElement(f);
-    if (Zarta::IsField(R) || !Zarta::IsGCDDomain(R))
-        ZARTA_THROW("factorization not supported", "factor(RingElem)");
-    ZZ N;
-    if (IsZZ(R) && Zarta::IsInteger(N, f))
-        return integerFactorization(R, N);
-    if (!Zarta::IsPolyRing(R))
-        ZARTA_THROW(ERR::NotPolyRing, "factor(RingElem)");
-    AsSparsePolyRing(R);
-    throw RuntimeException("The built-in factor is not available yet for polynomials", call);
+    const factorization<Zarta::RingElem> result = Zarta::factor(elemArg(call, 0, runtimeEnv));
+    std::vector<std::int64_t> exponents(result.myExponents.begin(), result.myExponents.end());
+    const boost::intrusive_ptr<RecordValue> record(new RecordValue());
+    record->setField("Factors", new ListValue(result.myFactors));
+    record->setField("Exponents", new ListValue(exponents));
+    record->setField("RemainingFactor", newRingElem(result.myRemainingFactor));
+    return record;
 }
 
 // homog(X, h): a polynomial, or each polynomial of a list, homogenized by the indeterminate h.

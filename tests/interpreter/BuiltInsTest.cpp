@@ -4,6 +4,10 @@
 #include "BuiltInTable.h"
 #include "Functions.h"
 #include "InterpreterTesting.h"
+#include "LibraryTesting.h"
+#include "ZartaLibSupplement.h"
+
+#include "Zarta/error.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,24 @@ TEST(BuiltInTable, TheSingularKindsBelongToTheirBuiltIns)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(byName[c.name], c.counts);
     }
+}
+
+TEST(LibrarySupplement, TheBuildDateShowsMonthDayTimeAndYear)
+{
+    EXPECT_EQ(LibraryBuildDate("Jun  5 2011", "09:25:16"), "    Jun  5 09:25:16 2011");
+    EXPECT_EQ(LibraryBuildDate("Dec 27 2024", "23:59:01"), "    Dec 27 23:59:01 2024");
+    EXPECT_EQ(LibraryBuildDate().size(), 24U);
+}
+
+TEST(LibrarySupplement, ConvertToLongsNamesItsCallerForAnIndexThatDoesNotFit)
+{
+    EXPECT_EQ(ConvertToLongs({ZZ(1), ZZ(-2147483647 - 1), ZZ(2147483647)}, "caller"),
+              (std::vector<std::int32_t>{1, -2147483647 - 1, 2147483647}));
+    Zarta::Testing::ExpectError(
+        [] {
+            ConvertToLongs({ZZ(0), power(ZZ(2), 31)}, "BinSequentialToric");
+        },
+        ERR::BadSymbolRange, "BinSequentialToric");
 }
 
 using BuiltInCalls = Interpreting;
