@@ -1,6 +1,7 @@
 // The start-up steps shared by the Z5 IDE and the zarta terminal runner.
 #include "ProgramEntry.h"
 
+#include "BuiltInsSystem.h"
 #include "Help.h"
 #include "LineProviders.h"
 
@@ -250,6 +251,7 @@ int collectPackages(const CommandLine& commandLine, std::vector<std::string>& pa
             << ".\n\n";
     if (!commandLine.myPackageDirectoryGiven && access("packages", F_OK) != 0)
         packageDirectory = ".";
+    InterpreterNS::setZartaPackagePath(packageDirectory);
     OnlineHelp::setHelpFilePath(helpFilePath(packageDirectory));
     if (commandLine.myPreamble)
         out << "Loading packages from directory " << packageDirectory << std::endl;

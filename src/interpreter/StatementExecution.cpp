@@ -232,6 +232,7 @@ ExecStatus executePrint(const AST::PrintStatement& node, RuntimeEnvironment* run
     if (node.ttype == LexerNS::TT_PRINTLN)
         stream->newline();
     stream->flush();
+    stream->checkWrites(node.beginSourcePosition, node.endSourcePosition);
     return ExecStatus::Normal;
 }
 

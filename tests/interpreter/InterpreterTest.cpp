@@ -29,6 +29,7 @@ namespace {
 
 using Testing::Interpreting;
 using Testing::SourceText;
+using Testing::WithGlobalManager;
 
 // A function that raises what it is given, as a library call or the system may.
 class Failing : public FunctionValue
@@ -225,7 +226,6 @@ TEST_F(Interpreting, TheErrorSummaryCountsErrorsAndWarnings)
 TEST_F(Interpreting, SimilarNamesAreSuggestedByDistanceAndByWhatACallAccepts)
 {
     run("ab := 1; acb := 1; ba := 1; x := 1; abc := 1; abd := 1;\n"
-        "Define factorial(N) Return 1; EndDefine; Define fibonacci(N) Return 1; EndDefine;\n"
         "Define pair(A, B) Return 1; EndDefine;\n");
     ASSERT_TRUE(errors().empty()) << myErrors.str();
     const AST::StaticEnv* top = environment().getTopLevelStaticEnv().get();
@@ -238,11 +238,11 @@ TEST_F(Interpreting, SimilarNamesAreSuggestedByDistanceAndByWhatACallAccepts)
         std::int32_t callArgCount;
         std::string rest;
     } cases[] = {
-        {"X", -1, one + "\"x\""},               // one letter: case only
-        {"y", -1, ""},                          // nothing near
-        {"acd", -1, many + "\"abd\", \"acb\""}, // sorted
+        {"X", -1, one + "\"x\""},                        // one letter: case only
+        {"y", -1, ""},                                   // nothing near
+        {"acd", -1, many + "\"abd\", \"acb\", \"gcd\""}, // sorted, built-ins too
         {"bab", -1, many + "\"ab\", \"ba\""},
-        {"factorail", 1, one + "\"factorial\""}, // a function for one argument
+        {"factorail", 1, one + "\"factorial\""}, // the built-in, for one argument
         {"factorail", 2, ""},                    // but none for two
         {"pairs", 2, one + "\"pair\""},
         {"pairs", 1, ""},
