@@ -280,22 +280,11 @@ RightValuePtr Functions(const Call& call, RuntimeEnvironment*)
 }
 
 // TopLevelFunctions(): a record of Name and IsExported for every top-level variable holding a
-// function, in the byte order of the names.
+// function, in the byte order of the names; IsExported when its package exports it.
 RightValuePtr TopLevelFunctions(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 0);
-    const boost::intrusive_ptr<ListValue> result(new ListValue());
-    for (const auto& [name, index] : runtimeEnv->getTopLevelNames()) {
-        const VariableSlot& slot = runtimeEnv->getTopLevelSlot(index);
-        if (slot.value == nullptr ||
-            dynamic_cast<const FunctionValue*>(slot.value.get()) == nullptr)
-            continue;
-        const boost::intrusive_ptr<RecordValue> record(new RecordValue());
-        record->setField("Name", newString(name));
-        record->setField("IsExported", boolValue((slot.flags & VariableSlot::PACKAGE_EXPORT) != 0));
-        result->addValue(record);
-    }
-    return result;
+    return runtimeEnv->getTopLevelFunctions();
 }
 
 // aliases(): prints the top-level package aliases.

@@ -13,6 +13,8 @@
 #include "ValuesContainers.h"
 
 #include "Zarta/GlobalManager.h"
+#include "Zarta/SparsePolyRing.h"
+#include "Zarta/symbol.h"
 
 #include <sstream>
 #include <utility>
@@ -78,6 +80,9 @@ RuntimeEnvironment::RuntimeEnvironment(Interpreter* interpreter,
     const GlobalManager* const manager = GlobalManagerPtr("RuntimeEnvironment");
     defineTopLevelVariable("ZZ", Value::from(manager->myRingZ()), VariableSlot::SYSTEM_PROTECTED);
     defineTopLevelVariable("QQ", Value::from(manager->myRingQ()), VariableSlot::SYSTEM_PROTECTED);
+    // An ordinary variable, which programs may overwrite.
+    defineTopLevelVariable(
+        "R", Value::from(NewPolyRing(manager->myRingQ(), SymbolList("x", "y", "z"))), 0);
     fillOperatorTables();
 }
 

@@ -8,6 +8,7 @@
 #include "LeftValues.h"
 #include "OutputStream.h"
 #include "Packages.h"
+#include "RingDefinitions.h"
 #include "ValuesContainers.h"
 
 #include "Zarta/ZZ.h"
@@ -577,12 +578,12 @@ ExecStatus PackageStatement::execute(RuntimeEnvironment* runtimeEnv) const
 
 ExecStatus RingAssignStatement::execute(RuntimeEnvironment* runtimeEnv) const
 {
-    return Statement::execute(runtimeEnv);
+    return InterpreterNS::executeRingAssignment(*this, runtimeEnv);
 }
 
 ExecStatus UseStatement::execute(RuntimeEnvironment* runtimeEnv) const
 {
-    return Statement::execute(runtimeEnv);
+    return InterpreterNS::executeUse(*this, runtimeEnv);
 }
 
 } // namespace Zarta::AST

@@ -24,6 +24,10 @@ int main(int argc, char** argv)
             std::cout << runnerUsage;
         return *exitCode;
     }
+    // Only parsing, nothing to interrupt: Ctrl-C ends the program as usual.
+    if (runnerOptions.myDump)
+        return runTerminalSession(commandLine, runnerOptions, packageList, std::cin, std::cout,
+                                  std::cerr);
     // Ctrl-C interrupts the running statement instead of ending the program.
     InterruptKey interruptKey;
     return runTerminalSession(commandLine, runnerOptions, packageList, interruptKey.input(),

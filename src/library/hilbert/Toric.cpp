@@ -304,6 +304,19 @@ std::vector<BinomialExponents> Saturate(BListHolder L, const std::int32_t* S,
     return ToBinomials(R.get(), w);
 }
 
+// Whether the ideal J of the biterms of G, a Groebner basis of J, is known to be saturated by
+// x_k, so that a saturation step by x_k would not change it: when x_k lies in no leading term,
+// it is a non-zero-divisor modulo in(J) and therefore modulo J (the Hilbert series of
+// R/(J + (x_k)) is at most that of R/(in(J) + (x_k)), which is (1 - t) times that of R/J, the
+// least it can be; equality means J : x_k = J).
+bool IsSaturatedBy(const BListRecord* G, std::int32_t k) noexcept
+{
+    for (std::int32_t j = 0; j < G->myCount; ++j)
+        if (G->myArray[j]->myLead[k] != 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -490,8 +503,12 @@ BList SequentialToricC(BList L, const std::int32_t* S)
     BListSortByDegree(list.get());
     for (std::int32_t count = 1; count > 0;)
         list.reset(PreReduce(list.release(), S, count));
-    for (std::int32_t j = S[0]; j >= 1; --j)
+    for (std::int32_t j = S[0]; j >= 1; --j) {
+        // After the first step the list is a Groebner basis of its ideal.
+        if (j < S[0] && IsSaturatedBy(list.get(), S[j]))
+            continue;
         list.reset(SaturationStep(list.get(), S[j]));
+    }
     return list.release();
 }
 

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +197,63 @@ TEST(ToricIdeal, KnownIdeals)
         ExpectLatticeBinomials(ideal, c.myMatrix);
         // A lattice ideal inside the toric ideal with its Hilbert series is the toric ideal.
         EXPECT_EQ(LeadTermNumerator(ideal, c.myGrading), Univariate(c.myNumerator));
+    }
+}
+
+// The Hilbert function of the toric ring of a matrix whose first row is all ones counts, in each
+// degree d, the distinct images A u of the exponent vectors u of degree d; it must agree with the
+// numerator of the computed ideal's leading terms, for random matrices (fixed seed).
+TEST(ToricIdeal, HilbertFunctionCountsFibres)
+{
+    const GlobalManager manager;
+    std::mt19937 random(20241227);
+    for (int round = 0; round < 25; ++round) {
+        const std::int32_t n = 3 + static_cast<std::int32_t>(random() % 4);
+        const std::int32_t m = 2 + static_cast<std::int32_t>(random() % 2);
+        IntRows rows(static_cast<std::size_t>(m), std::vector<std::int32_t>(std::size_t(n), 1));
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            for (std::int32_t& a : rows[i])
+                a = static_cast<std::int32_t>(random() % 5);
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<BinomialExponents> ideal =
+            ToricIdealOfMatrix(NewDenseMat(RingZ(), m, n, rows));
+        ExpectLatticeBinomials(ideal, rows);
+        std::vector<MonomialExponents> leads;
+        for (const BinomialExponents& b : ideal)
+            leads.push_back(b.myLead);
+        const std::vector<ZZ> N = HilbertNumeratorOfMonomials(leads, n);
+        const long top = 7;
+        for (long d = 0; d <= top; ++d) {
+            ZZ fromN;
+            for (long k = 0; k <= d && k < static_cast<long>(N.size()); ++k) {
+                ZZ c(1);
+                for (long j = 1; j <= n - 1; ++j)
+                    c = c * ZZ(d - k + j) / ZZ(j);
+                fromN += N[static_cast<std::size_t>(k)] * c;
+            }
+            std::set<std::vector<long>> images;
+            std::vector<long> u(static_cast<std::size_t>(n), 0);
+            std::function<void(std::size_t, long)> walk = [&](std::size_t i, long left) {
+                if (i + 1 == u.size()) {
+                    u[i] = left;
+                    std::vector<long> image;
+                    for (const std::vector<std::int32_t>& row : rows) {
+                        long dot = 0;
+                        for (std::size_t j = 0; j < u.size(); ++j)
+                            dot += row[j] * u[j];
+                        image.push_back(dot);
+                    }
+                    images.insert(image);
+                    return;
+                }
+                for (long a = 0; a <= left; ++a) {
+                    u[i] = a;
+                    walk(i + 1, left - a);
+                }
+            };
+            walk(0, d);
+            EXPECT_EQ(fromN, static_cast<long>(images.size())) << "degree " << d;
+        }
     }
 }
 
