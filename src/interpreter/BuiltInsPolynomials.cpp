@@ -7,7 +7,6 @@
 #include "Operators.h"
 #include "ZartaLibSupplement.h"
 
-#include "Zarta/DenseMatrix.h"
 #include "Zarta/NumTheory.h"
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PolyRing.h"
@@ -16,6 +15,7 @@
 #include "Zarta/error.h"
 #include "Zarta/factor.h"
 #include "Zarta/ideal.h"
+#include "Zarta/jacobian.h"
 
 #include <cstdint>
 #include <string>
@@ -88,26 +88,6 @@ RightValuePtr isNumber(const Call& call, RuntimeEnvironment* runtimeEnv, Test te
         stored = newRat(std::move(value));
     left.assign(stored, target.beginSourcePosition, target.endSourcePosition, runtimeEnv);
     return boolValue(true);
-}
-
-// The derivative matrix of L by X: entry (i, j) is deriv(L[i], X[j]).
-matrix jacobianMatrix(const std::vector<RingElem>& L, const std::vector<RingElem>& X)
-{
-    if (L.empty() && X.empty())
-        ZARTA_THROW(ERR::BadArg, "jacobian");
-    if (!HaveSameOwner(X) || !HaveSameOwner(L))
-        ZARTA_THROW(ERR::MixedRings, "jacobian");
-    const ring P =
-        X.empty() ? AsPolyRing(ringOfElement(L.front())) : AsPolyRing(ringOfElement(X.front()));
-    if (!L.empty() && ringOfElement(L.front()) != P)
-        ZARTA_THROW(ERR::MixedRings, "jacobian");
-    matrix J =
-        NewDenseMat(P, static_cast<std::int32_t>(L.size()), static_cast<std::int32_t>(X.size()));
-    for (std::size_t i = 0; i < L.size(); ++i)
-        for (std::size_t j = 0; j < X.size(); ++j)
-            SetEntry(J, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j),
-                     deriv(L[i], X[j]));
-    return J;
 }
 
 } // namespace
@@ -306,10 +286,10 @@ RightValuePtr jacobian(const Call& call, RuntimeEnvironment* runtimeEnv)
     const std::int64_t arguments = checkNumberOfArgsInRange(call, 1, 2);
     const std::vector<Zarta::RingElem> L = evalArgAsListOfRingElems(call, 0, runtimeEnv);
     if (arguments == 2)
-        return new MatrixValue(jacobianMatrix(L, evalArgAsListOfRingElems(call, 1, runtimeEnv)));
+        return new MatrixValue(Zarta::jacobian(L, evalArgAsListOfRingElems(call, 1, runtimeEnv)));
     if (L.empty())
         throw RuntimeException("Empty list", argExpression(call, 0));
-    return new MatrixValue(jacobianMatrix(L, Zarta::indets(AsPolyRing(ringOfElement(L.front())))));
+    return new MatrixValue(Zarta::jacobian(L));
 }
 
 // IsInteger(ref N, f) and IsRational(ref Q, f).
