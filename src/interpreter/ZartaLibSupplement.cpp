@@ -2,6 +2,7 @@
 #include "ZartaLibSupplement.h"
 
 #include "Zarta/DenseMatrix.h"
+#include "Zarta/DenseUPolyRing.h"
 #include "Zarta/MachineInteger.h"
 #include "Zarta/MatrixForOrdering.h"
 #include "Zarta/MatrixViews.h"
@@ -193,24 +194,26 @@ PolyRing polyRingOf(ConstRefRingElem f, const char* where)
     return PolyRing(owner(f));
 }
 
-// f's ring as a sparse polynomial ring, after polyRingOf's test: ERR::NotDenseUPolyRing for a
-// polynomial ring of the other kind, which this path does not walk.
-SparsePolyRing sparsePolyRingOf(ConstRefRingElem f, const char* where)
+// For each term of f, leading term first, make(coefficient, power product) in a sparse ring,
+// or makeDense(coefficient, degree) in a dense univariate ring, where the terms are the
+// non-zero coefficients from the degree of f down to 0.
+template <typename Make, typename MakeDense>
+std::vector<RingElem> termsOf(ConstRefRingElem f, const char* where, Make make, MakeDense makeDense)
 {
     const PolyRing P = polyRingOf(f, where);
-    if (!IsSparsePolyRing(P))
-        ZARTA_THROW(ERR::NotDenseUPolyRing, "AsDenseUPolyRing(ring)");
-    return SparsePolyRing(P);
-}
-
-// For each term of f in order, make(coefficient, power product).
-template <typename Make>
-std::vector<RingElem> termsOf(ConstRefRingElem f, const char* where, Make make)
-{
-    const SparsePolyRing P = sparsePolyRingOf(f, where);
     std::vector<RingElem> result;
-    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
-        result.push_back(make(P, coeff(it), PP(it)));
+    if (IsSparsePolyRing(P)) {
+        const SparsePolyRing S(P);
+        for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
+            result.push_back(make(S, coeff(it), PP(it)));
+        return result;
+    }
+    const DenseUPolyRing D = AsDenseUPolyRing(P);
+    for (std::int32_t d = D->myDegPlus1(raw(f)) - 1; d >= 0; --d) {
+        const ConstRefRingElem c = D->myCoeff(raw(f), d);
+        if (!IsZero(c))
+            result.push_back(makeDense(D, c, d));
+    }
     return result;
 }
 
@@ -218,10 +221,12 @@ std::vector<RingElem> termsOf(ConstRefRingElem f, const char* where, Make make)
 
 std::vector<RingElem> coefficients_forZ5(ConstRefRingElem f)
 {
-    return termsOf(f, "coefficients_forZ5",
-                   [](const SparsePolyRing&, ConstRefRingElem c, const ConstRefPPMonoidElem&) {
-                       return RingElem(c);
-                   });
+    return termsOf(
+        f, "coefficients_forZ5",
+        [](const SparsePolyRing&, ConstRefRingElem c, const ConstRefPPMonoidElem&) {
+            return RingElem(c);
+        },
+        [](const DenseUPolyRing&, ConstRefRingElem c, std::int32_t) { return RingElem(c); });
 }
 
 RingElem CoeffOfTerm_forZ5(ConstRefRingElem f, ConstRefRingElem t)
@@ -229,8 +234,13 @@ RingElem CoeffOfTerm_forZ5(ConstRefRingElem f, ConstRefRingElem t)
     const PolyRing P = polyRingOf(f, "CoeffOfTerm_forZ5");
     if (!IsMonomial(t) || !IsOne(LC(t)))
         ZARTA_THROW(ERR::BadArg, "CoeffOfTerm_forZ5");
-    if (!IsSparsePolyRing(P))
-        ZARTA_THROW(ERR::NotDenseUPolyRing, "AsDenseUPolyRing(ring)");
+    if (!IsSparsePolyRing(P)) {
+        const DenseUPolyRing D = AsDenseUPolyRing(P);
+        const std::int32_t d = StdDeg(t);
+        if (d >= D->myDegPlus1(raw(f)))
+            return RingElem(CoeffRing(P));
+        return RingElem(D->myCoeff(raw(f), d));
+    }
     const ConstRefPPMonoidElem s = LPP(t);
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
         if (PP(it) == s)
@@ -243,25 +253,35 @@ std::vector<RingElem> support_forZ5(ConstRefRingElem f)
     const PolyRing P = polyRingOf(f, "support_forZ5");
     if (!IsSparsePolyRing(P))
         ZARTA_THROW("SupportDense is disabled", "SupportDense");
-    return termsOf(f, "support_forZ5",
-                   [](const SparsePolyRing& S, ConstRefRingElem, const ConstRefPPMonoidElem& pp) {
-                       return monomial(S, one(CoeffRing(S)), pp);
-                   });
+    const SparsePolyRing S(P);
+    std::vector<RingElem> result;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
+        result.push_back(monomial(S, one(CoeffRing(S)), PP(it)));
+    return result;
 }
 
 std::vector<RingElem> monomials_forZ5(ConstRefRingElem f)
 {
-    return termsOf(f, "monomials_forZ5",
-                   [](const SparsePolyRing& S, ConstRefRingElem c, const ConstRefPPMonoidElem& pp) {
-                       return monomial(S, c, pp);
-                   });
+    return termsOf(
+        f, "monomials_forZ5",
+        [](const SparsePolyRing& S, ConstRefRingElem c, const ConstRefPPMonoidElem& pp) {
+            return monomial(S, c, pp);
+        },
+        [](const DenseUPolyRing& D, ConstRefRingElem c, std::int32_t d) {
+            return monomial(D, c, d);
+        });
 }
 
 RingElem LM_forZ5(ConstRefRingElem f)
 {
-    const SparsePolyRing P = sparsePolyRingOf(f, "LM_forZ5");
+    const PolyRing P = polyRingOf(f, "LM_forZ5");
+    if (!IsSparsePolyRing(P)) {
+        const std::int32_t d = StdDeg(f);
+        return IndetPower(P, 0, d) * CoeffEmbeddingHom(P)(LC(f));
+    }
+    const SparsePolyRing S(P);
     const ConstRefPPMonoidElem pp = LPP(f);
-    return monomial(P, LC(f), pp);
+    return monomial(S, LC(f), pp);
 }
 
 RingElem LPP_forZ5(ConstRefRingElem f)

@@ -77,9 +77,10 @@ void SetEntry_forZ5(MatrixView& M, const ZZ& I, const ZZ& J, ConstRefRingElem x)
 void SetRow_forZ5(MatrixView& M, const ZZ& I, const std::vector<RingElem>& elements);
 void SetCol_forZ5(MatrixView& M, const ZZ& J, const std::vector<RingElem>& elements);
 
-// --- Polynomials: their terms, in the ring's term ordering, leading term first. Each adapter
-// raises ERR::NotElemPolyRing with its own name as the where-text when f does not lie in a
-// polynomial ring, and ERR::NotDenseUPolyRing for a polynomial ring that is not sparse.
+// --- Polynomials: their terms, leading term first: in the term ordering of a sparse ring, by
+// decreasing degree in a dense univariate ring, where the zero coefficients are no terms. Each
+// adapter raises ERR::NotElemPolyRing with its own name as the where-text when f does not lie in
+// a polynomial ring.
 
 // The coefficients of the terms of f, elements of the coefficient ring.
 std::vector<RingElem> coefficients_forZ5(ConstRefRingElem f);

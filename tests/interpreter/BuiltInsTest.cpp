@@ -7,7 +7,10 @@
 #include "LibraryTesting.h"
 #include "ZartaLibSupplement.h"
 
+#include "Zarta/DenseUPolyRing.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/error.h"
+#include "Zarta/symbol.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,6 +222,35 @@ TEST_F(BuiltInCalls, AnInterruptStopsAGroebnerBasisAndLeavesTheIdealUnchanged)
     EXPECT_EQ(run("PrintLn G, \" \", len(GBasis(I)), \" \", gens(I) = Cyclic;\n"),
               "before 45 true\n");
     EXPECT_TRUE(errors().empty()) << myErrors.str();
+}
+
+// The terms of a polynomial of a dense univariate ring: by decreasing degree, the zero
+// coefficients skipped.
+TEST_F(BuiltInCalls, TheTermsOfADenseUnivariatePolynomialComeByDecreasingDegree)
+{
+    const DenseUPolyRing P = NewPolyRing_DUP(RingQ(), symbol("x"));
+    const RingElem x = indet(P, 0);
+    const RingElem f = 2 * power(x, 3) + 5;
+    const auto texts = [](const std::vector<RingElem>& v) {
+        std::vector<std::string> result;
+        for (const RingElem& e : v) {
+            std::ostringstream text;
+            text << e;
+            result.push_back(text.str());
+        }
+        return result;
+    };
+    EXPECT_EQ(texts(coefficients_forZ5(f)), (std::vector<std::string>{"2", "5"}));
+    EXPECT_EQ(monomials_forZ5(f), (std::vector<RingElem>{2 * power(x, 3), RingElem(P, 5)}));
+    EXPECT_EQ(LM_forZ5(f), 2 * power(x, 3));
+    EXPECT_EQ(LPP_forZ5(f), power(x, 3));
+    EXPECT_EQ(CoeffOfTerm_forZ5(f, power(x, 3)), RingElem(RingQ(), 2));
+    EXPECT_EQ(CoeffOfTerm_forZ5(f, x), RingElem(RingQ(), 0));
+    EXPECT_EQ(CoeffOfTerm_forZ5(f, power(x, 9)), RingElem(RingQ(), 0));
+    EXPECT_EQ(DensePoly_forZ5(P, ZZ(4)), power(x, 4));
+    EXPECT_TRUE(coefficients_forZ5(RingElem(P)).empty());
+    Zarta::Testing::ExpectError([&] { support_forZ5(f); }, ERR::nonstandard, "SupportDense");
+    Zarta::Testing::ExpectError([&] { LM_forZ5(RingElem(P)); }, ERR::ZeroRingElem, "StdDeg(f)");
 }
 
 // Answers the pauses of the interpreter on a host thread until done: counts them, switches
