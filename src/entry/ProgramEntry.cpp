@@ -1,15 +1,20 @@
 // The start-up steps shared by the Z5 IDE and the zarta terminal runner.
 #include "ProgramEntry.h"
 
+#include "BuiltInsSystem.h"
+#include "Help.h"
 #include "LineProviders.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <ostream>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Zarta::IDE {
 
@@ -136,15 +141,31 @@ std::string helpFilePath(const std::string& directory)
     return directory + "/man/ZartaHelp.xml";
 }
 
-int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
-                         std::vector<std::string>& packageList, bool verbose,
-                         const std::string& manualPath, std::ostream& out, std::ostream& err)
+namespace {
+
+// The directories being scanned or scanned already, by device and inode, so that a link back
+// to one of them is neither followed for ever nor scanned twice.
+using DirectoryIdentities = std::set<std::pair<std::uint64_t, std::uint64_t>>;
+
+// Writes "WARNING: Skipping path: reason" for the last failed system call on err.
+void warnSkipping(std::ostream& err, const std::string& path, const std::string& reason)
 {
-    DirectoryListing listing(directory);
-    if (!listing.isOpen()) {
-        printSystemError(err, directory);
-        return 1;
-    }
+    err << "WARNING: Skipping " << path << ": " << reason << std::endl;
+}
+
+// The scan of one directory below the package directory: an entry that cannot be read is
+// reported and skipped, and the scan goes on with the others.
+void scanSubdirectory(const std::string& directory, std::size_t prefixLength,
+                      std::vector<std::string>& packageList, bool verbose,
+                      const std::string& manualPath, std::ostream& out, std::ostream& err,
+                      DirectoryIdentities& scanned);
+
+// The entries of one open directory, in listing order. Returns false when the listing failed
+// before its end (errno tells why).
+bool scanEntries(DirectoryListing& listing, const std::string& directory, std::size_t prefixLength,
+                 std::vector<std::string>& packageList, bool verbose, const std::string& manualPath,
+                 std::ostream& out, std::ostream& err, DirectoryIdentities& scanned)
+{
     // NB: readdir signals both the end of the listing and a failure by a null result; only
     // errno tells them apart.
     for (errno = 0; dirent* entry = listing.next(); errno = 0) {
@@ -154,15 +175,22 @@ int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
         const std::string path = directory + "/" + name;
         struct stat status;
         if (stat(path.c_str(), &status) != 0) {
-            printSystemError(err, path);
-            return 1;
+            // A dangling link, a loop of links, an entry gone since the listing.
+            warnSkipping(err, path, std::strerror(errno));
+            continue;
         }
         if (S_ISDIR(status.st_mode)) {
             if (name == "CVS")
                 continue;
-            if (scanPackageDirectory(path, prefixLength, packageList, verbose, manualPath, out,
-                                     err) != 0)
-                return 1;
+            const std::pair<std::uint64_t, std::uint64_t> identity(
+                static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino));
+            if (!scanned.insert(identity).second) {
+                warnSkipping(err, path, "this directory is scanned already");
+                continue;
+            }
+            scanSubdirectory(path, prefixLength, packageList, verbose, manualPath, out, err,
+                             scanned);
         } else if (name.size() > packageFileExtension.size() &&
                    endsWith(name, packageFileExtension)) {
             packageList.push_back(path);
@@ -171,7 +199,42 @@ int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
                 << std::endl;
         }
     }
-    if (errno != 0) {
+    return errno == 0;
+}
+
+void scanSubdirectory(const std::string& directory, std::size_t prefixLength,
+                      std::vector<std::string>& packageList, bool verbose,
+                      const std::string& manualPath, std::ostream& out, std::ostream& err,
+                      DirectoryIdentities& scanned)
+{
+    DirectoryListing listing(directory);
+    if (!listing.isOpen()) {
+        warnSkipping(err, directory, std::strerror(errno));
+        return;
+    }
+    if (!scanEntries(listing, directory, prefixLength, packageList, verbose, manualPath, out, err,
+                     scanned))
+        warnSkipping(err, directory, std::strerror(errno));
+}
+
+} // namespace
+
+int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
+                         std::vector<std::string>& packageList, bool verbose,
+                         const std::string& manualPath, std::ostream& out, std::ostream& err)
+{
+    DirectoryListing listing(directory);
+    if (!listing.isOpen()) {
+        printSystemError(err, directory);
+        return 1;
+    }
+    DirectoryIdentities scanned;
+    struct stat status;
+    if (stat(directory.c_str(), &status) == 0)
+        scanned.emplace(static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino));
+    if (!scanEntries(listing, directory, prefixLength, packageList, verbose, manualPath, out, err,
+                     scanned)) {
         printSystemError(err, directory);
         return 1;
     }
@@ -188,6 +251,8 @@ int collectPackages(const CommandLine& commandLine, std::vector<std::string>& pa
             << ".\n\n";
     if (!commandLine.myPackageDirectoryGiven && access("packages", F_OK) != 0)
         packageDirectory = ".";
+    InterpreterNS::setZartaPackagePath(packageDirectory);
+    OnlineHelp::setHelpFilePath(helpFilePath(packageDirectory));
     if (commandLine.myPreamble)
         out << "Loading packages from directory " << packageDirectory << std::endl;
     return scanPackageDirectory(packageDirectory, packageDirectory.size() + 1, packageList,

@@ -57,8 +57,10 @@ std::string helpFilePath(const std::string& directory);
 // Appends to packageList, depth-first in listing order, the path of every package file below
 // directory; skips hidden names, directories named "CVS" and the manual at manualPath. When
 // verbose, reports every other file on out by its path without its first prefixLength
-// characters. Returns 0, or 1 after writing a system-error message for a directory or entry
-// that cannot be read to err.
+// characters. An entry below directory that cannot be read (a dangling link, a loop of links, a
+// directory that cannot be listed) and a directory reached a second time through a link are
+// skipped with a warning on err. Returns 0, or 1 after writing a system-error message to err
+// when directory itself cannot be read.
 int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
                          std::vector<std::string>& packageList, bool verbose,
                          const std::string& manualPath, std::ostream& out, std::ostream& err);

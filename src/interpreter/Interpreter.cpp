@@ -338,6 +338,7 @@ bool Interpreter::debuggerPause(const AST::ParsedObject& node)
     {
         std::unique_lock<std::mutex> lock(myPauseMutex);
         myResumeRequested = false;
+        ++myPauseCount;
         setStatus(IS_PAUSED);
         myPauseCondition.wait(lock, [this] { return myResumeRequested; });
         myPausedAt = nullptr;

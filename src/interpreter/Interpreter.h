@@ -131,7 +131,10 @@ public:
     // For the host: ends a pause; does nothing when the interpreter is not paused.
     void resumeInterpreter();
     // The node at which the interpreter is paused, null otherwise.
-    const AST::ParsedObject* getPausedAt() const { return myPausedAt; }
+    const AST::ParsedObject* getPausedAt() const { return myPausedAt.load(); }
+    // The number of pauses so far, counted before the status becomes IS_PAUSED, so that a host
+    // tells one pause from the next even when it never sees the status in between.
+    std::uint64_t getPauseCount() const { return myPauseCount.load(); }
 
 private:
     // One statement of a typed or scripted input: reports whatever it raises, so that the
@@ -150,7 +153,9 @@ private:
     std::mutex myPauseMutex;
     std::condition_variable myPauseCondition;
     bool myResumeRequested = false;
-    const AST::ParsedObject* myPausedAt = nullptr;
+    // Read by the host while the interpreter is paused.
+    std::atomic<const AST::ParsedObject*> myPausedAt{nullptr};
+    std::atomic<std::uint64_t> myPauseCount{0};
     // NB: last, so that it is built after, and destroyed before, everything it may reach
     // through the interpreter.
     RuntimeEnvironment myRuntimeEnvironment;

@@ -44,6 +44,10 @@ void OutputStreamValue::printValue(RuntimeServices& runtime, const RightValuePtr
         print(*value);
 }
 
+void OutputStreamValue::checkWrites(const LexerNS::SourcePosition&,
+                                    const LexerNS::SourcePosition&) const
+{}
+
 boost::intrusive_ptr<OutputStreamValue> OutputStreamValue::print(const Value& value)
 {
     return print(toString(value));
@@ -107,9 +111,9 @@ void CppOutputStreamValue::flush()
 
 OutputFileStreamValue::OutputFileStreamValue(const boost::intrusive_ptr<StringValue>& fileName,
                                              const AST::Expression& expression)
-    : CppOutputStreamValue(true)
+    : CppOutputStreamValue(true), myFileName(fileName->getString())
 {
-    myFile.open(fileName->getString(), std::ios::out | std::ios::trunc);
+    myFile.open(myFileName, std::ios::out | std::ios::trunc);
     if (!myFile.is_open())
         throw RuntimeException("Cannot open file \"" + fileName->getString() + "\" for writing",
                                expression.beginSourcePosition, expression.endSourcePosition);
@@ -122,8 +126,17 @@ RightValuePtr OutputFileStreamValue::close(RuntimeServices& runtime,
                                            const AST::Expression& expression)
 {
     RightValuePtr result = OutputStreamValue::close(runtime, expression);
+    // NB: buffered text reaches the file only now, so a full disk may show only here.
     myFile.close();
+    checkWrites(expression.beginSourcePosition, expression.endSourcePosition);
     return result;
+}
+
+void OutputFileStreamValue::checkWrites(const LexerNS::SourcePosition& from,
+                                        const LexerNS::SourcePosition& to) const
+{
+    if (myFile.fail())
+        throw RuntimeException("Cannot write to file \"" + myFileName + "\"", from, to);
 }
 
 // ---------------------------------------------------------------------------------------------

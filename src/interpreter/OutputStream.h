@@ -43,6 +43,10 @@ public:
     virtual RightValuePtr close(RuntimeServices& runtime, const AST::Expression& expression);
     // Flushes the stream.
     virtual void flush() = 0;
+    // RuntimeException over from..to when a write to the stream has failed (a full disk, a
+    // closed descriptor). Default: nothing, for streams that cannot fail.
+    virtual void checkWrites(const LexerNS::SourcePosition& from,
+                             const LexerNS::SourcePosition& to) const;
 
     // Prints a language value as Print does: a string's text unquoted, a tagged value through
     // runtime's tagged printing, anything else by its printed form; no end of line.
@@ -105,10 +109,16 @@ public:
                           const AST::Expression& expression);
     ~OutputFileStreamValue() override;
 
-    // The base rule, then closes the file; returns VOID.
+    // The base rule, then closes the file; returns VOID. A write that failed, or the closing
+    // itself, raises "Cannot write to file \"<name>\"" at expression (the stream is closed all
+    // the same).
     RightValuePtr close(RuntimeServices& runtime, const AST::Expression& expression) override;
+    // "Cannot write to file \"<name>\"" when a write has failed.
+    void checkWrites(const LexerNS::SourcePosition& from,
+                     const LexerNS::SourcePosition& to) const override;
 
 private:
+    const std::string myFileName;
     std::ofstream myFile;
 };
 

@@ -28,6 +28,7 @@ class Interpreter;
 class ListValue;
 class OutputStreamValue;
 class RingValue;
+class TaggedValue;
 class TypeValue;
 class UserDefinedFunction;
 
@@ -104,7 +105,17 @@ struct Frame
 // The frame that holds the variable at address, seen from start: the top-level frame for
 // depth TOP_LEVEL, start for depth 0, else depth links outwards; null when a link on the way
 // leads to a popped frame. Precondition (asserted): depth is not IN_THE_WILD.
-Frame* findFrame(const AST::VarData& address, Frame* start, Frame* topLevel);
+Frame* findOuterFrame(const AST::VarData& address, Frame* start, Frame* topLevel);
+// As findOuterFrame; the two usual cases, a variable of start itself and a top-level one, are
+// answered inline.
+inline Frame* findFrame(const AST::VarData& address, Frame* start, Frame* topLevel)
+{
+    if (address.depth == 0)
+        return start;
+    if (address.depth == AST::StaticEnv::TOP_LEVEL)
+        return topLevel;
+    return findOuterFrame(address, start, topLevel);
+}
 
 // How the execution of a statement ended; Break, Continue and Return travel as statuses
 // rather than as exceptions, with their label or value kept in the runtime environment.
@@ -186,6 +197,9 @@ public:
     // A new list of the bound type values in the byte-wise order of their names, followed by
     // the tag types made so far in the order of their tags.
     boost::intrusive_ptr<ListValue> getCurrentTypes() const;
+    // A new list with a record for each top-level name, in byte-wise order, whose variable
+    // holds a function: its "Name" and whether it "IsExported" by its package.
+    boost::intrusive_ptr<ListValue> getTopLevelFunctions() const;
 
     std::int32_t getItIndex() const { return myItIndex; }
     std::int32_t getCurrentRingIndex() const { return myCurrentRingIndex; }
@@ -211,6 +225,9 @@ public:
     // the range.
     void pollInterrupt(const LexerNS::SourcePosition& from,
                        const LexerNS::SourcePosition& to) const override;
+    // Through the printing procedure of the tag's package, when there is a usable one.
+    void printTaggedValue(const boost::intrusive_ptr<OutputStreamValue>& stream,
+                          const TaggedValue& value, const AST::Expression& expression) override;
 
     // --- Arguments of calls
 

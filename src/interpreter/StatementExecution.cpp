@@ -7,6 +7,7 @@
 #include "Interpreter.h"
 #include "LeftValues.h"
 #include "OutputStream.h"
+#include "Packages.h"
 #include "ValuesContainers.h"
 
 #include "Zarta/ZZ.h"
@@ -230,6 +231,7 @@ ExecStatus executePrint(const AST::PrintStatement& node, RuntimeEnvironment* run
     if (node.ttype == LexerNS::TT_PRINTLN)
         stream->newline();
     stream->flush();
+    stream->checkWrites(node.beginSourcePosition, node.endSourcePosition);
     return ExecStatus::Normal;
 }
 
@@ -394,16 +396,14 @@ ExecStatus executeSteppingThrough(const AST::Statement& statement, RuntimeEnviro
         stepOver = interpreter.debuggerPause(statement);
     if (!stepOver)
         return statement.execute(runtimeEnv);
-    // Stepping over a statement that leaves its loop or function resumes single-stepping when
-    // that frame is popped.
-    if (dynamic_cast<const AST::BreakStatement*>(&statement) != nullptr ||
-        dynamic_cast<const AST::ContinueStatement*>(&statement) != nullptr) {
-        runtimeEnv->getTopFrame()->stepOutRequested.store(true);
-        return statement.execute(runtimeEnv);
-    }
+    // Stepping over a Return resumes single-stepping when its function's frame is popped. A
+    // Break or Continue ends with a status, not by a jump, so stepping resumes as after any
+    // statement: at the next node the loop runs, or the first one after the loop.
     if (dynamic_cast<const AST::ReturnStatement*>(&statement) != nullptr) {
-        runtimeEnv->getInnermostFunctionFrame()->stepOutRequested.store(true);
-        return statement.execute(runtimeEnv);
+        if (Frame* const function = runtimeEnv->findInnermostFunctionFrame()) {
+            function->stepOutRequested.store(true);
+            return statement.execute(runtimeEnv);
+        }
     }
     try {
         const ExecStatus status = statement.execute(runtimeEnv);
@@ -572,7 +572,7 @@ ExecStatus UsingStatement::execute(RuntimeEnvironment* runtimeEnv) const
 
 ExecStatus PackageStatement::execute(RuntimeEnvironment* runtimeEnv) const
 {
-    return Statement::execute(runtimeEnv);
+    return InterpreterNS::executePackage(*this, runtimeEnv);
 }
 
 ExecStatus RingAssignStatement::execute(RuntimeEnvironment* runtimeEnv) const
@@ -581,11 +581,6 @@ ExecStatus RingAssignStatement::execute(RuntimeEnvironment* runtimeEnv) const
 }
 
 ExecStatus UseStatement::execute(RuntimeEnvironment* runtimeEnv) const
-{
-    return Statement::execute(runtimeEnv);
-}
-
-ExecStatus HelpStatement::execute(RuntimeEnvironment* runtimeEnv) const
 {
     return Statement::execute(runtimeEnv);
 }

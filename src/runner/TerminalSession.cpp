@@ -2,7 +2,12 @@
 // standard input, run by one interpreter; or only parsed and dumped.
 #include "TerminalSession.h"
 
+#include "InterruptKey.h"
+
 #include "OutputStream.h"
+#include "RuntimeEnvironment.h"
+
+#include <map>
 
 #include <ostream>
 
@@ -85,16 +90,33 @@ std::int32_t TerminalSession::errorCount() const
     return static_cast<const SessionErrorReporter&>(*myReporter).sessionErrors();
 }
 
+namespace {
+
+// The package values of the top level, by package name.
+std::map<std::string, const InterpreterNS::Value*>
+packagesOf(InterpreterNS::RuntimeEnvironment& runtimeEnv)
+{
+    std::map<std::string, const InterpreterNS::Value*> packages;
+    for (const auto& [name, index] : runtimeEnv.getTopLevelNames()) {
+        const InterpreterNS::VariableSlot& slot = runtimeEnv.getTopLevelSlot(index);
+        if (!name.empty() && name[0] == '$' && slot.value)
+            packages.emplace(name, slot.value.get());
+    }
+    return packages;
+}
+
+} // namespace
+
 void TerminalSession::myLoadPackages(InterpreterNS::Interpreter& interpreter,
                                      const std::vector<std::string>& packageList)
 {
-    bool failed = false;
+    InterpreterNS::RuntimeEnvironment& runtimeEnv = interpreter.getRuntimeEnvironment();
+    // The file that defined each package, so that a file that defines the package of another
+    // one is told apart from a package that defines itself twice.
+    std::map<std::string, std::string> definedBy;
     for (const std::string& path : packageList) {
-        if (failed) {
-            myOut << IDE::skippingPackageMessage << path << '\n';
-            continue;
-        }
         myOut << IDE::loadingPackageMessage << path << std::endl;
+        const std::map<std::string, const InterpreterNS::Value*> before = packagesOf(runtimeEnv);
         interpreter.getErrorReporter()->resetCounts();
         interpreter.setStatus(InterpreterNS::IS_RUNNING);
         try {
@@ -106,9 +128,21 @@ void TerminalSession::myLoadPackages(InterpreterNS::Interpreter& interpreter,
             interpreter.reportError(e.reason);
         }
         interpreter.setStatus(InterpreterNS::IS_WAITING_FOR_COMMAND);
+        for (const auto& [name, value] : packagesOf(runtimeEnv)) {
+            const auto found = before.find(name);
+            if (found != before.end() && found->second == value)
+                continue;
+            const auto [owner, first] = definedBy.emplace(name, path);
+            if (!first && owner->second != path)
+                interpreter.reportError("The package file \"" + path + "\" defines the package " +
+                                        name + ", which the package file \"" + owner->second +
+                                        "\" defines already");
+        }
+        // NB: one failed package does not keep the others from loading.
         if (interpreter.getErrorReporter()->getErrorCount() != 0) {
             myOut << IDE::packageAutoLoadFailedMessage << std::flush;
-            failed = true;
+            interpreter.reportError("The package file \"" + path + "\" has not been loaded " +
+                                    "completely; the other packages are loaded all the same");
         }
     }
 }
@@ -125,9 +159,11 @@ void TerminalSession::myRunFile(const std::string& fileName)
     myInterpreter->runScript(provider);
 }
 
-int TerminalSession::run(const std::vector<std::string>& packageList)
+int TerminalSession::run(const std::vector<std::string>& packageList, InterruptKey* interruptKey)
 {
     InterpreterNS::Interpreter& interpreter = *myInterpreter;
+    if (interruptKey != nullptr)
+        interruptKey->watch(interpreter, myOut);
     InterpreterNS::runOnInterpreterStack([&] {
         myLoadPackages(interpreter, packageList);
         for (const std::string& fileName : myCommandLine.myFileNames) {
@@ -142,6 +178,8 @@ int TerminalSession::run(const std::vector<std::string>& packageList)
         }
         return 0;
     });
+    if (interruptKey != nullptr)
+        interruptKey->stopWatching();
     myOut.flush();
     return errorCount() == 0 ? 0 : 1;
 }
@@ -200,10 +238,10 @@ DumpSession::myShow(const boost::intrusive_ptr<AST::Statement>& statement)
 
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
-                       std::ostream& out, std::ostream& errorStream)
+                       std::ostream& out, std::ostream& errorStream, InterruptKey* interruptKey)
 {
     if (!options.myDump)
-        return TerminalSession(commandLine, input, out, errorStream).run(packageList);
+        return TerminalSession(commandLine, input, out, errorStream).run(packageList, interruptKey);
     DumpSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
                         errorStream, out);
     for (const std::string& fileName : commandLine.myFileNames)

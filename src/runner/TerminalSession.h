@@ -16,6 +16,8 @@
 
 namespace Zarta {
 
+class InterruptKey;
+
 // The options of the terminal runner that the program entry does not know.
 struct RunnerOptions
 {
@@ -48,9 +50,10 @@ public:
                     std::ostream& errorStream);
 
     // Loads the packages, runs the files, then standard input when no file was given or the
-    // command line asks for it; stops early after Quit or Ciao. Returns the exit code: 0 when no
-    // error was reported, otherwise 1.
-    int run(const std::vector<std::string>& packageList);
+    // command line asks for it; stops early after Quit or Ciao. With an interrupt key, Ctrl-C
+    // interrupts the running statement meanwhile. Returns the exit code: 0 when no error was
+    // reported, otherwise 1.
+    int run(const std::vector<std::string>& packageList, InterruptKey* interruptKey = nullptr);
 
     // The number of errors reported so far.
     std::int32_t errorCount() const;
@@ -108,11 +111,12 @@ private:
 };
 
 // Runs the session the command line asks for: with --dump a DumpSession, otherwise a
-// TerminalSession over the packages of packageList. Returns the exit code: 0 when no error was
-// reported, otherwise 1.
+// TerminalSession over the packages of packageList, interrupted by interruptKey when given.
+// Returns the exit code: 0 when no error was reported, otherwise 1.
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
-                       std::ostream& out, std::ostream& errorStream);
+                       std::ostream& out, std::ostream& errorStream,
+                       InterruptKey* interruptKey = nullptr);
 
 } // namespace Zarta
 

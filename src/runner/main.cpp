@@ -1,5 +1,6 @@
 // zarta, the terminal runner: the options of the IDE and its own, then the files to source in
 // order, then standard input when no file was given or "--interactive" was.
+#include "InterruptKey.h"
 #include "ProgramEntry.h"
 #include "TerminalSession.h"
 #include "Zarta/GlobalManager.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
             std::cout << runnerUsage;
         return *exitCode;
     }
-    return runTerminalSession(commandLine, runnerOptions, packageList, std::cin, std::cout,
-                              std::cerr);
+    // Ctrl-C interrupts the running statement instead of ending the program.
+    InterruptKey interruptKey;
+    return runTerminalSession(commandLine, runnerOptions, packageList, interruptKey.input(),
+                              std::cout, std::cerr, &interruptKey);
 }

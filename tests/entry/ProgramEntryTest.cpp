@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
 
 namespace Zarta::IDE {
 namespace {
@@ -203,13 +208,69 @@ TEST_F(PackageTree, MissingDirectoryIsASystemError)
     EXPECT_EQ(s.errors, missing + ": No such file or directory\n");
 }
 
-TEST_F(PackageTree, DanglingEntryAbandonsTheScan)
+TEST_F(PackageTree, EntriesThatCannotBeReadAreSkippedWithAWarning)
 {
-    addFile("sub/a.zpkg5");
-    fs::create_symlink(myRoot / "nowhere", myRoot / "sub" / "broken");
+    const fs::path sub = myRoot / "sub";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> plant;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"dangling link", [&] { fs::create_symlink(myRoot / "nowhere", sub / "broken"); },
+         "WARNING: Skipping " + (sub / "broken").string() + ": No such file or directory\n"},
+        {"loop of links",
+         [&] {
+             fs::create_symlink(sub / "b", sub / "a");
+             fs::create_symlink(sub / "a", sub / "b");
+         },
+         ""},
+        {"link to an enclosing directory",
+         [&] { fs::create_directory_symlink(myRoot, sub / "up"); },
+         "WARNING: Skipping " + (sub / "up").string() + ": this directory is scanned already\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(sub);
+        addFile("sub/a.zpkg5");
+        addFile("z/b.zpkg5");
+        c.plant();
+        const Scan s = scan(myRoot.string(), true);
+        EXPECT_EQ(s.result, 0);
+        std::vector<std::string> packages = s.packages;
+        std::sort(packages.begin(), packages.end());
+        EXPECT_EQ(packages, (std::vector<std::string>{(sub / "a.zpkg5").string(),
+                                                      (myRoot / "z" / "b.zpkg5").string()}));
+        if (!c.warning.empty()) {
+            EXPECT_EQ(s.errors, c.warning);
+            continue;
+        }
+        // Both links of the loop are reported, in listing order.
+        std::istringstream lines(s.errors);
+        int warnings = 0;
+        for (std::string line; std::getline(lines, line); ++warnings)
+            EXPECT_EQ(line.rfind("WARNING: Skipping " + sub.string() + "/", 0), 0U) << line;
+        EXPECT_EQ(warnings, 2) << s.errors;
+    }
+}
+
+TEST_F(PackageTree, ADirectoryThatCannotBeListedIsSkippedWithAWarning)
+{
+    addFile("a.zpkg5");
+    addFile("locked/b.zpkg5");
+    fs::permissions(myRoot / "locked", fs::perms::none);
+    if (DIR* probe = opendir((myRoot / "locked").c_str())) {
+        closedir(probe);
+        fs::permissions(myRoot / "locked", fs::perms::owner_all);
+        GTEST_SKIP() << "permissions do not hold for this user";
+    }
     const Scan s = scan(myRoot.string(), true);
-    EXPECT_EQ(s.result, 1);
-    EXPECT_EQ(s.errors, (myRoot / "sub" / "broken").string() + ": No such file or directory\n");
+    fs::permissions(myRoot / "locked", fs::perms::owner_all);
+    EXPECT_EQ(s.result, 0);
+    EXPECT_EQ(s.packages, std::vector<std::string>{(myRoot / "a.zpkg5").string()});
+    EXPECT_EQ(s.errors,
+              "WARNING: Skipping " + (myRoot / "locked").string() + ": Permission denied\n");
 }
 
 TEST_F(PackageTree, FallsBackToTheWorkingDirectory)

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace Zarta::Testing {
 namespace {
@@ -285,6 +290,97 @@ TEST_F(TerminalRunner, LoadsThePackagesBeforeTheFilesAndSaysWhenOneFails)
     EXPECT_NE(failed.myErrorOutput.find("ERROR: Cannot find a variable named \"Twice\""),
               std::string::npos)
         << "the files still run";
+}
+
+TEST_F(TerminalRunner, AFailedPackageIsNamedAndTheOthersLoadAllTheSame)
+{
+    const fs::path packages = myDir / "packages";
+    std::ofstream(packages / "bad.zpkg5") << "Package $bad Define F( EndDefine; EndPackage;\n";
+    std::ofstream(packages / "good.zpkg5")
+        << "Package $good Export Twice; Define Twice(X) Return 2 * X; EndDefine; EndPackage;\n";
+    std::ofstream(packages / "again.zpkg5")
+        << "Package $good Export Thrice; Define Thrice(X) Return 3 * X; EndDefine; "
+           "EndPackage;\n";
+    const std::string script = (myDir / "s.zarta5").string();
+    std::ofstream(script) << "PrintLn IsDefined(Twice) Or IsDefined(Thrice);\n";
+    const ProcessResult r = run({script});
+    EXPECT_EQ(r.myExitCode, 1);
+    // The files load in the order of the scan: find it in what the session printed.
+    std::vector<std::string> order;
+    std::istringstream lines(r.myOutput);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Loading package: ", 0) == 0)
+            order.push_back(line.substr(17));
+    ASSERT_EQ(order.size(), 3U) << r.myOutput;
+    EXPECT_EQ(r.myOutput.substr(r.myOutput.size() - 5), "true\n") << "the session goes on";
+    const std::string bad = (packages / "bad.zpkg5").string();
+    EXPECT_NE(r.myErrorOutput.find("ERROR: The package file \"" + bad +
+                                   "\" has not been loaded completely; the other packages are "
+                                   "loaded all the same"),
+              std::string::npos)
+        << r.myErrorOutput;
+    // The second file that defines $good is named, with the first.
+    std::vector<std::string> good;
+    for (const std::string& path : order)
+        if (path != bad)
+            good.push_back(path);
+    EXPECT_NE(r.myErrorOutput.find("ERROR: The package file \"" + good[1] +
+                                   "\" defines the package $good, which the package file \"" +
+                                   good[0] + "\" defines already"),
+              std::string::npos)
+        << r.myErrorOutput;
+}
+
+TEST_F(TerminalRunner, AnEntryOfThePackageTreeThatCannotBeReadDoesNotStopTheStart)
+{
+    fs::create_symlink(myDir / "nowhere", myDir / "packages" / "dangling");
+    std::ofstream(myDir / "packages" / "a.zpkg5") << "Define One() Return 1; EndDefine;\n";
+    const std::string script = (myDir / "s.zarta5").string();
+    std::ofstream(script) << "PrintLn One();\n";
+    const ProcessResult r = run({script});
+    EXPECT_EQ(r.myExitCode, 0) << r.myErrorOutput;
+    EXPECT_EQ(r.myOutput,
+              "Loading package: " + (myDir / "packages" / "a.zpkg5").string() + "\n1\n");
+    EXPECT_EQ(r.myErrorOutput, "WARNING: Skipping " + (myDir / "packages" / "dangling").string() +
+                                   ": No such file or directory\n");
+}
+
+TEST_F(TerminalRunner, CtrlCInterruptsTheRunningStatementAndASecondOneWhileIdleEndsTheSession)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    // The loop starts right after the word is out.
+    zarta.type("N := 0; PrintLn \"go\"; While True Do N := N + 1; EndWhile;\n");
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    // The session goes on with the next statement.
+    zarta.type("PrintLn N > 0;\n");
+    ASSERT_TRUE(zarta.waitForOutput("true\n", 10s)) << zarta.output();
+    // A Ctrl-C while nothing runs, after a statement has run, only says how to end.
+    zarta.signal(SIGINT);
+    ASSERT_TRUE(zarta.waitForOutput("press Ctrl-C again", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myExitCode, 1) << "the interrupt was reported as an error";
+    EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
+    EXPECT_EQ(r.myOutput.find("Bye."), std::string::npos);
+}
+
+TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    zarta.type("PrintLn \"go\"; While True Do EndWhile;\n");
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    // The next prompt says the loop has ended.
+    ASSERT_TRUE(zarta.waitForOutput("go\n\n# ", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
 }
 
 TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)

@@ -3,6 +3,7 @@
 #include "Interpreter.h"
 #include "CheckNames.h"
 #include "Evaluation.h"
+#include "InterpreterTesting.h"
 #include "LeftValues.h"
 #include "ParserTesting.h"
 #include "ValuesTesting.h"
@@ -26,48 +27,9 @@
 namespace Zarta::InterpreterNS {
 namespace {
 
+using Testing::Interpreting;
 using Testing::SourceText;
 using Testing::WithGlobalManager;
-
-// An interpreter writing into strings, which runs texts as scripts on its own stack.
-class Interpreting : public WithGlobalManager
-{
-protected:
-    Interpreting()
-        : myReporter(new LexerNS::DefaultErrorReporter(2, new CppOutputStreamValue(myErrors))),
-          myInterpreter(new Interpreter(false, new ParserNS::Testing::TextLineProvider(""),
-                                        myReporter, new CppOutputStreamValue(myOutput), false))
-    {}
-
-    // Runs text statement by statement; returns what it printed.
-    std::string run(const std::string& text)
-    {
-        myOutput.str("");
-        myErrors.str("");
-        runOnInterpreterStack([&] {
-            return myInterpreter->runScript(new ParserNS::Testing::TextLineProvider(text));
-        });
-        return myOutput.str();
-    }
-
-    // The messages of the errors reported by the last run, in order.
-    std::vector<std::string> errors() const
-    {
-        std::vector<std::string> messages;
-        std::istringstream lines(myErrors.str());
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("ERROR: ", 0) == 0)
-                messages.push_back(line.substr(7));
-        return messages;
-    }
-
-    RuntimeEnvironment& environment() { return myInterpreter->getRuntimeEnvironment(); }
-
-    std::ostringstream myOutput;
-    std::ostringstream myErrors;
-    boost::intrusive_ptr<LexerNS::ErrorReporter> myReporter;
-    boost::intrusive_ptr<Interpreter> myInterpreter;
-};
 
 // A function that raises what it is given, as a library call or the system may.
 class Failing : public FunctionValue
@@ -264,7 +226,6 @@ TEST_F(Interpreting, TheErrorSummaryCountsErrorsAndWarnings)
 TEST_F(Interpreting, SimilarNamesAreSuggestedByDistanceAndByWhatACallAccepts)
 {
     run("ab := 1; acb := 1; ba := 1; x := 1; abc := 1; abd := 1;\n"
-        "Define factorial(N) Return 1; EndDefine; Define fibonacci(N) Return 1; EndDefine;\n"
         "Define pair(A, B) Return 1; EndDefine;\n");
     ASSERT_TRUE(errors().empty()) << myErrors.str();
     const AST::StaticEnv* top = environment().getTopLevelStaticEnv().get();
@@ -277,11 +238,11 @@ TEST_F(Interpreting, SimilarNamesAreSuggestedByDistanceAndByWhatACallAccepts)
         std::int32_t callArgCount;
         std::string rest;
     } cases[] = {
-        {"X", -1, one + "\"x\""},               // one letter: case only
-        {"y", -1, ""},                          // nothing near
-        {"acd", -1, many + "\"abd\", \"acb\""}, // sorted
+        {"X", -1, one + "\"x\""},                        // one letter: case only
+        {"y", -1, ""},                                   // nothing near
+        {"acd", -1, many + "\"abd\", \"acb\", \"gcd\""}, // sorted, built-ins too
         {"bab", -1, many + "\"ab\", \"ba\""},
-        {"factorail", 1, one + "\"factorial\""}, // a function for one argument
+        {"factorail", 1, one + "\"factorial\""}, // the built-in, for one argument
         {"factorail", 2, ""},                    // but none for two
         {"pairs", 2, one + "\"pair\""},
         {"pairs", 1, ""},
