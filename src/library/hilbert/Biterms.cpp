@@ -56,6 +56,17 @@ std::uint64_t FoldedBit(std::int32_t i) noexcept
     return std::uint64_t{1} << ((i - 1) & 63);
 }
 
+// The smallest indeterminate of the eterm t, 0 for the power product 1.
+std::int32_t SmallestIndet(const std::int32_t* t) noexcept
+{
+    const std::int32_t* sup = EtermSupport(t);
+    std::int32_t smallest = 0;
+    for (std::int32_t k = sup[0]; k >= 1; --k)
+        if (smallest == 0 || sup[k] < smallest)
+            smallest = sup[k];
+    return smallest;
+}
+
 // The scratch eterm of BitermReduce's trailing terms, reused to spare an allocation per step.
 std::vector<std::int32_t> tailScratch;
 
@@ -658,6 +669,9 @@ BList BListNew(std::int32_t capacity, std::int32_t n)
         L->myOrdered = NewArray<Biterm>(cap, "BListNew");
         L->myOrderedMasks = NewArray<std::uint64_t>(cap, "BListNew");
         L->myArrayMasks = NewArray<std::uint64_t>(cap, "BListNew");
+        L->myIndexed = NewArray<Biterm>(cap, "BListNew");
+        L->myIndexedMasks = NewArray<std::uint64_t>(cap, "BListNew");
+        L->myIndexStarts = NewArray<std::int32_t>(n + 2, "BListNew");
         L->myBounds = NewArray<std::int32_t>(n + 1, "BListNew");
     } catch (const ErrorInfo&) {
         BListFreeShallow(L);
@@ -678,6 +692,9 @@ void BListFreeShallow(BList L)
     std::free(L->myOrdered);
     std::free(L->myOrderedMasks);
     std::free(L->myArrayMasks);
+    std::free(L->myIndexed);
+    std::free(L->myIndexedMasks);
+    std::free(L->myIndexStarts);
     std::free(L->myBounds);
     std::free(L);
 }
@@ -697,8 +714,11 @@ void BListAppend(BList L, Biterm b)
         const std::int64_t cap = 2 * (std::int64_t{L->myCount} + 1);
         std::int32_t orderedCap = L->myCapacity, masksCap = L->myCapacity;
         Regrow(L->myOrderedMasks, masksCap, cap, "BListChangeSize");
-        std::int32_t arrayMasksCap = L->myCapacity;
+        std::int32_t arrayMasksCap = L->myCapacity, indexedCap = L->myCapacity;
+        std::int32_t indexedMasksCap = L->myCapacity;
         Regrow(L->myArrayMasks, arrayMasksCap, cap, "BListChangeSize");
+        Regrow(L->myIndexed, indexedCap, cap, "BListChangeSize");
+        Regrow(L->myIndexedMasks, indexedMasksCap, cap, "BListChangeSize");
         Regrow(L->myOrdered, orderedCap, cap, "BListChangeSize");
         Regrow(L->myArray, L->myCapacity, cap, "BListChangeSize");
     }
@@ -720,6 +740,17 @@ void BListAppend(BList L, Biterm b)
     L->myOrderedMasks[free] = b->myMask;
     for (std::int32_t t = s; t <= n; ++t)
         ++bounds[t];
+    // The index: b goes to the end of the group of its smallest indeterminate.
+    std::int32_t* starts = L->myIndexStarts;
+    const std::int32_t group = SmallestIndet(b->myLead);
+    const std::int32_t at = starts[group + 1];
+    std::copy_backward(L->myIndexed + at, L->myIndexed + L->myCount, L->myIndexed + L->myCount + 1);
+    std::copy_backward(L->myIndexedMasks + at, L->myIndexedMasks + L->myCount,
+                       L->myIndexedMasks + L->myCount + 1);
+    L->myIndexed[at] = b;
+    L->myIndexedMasks[at] = b->myMask;
+    for (std::int32_t g = group + 1; g <= n + 1; ++g)
+        ++starts[g];
     L->myArrayMasks[L->myCount] = b->myMask;
     L->myArray[L->myCount++] = b;
     L->myMaxDeg = std::max(L->myMaxDeg, BitermDeg(b));
@@ -730,9 +761,22 @@ void SetOrderedBiterms(BList L)
     const std::int32_t n = L->myNumIndets;
     std::int32_t* bounds = L->myBounds;
     std::fill(bounds, bounds + n + 1, 0);
+    std::int32_t* starts = L->myIndexStarts;
+    std::fill(starts, starts + n + 2, 0);
     if (L->myCount == 0) {
         std::cerr << "Err: SetOrderedBiterms, Len==0";
         return;
+    }
+    for (std::int32_t j = 0; j < L->myCount; ++j)
+        ++starts[SmallestIndet(L->myArray[j]->myLead) + 1];
+    for (std::int32_t g = 1; g <= n + 1; ++g)
+        starts[g] += starts[g - 1];
+    std::vector<std::int32_t> fill(starts, starts + n + 1);
+    for (std::int32_t j = 0; j < L->myCount; ++j) {
+        const Biterm b = L->myArray[j];
+        const std::int32_t pos = fill[static_cast<std::size_t>(SmallestIndet(b->myLead))]++;
+        L->myIndexed[pos] = b;
+        L->myIndexedMasks[pos] = b->myMask;
     }
     for (std::int32_t j = 0; j < L->myCount; ++j)
         ++bounds[EtermSupportCount(L->myArray[j]->myLead)];
@@ -766,32 +810,22 @@ void BListRemoveUnordered(BList L, std::int32_t j) noexcept
 
 const BitermRecord* FindReducer(const std::int32_t* t, const BListRecord* L) noexcept
 {
-    const std::int32_t s = std::min(EtermSupportCount(t), L->myNumIndets);
     const std::uint64_t outside = ~EtermFoldedMask(t);
-    const std::uint64_t* masks = L->myOrderedMasks;
-    std::int32_t pos = L->myBounds[s];
-    // Eight masks at a time: a bit per position whose leading term's support lies in t's, tried
-    // from the highest position down as the scan order asks.
-    constexpr std::int32_t block = 8;
-    while (pos >= block) {
-        pos -= block;
-        unsigned hits = 0;
-        for (std::int32_t j = 0; j < block; ++j)
-            hits |= static_cast<unsigned>((masks[pos + j] & outside) == 0) << j;
-        while (hits != 0) {
-            const int j = 31 - __builtin_clz(hits);
-            const BitermRecord* b = L->myOrdered[pos + j];
+    const std::int32_t* starts = L->myIndexStarts;
+    const std::uint64_t* masks = L->myIndexedMasks;
+    // Group 0, leading terms 1, divides everything; then the groups of t's indeterminates.
+    if (starts[1] > 0)
+        return L->myIndexed[0];
+    const std::int32_t* sup = EtermSupport(t);
+    for (std::int32_t k = sup[0]; k >= 1; --k) {
+        const std::int32_t g = sup[k];
+        for (std::int32_t pos = starts[g]; pos < starts[g + 1]; ++pos) {
+            if ((masks[pos] & outside) != 0)
+                continue;
+            const BitermRecord* b = L->myIndexed[pos];
             if (EtermIsDivisible(t, b->myLead))
                 return b;
-            hits &= ~(1u << j);
         }
-    }
-    for (--pos; pos >= 0; --pos) {
-        if ((masks[pos] & outside) != 0)
-            continue;
-        const BitermRecord* b = L->myOrdered[pos];
-        if (EtermIsDivisible(t, b->myLead))
-            return b;
     }
     return nullptr;
 }

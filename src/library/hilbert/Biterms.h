@@ -44,6 +44,13 @@ struct BListRecord
     std::int32_t myNumIndets;
     std::uint64_t* myOrderedMasks;
     std::uint64_t* myArrayMasks;
+    // The biterms again, grouped by the smallest indeterminate of the leading term (0 for the
+    // power product 1): group i holds the entries myIndexStarts[i] .. myIndexStarts[i + 1] - 1 of
+    // myIndexed, with their folded masks beside them.  A divisor of a term t lies in a group of an
+    // indeterminate of t, so a reducer search visits only those.
+    Biterm* myIndexed;
+    std::uint64_t* myIndexedMasks;
+    std::int32_t* myIndexStarts;
 };
 using BList = BListRecord*;
 
@@ -115,8 +122,8 @@ void BListRemoveUnordered(BList L, std::int32_t j) noexcept;
 // Rebuilds the ordered array and the bucket bounds from the array.  An empty list writes
 // "Err: SetOrderedBiterms, Len==0" to standard error.
 void SetOrderedBiterms(BList L);
-// The first biterm of L (in the ordered array, from the largest support count not above that of
-// t down) whose leading term divides t, or null.
+// A biterm of L whose leading term divides t, or null: the first found in the groups of the
+// indeterminates of t (see BListRecord), taken in the reverse order of t's support list.
 const BitermRecord* FindReducer(const std::int32_t* t, const BListRecord* L) noexcept;
 // Reduces b fully by L in the ordering of k (leading term first, then the trailing term); null
 // when it becomes 0.  b is taken over.

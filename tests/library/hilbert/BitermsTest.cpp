@@ -122,13 +122,16 @@ TEST(Biterms, ListsIndexLeadingTermsBySupport)
         EXPECT_GE(pos, s == 0 ? 0 : L->myBounds[s - 1]);
         EXPECT_EQ(L->myOrderedMasks[pos], L->myOrdered[pos]->myMask);
     }
-    // The reducer of x_1 x_2 x_3 is searched from the largest support count down.
+    // x_1 x_2 x_3 has reducers; the one found divides it.
     eterm t = EtermPosPart(L->myArray[0]->myVect);
     const BitermRecord* r = FindReducer(t, L);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(Entries(r), (Vec{1, 1, 1, -3}));
+    EXPECT_TRUE(EtermIsDivisible(t, r->myLead));
     EtermFree(t);
-    // x_2 x_3^2 has support count 2: x_1 x_2 x_3 is not tried, x_2 x_3 divides it.
+    // The groups of the smallest indeterminates: x_1 x_2 x_3, x_1 and x_1 x_2 in group 1, x_2 x_3
+    // in group 2.
+    EXPECT_EQ((Vec(L->myIndexStarts, L->myIndexStarts + 6)), (Vec{0, 0, 3, 4, 4, 4}));
+    // x_2 x_3^2: only x_2 x_3 divides it.
     IntVect w = MakeVect({0, 1, 2, 0});
     t = EtermPosPart(w);
     r = FindReducer(t, L);
