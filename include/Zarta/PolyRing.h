@@ -33,9 +33,10 @@ public:
     // lhs = x/y by myIsDivisible.  ERR::DivByZero (where "PolyRingBase::myDiv") for y = 0; the
     // free-text error "Inexact division" (same where) when y does not divide x.
     void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // Whether f is irreducible, by factorization over the integers or the rationals.
     // ERR::ZeroRingElem for 0 and ERR::InvertibleRingElem for a unit (where
-    // "RingBase::myIsIrred(rawx)"); the test by factorization is not available in this library
-    // yet: ERR::NYI (where "IsIrredPoly(f)") for every other f.
+    // "RingBase::myIsIrred(rawx)"); ERR::NYI (where "IsIrredPoly(f)") over other coefficient
+    // rings, which the factorizer does not handle; the factorizer's own errors pass through.
     bool myIsIrred(ConstRawPtr f) const override;
 
     virtual std::int32_t myNumIndets() const = 0;

@@ -59,6 +59,8 @@ class SparsePolyRingBase : public PolyRingBase
 public:
     class HomImpl;
     class CoeffEmbeddingHomImpl;
+    // The ideals of every sparse polynomial ring (SparsePolyIdeal.h).
+    class IdealImpl;
 
     using RingBase::myOutput;
 
@@ -70,8 +72,7 @@ public:
     bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     // A nonzero constant whose coefficient is invertible.
     bool myIsInvertible(ConstRawPtr f) const override;
-    // The polynomial gcd comes with the Groebner machinery: ERR::NYI (where
-    // "SparsePolyRingBase::myGcd") until then.
+    // A gcd computed with Groebner bases (SparsePolyIdeal.h).
     void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     // K's symbols, then the indeterminates' in index order.
     void mySymbols(std::vector<symbol>& syms) const override;
@@ -90,8 +91,7 @@ public:
     bool myIsMinusOne(ConstRawPtr f) const override;
     bool myIsInteger(ZZ& N, ConstRawPtr f) const override;
     bool myIsRational(QQ& q, ConstRawPtr f) const override;
-    // The ideals of sparse polynomial rings come with the Groebner machinery: ERR::NYI (where
-    // "SparsePolyRingBase::myNewIdeal") until then.
+    // A new SparsePolyRingBase::IdealImpl (SparsePolyIdeal.h).
     ideal myNewIdeal(const std::vector<RingElem>& gens) const override;
     RingHom myCompose(const RingHom& phi, const RingHom& theta) const override;
     // A monomial in one step; otherwise n successive products.

@@ -243,11 +243,6 @@ bool SparsePolyRingBase::myIsInvertible(ConstRawPtr f) const
     return myCoeffRing()->myIsInvertible(raw(myLC(f)));
 }
 
-void SparsePolyRingBase::myGcd(RawPtr /*lhs*/, ConstRawPtr /*x*/, ConstRawPtr /*y*/) const
-{
-    ZARTA_THROW(ERR::NYI, "SparsePolyRingBase::myGcd");
-}
-
 void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const
 {
     if (myIsMonomial(x)) {
@@ -626,11 +621,6 @@ void SparsePolyRingBase::myHomog(RawPtr lhs, ConstRawPtr f, ConstRawPtr h) const
 
 // ---------------------------------------------------------------------------------------------
 // Ideals and homomorphisms
-
-ideal SparsePolyRingBase::myNewIdeal(const std::vector<RingElem>& /*gens*/) const
-{
-    ZARTA_THROW(ERR::NYI, "SparsePolyRingBase::myNewIdeal");
-}
 
 RingHom SparsePolyRingBase::myHomCtor(const ring& codomain, const RingHom& CoeffHom,
                                       const std::vector<RingElem>& IndetImages) const

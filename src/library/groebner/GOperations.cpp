@@ -1,0 +1,369 @@
+// The Groebner operations: the choice of the computation ring for each task, the engine runs,
+// and the reading back of their bases.
+#include "Zarta/GOperations.h"
+
+#include "Zarta/DivMask.h"
+#include "Zarta/FractionField.h"
+#include "Zarta/GInternalRings.h"
+#include "Zarta/GReductor.h"
+#include "Zarta/PolyRing.h"
+#include "Zarta/RingDistrMPolyInlFpPP.h"
+#include "Zarta/RingDistrMPolyInlPP.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/SparsePolyRing.h"
+#include "Zarta/error.h"
+
+#include <algorithm>
+
+namespace Zarta {
+
+namespace {
+
+constexpr std::int32_t ourAlgorithmCode = 0;
+constexpr std::int32_t ourReductorsOption = 1;
+constexpr bool ourDynamicFlag = true;
+
+PolyList NonZero(const PolyList& L)
+{
+    PolyList ans;
+    ans.reserve(L.size());
+    for (const RingElem& f : L)
+        if (!IsZero(f))
+            ans.push_back(f);
+    return ans;
+}
+
+PolyList RunEngine(const GRingInfo& info, const PolyList& input, std::int32_t StatLevel)
+{
+    GReductor GR(info, input, StatLevel, ourAlgorithmCode, ourReductorsOption, ourDynamicFlag,
+                 AllGBCriteria);
+    GR.myDoGBasis();
+    PolyList basis;
+    GR.myCopyBasis(basis);
+    return basis;
+}
+
+PolyList RunEngine(const GRingInfo& info, const GPolyList& input)
+{
+    GReductor GR(info, input, ourDefaultStatLevel, ourAlgorithmCode, ourReductorsOption,
+                 ourDynamicFlag, AllGBCriteria);
+    GR.myDoGBasis();
+    PolyList basis;
+    GR.myCopyBasis(basis);
+    return basis;
+}
+
+// The basis of (L), L non-empty without zeros, in the ring of L.
+PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, const char* where)
+{
+    const SparsePolyRing P(owner(L.front()));
+    const ring& K = CoeffRing(P);
+    if (!IsField(K))
+        ZARTA_THROW("coefficients are not in a field", where);
+    const bool homog = AllHomog(L);
+    const auto run = [&](const GRingInfo& info, const PolyList& input) {
+        if (!saturating)
+            return RunEngine(info, input, StatLevel);
+        GReductor GR(info, input, StatLevel, 1, ourReductorsOption, ourDynamicFlag, AllGBCriteria);
+        GR.myDoSaturatingGBasis();
+        PolyList basis;
+        GR.myCopyBasis(basis);
+        return basis;
+    };
+    if (IsFractionField(K) && IsGCDDomain(BaseRing(FractionField(K)))) {
+        const SparsePolyRing NewP =
+            NewPolyRing_DMPI(BaseRing(FractionField(K)), symbols(PPM(P)), ordering(PPM(P)));
+        GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
+        info.mySetCoeffKind(GCDDomainCoeffs);
+        return PolysBackFromBaseRing(run(info, PolysOverBaseRing(L, NewP)), P);
+    }
+    if (IsRingFp(K)) {
+        // NB: the engine computes in the representation with machine-word coefficients, whose
+        // polynomials are those of P term by term.
+        const SparsePolyRing NewP = NewPolyRing_DMPII(K, symbols(PPM(P)), ordering(PPM(P)));
+        GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
+        return PolysToRing(run(info, PolysToRing(L, NewP)), P);
+    }
+    GRingInfo info(P, homog, saturating, NewDivMaskEvenPowers());
+    return run(info, L);
+}
+
+// The engine run of a two-component encoding over the ring of F.
+PolyList TwoComponentRun(const PolyList& F, bool homog,
+                         GPolyList (*input)(const PolyList&, const PolyList&, const GRingInfo&),
+                         const PolyList& G)
+{
+    const SparsePolyRing P(owner(F.front()));
+    const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
+    const GRingInfo info(NewP, P, homog, false, NewDivMaskEvenPowers());
+    const PolyList basis = RunEngine(info, input(F, G, info));
+    return PolysToOldRing(basis, info, 1);
+}
+
+PolyList ColonOf(const PolyList& F, const RingElem& g)
+{
+    const PolyList G(1, g);
+    const bool homog = AllHomog(F) && AllHomog(G);
+    return TwoComponentRun(F, homog, ColonInput, G);
+}
+
+PolyList IntersectionOf(const PolyList& F, const PolyList& G)
+{
+    const bool homog = AllHomog(F) && AllHomog(G);
+    return TwoComponentRun(F, homog, IntersectionInput, G);
+}
+
+PolyList OneOf(const PolyList& F)
+{
+    return PolyList(1, RingElem(owner(F.front()), 1));
+}
+
+bool LPPLess(const RingElem& a, const RingElem& b)
+{
+    return LPP(a) < LPP(b);
+}
+
+// F and G without zeros, F not empty: the colon by all of G.
+PolyList CColonOf(const PolyList& F, const PolyList& G)
+{
+    PolyList R = ColonOf(F, G.front());
+    for (std::size_t i = 1; i < G.size(); ++i) {
+        const PolyList T = ColonOf(F, G[i]);
+        R = IntersectionOf(R, T);
+        if (R.empty())
+            break;
+    }
+    return R;
+}
+
+} // namespace
+
+bool AreLPPEqual(const PolyList& A, const PolyList& B)
+{
+    if (A.size() != B.size())
+        return false;
+    PolyList a(A);
+    PolyList b(B);
+    std::stable_sort(a.begin(), a.end(), LPPLess);
+    std::stable_sort(b.begin(), b.end(), LPPLess);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LPP(a[i]) != LPP(b[i]))
+            return false;
+    return true;
+}
+
+void ComputeGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel)
+{
+    const PolyList gens = NonZero(L);
+    if (gens.empty()) {
+        GB.clear();
+        return;
+    }
+    PolyList ans = GBasisOf(gens, StatLevel, false, "ComputeGBasis");
+    GB.swap(ans);
+}
+
+void ComputeSATGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel)
+{
+    const PolyList gens = NonZero(L);
+    if (gens.empty()) {
+        GB.clear();
+        return;
+    }
+    PolyList ans = GBasisOf(gens, StatLevel, true, "ComputeSATGBasis");
+    GB.swap(ans);
+}
+
+void ComputeIntersection(PolyList& out, const PolyList& F, const PolyList& G)
+{
+    const PolyList f = NonZero(F);
+    const PolyList g = NonZero(G);
+    PolyList ans;
+    if (!f.empty() && !g.empty())
+        ans = IntersectionOf(f, g);
+    out.swap(ans);
+}
+
+void ComputeColon(PolyList& out, const PolyList& F, const PolyList& G)
+{
+    const PolyList f = NonZero(F);
+    const PolyList g = NonZero(G);
+    PolyList ans;
+    if (g.empty()) {
+        if (!F.empty())
+            ans = OneOf(F);
+        else if (!G.empty())
+            ans = OneOf(G);
+    } else if (!f.empty()) {
+        ans = ColonOf(f, g.front());
+    }
+    out.swap(ans);
+}
+
+void ComputeCColon(PolyList& out, const PolyList& F, const PolyList& G)
+{
+    if (F.empty() && G.empty())
+        ZARTA_THROW("One argument must be non empty", "ComputeCColon");
+    const PolyList f = NonZero(F);
+    const PolyList g = NonZero(G);
+    PolyList ans;
+    if (g.empty())
+        ans = OneOf(F.empty() ? G : F);
+    else if (!f.empty())
+        ans = CColonOf(f, g);
+    out.swap(ans);
+}
+
+void ComputeSaturation(PolyList& out, const PolyList& F, const PolyList& G)
+{
+    PolyList A;
+    ComputeColon(A, F, G);
+    PolyList B;
+    ComputeColon(B, A, G);
+    while (!AreLPPEqual(A, B)) {
+        A.swap(B);
+        ComputeColon(B, A, G);
+    }
+    out.swap(B);
+}
+
+void ComputeSSaturation(PolyList& out, const PolyList& F, const PolyList& G)
+{
+    if (F.empty() && G.empty())
+        ZARTA_THROW("One argument must be non empty", "ComputeSSaturation");
+    const PolyList g = NonZero(G);
+    PolyList A;
+    ComputeCColon(A, F, g.empty() ? G : g);
+    if (g.empty() || A.empty()) {
+        out.swap(A);
+        return;
+    }
+    PolyList B;
+    ComputeCColon(B, A, g);
+    while (!AreLPPEqual(A, B)) {
+        A.swap(B);
+        ComputeCColon(B, A, g);
+    }
+    out.swap(B);
+}
+
+void ComputeElim(PolyList& out, const PolyList& F, ConstRefPPMonoidElem ElimIndets)
+{
+    const PolyList f = NonZero(F);
+    if (f.empty()) {
+        out.clear();
+        return;
+    }
+    const SparsePolyRing P(owner(f.front()));
+    if (owner(ElimIndets) != PPM(P))
+        ZARTA_THROW(ERR::MixedPPMs, "ComputeElim");
+    const SparsePolyRing E = NewElimPolyRing(P, IndicesOfIndets(ElimIndets), AllHomog(f));
+    const PolyList t = PolysToRing(PolyList(1, monomial(P, 1, ElimIndets)), E);
+    PolyList GB;
+    ComputeGBasis(GB, PolysToRing(f, E), ourDefaultStatLevel);
+    PolyList kept;
+    for (const RingElem& g : GB)
+        if (IsCoprime(LPP(g), LPP(t.front())))
+            kept.push_back(g);
+    PolyList ans = PolysToRing(kept, P);
+    out.swap(ans);
+}
+
+void ComputeSyz(VectorList& out, const PolyList& L)
+{
+    if (L.empty()) {
+        out.clear();
+        return;
+    }
+    const SparsePolyRing P(owner(L.front()));
+    const bool homog = AllHomog(L);
+    const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
+    const FreeModule F = SyzygyFreeModule(L);
+    const GRingInfo info(NewP, P, F, homog, false, NewDivMaskEvenPowers());
+    const PolyList basis = RunEngine(info, SyzygyInput(L, info));
+    VectorList ans = PolysToModuleElems(basis, info, 1);
+    out.swap(ans);
+}
+
+void ComputeLT(PolyList& out, const PolyList& L)
+{
+    PolyList GB;
+    ComputeGBasis(GB, L, ourDefaultStatLevel);
+    PolyList ans;
+    for (const RingElem& g : GB)
+        ans.push_back(monomial(SparsePolyRing(owner(g)), 1, LPP(g)));
+    out.swap(ans);
+}
+
+namespace {
+
+VectorList NonZero(const VectorList& L)
+{
+    VectorList ans;
+    for (const ModuleElem& v : L)
+        if (!IsZero(v))
+            ans.push_back(v);
+    return ans;
+}
+
+} // namespace
+
+void ComputeGBasis(VectorList& GB, const VectorList& L)
+{
+    const VectorList gens = NonZero(L);
+    if (gens.empty()) {
+        GB.clear();
+        return;
+    }
+    const FreeModule M = FreeModuleOf(gens);
+    const SparsePolyRing P(RingOf(M));
+    if (!IsField(CoeffRing(P)))
+        ZARTA_THROW("coefficients are not in a field", "ComputeGBasis");
+    CheckEncodableComponents(NumCompts(M), "ComputeGBasis");
+    const bool homog = AllHomog(gens);
+    const SparsePolyRing NewP = NewPolyRingForModule(M);
+    const GRingInfo info(NewP, P, M, M, homog, false, NewDivMaskEvenPowers());
+    const PolyList basis = RunEngine(info, ModuleElemsToGPolys(gens, info, 0));
+    VectorList ans = PolysToModuleElems(basis, info, 0);
+    GB.swap(ans);
+}
+
+void ComputeSyz(VectorList& out, const VectorList& L)
+{
+    if (!AllHomog(L))
+        ZARTA_THROW("Not Yet Tested for non-homogeneous input", "ComputeSyz(const VectorList&)");
+    if (L.empty()) {
+        out.clear();
+        return;
+    }
+    const FreeModule M = FreeModuleOf(L);
+    const SparsePolyRing P(RingOf(M));
+    const std::int32_t n = NumCompts(M);
+    const FreeModule F = SyzygyFreeModule(L);
+    const SparsePolyRing NewP = NewPolyRingForModule(M, true);
+    const GRingInfo info(NewP, P, M, F, true, false, NewDivMaskEvenPowers());
+    const PolyList basis = RunEngine(info, SyzygyInput(L, info));
+    VectorList ans = PolysToModuleElems(basis, info, n);
+    out.swap(ans);
+}
+
+void ComputeIntersection(VectorList& out, const VectorList& F, const VectorList& G)
+{
+    const VectorList f = NonZero(F);
+    const VectorList g = NonZero(G);
+    VectorList ans;
+    if (!f.empty() && !g.empty()) {
+        const FreeModule M = FreeModuleOf(f);
+        const SparsePolyRing P(RingOf(M));
+        const std::int32_t n = NumCompts(M);
+        CheckEncodableComponents(2 * std::int64_t{n}, "ComputeIntersection");
+        const bool homog = AllHomog(f) && AllHomog(g);
+        const SparsePolyRing NewP = NewPolyRingForModule(M, homog);
+        const GRingInfo info(NewP, P, M, M, homog, false, NewDivMaskEvenPowers());
+        const PolyList basis = RunEngine(info, IntersectionInput(f, g, info));
+        ans = PolysToModuleElems(basis, info, n);
+    }
+    out.swap(ans);
+}
+
+} // namespace Zarta
