@@ -148,10 +148,21 @@ public:
 
 private:
     friend GPoly* FindReducer(const ReductionCog& cog, const Reductors& R);
+    // Exchanges entries i and j of myReductors with their index data.
+    void mySwapEntries(std::size_t i, std::size_t j);
+
+    // An index of myReductors in flat arrays, so that a search scans a few words per entry:
+    // the mask bits, the component key and the exponents (NumIndets per entry) of each entry's
+    // power product.
+    std::int32_t myNumIndets;
+    std::vector<std::uint32_t> myMaskIndex;
+    std::vector<std::int32_t> myCompIndex;
+    std::vector<std::uint16_t> myExpIndex;
     // The active power product of a search, kept to spare allocations.
     mutable PPWithMask myScratchPP;
     mutable PPMonoidElem myScratchValue;
     mutable std::vector<std::int32_t> myScratchExps;
+    mutable std::vector<std::uint16_t> myScratchExps16;
 };
 
 std::ostream& operator<<(std::ostream& out, const Reductors& R);

@@ -8,6 +8,8 @@
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -19,16 +21,6 @@ namespace {
 const SparsePolyRingBase& NewRing(const GRingInfo& env)
 {
     return *env.myNewSPR().operator->();
-}
-
-// pwm becomes the power product of its monoid with the exponents of pp (of any monoid with as
-// many indeterminates); scratch is a power product of pwm's monoid used to spare allocations.
-void AssignFromExponents(PPWithMask& pwm, PPMonoidElem& scratch, std::vector<std::int32_t>& exps,
-                         ConstRefPPMonoidElem pp)
-{
-    exponents(exps, pp);
-    owner(scratch)->myAssign(raw(scratch), exps);
-    pwm = scratch;
 }
 
 } // namespace
@@ -205,21 +197,37 @@ std::ostream& operator<<(std::ostream& out, const ReductorData& r)
 }
 
 Reductors::Reductors(const GRingInfo& env, std::int32_t option)
-    : myUseBorel(option != 1), myGRingInfo(&env), myScratchPP(env.myPPM(), env.myDivMaskRule()),
-      myScratchValue(env.myPPM())
+    : myUseBorel(option != 1), myGRingInfo(&env), myNumIndets(NumIndets(env.myPPM())),
+      myScratchPP(env.myPPM(), env.myDivMaskRule()), myScratchValue(env.myPPM())
 {
     myReductors.reserve(10000);
     if (myUseBorel)
         myBorelReductors.reserve(10000);
 }
 
+void Reductors::mySwapEntries(std::size_t i, std::size_t j)
+{
+    std::swap(myReductors[i], myReductors[j]);
+    std::swap(myMaskIndex[i], myMaskIndex[j]);
+    std::swap(myCompIndex[i], myCompIndex[j]);
+    const std::size_t n = static_cast<std::size_t>(myNumIndets);
+    std::swap_ranges(myExpIndex.begin() + static_cast<std::ptrdiff_t>(i * n),
+                     myExpIndex.begin() + static_cast<std::ptrdiff_t>((i + 1) * n),
+                     myExpIndex.begin() + static_cast<std::ptrdiff_t>(j * n));
+}
+
 void Reductors::myInsert(GPoly* g, std::int32_t count)
 {
     myReductors.emplace_back(g, g->myLPPComp, count);
+    myMaskIndex.push_back(mask(g->myLPPForDiv).myBits());
+    myCompIndex.push_back(g->myLPPComp);
+    exponents(myScratchExps, PP(g->myLPPForDiv));
+    for (const std::int32_t e : myScratchExps)
+        myExpIndex.push_back(static_cast<std::uint16_t>(e));
     const std::size_t n = myReductors.size();
     for (std::size_t i = 0; i + 1 < n; ++i)
         if (myReductors[n - 1].myKey < myReductors[i].myKey)
-            std::swap(myReductors[n - 1], myReductors[i]);
+            mySwapEntries(i, n - 1);
     if (myUseBorel) {
         myBorelGPolys.push_back(*g);
         GPoly* copy = &myBorelGPolys.back();
@@ -250,6 +258,9 @@ void Reductors::myClearBorelUpdates()
 void Reductors::myClear()
 {
     myReductors.clear();
+    myMaskIndex.clear();
+    myCompIndex.clear();
+    myExpIndex.clear();
     myBorelReductors.clear();
     myBorelGPolys.clear();
 }
@@ -290,7 +301,7 @@ namespace {
 
 bool Divides(const ReductorData& E, std::int32_t c, const PPWithMask& p)
 {
-    return E.myModuleComp == c && IsSubset(mask(E.myLPPForDiv), mask(p)) &&
+    return E.myModuleComp == c && IsSubset(E.myLPPForDiv.myMask(), p.myMask()) &&
            owner(PP(p))->myIsDivisible(raw(PP(p)), raw(PP(E.myLPPForDiv)));
 }
 
@@ -300,19 +311,44 @@ GPoly* FindReducer(const ReductionCog& cog, const Reductors& R)
 {
     if (cog->IamDone())
         return nullptr;
-    PPWithMask& p = R.myScratchPP;
-    AssignFromExponents(p, R.myScratchValue, R.myScratchExps, cog->myActiveLPP());
-    const std::int32_t c = R.myEnv().myComponent(PP(p));
-    for (ReductorData& E : R.myBorelReductors) {
-        if (!Divides(E, c, p))
-            continue;
-        if (E.myIsUpdated || E.myBorelUpdate(p, R)) {
-            ++E.myCount;
-            return E.myGPoly;
+    const GRingInfo& env = R.myEnv();
+    std::vector<std::int32_t>& exps = R.myScratchExps;
+    exponents(exps, cog->myActiveLPP());
+    const std::size_t n = exps.size();
+    std::vector<std::uint16_t>& active = R.myScratchExps16;
+    active.resize(n);
+    for (std::size_t j = 0; j < n; ++j)
+        active[j] = static_cast<std::uint16_t>(exps[j]);
+    const std::int32_t c =
+        env.AmIModule() ? exps[static_cast<std::size_t>(env.mySpecialIndex())] : 0;
+    if (!R.myBorelReductors.empty()) {
+        PPWithMask& p = R.myScratchPP;
+        owner(R.myScratchValue)->myAssign(raw(R.myScratchValue), exps);
+        p = R.myScratchValue;
+        for (ReductorData& E : R.myBorelReductors) {
+            if (!Divides(E, c, p))
+                continue;
+            if (E.myIsUpdated || E.myBorelUpdate(p, R)) {
+                ++E.myCount;
+                return E.myGPoly;
+            }
         }
     }
-    for (ReductorData& E : R.myReductors) {
-        if (E.myIsExcluded || !Divides(E, c, p))
+    DivMask dm;
+    env.myDivMaskRule()->myAssignFromExpv(dm, active.data(), static_cast<std::int32_t>(n));
+    const std::uint32_t notActive = ~dm.myBits();
+    const std::size_t size = R.myReductors.size();
+    const std::uint16_t* e = R.myExpIndex.data();
+    for (std::size_t k = 0; k < size; ++k, e += n) {
+        if ((R.myMaskIndex[k] & notActive) != 0 || R.myCompIndex[k] != c)
+            continue;
+        std::size_t j = 0;
+        while (j < n && e[j] <= active[j])
+            ++j;
+        if (j < n)
+            continue;
+        ReductorData& E = R.myReductors[k];
+        if (E.myIsExcluded)
             continue;
         ++E.myCount;
         return E.myGPoly;
