@@ -82,6 +82,7 @@ PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, co
         // polynomials are those of P term by term.
         const SparsePolyRing NewP = NewPolyRing_DMPII(K, symbols(PPM(P)), ordering(PPM(P)));
         GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
+        info.mySetFlatFpReduction(true);
         return PolysToRing(run(info, PolysToRing(L, NewP)), P);
     }
     GRingInfo info(P, homog, saturating, NewDivMaskEvenPowers());
@@ -95,7 +96,8 @@ PolyList TwoComponentRun(const PolyList& F, bool homog,
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
-    const GRingInfo info(NewP, P, homog, false, NewDivMaskEvenPowers());
+    GRingInfo info(NewP, P, homog, false, NewDivMaskEvenPowers());
+    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
     const PolyList basis = RunEngine(info, input(F, G, info));
     return PolysToOldRing(basis, info, 1);
 }
@@ -279,7 +281,8 @@ void ComputeSyz(VectorList& out, const PolyList& L)
     const bool homog = AllHomog(L);
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
     const FreeModule F = SyzygyFreeModule(L);
-    const GRingInfo info(NewP, P, F, homog, false, NewDivMaskEvenPowers());
+    GRingInfo info(NewP, P, F, homog, false, NewDivMaskEvenPowers());
+    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
     const PolyList basis = RunEngine(info, SyzygyInput(L, info));
     VectorList ans = PolysToModuleElems(basis, info, 1);
     out.swap(ans);

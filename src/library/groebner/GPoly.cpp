@@ -3,6 +3,8 @@
 // update of much-used reductors.
 #include "Zarta/GPoly.h"
 
+#include "groebner/FpReduction.h"
+
 #include "Zarta/GPair.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/SparsePolyRing.h"
@@ -203,6 +205,8 @@ Reductors::Reductors(const GRingInfo& env, std::int32_t option)
     myReductors.reserve(10000);
     if (myUseBorel)
         myBorelReductors.reserve(10000);
+    if (env.IsFlatFpReduction() && !myUseBorel)
+        myFlatContext = std::make_shared<const FpReduction::Context>(env.myNewSPR());
 }
 
 void Reductors::mySwapEntries(std::size_t i, std::size_t j)
@@ -211,6 +215,8 @@ void Reductors::mySwapEntries(std::size_t i, std::size_t j)
     std::swap(myMaskIndex[i], myMaskIndex[j]);
     std::swap(myCompIndex[i], myCompIndex[j]);
     const std::size_t n = static_cast<std::size_t>(myNumIndets);
+    if (myFlatContext != nullptr)
+        myFlatPolys[i].swap(myFlatPolys[j]);
     std::swap_ranges(myExpIndex.begin() + static_cast<std::ptrdiff_t>(i * n),
                      myExpIndex.begin() + static_cast<std::ptrdiff_t>((i + 1) * n),
                      myExpIndex.begin() + static_cast<std::ptrdiff_t>(j * n));
@@ -224,6 +230,10 @@ void Reductors::myInsert(GPoly* g, std::int32_t count)
     exponents(myScratchExps, PP(g->myLPPForDiv));
     for (const std::int32_t e : myScratchExps)
         myExpIndex.push_back(static_cast<std::uint16_t>(e));
+    if (myFlatContext != nullptr) {
+        myFlatPolys.emplace_back();
+        FpReduction::ToFlat(myFlatPolys.back(), g->myPoly, *myFlatContext);
+    }
     const std::size_t n = myReductors.size();
     for (std::size_t i = 0; i + 1 < n; ++i)
         if (myReductors[n - 1].myKey < myReductors[i].myKey)
@@ -245,8 +255,19 @@ std::size_t Reductors::myFind(const GPoly* g) const
 
 void Reductors::myReduceTails(GPoly& h) const
 {
-    for (std::size_t i = myReductors.size(); i > 0; --i)
-        myReductors[i - 1].myGPoly->myReduceTail(h);
+    for (std::size_t i = myReductors.size(); i > 0; --i) {
+        GPoly* g = myReductors[i - 1].myGPoly;
+        g->myReduceTail(h);
+        if (myFlatContext != nullptr)
+            FpReduction::ToFlat(myFlatPolys[i - 1], g->myPoly, *myFlatContext);
+    }
+}
+
+void Reductors::myRefresh(const GPoly* g)
+{
+    const std::size_t k = myFind(g);
+    if (myFlatContext != nullptr && k < myReductors.size())
+        FpReduction::ToFlat(myFlatPolys[k], g->myPoly, *myFlatContext);
 }
 
 void Reductors::myClearBorelUpdates()
@@ -261,6 +282,7 @@ void Reductors::myClear()
     myMaskIndex.clear();
     myCompIndex.clear();
     myExpIndex.clear();
+    myFlatPolys.clear();
     myBorelReductors.clear();
     myBorelGPolys.clear();
 }
@@ -314,14 +336,9 @@ GPoly* FindReducer(const ReductionCog& cog, const Reductors& R)
     const GRingInfo& env = R.myEnv();
     std::vector<std::int32_t>& exps = R.myScratchExps;
     exponents(exps, cog->myActiveLPP());
-    const std::size_t n = exps.size();
-    std::vector<std::uint16_t>& active = R.myScratchExps16;
-    active.resize(n);
-    for (std::size_t j = 0; j < n; ++j)
-        active[j] = static_cast<std::uint16_t>(exps[j]);
-    const std::int32_t c =
-        env.AmIModule() ? exps[static_cast<std::size_t>(env.mySpecialIndex())] : 0;
     if (!R.myBorelReductors.empty()) {
+        const std::int32_t c =
+            env.AmIModule() ? exps[static_cast<std::size_t>(env.mySpecialIndex())] : 0;
         PPWithMask& p = R.myScratchPP;
         owner(R.myScratchValue)->myAssign(raw(R.myScratchValue), exps);
         p = R.myScratchValue;
@@ -334,26 +351,37 @@ GPoly* FindReducer(const ReductionCog& cog, const Reductors& R)
             }
         }
     }
+    const std::size_t k = R.myFindReducerIndex(exps);
+    return k < R.myReductors.size() ? R.myReductors[k].myGPoly : nullptr;
+}
+
+std::size_t Reductors::myFindReducerIndex(const std::vector<std::int32_t>& exps) const
+{
+    const std::size_t n = exps.size();
+    std::vector<std::uint16_t>& active = myScratchExps16;
+    active.resize(n);
+    for (std::size_t j = 0; j < n; ++j)
+        active[j] = static_cast<std::uint16_t>(exps[j]);
+    const GRingInfo& env = *myGRingInfo;
+    const std::int32_t c =
+        env.AmIModule() ? exps[static_cast<std::size_t>(env.mySpecialIndex())] : 0;
     DivMask dm;
     env.myDivMaskRule()->myAssignFromExpv(dm, active.data(), static_cast<std::int32_t>(n));
     const std::uint32_t notActive = ~dm.myBits();
-    const std::size_t size = R.myReductors.size();
-    const std::uint16_t* e = R.myExpIndex.data();
+    const std::size_t size = myReductors.size();
+    const std::uint16_t* e = myExpIndex.data();
     for (std::size_t k = 0; k < size; ++k, e += n) {
-        if ((R.myMaskIndex[k] & notActive) != 0 || R.myCompIndex[k] != c)
+        if ((myMaskIndex[k] & notActive) != 0 || myCompIndex[k] != c)
             continue;
         std::size_t j = 0;
         while (j < n && e[j] <= active[j])
             ++j;
-        if (j < n)
+        if (j < n || myReductors[k].myIsExcluded)
             continue;
-        ReductorData& E = R.myReductors[k];
-        if (E.myIsExcluded)
-            continue;
-        ++E.myCount;
-        return E.myGPoly;
+        ++myReductors[k].myCount;
+        return k;
     }
-    return nullptr;
+    return size;
 }
 
 bool ReductorData::myBorelUpdate(const PPWithMask& p, const Reductors& R)
@@ -429,6 +457,10 @@ void GPoly::myReduce(const Reductors& R)
 {
     if (IsZero(myPoly))
         return;
+    if (R.myHasFlatCopies()) {
+        FpReduction::ReduceAll(*this, R, R.myFlatReductionContext());
+        return;
+    }
     const ReductionCog cog = ChooseReductionCog(*myGRingInfo);
     cog->myAssignReset(myPoly, static_cast<std::uint32_t>(myLen));
     ReduceAll(cog, mySugarDeg, R);
