@@ -89,8 +89,10 @@ TEST_F(GReductorTest, PairsCacheTheirLCMAndOrderBySugarDegreeKindAndLCM)
     const GPoly d = Make("y^2-w");
     const GPair ordinary = Pair(c, d, 2, 3);
     EXPECT_EQ(Text(ordinary), "<2, 3,Is Special=0,x[0]^2*x[1]^2,COP=1,Deg=(4),Sugar=(4)");
-    const GPair input1(Make("x^2*y+z^3"), 0);
-    const GPair input2(Make("x^3+w"), 1);
+    const GPoly in1 = Make("x^2*y+z^3");
+    const GPoly in2 = Make("x^3+w");
+    const GPair input1(in1, 0);
+    const GPair input2(in2, 1);
     EXPECT_TRUE(input1.myPassesBTest(c.myLPPForDiv));
     EXPECT_EQ(Text(input2), "<1, -1,Is Special=1,x[0]^3,COP=0,Deg=(3),Sugar=(3)");
     // Equal sugar and degree: ordinary before input pairs, inputs by their LCMs.
@@ -151,7 +153,8 @@ TEST_F(GReductorTest, GebauerMoellerInsertion)
     GPairList M;
     const GPoly e = Make("x*y^2+1");
     const GPoly f = Make("z^2+1");
-    GR.myGMInsert(M, GPair(e, Make("x*y*z^2+1"), 5, 6));
+    const GPoly h = Make("x*y*z^2+1");
+    GR.myGMInsert(M, GPair(e, h, 5, 6));
     GR.myGMInsert(M, GPair(e, f, 5, 7));
     ASSERT_EQ(M.size(), 1u);
     EXPECT_TRUE(M.front().myIsCoprime);
