@@ -2,9 +2,16 @@
 include(GoogleTest)
 
 # Seconds a test may run before CTest ends it, so that a test that spins fails instead of
-# holding the run: unit and script tests take well under a second, even under the sanitizers.
-set(ZARTA_TEST_TIMEOUT 60)
-set(ZARTA_GUI_TEST_TIMEOUT 120)
+# holding the run. Most unit and script tests take well under a second; the few that walk
+# million-deep data take seconds, and a sanitized Debug build runs them several times slower, so
+# its limits are five times longer.
+if(ZARTA_SANITIZE)
+    set(ZARTA_TIMEOUT_FACTOR 5)
+else()
+    set(ZARTA_TIMEOUT_FACTOR 1)
+endif()
+math(EXPR ZARTA_TEST_TIMEOUT "60 * ${ZARTA_TIMEOUT_FACTOR}")
+math(EXPR ZARTA_GUI_TEST_TIMEOUT "120 * ${ZARTA_TIMEOUT_FACTOR}")
 set(ZARTA_SLOW_TEST_TIMEOUT 1800)
 
 # zarta_add_gtest(NAME <target> LABEL <label> [TIMEOUT <seconds>] SOURCES <files...>

@@ -10,7 +10,6 @@
 #include "ValuesContainers.h"
 
 #include "Zarta/PolyRing.h"
-#include "Zarta/error.h"
 
 #include <cstdint>
 #include <string>
@@ -22,14 +21,6 @@ namespace Zarta::InterpreterNS {
 namespace {
 
 using Call = AST::InvocationExpression;
-
-// The number of terms of a polynomial: ERR::NotElemPolyRing for an element of any other ring.
-std::int64_t numberOfTerms(const RingElem& f)
-{
-    if (dynamic_cast<const PolyRingBase*>(owner(f).myRawPtr()) == nullptr)
-        ZARTA_THROW(ERR::NotElemPolyRing, "NumTerms(f)");
-    ZARTA_THROW(ERR::NYI, "NumTerms(f)");
-}
 
 // sum and product: L folded from its end, ai op accumulator, through the operator table of op;
 // with two arguments the second is the first accumulator. Any failure of an operation but an
@@ -127,7 +118,7 @@ RightValuePtr len(const Call& call, RuntimeEnvironment* runtimeEnv)
             static_cast<std::int64_t>(static_cast<const ListValue&>(*value).size()));
     case ValueType::RINGELEM:
         return ZZValue::fromMachineInteger(
-            numberOfTerms(static_cast<const RingElemValue&>(*value).getRingElem()));
+            Zarta::NumTerms(static_cast<const RingElemValue&>(*value).getRingElem()));
     case ValueType::MAT:
         throw RuntimeException("len(Matrix) not allowed, use NumRows(matrix) instead",
                                argExpression(call, 0));

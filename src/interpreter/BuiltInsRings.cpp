@@ -7,12 +7,15 @@
 #include "ZartaLibSupplement.h"
 
 #include "Zarta/FractionField.h"
+#include "Zarta/PPMonoidEvOv.h"
+#include "Zarta/PPOrdering.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingTwinFloat.h"
 #include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "Zarta/symbol.h"
 
@@ -319,14 +322,15 @@ RightValuePtr NewPolyRing(const Call& call, RuntimeEnvironment* runtimeEnv)
             throw RuntimeException("List of symbols must have strings or records",
                                    argExpression(call, 1));
     }
-    if (arguments == 4) {
-        const boost::intrusive_ptr<MatrixValue> M = evalArgAs<MatrixValue>(call, 2, runtimeEnv);
-        std::int32_t gradingDim = 0;
-        if (!fitsMachineInteger(gradingDim, evalArgAs<ZZValue>(call, 3, runtimeEnv)->getZZ()))
-            throw RuntimeException("invalid GradingDim", argExpression(call, 3));
-    }
-    static_cast<void>(R);
-    throw RuntimeException("The built-in NewPolyRing is not available yet", call);
+    if (arguments == 2)
+        return Value::from(Zarta::NewPolyRing(R, symbols));
+    const boost::intrusive_ptr<MatrixValue> M = evalArgAs<MatrixValue>(call, 2, runtimeEnv);
+    std::int32_t gradingDim = 0;
+    if (!fitsMachineInteger(gradingDim, evalArgAs<ZZValue>(call, 3, runtimeEnv)->getZZ()))
+        throw RuntimeException("invalid GradingDim", argExpression(call, 3));
+    const PPOrdering ordering =
+        NewMatrixOrdering(static_cast<std::int32_t>(symbols.size()), gradingDim, M->getMatrix());
+    return Value::from(Zarta::NewPolyRing(R, NewPPMonoid(symbols, ordering)));
 }
 
 } // namespace BuiltInNS

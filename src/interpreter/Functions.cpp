@@ -245,12 +245,12 @@ ValuePtr UserDefinedFunction::call(const AST::InvocationExpression& invocation,
     const FramePopper popper(runtimeEnv);
     ZARTA_FRONT_END_ASSERT_NAMED(static_cast<std::int32_t>(arguments.size()) <= myLocalSize,
                                  "slots.size()<=localSize");
+    // NB: the popped frame kept its capacity, so the slots are made in place, one by one.
     std::vector<VariableSlot>& slots = frame->varSlots;
-    slots.resize(static_cast<std::size_t>(myLocalSize));
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-        slots[i].value = std::move(arguments[i]);
-    for (std::size_t i = arguments.size(); i < slots.size(); ++i)
-        slots[i].value = voidValue();
+    for (ValuePtr& argument : arguments)
+        slots.emplace_back().value = std::move(argument);
+    for (std::size_t i = arguments.size(); i < static_cast<std::size_t>(myLocalSize); ++i)
+        slots.emplace_back().value = voidValue();
     if (!slots.empty())
         slots[0].flags = firstSlotFlags;
 

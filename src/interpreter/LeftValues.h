@@ -52,15 +52,14 @@ public:
                         RuntimeEnvironment* runtimeEnv) = 0;
 
 protected:
-    LeftValue() = default;
+    LeftValue() : Value(PlaceTag{}) {}
 };
 
-// Whether value is a place rather than a right value. NB: answered without RTTI, which costs
-// a string comparison per class on the hot path of every variable access: places are the only
-// values that can be indexed both by integers and by strings.
+// Whether value is a place rather than a right value. NB: answered by a field every place sets,
+// without RTTI or a virtual call, on the hot path of every variable access.
 inline bool isPlace(const Value* value)
 {
-    return value != nullptr && value->canBeIndexedByString() && value->canBeIndexedByInteger();
+    return value != nullptr && value->isAPlace();
 }
 
 // Makes the structure held by the variable at place's root private to it before a part of it

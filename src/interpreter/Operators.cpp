@@ -127,12 +127,39 @@ private:
     static_cast<void>(begin);                                                                      \
     static_cast<void>(end)
 
+// Whether the integer is below 2^62 in absolute value, with its value in value then; the sum
+// or difference of two such integers fits a machine integer.
+bool isSmallInteger(mpz_srcptr integer, std::int64_t& value)
+{
+#if GMP_LIMB_BITS == 64 && GMP_NAIL_BITS == 0
+    const int size = integer->_mp_size;
+    if (size == 0) {
+        value = 0;
+        return true;
+    }
+    if (size != 1 && size != -1)
+        return false;
+    const mp_limb_t limb = integer->_mp_d[0];
+    if (limb >= (mp_limb_t{1} << 62))
+        return false;
+    value = size > 0 ? static_cast<std::int64_t>(limb) : -static_cast<std::int64_t>(limb);
+    return true;
+#else
+    static_cast<void>(integer);
+    static_cast<void>(value);
+    return false;
+#endif
+}
+
 ZARTA_HANDLER(sumIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    ZZ result = ZZValue::spareZZ();
-    mpz_add(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
-    return new ZZValue(std::move(result));
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    if (isSmallInteger(mpzref(zz(left)), a) && isSmallInteger(mpzref(zz(right)), b))
+        return ZZValue::fromMachineInteger(a + b);
+    return ZZValue::computed(
+        [&left, &right](mpz_ptr result) { mpz_add(result, mpzref(zz(left)), mpzref(zz(right))); });
 }
 
 ZARTA_HANDLER(sumRationals)
@@ -168,9 +195,12 @@ ZARTA_HANDLER(sumMatrices)
 ZARTA_HANDLER(subtractIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    ZZ result = ZZValue::spareZZ();
-    mpz_sub(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
-    return new ZZValue(std::move(result));
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    if (isSmallInteger(mpzref(zz(left)), a) && isSmallInteger(mpzref(zz(right)), b))
+        return ZZValue::fromMachineInteger(a - b);
+    return ZZValue::computed(
+        [&left, &right](mpz_ptr result) { mpz_sub(result, mpzref(zz(left)), mpzref(zz(right))); });
 }
 
 ZARTA_HANDLER(subtractRationals)
@@ -194,9 +224,8 @@ ZARTA_HANDLER(subtractMatrices)
 ZARTA_HANDLER(multiplyIntegers)
 {
     ZARTA_UNUSED_HANDLER_ARGUMENTS;
-    ZZ result = ZZValue::spareZZ();
-    mpz_mul(mpzref(result), mpzref(zz(left)), mpzref(zz(right)));
-    return new ZZValue(std::move(result));
+    return ZZValue::computed(
+        [&left, &right](mpz_ptr result) { mpz_mul(result, mpzref(zz(left)), mpzref(zz(right))); });
 }
 
 ZARTA_HANDLER(multiplyRationals)

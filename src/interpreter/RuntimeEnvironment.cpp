@@ -39,7 +39,7 @@ Frame* FramePointer::toPointerOrNull() const
     return myFrame != nullptr && myFrame->id == myId ? myFrame : nullptr;
 }
 
-Frame* findFrame(const AST::VarData& address, Frame* start, Frame* topLevel)
+Frame* findOuterFrame(const AST::VarData& address, Frame* start, Frame* topLevel)
 {
     ZARTA_FRONT_END_ASSERT_NAMED(address.depth > StaticEnv::IN_THE_WILD,
                                  "this->depth>StaticEnv::IN_THE_WILD");
@@ -120,7 +120,8 @@ Frame* RuntimeEnvironment::pushFrame(FramePointer link, AST::InvocationExpressio
     frame->invocationExp = invocation;
     frame->block = block;
     frame->userdefinedFun = function;
-    frame->stepOutRequested.store(false);
+    // NB: a fresh frame's mark needs no ordering with any other memory.
+    frame->stepOutRequested.store(false, std::memory_order_relaxed);
     return frame;
 }
 

@@ -105,7 +105,17 @@ struct Frame
 // The frame that holds the variable at address, seen from start: the top-level frame for
 // depth TOP_LEVEL, start for depth 0, else depth links outwards; null when a link on the way
 // leads to a popped frame. Precondition (asserted): depth is not IN_THE_WILD.
-Frame* findFrame(const AST::VarData& address, Frame* start, Frame* topLevel);
+Frame* findOuterFrame(const AST::VarData& address, Frame* start, Frame* topLevel);
+// As findOuterFrame; the two usual cases, a variable of start itself and a top-level one, are
+// answered inline.
+inline Frame* findFrame(const AST::VarData& address, Frame* start, Frame* topLevel)
+{
+    if (address.depth == 0)
+        return start;
+    if (address.depth == AST::StaticEnv::TOP_LEVEL)
+        return topLevel;
+    return findOuterFrame(address, start, topLevel);
+}
 
 // How the execution of a statement ended; Break, Continue and Return travel as statuses
 // rather than as exceptions, with their label or value kept in the runtime environment.

@@ -9,6 +9,7 @@
 #include "Zarta/convert.h"
 
 #include <array>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -193,7 +194,7 @@ const TypeValuePtr& TypeValue::getType() const
 
 namespace {
 
-// The integers left behind by released ZZValues, for spareZZ. Trivially destructible, so it
+// The integers left behind by released ZZValues, for new ones. Trivially destructible, so it
 // stays usable after the thread's cleanup has run.
 struct SpareIntegers
 {
@@ -227,26 +228,27 @@ ZZValue::ZZValue(const ZZ& value) : myZZ(value) {}
 
 ZZValue::ZZValue(ZZ&& value) : myZZ(std::move(value)) {}
 
-ZZValue::~ZZValue()
-{
-    // NB: the integer is no longer const while the value is being destroyed; its memory is
-    // handed over to the spares, and the empty integer left here is cleared as usual.
-    const mpz_ptr integer = mpzref(const_cast<ZZ&>(myZZ));
-    SpareIntegers& spares = spareIntegers;
-    if (spares.released || spares.count == SpareIntegers::capacity || integer->_mp_alloc == 0 ||
-        integer->_mp_alloc > SpareIntegers::maxLimbs)
-        return;
-    static_cast<void>(&spareIntegersRelease);
-    spares.values[spares.count++] = *integer;
-    mpz_init(integer);
-}
-
-ZZ ZZValue::spareZZ()
+ZZValue::ZZValue(SpareInteger)
 {
     SpareIntegers& spares = spareIntegers;
     if (spares.count == 0)
-        return ZZ();
-    return ZZ(AdoptMPZ{}, &spares.values[--spares.count]);
+        new (&myZZ) ZZ();
+    else
+        new (&myZZ) ZZ(AdoptMPZ{}, &spares.values[--spares.count]);
+}
+
+ZZValue::~ZZValue()
+{
+    // A small integer's memory is handed over to the spares as it is; any other is destroyed.
+    const mpz_ptr integer = mpzref(myZZ);
+    SpareIntegers& spares = spareIntegers;
+    if (spares.released || spares.count == SpareIntegers::capacity || integer->_mp_alloc == 0 ||
+        integer->_mp_alloc > SpareIntegers::maxLimbs) {
+        myZZ.~ZZ();
+        return;
+    }
+    static_cast<void>(&spareIntegersRelease);
+    spares.values[spares.count++] = *integer;
 }
 
 boost::intrusive_ptr<ZZValue> ZZValue::fromMachineInteger(std::int64_t n)
@@ -255,9 +257,12 @@ boost::intrusive_ptr<ZZValue> ZZValue::fromMachineInteger(std::int64_t n)
         new ZZValue(ZZ(-1)), new ZZValue(ZZ(0)), new ZZValue(ZZ(1))};
     if (n >= -1 && n <= 1)
         return (*shared)[static_cast<std::size_t>(n + 1)];
-    ZZ value = spareZZ();
-    value = MachineInteger(n);
-    return new ZZValue(std::move(value));
+    return computed([n](mpz_ptr integer) {
+        if constexpr (sizeof(long) >= sizeof(std::int64_t))
+            mpz_set_si(integer, static_cast<long>(n));
+        else
+            mpz_set(integer, mpzref(ZZ(MachineInteger(n))));
+    });
 }
 
 std::ostream& ZZValue::dump(std::ostream& out) const

@@ -148,8 +148,24 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* pointer, std::size_t size) noexcept;
 
+    // Whether this is a place rather than a right value: a field test, since every variable
+    // access asks it.
+    bool isAPlace() const { return myTypeIndex == placeTypeIndex; }
+
 protected:
+    struct PlaceTag
+    {};
+
     Value() = default;
+    // A place.
+    explicit Value(PlaceTag) : myTypeIndex(placeTypeIndex) {}
+
+    static constexpr std::int32_t unknownTypeIndex = -2;
+    static constexpr std::int32_t placeTypeIndex = -3;
+    // A right value's dispatch index once read (see RightValue::getTypeIndex), unknownTypeIndex
+    // before; placeTypeIndex for a place. NB: kept here rather than in RightValue, where it
+    // would take the same room.
+    mutable std::int32_t myTypeIndex = unknownTypeIndex;
 };
 
 // Writes value's printed form (dump). Precondition: value is not empty.
@@ -192,10 +208,6 @@ public:
 
 protected:
     RightValue() = default;
-
-private:
-    static constexpr std::int32_t unknownTypeIndex = -2;
-    mutable std::int32_t myTypeIndex = unknownTypeIndex;
 };
 
 // A right value that never changes after construction, so it is shared, never cloned.
@@ -260,9 +272,15 @@ public:
 
     // The shared values for 0, 1 and -1, a new value otherwise.
     static boost::intrusive_ptr<ZZValue> fromMachineInteger(std::int64_t n);
-    // A ZZ to compute a new value's integer in: the integer a released ZZValue of this thread
-    // left behind, whose memory is reused, or a new zero. Its value is unspecified.
-    static ZZ spareZZ();
+    // A new value whose integer compute(mpz_ptr) sets, in the memory of an integer a released
+    // ZZValue of this thread left behind when there is one (so the integer compute receives
+    // holds an unspecified value).
+    template <typename Compute> static boost::intrusive_ptr<ZZValue> computed(Compute compute)
+    {
+        boost::intrusive_ptr<ZZValue> value(new ZZValue(SpareInteger{}));
+        compute(mpzref(value->myZZ));
+        return value;
+    }
 
     // NB: a reference into the value, like every payload accessor of the values: it dangles
     // once the last pointer to the value is dropped, so copy the result of a call on a value
@@ -277,7 +295,17 @@ public:
     void describe(const OutputStreamPtr& stream) const override;
 
 private:
-    const ZZ myZZ;
+    struct SpareInteger
+    {};
+    // An integer of unspecified value: a spare one, else zero.
+    explicit ZZValue(SpareInteger);
+
+    // NB: a union member is destroyed only explicitly, so the destructor can hand the
+    // integer's memory over to the spares instead. Never changed once the value is made.
+    union
+    {
+        ZZ myZZ;
+    };
 };
 
 // An exact rational number, always reduced (never normalised to an integer here: the

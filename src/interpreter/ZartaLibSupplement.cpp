@@ -3,10 +3,17 @@
 
 #include "Zarta/DenseMatrix.h"
 #include "Zarta/MachineInteger.h"
+#include "Zarta/MatrixForOrdering.h"
 #include "Zarta/MatrixViews.h"
+#include "Zarta/PPMonoid.h"
+#include "Zarta/PPOrdering.h"
+#include "Zarta/PolyRing.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace Zarta {
@@ -172,6 +179,235 @@ void SetCol_forZ5(MatrixView& M, const ZZ& J, const std::vector<RingElem>& eleme
     const std::int32_t j = checkedLine(M, J, false, elements, "SetCol_forZ5");
     for (std::int32_t i = 0; i < NumRows(M); ++i)
         SetEntry(M, i, j, elements[static_cast<std::size_t>(i)]);
+}
+
+// --- Polynomials
+
+namespace {
+
+// f's ring as a polynomial ring: ERR::NotElemPolyRing with where otherwise.
+PolyRing polyRingOf(ConstRefRingElem f, const char* where)
+{
+    if (!IsPolyRing(owner(f)))
+        ZARTA_THROW(ERR::NotElemPolyRing, where);
+    return PolyRing(owner(f));
+}
+
+// f's ring as a sparse polynomial ring, after polyRingOf's test: ERR::NotDenseUPolyRing for a
+// polynomial ring of the other kind, which this path does not walk.
+SparsePolyRing sparsePolyRingOf(ConstRefRingElem f, const char* where)
+{
+    const PolyRing P = polyRingOf(f, where);
+    if (!IsSparsePolyRing(P))
+        ZARTA_THROW(ERR::NotDenseUPolyRing, "AsDenseUPolyRing(ring)");
+    return SparsePolyRing(P);
+}
+
+// For each term of f in order, make(coefficient, power product).
+template <typename Make>
+std::vector<RingElem> termsOf(ConstRefRingElem f, const char* where, Make make)
+{
+    const SparsePolyRing P = sparsePolyRingOf(f, where);
+    std::vector<RingElem> result;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
+        result.push_back(make(P, coeff(it), PP(it)));
+    return result;
+}
+
+} // namespace
+
+std::vector<RingElem> coefficients_forZ5(ConstRefRingElem f)
+{
+    return termsOf(f, "coefficients_forZ5",
+                   [](const SparsePolyRing&, ConstRefRingElem c, const ConstRefPPMonoidElem&) {
+                       return RingElem(c);
+                   });
+}
+
+RingElem CoeffOfTerm_forZ5(ConstRefRingElem f, ConstRefRingElem t)
+{
+    const PolyRing P = polyRingOf(f, "CoeffOfTerm_forZ5");
+    if (!IsMonomial(t) || !IsOne(LC(t)))
+        ZARTA_THROW(ERR::BadArg, "CoeffOfTerm_forZ5");
+    if (!IsSparsePolyRing(P))
+        ZARTA_THROW(ERR::NotDenseUPolyRing, "AsDenseUPolyRing(ring)");
+    const ConstRefPPMonoidElem s = LPP(t);
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
+        if (PP(it) == s)
+            return RingElem(coeff(it));
+    return RingElem(CoeffRing(P));
+}
+
+std::vector<RingElem> support_forZ5(ConstRefRingElem f)
+{
+    const PolyRing P = polyRingOf(f, "support_forZ5");
+    if (!IsSparsePolyRing(P))
+        ZARTA_THROW("SupportDense is disabled", "SupportDense");
+    return termsOf(f, "support_forZ5",
+                   [](const SparsePolyRing& S, ConstRefRingElem, const ConstRefPPMonoidElem& pp) {
+                       return monomial(S, one(CoeffRing(S)), pp);
+                   });
+}
+
+std::vector<RingElem> monomials_forZ5(ConstRefRingElem f)
+{
+    return termsOf(f, "monomials_forZ5",
+                   [](const SparsePolyRing& S, ConstRefRingElem c, const ConstRefPPMonoidElem& pp) {
+                       return monomial(S, c, pp);
+                   });
+}
+
+RingElem LM_forZ5(ConstRefRingElem f)
+{
+    const SparsePolyRing P = sparsePolyRingOf(f, "LM_forZ5");
+    const ConstRefPPMonoidElem pp = LPP(f);
+    return monomial(P, LC(f), pp);
+}
+
+RingElem LPP_forZ5(ConstRefRingElem f)
+{
+    const PolyRing P = polyRingOf(f, "LPP_forZ5");
+    if (!IsSparsePolyRing(P))
+        return IndetPower(P, 0, StdDeg(f));
+    const SparsePolyRing S(P);
+    return monomial(S, one(CoeffRing(S)), LPP(f));
+}
+
+RingElem LT_forZ5(ConstRefRingElem f)
+{
+    return LPP_forZ5(f);
+}
+
+bool IsTerm_forZ5(ConstRefRingElem f)
+{
+    return IsMonomial(f) && IsOne(LC(f));
+}
+
+std::vector<ZZ> wdeg_forZ5(ConstRefRingElem f)
+{
+    const degree d = wdeg(f);
+    std::vector<ZZ> result;
+    for (std::int32_t i = 0; i < GradingDim(d); ++i)
+        result.push_back(d[i]);
+    return result;
+}
+
+RingElem DensePoly_forZ5(const ring& R, const ZZ& d)
+{
+    const PolyRing P = AsPolyRing(R);
+    std::int32_t degree = 0;
+    if (!IsConvertible(degree, d))
+        ZARTA_THROW(ERR::ArgTooBig, "DensePoly_forZ5");
+    if (degree < 0)
+        ZARTA_THROW(ERR::NotNonNegative, "DensePoly_forZ5");
+    if (degree == 0)
+        return RingElem(one(P));
+    if (!IsSparsePolyRing(P))
+        return IndetPower(P, 0, degree);
+    const SparsePolyRing S(P);
+    const std::int32_t n = NumIndets(S);
+    // NB: the number of terms, binomial(n + d - 1, n - 1), must be countable by a machine
+    // integer, as NumTerms counts it.
+    std::int32_t terms = 0;
+    if (n > 0 && !IsConvertible(terms, binomial(ZZ(n) + ZZ(degree) - 1, ZZ(n - 1))))
+        ZARTA_THROW(ERR::ArgTooBig, "DensePoly_forZ5");
+    // The exponent vectors of degree d, one after the other: the last exponent takes what the
+    // others leave; the next vector moves one unit from the rightmost non-zero exponent before
+    // the last one step to the right and puts everything after it back at that position.
+    std::vector<PPMonoidElem> powerProducts;
+    powerProducts.reserve(static_cast<std::size_t>(terms));
+    std::vector<std::int32_t> exponents(static_cast<std::size_t>(n), 0);
+    if (n > 0) {
+        exponents[0] = degree;
+        for (;;) {
+            powerProducts.emplace_back(PPM(S), exponents);
+            if (n == 1)
+                break;
+            std::int32_t j = n - 2;
+            while (j >= 0 && exponents[static_cast<std::size_t>(j)] == 0)
+                --j;
+            if (j < 0)
+                break;
+            const auto last = static_cast<std::size_t>(n - 1);
+            const std::int32_t rest = exponents[last];
+            exponents[last] = 0;
+            --exponents[static_cast<std::size_t>(j)];
+            exponents[static_cast<std::size_t>(j) + 1] = rest + 1;
+        }
+    }
+    std::sort(powerProducts.begin(), powerProducts.end(),
+              [](const PPMonoidElem& a, const PPMonoidElem& b) { return a > b; });
+    RingElem result(S);
+    for (const PPMonoidElem& pp : powerProducts)
+        PushBack(result, one(CoeffRing(S)), pp);
+    return result;
+}
+
+// --- Orderings and gradings
+
+namespace {
+
+std::int32_t orderingSize(const ZZ& N, const char* where)
+{
+    std::int32_t n = 0;
+    if (!IsConvertible(n, N))
+        ZARTA_THROW(ERR::BadRowIndex, where);
+    return n;
+}
+
+} // namespace
+
+matrix LexMat_forZ5(const ZZ& N)
+{
+    return NewDenseMat(IdentityMat(RingZ(), orderingSize(N, "LexMat_forZ5")));
+}
+
+matrix RevLexMat_forZ5(const ZZ& N)
+{
+    return RevLexMat(orderingSize(N, "RevLexMat_forZ5"));
+}
+
+matrix StdDegLexMat_forZ5(const ZZ& N)
+{
+    return StdDegLexMat(orderingSize(N, "StdDegLexMat_forZ5"));
+}
+
+matrix StdDegRevLexMat_forZ5(const ZZ& N)
+{
+    return StdDegRevLexMat(orderingSize(N, "StdDegRevLexMat_forZ5"));
+}
+
+matrix XelMat_forZ5(const ZZ& N)
+{
+    return XelMat(orderingSize(N, "XelMat_forZ5"));
+}
+
+matrix ExtractOrdMat_forZ5(const ConstMatrixView& M)
+{
+    return NewMatMinimize(M);
+}
+
+matrix ord_forZ5(const ring& R)
+{
+    return OrdMat(ordering(PPM(AsSparsePolyRing(R))));
+}
+
+matrix WeightsMatrix_forZ5(const ring& R)
+{
+    const SparsePolyRing P = AsSparsePolyRing(R);
+    const matrix M = OrdMat(ordering(PPM(P)));
+    std::vector<std::int32_t> rows(static_cast<std::size_t>(GradingDim(P)));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::int32_t>(i);
+    std::vector<std::int32_t> cols(static_cast<std::size_t>(NumCols(M)));
+    for (std::size_t j = 0; j < cols.size(); ++j)
+        cols[j] = static_cast<std::int32_t>(j);
+    return NewDenseMat(submat(ConstMatrixView(M), rows, cols));
+}
+
+std::int32_t GradingDim_forZ5(const ring& R)
+{
+    return GradingDim(AsSparsePolyRing(R));
 }
 
 // --- System

@@ -77,6 +77,54 @@ void SetEntry_forZ5(MatrixView& M, const ZZ& I, const ZZ& J, ConstRefRingElem x)
 void SetRow_forZ5(MatrixView& M, const ZZ& I, const std::vector<RingElem>& elements);
 void SetCol_forZ5(MatrixView& M, const ZZ& J, const std::vector<RingElem>& elements);
 
+// --- Polynomials: their terms, in the ring's term ordering, leading term first. Each adapter
+// raises ERR::NotElemPolyRing with its own name as the where-text when f does not lie in a
+// polynomial ring, and ERR::NotDenseUPolyRing for a polynomial ring that is not sparse.
+
+// The coefficients of the terms of f, elements of the coefficient ring.
+std::vector<RingElem> coefficients_forZ5(ConstRefRingElem f);
+// The coefficient of the term t in f, zero when f has no such term. ERR::BadArg unless t is a
+// monomial whose coefficient is one.
+RingElem CoeffOfTerm_forZ5(ConstRefRingElem f, ConstRefRingElem t);
+// The power products of the terms of f, with coefficient one.
+std::vector<RingElem> support_forZ5(ConstRefRingElem f);
+// The terms of f, each with its coefficient.
+std::vector<RingElem> monomials_forZ5(ConstRefRingElem f);
+// The leading term of f with its coefficient (LM), or with coefficient one (LPP, LT).
+// ERR::ZeroRingElem for zero.
+RingElem LM_forZ5(ConstRefRingElem f);
+RingElem LPP_forZ5(ConstRefRingElem f);
+RingElem LT_forZ5(ConstRefRingElem f);
+// Whether f is a single term with coefficient one.
+bool IsTerm_forZ5(ConstRefRingElem f);
+// The weighted degree of the leading term of f, one integer per grading component.
+std::vector<ZZ> wdeg_forZ5(ConstRefRingElem f);
+// The sum of all power products of degree d in the indeterminates of R, each with coefficient
+// one. ERR::NotPolyRing unless R is a polynomial ring; ERR::ArgTooBig when d does not fit a
+// machine integer or the sum would have more terms than a machine integer counts;
+// ERR::NotNonNegative for d < 0. The power products are enumerated one after the other, with no
+// recursion, so a high degree needs no more than its terms' memory.
+RingElem DensePoly_forZ5(const ring& R, const ZZ& d);
+
+// --- Orderings and gradings
+
+// The n x n matrices over the integers of the lexicographic, reverse lexicographic, standard
+// degree lexicographic, standard degree reverse lexicographic and reverse (xel) orderings.
+// ERR::BadRowIndex, with the adapter's name, when N does not fit a machine integer; the library
+// refuses a negative N.
+matrix LexMat_forZ5(const ZZ& N);
+matrix RevLexMat_forZ5(const ZZ& N);
+matrix StdDegLexMat_forZ5(const ZZ& N);
+matrix StdDegRevLexMat_forZ5(const ZZ& N);
+matrix XelMat_forZ5(const ZZ& N);
+// The square matrix of the first rows of M that are independent of the rows above them.
+matrix ExtractOrdMat_forZ5(const ConstMatrixView& M);
+// The ordering matrix of R, its first GradingDim rows, and its grading dimension.
+// ERR::NotSparsePolyRing unless R is a sparse polynomial ring.
+matrix ord_forZ5(const ring& R);
+matrix WeightsMatrix_forZ5(const ring& R);
+std::int32_t GradingDim_forZ5(const ring& R);
+
 // --- System
 
 // The processor time used by the process, in seconds, as the rational of exactly the double's

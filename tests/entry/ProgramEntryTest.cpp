@@ -260,7 +260,8 @@ TEST_F(PackageTree, ADirectoryThatCannotBeListedIsSkippedWithAWarning)
     addFile("a.zpkg5");
     addFile("locked/b.zpkg5");
     fs::permissions(myRoot / "locked", fs::perms::none);
-    if (opendir((myRoot / "locked").c_str()) != nullptr) {
+    if (DIR* probe = opendir((myRoot / "locked").c_str())) {
+        closedir(probe);
         fs::permissions(myRoot / "locked", fs::perms::owner_all);
         GTEST_SKIP() << "permissions do not hold for this user";
     }

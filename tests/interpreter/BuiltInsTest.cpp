@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -83,7 +84,6 @@ TEST_F(BuiltInCalls, EveryBodyTestsItsArgumentCountBeforeEvaluatingAnything)
 {
     run("Define Noisy() PrintLn \"evaluated\"; Return 1; EndDefine;\n");
     ASSERT_TRUE(errors().empty()) << myErrors.str();
-    std::int32_t pending = 0;
     for (const auto& [name, function] : builtIns()) {
         std::int64_t n = 0;
         while (n <= 5 && function->canBeCalledWith(n))
@@ -97,17 +97,12 @@ TEST_F(BuiltInCalls, EveryBodyTestsItsArgumentCountBeforeEvaluatingAnything)
         EXPECT_EQ(run(name + "(" + arguments + ");\n"), "");
         const std::vector<std::string> reported = errors();
         ASSERT_EQ(reported.size(), 1U) << myErrors.str();
-        if (reported[0] == "The built-in " + name + " is not available yet") {
-            ++pending;
-            continue;
-        }
         EXPECT_EQ(reported[0].rfind("Wrong number of arguments; found: " + std::to_string(n) +
                                         ", expecting: ",
                                     0),
                   0U)
             << reported[0];
     }
-    EXPECT_LE(pending, 136);
 }
 
 TEST_F(BuiltInCalls, TheCountErrorsNameWhatTheBuiltInExpects)
@@ -129,8 +124,6 @@ TEST_F(BuiltInCalls, TheCountErrorsNameWhatTheBuiltInExpects)
         run(std::string(c.call) + "\n");
         const std::vector<std::string> reported = errors();
         ASSERT_EQ(reported.size(), 1U) << myErrors.str();
-        if (reported[0].find("is not available yet") != std::string::npos)
-            continue;
         EXPECT_EQ(reported[0], c.message);
     }
 }
@@ -141,6 +134,36 @@ TEST_F(BuiltInCalls, AssigningToABuiltInsNameIsRefused)
     EXPECT_EQ(errors(), std::vector<std::string>{"Cannot set \"factorial\" because it is a "
                                                  "system variable"});
     EXPECT_EQ(myOutput.str(), "24\n");
+}
+
+// An interrupt reaches the folds of sum and ScalarProduct, whose additions go through the
+// operators, and leaves no partial result: the variables keep their values.
+TEST_F(BuiltInCalls, AnInterruptStopsAFoldAndLeavesItsTargetUnchanged)
+{
+    run("L := NewList(200000, 1/3); S := \"before\"; T := \"before\";\n");
+    ASSERT_TRUE(errors().empty()) << myErrors.str();
+    for (const char* fold : {"S := sum(L);", "T := ScalarProduct(L, L);"}) {
+        SCOPED_TRACE(fold);
+        std::atomic<bool> done{false};
+        std::thread interrupter([&] {
+            while (!done.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                myInterpreter->interruptRequested.store(true);
+            }
+        });
+        // NB: repeated until an interrupt lands inside the fold rather than between
+        // statements, where the run loop clears it.
+        std::string output;
+        for (int attempt = 0; attempt < 100 && output.empty(); ++attempt) {
+            run(std::string(fold) + "\n");
+            if (myErrors.str().find("*** Interrupted ***") != std::string::npos)
+                output = "interrupted";
+        }
+        done.store(true);
+        interrupter.join();
+        EXPECT_EQ(output, "interrupted");
+        EXPECT_EQ(run("PrintLn S, \" \", T;\n"), "before before\n");
+    }
 }
 
 // Answers the pauses of the interpreter on a host thread until done: counts them, switches

@@ -92,6 +92,29 @@ bool Coprime(const std::int32_t* a, const std::int32_t* b) noexcept
 
 // b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
 // entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
+// v := v + Sign * w over entries 1..n in one pass, with the sum of the absolute values of the
+// result; false (v left as it was) when an entry leaves -2^31 + 1 .. 2^31 - 1.
+template <int Sign>
+bool AddVectors(std::int32_t* v, const std::int32_t* w, std::int32_t n,
+                std::int64_t& total) noexcept
+{
+    total = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int64_t x = std::int64_t{v[i]} + Sign * std::int64_t{w[i]};
+        if (x > std::numeric_limits<std::int32_t>::max() ||
+            x < -std::numeric_limits<std::int32_t>::max()) {
+            for (std::int32_t j = 1; j < i; ++j)
+                v[j] -= Sign * w[j];
+            return false;
+        }
+        v[i] = static_cast<std::int32_t>(x);
+        total += x > 0 ? x : -x;
+    }
+    return true;
+}
+
+// b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
+// entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
 Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
 {
     std::int32_t* v = b->myVect;
@@ -99,47 +122,57 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
     const std::int32_t n = v[0];
     if (w[0] < n)
         ZARTA_THROW(ERR::MixedSizes, where);
-    std::int64_t degree = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int64_t x = std::int64_t{v[i]} + sign * std::int64_t{w[i]};
-        if (x > std::numeric_limits<std::int32_t>::max() ||
-            x < -std::numeric_limits<std::int32_t>::max())
+    if (std::int64_t{b->myNorm} + r->myNorm <= std::numeric_limits<std::int32_t>::max()) {
+        // No entry of the sum can pass 32 bits: one plain pass.
+        if (sign > 0)
+            for (std::int32_t i = 1; i <= n; ++i)
+                v[i] += w[i];
+        else
+            for (std::int32_t i = 1; i <= n; ++i)
+                v[i] -= w[i];
+    } else {
+        std::int64_t total = 0;
+        if (!(sign > 0 ? AddVectors<1>(v, w, n, total) : AddVectors<-1>(v, w, n, total)))
             ZARTA_THROW(ERR::ArgTooBig, where);
-        degree += x > 0 ? x : -x;
+        // Both terms have at most the degree of the sum of all absolute values.
+        if (total > std::numeric_limits<std::int32_t>::max()) {
+            for (std::int32_t i = 1; i <= n; ++i)
+                v[i] -= sign * w[i];
+            ZARTA_THROW(ERR::ArgTooBig, where);
+        }
     }
-    // Both terms have at most the degree of the sum of all absolute values.
-    if (degree > std::numeric_limits<std::int32_t>::max())
-        ZARTA_THROW(ERR::ArgTooBig, where);
-    for (std::int32_t i = 1; i <= n; ++i)
-        v[i] += sign * w[i];
     const int c = BitermCompare(v, k);
     if (c == 0) {
         BitermFree(b);
         return nullptr;
     }
-    if (c == 2)
-        for (std::int32_t i = 1; i <= n; ++i)
-            v[i] = -v[i];
-    // The leading term x^(v+), rebuilt in its own block.
+    // The leading term x^(v+), rebuilt in its own block, negating v first when x^(v-) leads.
     eterm t = b->myLead;
     std::int32_t* sup = EtermSupport(t);
     for (std::int32_t j = sup[0]; j >= 1; --j)
         t[sup[j]] = 0;
     sup[0] = 0;
     std::int32_t deg = 0;
+    std::int32_t norm = 0;
     std::uint32_t mask = 0;
     std::uint64_t folded = 0;
-    for (std::int32_t i = n; i >= 1; --i)
-        if (v[i] > 0) {
-            t[i] = v[i];
-            deg += v[i];
+    const std::int32_t orientation = c == 2 ? -1 : 1;
+    for (std::int32_t i = n; i >= 1; --i) {
+        const std::int32_t x = orientation * v[i];
+        v[i] = x;
+        norm += x < 0 ? -x : x;
+        if (x > 0) {
+            t[i] = x;
+            deg += x;
             mask |= EtermMaskBit(i);
             folded |= FoldedBit(i);
             sup[++sup[0]] = i;
         }
+    }
     t[-1] = deg;
     t[0] = static_cast<std::int32_t>(mask);
     b->myMask = folded;
+    b->myNorm = norm;
     return b;
 }
 
@@ -266,13 +299,12 @@ struct Candidate
     std::size_t myLen;
 };
 
-// Scratch of AddToBasis, kept between calls: the candidates, their order, the kept ones, the
-// kept quotients' entries and one dense exponent row (all 0 between uses).
+// Scratch of AddToBasis, kept between calls: the candidates, their order, the kept ones and the
+// kept quotients' entries.
 std::vector<Candidate> candidateList;
 std::vector<std::int32_t> candidateOrder;
 std::vector<Candidate> keptList;
 std::vector<std::pair<std::int32_t, std::int32_t>> colonEntries;
-std::vector<std::int32_t> colonRow;
 
 // Adds b to the basis G with its new pairs; the basis elements whose leading term b divides move
 // to side.  With flag 1 the pairs are sorted into the pair lists, with flag 0 they all go to the
@@ -294,8 +326,10 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
         if (G->myCount > 0) {
             bool removed = false;
             for (std::int32_t j = G->myCount - 1; j >= 0; --j) {
+                if ((b->myMask & ~G->myArrayMasks[j]) != 0)
+                    continue;
                 Biterm p = G->myArray[j];
-                if ((b->myMask & ~p->myMask) != 0 || !EtermIsDivisible(p->myLead, b->myLead))
+                if (!EtermIsDivisible(p->myLead, b->myLead))
                     continue;
                 BListRemoveUnordered(G, j);
                 removed = true;
@@ -317,19 +351,34 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             candidateList.clear();
             std::int32_t maxDeg = 0;
             for (std::int32_t j = 0; j < G->myCount; ++j) {
+                if ((G->myArrayMasks[j] & bMask) == 0)
+                    continue;
                 const Biterm p = G->myArray[j];
-                if ((p->myMask & bMask) == 0 || (!exactMasks && EtermAreCoprime(p->myLead, lb)))
+                if (!exactMasks && EtermAreCoprime(p->myLead, lb))
                     continue;
                 const std::int32_t* lp = p->myLead;
-                const std::int32_t* sup = EtermSupport(lp);
                 std::int64_t deg = 0;
                 std::uint64_t mask = 0;
-                for (std::int32_t t = sup[0]; t >= 1; --t) {
-                    const std::int32_t i = sup[t];
-                    const std::int32_t e = lp[i] - lb[i];
-                    if (e > 0) {
-                        deg += e;
-                        mask |= FoldedBit(i);
+                if (exactMasks) {
+                    // Only the indeterminates of both leading terms lower the exponents of p's.
+                    deg = EtermDeg(lp);
+                    mask = p->myMask & ~bMask;
+                    for (std::uint64_t both = p->myMask & bMask; both != 0; both &= both - 1) {
+                        const int i = __builtin_ctzll(both) + 1;
+                        const std::int32_t e = lp[i] - lb[i];
+                        deg -= std::min(lp[i], lb[i]);
+                        if (e > 0)
+                            mask |= FoldedBit(i);
+                    }
+                } else {
+                    const std::int32_t* sup = EtermSupport(lp);
+                    for (std::int32_t t = sup[0]; t >= 1; --t) {
+                        const std::int32_t i = sup[t];
+                        const std::int32_t e = lp[i] - lb[i];
+                        if (e > 0) {
+                            deg += e;
+                            mask |= FoldedBit(i);
+                        }
                     }
                 }
                 if (deg + BitermDeg(b) > std::numeric_limits<std::int32_t>::max())
@@ -348,37 +397,27 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             for (std::size_t c = candidateList.size(); c > 0; --c)
                 candidateOrder[starts[static_cast<std::size_t>(candidateList[c - 1].myDeg)]++] =
                     static_cast<std::int32_t>(c - 1);
-            colonRow.resize(static_cast<std::size_t>(G->myNumIndets) + 1, 0);
             colonEntries.clear();
             keptList.clear();
             for (const std::int32_t index : candidateOrder) {
                 Candidate c = candidateList[static_cast<std::size_t>(index)];
                 const std::int32_t* lp = G->myArray[c.myPos]->myLead;
                 const std::int32_t* sup = EtermSupport(lp);
-                bool filled = false;
                 bool dropped = false;
                 for (const Candidate& q : keptList) {
                     if ((q.myMask & ~c.myMask) != 0)
                         continue;
-                    if (!filled) {
-                        for (std::int32_t t = sup[0]; t >= 1; --t) {
-                            const std::int32_t i = sup[t];
-                            colonRow[static_cast<std::size_t>(i)] = std::max(lp[i] - lb[i], 0);
-                        }
-                        filled = true;
-                    }
+                    // c_q divides c_p: every exponent of c_q is at most lp_i - lb_i.
                     bool divides = true;
-                    for (std::size_t e = q.myFirst; e < q.myFirst + q.myLen && divides; ++e)
-                        divides = colonRow[static_cast<std::size_t>(colonEntries[e].first)] >=
-                                  colonEntries[e].second;
+                    for (std::size_t e = q.myFirst; e < q.myFirst + q.myLen && divides; ++e) {
+                        const std::int32_t i = colonEntries[e].first;
+                        divides = lp[i] - lb[i] >= colonEntries[e].second;
+                    }
                     if (divides) {
                         dropped = true;
                         break;
                     }
                 }
-                if (filled)
-                    for (std::int32_t t = sup[0]; t >= 1; --t)
-                        colonRow[static_cast<std::size_t>(sup[t])] = 0;
                 if (dropped)
                     continue;
                 c.myFirst = colonEntries.size();
@@ -532,6 +571,13 @@ Biterm BitermNew(IntVect v, std::int32_t k)
             v[i] = -v[i];
         }
     }
+    std::int64_t norm = 0;
+    for (std::int32_t i = v[0]; i >= 1; --i)
+        norm += v[i] < 0 ? -std::int64_t{v[i]} : v[i];
+    if (norm > std::numeric_limits<std::int32_t>::max()) {
+        IntVectFree(v);
+        ZARTA_THROW(ERR::ArgTooBig, "BitermNew");
+    }
     eterm lead = nullptr;
     void* record = nullptr;
     try {
@@ -547,6 +593,7 @@ Biterm BitermNew(IntVect v, std::int32_t k)
     b->myLead = lead;
     b->myFlag = 0;
     b->myMask = EtermFoldedMask(lead);
+    b->myNorm = static_cast<std::int32_t>(norm);
     return b;
 }
 
@@ -568,6 +615,7 @@ Biterm BitermCopy(const BitermRecord* b)
     c->myLead = lead;
     c->myFlag = b->myFlag;
     c->myMask = b->myMask;
+    c->myNorm = b->myNorm;
     return c;
 }
 
@@ -609,6 +657,7 @@ BList BListNew(std::int32_t capacity, std::int32_t n)
         L->myArray = NewArray<Biterm>(cap, "BListNew");
         L->myOrdered = NewArray<Biterm>(cap, "BListNew");
         L->myOrderedMasks = NewArray<std::uint64_t>(cap, "BListNew");
+        L->myArrayMasks = NewArray<std::uint64_t>(cap, "BListNew");
         L->myBounds = NewArray<std::int32_t>(n + 1, "BListNew");
     } catch (const ErrorInfo&) {
         BListFreeShallow(L);
@@ -628,6 +677,7 @@ void BListFreeShallow(BList L)
     std::free(L->myArray);
     std::free(L->myOrdered);
     std::free(L->myOrderedMasks);
+    std::free(L->myArrayMasks);
     std::free(L->myBounds);
     std::free(L);
 }
@@ -647,6 +697,8 @@ void BListAppend(BList L, Biterm b)
         const std::int64_t cap = 2 * (std::int64_t{L->myCount} + 1);
         std::int32_t orderedCap = L->myCapacity, masksCap = L->myCapacity;
         Regrow(L->myOrderedMasks, masksCap, cap, "BListChangeSize");
+        std::int32_t arrayMasksCap = L->myCapacity;
+        Regrow(L->myArrayMasks, arrayMasksCap, cap, "BListChangeSize");
         Regrow(L->myOrdered, orderedCap, cap, "BListChangeSize");
         Regrow(L->myArray, L->myCapacity, cap, "BListChangeSize");
     }
@@ -668,6 +720,7 @@ void BListAppend(BList L, Biterm b)
     L->myOrderedMasks[free] = b->myMask;
     for (std::int32_t t = s; t <= n; ++t)
         ++bounds[t];
+    L->myArrayMasks[L->myCount] = b->myMask;
     L->myArray[L->myCount++] = b;
     L->myMaxDeg = std::max(L->myMaxDeg, BitermDeg(b));
 }
@@ -700,20 +753,41 @@ void BListSortByDegree(BList L)
     std::stable_sort(
         L->myArray, L->myArray + L->myCount,
         [](const BitermRecord* a, const BitermRecord* b) { return BitermDeg(a) < BitermDeg(b); });
+    for (std::int32_t j = 0; j < L->myCount; ++j)
+        L->myArrayMasks[j] = L->myArray[j]->myMask;
 }
 
 void BListRemoveUnordered(BList L, std::int32_t j) noexcept
 {
-    L->myArray[j] = L->myArray[--L->myCount];
+    --L->myCount;
+    L->myArray[j] = L->myArray[L->myCount];
+    L->myArrayMasks[j] = L->myArrayMasks[L->myCount];
 }
 
 const BitermRecord* FindReducer(const std::int32_t* t, const BListRecord* L) noexcept
 {
     const std::int32_t s = std::min(EtermSupportCount(t), L->myNumIndets);
-    const std::uint64_t mask = EtermFoldedMask(t);
+    const std::uint64_t outside = ~EtermFoldedMask(t);
     const std::uint64_t* masks = L->myOrderedMasks;
-    for (std::int32_t pos = L->myBounds[s] - 1; pos >= 0; --pos) {
-        if ((masks[pos] & ~mask) != 0)
+    std::int32_t pos = L->myBounds[s];
+    // Eight masks at a time: a bit per position whose leading term's support lies in t's, tried
+    // from the highest position down as the scan order asks.
+    constexpr std::int32_t block = 8;
+    while (pos >= block) {
+        pos -= block;
+        unsigned hits = 0;
+        for (std::int32_t j = 0; j < block; ++j)
+            hits |= static_cast<unsigned>((masks[pos + j] & outside) == 0) << j;
+        while (hits != 0) {
+            const int j = 31 - __builtin_clz(hits);
+            const BitermRecord* b = L->myOrdered[pos + j];
+            if (EtermIsDivisible(t, b->myLead))
+                return b;
+            hits &= ~(1u << j);
+        }
+    }
+    for (--pos; pos >= 0; --pos) {
+        if ((masks[pos] & outside) != 0)
             continue;
         const BitermRecord* b = L->myOrdered[pos];
         if (EtermIsDivisible(t, b->myLead))

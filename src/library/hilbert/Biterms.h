@@ -23,14 +23,16 @@ struct BitermRecord
     // The support of the leading term folded into 64 bits (bit (i - 1) mod 64 for x_i), for the
     // divisibility pre-tests of every indeterminate.
     std::uint64_t myMask;
+    // The sum of the absolute values of the entries of the vector (at most 2^31 - 1).
+    std::int32_t myNorm;
 };
 using Biterm = BitermRecord*;
 
 // A list of biterms with an index by the support count of the leading term: the array in order
 // of insertion, the ordered array (grouped by support count, ascending), the largest degree added
 // and the bucket bounds (entry s = number of ordered entries whose leading term has support
-// count <= s, for s = 0..n).  Beside the ordered array, for scans that should not chase
-// pointers, the folded masks of its leading terms.
+// count <= s, for s = 0..n).  Beside the array and the ordered array, for scans that should not
+// chase pointers, the folded masks of their leading terms.
 struct BListRecord
 {
     Biterm* myArray;
@@ -41,6 +43,7 @@ struct BListRecord
     std::int32_t myMaxDeg;
     std::int32_t myNumIndets;
     std::uint64_t* myOrderedMasks;
+    std::uint64_t* myArrayMasks;
 };
 using BList = BListRecord*;
 
@@ -86,7 +89,8 @@ const std::int32_t* ToricIndices() noexcept;
 // one with less of the installed indices from the last listed, then lex with x_n > ... > x_1),
 // 2 when x^(v-) leads, 0 when v = 0.
 int BitermCompare(const std::int32_t* v, std::int32_t k) noexcept;
-// Takes v over; null (v freed) when v = 0; otherwise negates v when x^(v-) leads.
+// Takes v over; null (v freed) when v = 0; otherwise negates v when x^(v-) leads.  ERR::ArgTooBig
+// (where "BitermNew", v freed) when the sum of the absolute values of v passes 2^31 - 1.
 Biterm BitermNew(IntVect v, std::int32_t k);
 Biterm BitermCopy(const BitermRecord* b);
 void BitermFree(Biterm b);

@@ -117,10 +117,10 @@ ZZ::ZZ(const ZZ& other)
     mpz_init_set(myRep, other.myRep);
 }
 
-ZZ::ZZ(ZZ&& other) noexcept
+// NB: the representation is taken over as it is; other gets a new zero, which allocates nothing.
+ZZ::ZZ(ZZ&& other) noexcept : myRep{*other.myRep}
 {
-    mpz_init(myRep);
-    mpz_swap(myRep, other.myRep);
+    mpz_init(other.myRep);
 }
 
 ZZ::ZZ(CopyFromMPZ, mpz_srcptr N)
@@ -128,12 +128,9 @@ ZZ::ZZ(CopyFromMPZ, mpz_srcptr N)
     mpz_init_set(myRep, N);
 }
 
-ZZ::ZZ(AdoptMPZ, mpz_ptr N) noexcept
-{
-    mpz_init(myRep);
-    mpz_swap(myRep, N);
-    mpz_clear(N);
-}
+// NB: taking over the representation as it is leaves N with no value of its own, as clearing it
+// would.
+ZZ::ZZ(AdoptMPZ, mpz_ptr N) noexcept : myRep{*N} {}
 
 ZZ::ZZ(const std::string& s)
 {

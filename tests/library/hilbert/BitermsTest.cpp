@@ -6,6 +6,8 @@
 #include "hilbert/HilbertTerms.h"
 #include "hilbert/Toric.h"
 
+#include "LibraryTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,6 +257,12 @@ TEST(Biterms, PositiveOrthogonalVector)
         (std::vector<long>{1, 3, 6}));
     EXPECT_TRUE(PositiveOrthogonalVector({row({1, 1})}, 2, "test").empty());
     EXPECT_TRUE(PositiveOrthogonalVector({row({1, 0, 0})}, 3, "test").empty());
+    // The least positive solution (2^31, 1) of w_1 = 2^31 w_2 does not fit 32 bits.
+    Testing::ExpectError(
+        [&] {
+            PositiveOrthogonalVector({row({1, -(1L << 31)})}, 2, "test");
+        },
+        ERR::ArgTooBig, "test");
 }
 
 } // namespace

@@ -1,0 +1,152 @@
+// Factorization of ring elements: integers through the integer factorizer, polynomials over the
+// integers and the rationals through the factorizer's term-list entry, and the irreducibility
+// test of polynomials built on it.
+#include "Zarta/factor.h"
+
+#include "FactorRingElem.h"
+#include "FactorizerEntry.h"
+
+#include "Zarta/PPMonoid.h"
+#include "Zarta/PolyRing.h"
+#include "Zarta/QQ.h"
+#include "Zarta/QuotientRing.h"
+#include "Zarta/RingQ.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
+#include "Zarta/error.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+TermList<ZZ> RingElemToTermList(ConstRefRingElem f)
+{
+    const SparsePolyRing P = AsSparsePolyRing(owner(f));
+    TermList<ZZ> terms;
+    std::vector<std::int32_t> exps;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+        ZZ c;
+        if (!IsInteger(c, coeff(it)))
+            ZARTA_THROW("coeff not in Z", "factorize");
+        exponents(exps, PP(it));
+        terms.push_back({c, std::vector<long>(exps.begin(), exps.end())});
+    }
+    return terms;
+}
+
+void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms)
+{
+    const SparsePolyRing P = AsSparsePolyRing(owner(result));
+    std::vector<PPMonoidElem> pps;
+    std::vector<std::size_t> order;
+    std::vector<std::int32_t> exps;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        exps.clear();
+        for (long e : terms[i].myExps) {
+            if (e < 0)
+                ZARTA_THROW(ERR::NegExp, "factorize");
+            if (e > std::numeric_limits<std::int32_t>::max())
+                ZARTA_THROW(ERR::ExpTooBig, "factorize");
+            exps.push_back(static_cast<std::int32_t>(e));
+        }
+        pps.emplace_back(PPM(P), exps);
+        order.push_back(i);
+    }
+    // Appending the terms in decreasing term order builds the polynomial in linear time; equal
+    // power products are summed first.
+    std::sort(order.begin(), order.end(),
+              [&pps](std::size_t a, std::size_t b) { return pps[b] < pps[a]; });
+    RingElem sum(P);
+    for (std::size_t k = 0; k < order.size();) {
+        const PPMonoidElem& pp = pps[order[k]];
+        ZZ c;
+        for (; k < order.size() && pps[order[k]] == pp; ++k)
+            c += terms[order[k]].myCoeff;
+        if (!IsZero(c))
+            PushBack(sum, RingElem(CoeffRing(P), c), pp);
+    }
+    result = sum;
+}
+
+} // namespace FactorizerNS
+
+namespace {
+
+using namespace FactorizerNS;
+
+// The factorization of f, a polynomial of P with integer coefficients, with its factors in P;
+// the remaining factor (the signed content) is given back in content.
+factorization<RingElem> FactorIntegerPoly(const SparsePolyRing& P, ConstRefRingElem f, ZZ& content)
+{
+    const TermListFactorization<ZZ> F = FactorTermList(NumIndets(P), RingElemToTermList(f));
+    factorization<RingElem> result{{}, {}, RingElem(P)};
+    for (std::size_t i = 0; i < F.myFactors.size(); ++i) {
+        RingElem g(P);
+        TermListToRingElem(g, F.myFactors[i]);
+        result.myFactors.push_back(g);
+        result.myExponents.push_back(static_cast<std::int32_t>(F.myExponents[i]));
+    }
+    content = F.myRemaining;
+    return result;
+}
+
+} // namespace
+
+factorization<RingElem> factor(ConstRefRingElem f)
+{
+    const ring& R = owner(f);
+    if (IsField(R) || !IsGCDDomain(R))
+        ZARTA_THROW("factorization not supported", "factor(RingElem)");
+    if (IsZZ(R)) {
+        ZZ N;
+        IsInteger(N, f);
+        const factorization<ZZ> F = factor(N);
+        factorization<RingElem> result{{}, F.myExponents, RingElem(R, F.myRemainingFactor)};
+        for (const ZZ& p : F.myFactors)
+            result.myFactors.emplace_back(R, p);
+        return result;
+    }
+    if (!IsPolyRing(R))
+        ZARTA_THROW(ERR::NotPolyRing, "factor(RingElem)");
+    const SparsePolyRing P = AsSparsePolyRing(R);
+    const ring& K = CoeffRing(P);
+    if (IsQQ(K)) {
+        // The factors of f times its common denominator d are those of f; the content of the
+        // cleared polynomial divided by d is what remains.
+        ZZ d;
+        IsInteger(d, CommonDenom(f));
+        ZZ content;
+        factorization<RingElem> result = FactorIntegerPoly(P, ClearDenom(f), content);
+        result.myRemainingFactor = RingElem(P, QQ(content, d));
+        return result;
+    }
+    if (IsZZ(K)) {
+        ZZ content;
+        factorization<RingElem> result = FactorIntegerPoly(P, f, content);
+        result.myRemainingFactor = RingElem(P, content);
+        return result;
+    }
+    if (IsQuotientRing(K) && IsZZ(BaseRing(QuotientRing(K))))
+        ZARTA_THROW(ERR::NYI, "Factorization in ZZ/(p)[x,y,...]");
+    ZARTA_THROW(ERR::NYI, "Factorization not in QQ[x,y,...]  or in ZZ/(p)[x,y,...]");
+}
+
+bool IsIrredPoly(ConstRefRingElem f)
+{
+    if (!IsPolyRing(owner(f)))
+        ZARTA_THROW(ERR::NotPolyRing, "IsIrredPoly");
+    if (IsConstant(f))
+        return IsIrred(LC(f));
+    if (!IsQQ(CoeffRing(AsPolyRing(owner(f)))))
+        ZARTA_THROW(ERR::NYI, "IsIrreducible, !IsQ(CoeffRing)");
+    // Only sparse polynomial rings exist in this library; factor refuses any other kind.
+    const factorization<RingElem> F = factor(f);
+    return IsInvertible(F.myRemainingFactor) && F.myFactors.size() == 1 && F.myExponents[0] == 1;
+}
+
+} // namespace Zarta
