@@ -1,33 +1,16 @@
 #!/usr/bin/env bash
-# Times the interpreter's integer loop and recursive Fibonacci against PARI/GP's, when gp is
-# installed: bench/compare.sh [ZARTA_RUNNER]  (default build/src/runner/zarta); and, when
-# Singular is installed, the Groebner bases of zarta-bench-groebner (ZARTA_GROEBNER_BENCH,
-# default build/bench/zarta-bench-groebner) against Singular's std on the same ideals.
+# Times the library against established systems, one section per comparison; a section whose
+# system is not installed prints only Zarta's figures.
+#   bench/compare.sh [BUILD_DIR]   (default build; a Release build gives meaningful figures)
+# Section interpreter: the interpreter's integer loop and recursive Fibonacci against PARI/GP.
+# Section groebner: the Groebner bases of zarta-bench-groebner (cyclic-6 and Katsura-7 over the
+# rationals, cyclic-7 and Katsura-8 modulo 32003, degree-reverse-lex) against Singular's std.
+# Section polynomials: Fateman's product f*(f+1), f = (1+x+y+z+t)^n, n = 15 over the rationals
+# and n = 20 modulo 32003, in the best representation, against Singular.
 set -euo pipefail
-runner=$(realpath "${1:-$(dirname "$0")/../build/src/runner/zarta}")
-groebner_bench=$(realpath "${ZARTA_GROEBNER_BENCH:-$(dirname "$0")/../build/bench/zarta-bench-groebner}")
+build=$(realpath "${1:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")"
-# Groebner bases: the median of three benchmark runs against the best of three of Singular's,
-# both in milliseconds, and their ratio.
-if command -v Singular >/dev/null && [ -x "$groebner_bench" ]; then
-    zarta_ms=$("$groebner_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-        --benchmark_format=csv 2>/dev/null | awk -F, '/_median"/ {
-            name = $1; gsub(/"|BM_GBasis\/|_median/, "", name); print name, $3 }')
-    singular_ms=$(for _ in 1 2 3; do Singular -q scripts/groebner.sing; done |
-        awk '{ if (!($1 in best) || $2 < best[$1]) best[$1] = $2 } END { for (n in best) print n, best[n] }')
-    printf '%-12s %10s %10s %8s\n' ideal zarta Singular ratio
-    echo "$zarta_ms" | while read -r name ms; do
-        s=$(echo "$singular_ms" | awk -v n="$name" '$1 == n { print $2 }')
-        printf '%-12s %8.0fms %8.0fms %8.2f\n' "$name" "$ms" "$s" "$(echo "$ms / $s" | bc -l)"
-    done
-else
-    echo "Singular or $groebner_bench is missing; no Groebner comparison" >&2
-fi
-[ -x "$runner" ] || { echo "no runner at $runner" >&2; exit 1; }
-if ! command -v gp >/dev/null; then
-    echo "gp (PARI/GP) is not installed; nothing to compare with" >&2
-    exit 1
-fi
+
 # Seconds of wall time of the command reading standard input from input, best of three runs.
 best_of_three() {
     local input=$1
@@ -43,9 +26,88 @@ best_of_three() {
     done
     echo "$best"
 }
-printf '%-8s %10s %10s %8s\n' program zarta gp ratio
-for program in loop fib; do
-    z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
-    g=$(best_of_three "scripts/$program.gp" gp -q -f)
-    printf '%-8s %9.3fs %9.3fs %8.2f\n' "$program" "$z" "$g" "$(echo "$z / $g" | bc -l)"
-done
+
+# The smallest of three numbers a command prints (milliseconds).
+best_printed_of_three() {
+    local best=
+    for _ in 1 2 3; do
+        local t
+        t=$("$@" | tail -n 1 | tr -d '[:space:]')
+        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    done
+    echo "$best"
+}
+
+echo "== interpreter"
+runner=$build/src/runner/zarta
+if [ ! -x "$runner" ]; then
+    echo "no runner at $runner; skipped"
+elif ! command -v gp >/dev/null; then
+    printf '%-8s %10s\n' program zarta
+    for program in loop fib; do
+        z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
+        printf '%-8s %9.3fs\n' "$program" "$z"
+    done
+    echo "(gp, PARI/GP, is not installed: no comparison)"
+else
+    printf '%-8s %10s %10s %8s\n' program zarta gp ratio
+    for program in loop fib; do
+        z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
+        g=$(best_of_three "scripts/$program.gp" gp -q -f)
+        printf '%-8s %9.3fs %9.3fs %8.2f\n' "$program" "$z" "$g" "$(echo "$z / $g" | bc -l)"
+    done
+fi
+
+echo "== groebner"
+groebner_bench=$build/bench/zarta-bench-groebner
+if [ ! -x "$groebner_bench" ]; then
+    echo "no benchmark at $groebner_bench; skipped"
+else
+    # The median of three runs of each basis, in milliseconds, from the benchmark's CSV rows.
+    zarta_ms=$("$groebner_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+        --benchmark_format=csv 2>/dev/null | awk -F, '/_median"/ {
+            name = $1; gsub(/"|BM_GBasis\/|_median/, "", name); print name, $3 }')
+    if ! command -v Singular >/dev/null; then
+        printf '%-12s %10s\n' ideal zarta
+        echo "$zarta_ms" | while read -r name ms; do printf '%-12s %8.0fms\n' "$name" "$ms"; done
+        echo "(Singular is not installed: no comparison)"
+    else
+        # Singular prints each ideal's name and milliseconds; the best of three runs.
+        singular_ms=$(for _ in 1 2 3; do Singular -q scripts/groebner.sing; done | awk '
+            { if (!($1 in best) || $2 < best[$1]) best[$1] = $2 }
+            END { for (n in best) print n, best[n] }')
+        printf '%-12s %10s %10s %8s\n' ideal zarta Singular ratio
+        echo "$zarta_ms" | while read -r name ms; do
+            s=$(echo "$singular_ms" | awk -v n="$name" '$1 == n { print $2 }')
+            printf '%-12s %8.0fms %8.0fms %8.2f\n' "$name" "$ms" "$s" "$(echo "$ms / $s" | bc -l)"
+        done
+    fi
+fi
+
+echo "== polynomials"
+bench=$build/bench/zarta-bench-poly
+if [ ! -x "$bench" ]; then
+    echo "no benchmark at $bench; skipped"
+    exit 0
+fi
+# The fastest representation of each problem, in milliseconds, from the benchmark's CSV rows
+# (name, iterations, real_time, ...).
+ours=$("$bench" --benchmark_filter='BM_Fateman(QQ/1/15|Fp/[12]/20)' --benchmark_format=csv \
+    2>/dev/null | awk -F, '/^"BM_Fateman/ {
+        split($1, parts, "/"); problem = parts[1];
+        if (!(problem in best) || $3 + 0 < best[problem]) best[problem] = $3 + 0 }
+    END { printf "%.1f %.1f\n", best["\"BM_FatemanQQ"], best["\"BM_FatemanFp"] }')
+read -r qq fp <<<"$ours"
+if ! command -v Singular >/dev/null; then
+    printf '%-26s %10s\n' problem zarta
+    printf '%-26s %8.1fms\n' "Fateman n=15 over QQ" "$qq" "Fateman n=20 mod 32003" "$fp"
+    echo "(Singular is not installed: no comparison)"
+    exit 0
+fi
+sqq=$(best_printed_of_three Singular -q scripts/fateman15.sing)
+sfp=$(best_printed_of_three Singular -q scripts/fateman20.sing)
+printf '%-26s %10s %10s %8s\n' problem zarta Singular ratio
+printf '%-26s %8.1fms %8.1fms %8.2f\n' "Fateman n=15 over QQ" "$qq" "$sqq" \
+    "$(echo "$qq / $sqq" | bc -l)"
+printf '%-26s %8.1fms %8.1fms %8.2f\n' "Fateman n=20 mod 32003" "$fp" "$sfp" \
+    "$(echo "$fp / $sfp" | bc -l)"

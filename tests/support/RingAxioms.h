@@ -29,7 +29,10 @@ enum class GcdSupport
     // Gcds without cofactors: myExgcd raises ERR::NYI.
     Gcd,
     // Gcds, and Bezout cofactors from myExgcd.
-    GcdAndCofactors
+    GcdAndCofactors,
+    // Gcds determined only up to a unit (gcd(x, y) and gcd(y, x) are associates), and Bezout
+    // cofactors from myExgcd for a gcd that is gcd's times a unit (Euclid's last remainder).
+    GcdAndCofactorsUpToUnits
 };
 
 // Checks, on rounds triples of elements of R drawn by randomElem(gen) from a std::mt19937_64
@@ -253,11 +256,20 @@ void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::u
         EXPECT_EQ(a, cube);
         EXPECT_EQ(power(x, ZZ(3)), cube);
 
-        if (gcds == GcdSupport::Gcd || gcds == GcdSupport::GcdAndCofactors) {
+        if (gcds == GcdSupport::Gcd || gcds == GcdSupport::GcdAndCofactors ||
+            gcds == GcdSupport::GcdAndCofactorsUpToUnits) {
             const RingElem xc = x * c;
             const RingElem yc = y * c;
             const RingElem g = gcd(xc, yc);
-            EXPECT_EQ(g, gcd(yc, xc));
+            if (gcds == GcdSupport::GcdAndCofactorsUpToUnits) {
+                const RingElem g2 = gcd(yc, xc);
+                EXPECT_EQ(IsZero(g2), IsZero(g));
+                if (!IsZero(g)) {
+                    EXPECT_TRUE(IsDivisible(g, g2) && IsDivisible(g2, g)) << g << " and " << g2;
+                }
+            } else {
+                EXPECT_EQ(g, gcd(yc, xc));
+            }
             if (IsZero(g)) {
                 EXPECT_TRUE(IsZero(xc) && IsZero(yc));
             } else {
@@ -286,6 +298,18 @@ void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::u
                 R->myExgcd(raw(h), raw(u), raw(v), raw(u), raw(v));
                 EXPECT_EQ(h, g);
                 EXPECT_EQ(u * xc + v * yc, g);
+            }
+            if (gcds == GcdSupport::GcdAndCofactorsUpToUnits) {
+                RingElem s(R), t(R);
+                R->myExgcd(raw(h), raw(s), raw(t), raw(xc), raw(yc));
+                EXPECT_EQ(s * xc + t * yc, h);
+                EXPECT_EQ(IsZero(h), IsZero(g));
+                if (!IsZero(g)) {
+                    EXPECT_TRUE(IsDivisible(h, g) && IsDivisible(g, h)) << h << " and " << g;
+                }
+                RingElem u(xc), v(yc);
+                R->myExgcd(raw(h), raw(u), raw(v), raw(u), raw(v));
+                EXPECT_EQ(u * xc + v * yc, h);
             }
 
             const RingElem gxy = gcd(x, y);

@@ -803,6 +803,10 @@ public:
         ReductionStep(f, g);
     }
 
+    // Appends the summand s (made by this polynomial's context, no longer owned by the caller),
+    // which must be smaller than every term.
+    void myAppendNewSummand(Summand* s) noexcept { myAppendSummand(s); }
+
     // " +(c)*pp" per summand, "0" for zero.
     void myOutputDebug(std::ostream& out) const
     {

@@ -16,6 +16,7 @@
 #include "Zarta/error.h"
 
 #include "polynomials/DistrMPoly.h"
+#include "polynomials/FastProduct.h"
 #include "polynomials/SparsePolyHom.h"
 
 #include <cstddef>
@@ -148,6 +149,19 @@ public:
     }
     void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override { add(P(lhs), P(x), P(y)); }
     void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override { sub(P(lhs), P(x), P(y)); }
+    // Long products with inline order vectors accumulate in a table keyed by order vector;
+    // everything else is the generic product.
+    void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
+    {
+        if constexpr (!std::is_same_v<Ctx, CleanCtx>) {
+            Poly ans(*myCtx);
+            if (HashProduct<Ctx>::Compute(ans, P(x), P(y))) {
+                swap(P(lhs), ans);
+                return;
+            }
+        }
+        SparsePolyRingBase::myMul(lhs, x, y);
+    }
     void myOutputSelf(std::ostream& out) const override
     {
         out << Names::ourName << "(" << myCoeffRingValue << ", " << myNumIndetsValue << ")";

@@ -6,6 +6,7 @@
 #include "Zarta/GlobalManager.h"
 #include "Zarta/PPMonoidEv.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/RingDistrMPolyClean.h"
 #include "Zarta/RingDistrMPolyInlFpPP.h"
 #include "Zarta/RingDistrMPolyInlPP.h"
@@ -174,6 +175,50 @@ TEST(SparsePolyRepresentations, AgreeOnEveryOperation)
                     EXPECT_EQ(Results(Transfer(f, P), Transfer(g, P), Transfer(h, P)), expected);
                 }
             }
+        }
+        // Long products, which the representations with inline order vectors compute in
+        // tables: over the prime field, over the rationals with integer, huge integer and
+        // fractional coefficients, and over the integers modulo 6, with zero divisors.
+        const ring Z6 = NewZmod(6);
+        const std::vector<SparsePolyRing> sixRings{NewPolyRing_DMP(Z6, NewPPMonoidEv(names, ord)),
+                                                   NewPolyRing_DMPI(Z6, names, ord)};
+        const auto integer = [&](std::mt19937_64& g) {
+            return RingElem(RingQ(), static_cast<std::int64_t>(g() % 2001) - 1000);
+        };
+        const auto huge = [&](std::mt19937_64& g) {
+            return RingElem(RingQ(), power(ZZ(3), static_cast<std::int32_t>(g() % 60)) -
+                                         ZZ(static_cast<std::int32_t>(g() % 100)));
+        };
+        const auto sixth = [&](std::mt19937_64& g) {
+            return RingElem(Z6, static_cast<std::int64_t>(g() % 6));
+        };
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(testing::Message() << "long product, round " << round);
+            const auto compare = [&](const std::vector<SparsePolyRing>& rings, auto coefficient) {
+                const SparsePolyRing& P0 = rings.front();
+                const RingElem f = RandomPoly(P0, gen, 40, 7, coefficient);
+                const RingElem g = RandomPoly(P0, gen, 40, 7, coefficient);
+                const RingElem fg = f * g;
+                const RingElem ff = f * f;
+                for (std::size_t r = 1; r < rings.size(); ++r) {
+                    const SparsePolyRing& P = rings[r];
+                    SCOPED_TRACE(Text(P) + " on f = " + Text(f) + ", g = " + Text(g));
+                    const RingElem F = Transfer(f, P);
+                    const RingElem G = Transfer(g, P);
+                    RingElem H = F * G;
+                    EXPECT_TRUE(P->myIsValid(raw(H)));
+                    EXPECT_EQ(Text(H), Text(fg));
+                    EXPECT_EQ(Text(F * F), Text(ff));
+                    // The product may overwrite a factor.
+                    P->myMul(raw(H), raw(F), raw(F));
+                    EXPECT_EQ(Text(H), Text(ff));
+                }
+            };
+            compare(primeRings, residue);
+            compare(rationalRings, integer);
+            compare(rationalRings, huge);
+            compare(rationalRings, rational);
+            compare(sixRings, sixth);
         }
     }
 }

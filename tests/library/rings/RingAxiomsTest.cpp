@@ -5,14 +5,20 @@
 #include "RingAxioms.h"
 #include "LibraryTesting.h"
 
+#include "Zarta/DenseUPolyRing.h"
 #include "Zarta/FractionField.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/PolyRing.h"
 #include "Zarta/QuotientRing.h"
+#include "Zarta/RingDistrMPolyClean.h"
+#include "Zarta/RingDistrMPolyInlFpPP.h"
+#include "Zarta/RingDistrMPolyInlPP.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingFpDouble.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingTwinFloat.h"
 #include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/ideal.h"
 #include "Zarta/ring.h"
 
@@ -257,6 +263,154 @@ struct TwinFloatCase
     }
 };
 
+// Polynomial rings: the three sparse representations in x, y over the integers, the rationals,
+// a prime field and the general quotient ring of the integers by 7, where each applies, and the
+// dense univariate rings over a field.  (Over coefficients with zero divisors a leading term may
+// vanish in a product, so that division by leading terms cannot recover every exact quotient:
+// those rings are tested with the polynomial rings themselves.)  Random elements have a few terms
+// of low degree, with coefficients drawn as for the coefficient ring's own case.
+enum class SparseKind
+{
+    Clean,
+    InlinePP,
+    InlineFpPP
+};
+
+enum class Coefficients
+{
+    Integers,
+    Rationals,
+    Prime101,
+    GeneralModulo7
+};
+
+ring CoefficientRing(Coefficients K)
+{
+    switch (K) {
+    case Coefficients::Integers:
+        return RingZ();
+    case Coefficients::Rationals:
+        return RingQ();
+    case Coefficients::Prime101:
+        return NewRingFp(ZZ(101));
+    case Coefficients::GeneralModulo7:
+        break;
+    }
+    return QuotientRing(new GeneralQuotientRingImpl(RingZ(), ideal(RingElem(RingZ(), 7))));
+}
+
+std::string CoefficientName(Coefficients K)
+{
+    switch (K) {
+    case Coefficients::Integers:
+        return "ZZ";
+    case Coefficients::Rationals:
+        return "QQ";
+    case Coefficients::Prime101:
+        return "FFp(101)";
+    case Coefficients::GeneralModulo7:
+        break;
+    }
+    return "QuotientRing(ZZ, ideal(7))";
+}
+
+RingElem RandomCoefficient(Coefficients K, const ring& R, std::mt19937_64& gen)
+{
+    if (K == Coefficients::Rationals)
+        return RingElem(R, QQ(MixedSizeInteger(gen), ZZ(NonzeroSmallInteger(gen, 1000))));
+    return RingElem(R, MixedSizeInteger(gen));
+}
+
+// Polynomials with up to four terms of degree at most three.
+RingElem RandomPolynomial(Coefficients K, const ring& P, std::mt19937_64& gen)
+{
+    const PolyRing R(P);
+    const std::vector<RingElem>& x = indets(R);
+    RingElem f(P);
+    const std::uint64_t terms = gen() % 5;
+    for (std::uint64_t i = 0; i < terms; ++i) {
+        RingElem t = CoeffEmbeddingHom(R)(RandomCoefficient(K, CoeffRing(R), gen));
+        for (std::uint64_t d = gen() % 4; d > 0; --d)
+            t *= x[static_cast<std::size_t>(gen() % x.size())];
+        f += t;
+    }
+    return f;
+}
+
+// Pairwise different polynomials: constants, indeterminates and their small combinations.
+std::vector<RingElem> DistinctPolynomials(const ring& P)
+{
+    const std::vector<RingElem>& x = indets(PolyRing(P));
+    const RingElem& a = x.front();
+    const RingElem& b = x.back();
+    std::vector<RingElem> elems{RingElem(P), RingElem(P, 1), RingElem(P, -1), RingElem(P, 2), a, -a,
+                                a + 1,       2 * a + 3,      a * a,           a * a * a + a};
+    if (x.size() > 1) {
+        elems.push_back(b);
+        elems.push_back(a * b);
+        elems.push_back(b * b - a);
+    }
+    return elems;
+}
+
+template <SparseKind kind, Coefficients K, GcdSupport gcdSupport> struct SparsePolyCase
+{
+    static std::string KindName()
+    {
+        switch (kind) {
+        case SparseKind::Clean:
+            return "Clean";
+        case SparseKind::InlinePP:
+            return "InlPP";
+        case SparseKind::InlineFpPP:
+            break;
+        }
+        return "InlFpPP";
+    }
+    static std::string name()
+    {
+        const char* names[] = {"ZZ", "QQ", "FFp101", "GeneralZmod7"};
+        return "Sparse" + KindName() + names[static_cast<int>(K)];
+    }
+    static std::string printed()
+    {
+        return "RingDistrMPoly" + KindName() + "(" + CoefficientName(K) + ", 2)";
+    }
+    static constexpr GcdSupport gcds = gcdSupport;
+    static ring make()
+    {
+        const std::vector<symbol> names = SymbolList("x", "y");
+        const ring R = CoefficientRing(K);
+        switch (kind) {
+        case SparseKind::Clean:
+            return NewPolyRing_DMP(R, names);
+        case SparseKind::InlinePP:
+            return NewPolyRing_DMPI(R, names);
+        case SparseKind::InlineFpPP:
+            break;
+        }
+        return NewPolyRing_DMPII(R, names);
+    }
+    static RingElem random(const ring& P, std::mt19937_64& gen)
+    {
+        return RandomPolynomial(K, P, gen);
+    }
+    static std::vector<RingElem> distinct(const ring& P) { return DistinctPolynomials(P); }
+};
+
+template <Coefficients K> struct DenseUPolyCase
+{
+    static std::string name() { return K == Coefficients::Rationals ? "DenseQQ" : "DenseFFp101"; }
+    static std::string printed() { return "RingDenseUPolyClean(" + CoefficientName(K) + ")"; }
+    static constexpr GcdSupport gcds = GcdSupport::GcdAndCofactorsUpToUnits;
+    static ring make() { return NewPolyRing_DUP(CoefficientRing(K)); }
+    static RingElem random(const ring& P, std::mt19937_64& gen)
+    {
+        return RandomPolynomial(K, P, gen);
+    }
+    static std::vector<RingElem> distinct(const ring& P) { return DistinctPolynomials(P); }
+};
+
 template <typename Case> class RingAxioms : public testing::Test
 {
 protected:
@@ -302,7 +456,18 @@ using RingCases = testing::Types<
     FactoryIntegersModuloCase<46349, true, GcdSupport::Gcd>,
     FactoryIntegersModuloCase<67108879, false, GcdSupport::Gcd>,
     FactoryIntegersModuloCase<36, false, GcdSupport::None>,
-    FactoryIntegersModuloCase<0, false, GcdSupport::NotYetImplemented>, TwinFloatCase>;
+    FactoryIntegersModuloCase<0, false, GcdSupport::NotYetImplemented>, TwinFloatCase,
+    SparsePolyCase<SparseKind::Clean, Coefficients::Integers, GcdSupport::NotYetImplemented>,
+    SparsePolyCase<SparseKind::Clean, Coefficients::Rationals, GcdSupport::NotYetImplemented>,
+    SparsePolyCase<SparseKind::Clean, Coefficients::Prime101, GcdSupport::NotYetImplemented>,
+    SparsePolyCase<SparseKind::Clean, Coefficients::GeneralModulo7, GcdSupport::NotYetImplemented>,
+    SparsePolyCase<SparseKind::InlinePP, Coefficients::Integers, GcdSupport::NotYetImplemented>,
+    SparsePolyCase<SparseKind::InlinePP, Coefficients::Rationals, GcdSupport::NotYetImplemented>,
+    SparsePolyCase<SparseKind::InlinePP, Coefficients::Prime101, GcdSupport::NotYetImplemented>,
+    SparsePolyCase<SparseKind::InlinePP, Coefficients::GeneralModulo7,
+                   GcdSupport::NotYetImplemented>,
+    SparsePolyCase<SparseKind::InlineFpPP, Coefficients::Prime101, GcdSupport::NotYetImplemented>,
+    DenseUPolyCase<Coefficients::Rationals>, DenseUPolyCase<Coefficients::Prime101>>;
 TYPED_TEST_SUITE(RingAxioms, RingCases, CaseNames);
 
 TYPED_TEST(RingAxioms, HoldOnRandomElements)

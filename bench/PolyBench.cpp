@@ -1,0 +1,187 @@
+// Sparse polynomial arithmetic in each representation: Fateman's product f*(f+1) with
+// f = (1+x+y+z+t)^n, accumulation of many short products in a geobucket, and the normal
+// remainder of a long polynomial by twenty polynomials.
+#include "Zarta/GlobalManager.h"
+#include "Zarta/PPMonoidEv.h"
+#include "Zarta/PolyRing.h"
+#include "Zarta/RingDistrMPolyClean.h"
+#include "Zarta/RingDistrMPolyInlFpPP.h"
+#include "Zarta/RingDistrMPolyInlPP.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingQ.h"
+#include "Zarta/SparsePolyRing.h"
+#include "Zarta/geobucket.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Zarta;
+
+enum Representation : std::int64_t
+{
+    Clean = 0,
+    InlinePP = 1,
+    InlineFpPP = 2
+};
+
+const char* Name(std::int64_t kind)
+{
+    if (kind == Clean)
+        return "ring-element coefficients";
+    if (kind == InlinePP)
+        return "inline order vectors";
+    return "small-prime residues";
+}
+
+// The ring in x, y, z, t under degree-reverse-lex over K in the representation kind.
+SparsePolyRing MakeRing(std::int64_t kind, const ring& K)
+{
+    const std::vector<symbol> names = SymbolList("x", "y", "z", "t");
+    const PPOrdering ord = NewStdDegRevLexOrdering(4);
+    if (kind == Clean)
+        return NewPolyRing_DMP(K, NewPPMonoidEv(names, ord));
+    if (kind == InlinePP)
+        return NewPolyRing_DMPI(K, names, ord);
+    return NewPolyRing_DMPII(K, names, ord);
+}
+
+// The prime field of 32003 elements or the rationals.  NB: made afresh by each benchmark, so
+// that no ring outlives the global manager.
+ring Coefficients(bool prime)
+{
+    return prime ? NewRingFp(ZZ(32003)) : RingQ();
+}
+
+// f*(f+1) for f = (1+x+y+z+t)^n.
+void BM_Fateman(benchmark::State& state, bool prime)
+{
+    const SparsePolyRing P = MakeRing(state.range(0), Coefficients(prime));
+    const std::int32_t n = static_cast<std::int32_t>(state.range(1));
+    RingElem base(P, 1);
+    for (const RingElem& x : indets(P))
+        base += x;
+    const RingElem f = power(base, n);
+    const RingElem g = f + 1;
+    std::int32_t terms = 0;
+    for (auto _ : state) {
+        const RingElem h = f * g;
+        terms = NumTerms(h);
+        benchmark::DoNotOptimize(terms);
+    }
+    state.SetLabel(Name(state.range(0)));
+    state.counters["terms"] = terms;
+}
+
+void BM_FatemanQQ(benchmark::State& state)
+{
+    BM_Fateman(state, false);
+}
+
+void BM_FatemanFp(benchmark::State& state)
+{
+    BM_Fateman(state, true);
+}
+
+// 10^4 sums of a monomial times a polynomial of five terms, accumulated in one geobucket.
+void BM_GeobucketSums(benchmark::State& state)
+{
+    const SparsePolyRing P = MakeRing(state.range(0), Coefficients(true));
+    std::mt19937_64 gen(20261225);
+    const auto randomTerm = [&](std::int32_t maxDeg) {
+        std::vector<std::int32_t> e(4, 0);
+        for (std::int32_t d = static_cast<std::int32_t>(gen() % (maxDeg + 1)); d > 0; --d)
+            ++e[gen() % 4];
+        return monomial(P, static_cast<std::int64_t>(gen() % 32002 + 1), e);
+    };
+    std::vector<RingElem> multipliers;
+    std::vector<RingElem> sums;
+    for (int i = 0; i < 10000; ++i) {
+        multipliers.push_back(randomTerm(6));
+        RingElem g(P);
+        for (int k = 0; k < 5; ++k)
+            g += randomTerm(8);
+        sums.push_back(g);
+    }
+    std::int32_t terms = 0;
+    for (auto _ : state) {
+        geobucket G(P);
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            G.myAddMul(multipliers[i], sums[i], 0);
+        RingElem total(P);
+        AddClear(total, G);
+        terms = NumTerms(total);
+        benchmark::DoNotOptimize(terms);
+    }
+    state.SetLabel(Name(state.range(0)));
+    state.counters["terms"] = terms;
+}
+
+// The normal remainder of (1+x+y+z+t)^10 by twenty polynomials with leading terms of degree 2
+// to 4 and tails of lower degree.
+void BM_ReduceByTwenty(benchmark::State& state)
+{
+    const SparsePolyRing P = MakeRing(state.range(0), Coefficients(true));
+    const std::vector<RingElem>& x = indets(P);
+    RingElem base(P, 1);
+    for (const RingElem& v : x)
+        base += v;
+    const RingElem f = power(base, 10);
+    std::vector<RingElem> L;
+    for (std::size_t i = 0; i < 4 && L.size() < 20; ++i)
+        for (std::size_t j = i; j < 4 && L.size() < 20; ++j) {
+            L.push_back(x[i] * x[j] + 3 * x[j] - 1);
+            if (L.size() < 20)
+                L.push_back(x[i] * x[j] * x[(j + 1) % 4] * x[(i + 2) % 4] - x[i] + 7);
+        }
+    while (L.size() < 20)
+        L.push_back(power(x[L.size() % 4], 5) + x[0] * x[1] - 2);
+    std::int32_t terms = 0;
+    for (auto _ : state) {
+        const RingElem r = NR(f, L);
+        terms = NumTerms(r);
+        benchmark::DoNotOptimize(terms);
+    }
+    state.SetLabel(Name(state.range(0)));
+    state.counters["terms"] = terms;
+}
+
+BENCHMARK(BM_FatemanQQ)
+    ->Args({Clean, 15})
+    ->Args({InlinePP, 15})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_FatemanFp)
+    ->Args({Clean, 20})
+    ->Args({InlinePP, 20})
+    ->Args({InlineFpPP, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_GeobucketSums)
+    ->Arg(Clean)
+    ->Arg(InlinePP)
+    ->Arg(InlineFpPP)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReduceByTwenty)
+    ->Arg(Clean)
+    ->Arg(InlinePP)
+    ->Arg(InlineFpPP)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The rings of integers and rationals belong to the global manager, which must outlive the runs.
+int main(int argc, char** argv)
+{
+    const Zarta::GlobalManager manager;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,638 @@
+// Products of long polynomials with inline order vectors by accumulation in a hash table keyed
+// by order vector: every product of two terms is added to its slot, and the slots are sorted
+// once at the end, instead of merging each partial product into a geobucket.
+#ifndef ZARTA_POLYNOMIALS_FASTPRODUCT_H
+#define ZARTA_POLYNOMIALS_FASTPRODUCT_H
+
+#include "Zarta/QQ.h"
+#include "Zarta/RingQ.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/ZZ.h"
+#include "Zarta/ring.h"
+
+#include "polynomials/DistrMPoly.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Zarta::DistrMPolyNS {
+
+// NB: __extension__ keeps -Wpedantic quiet about the compiler's 128-bit integers.
+__extension__ using Int128 = __int128;
+__extension__ using UInt128 = unsigned __int128;
+
+// Below this many term products the geobucket product is as fast.
+constexpr std::uint64_t ourHashProductMinPairs = 512;
+// Order vectors of at most this many words have a table of their own size.
+constexpr std::int32_t ourHashProductMaxWords = 4;
+
+// An open-addressing table from order vectors of W words to accumulators.  A slot whose first
+// word is ourEmpty is free: the callers guarantee that no order-vector entry reaches 65535, so
+// no word of a real key is all ones.
+template <int W, typename Acc> class ProductTable
+{
+public:
+    struct Slot
+    {
+        OrdvWord myKey[W];
+        Acc myAcc;
+    };
+    static constexpr OrdvWord ourEmpty = 0xFFFFFFFFu;
+
+    // A table for about expected keys.  release, when given, frees what an accumulator holds;
+    // the table calls it for every used slot when it is cleared or destroyed.
+    explicit ProductTable(std::size_t expected, std::function<void(Acc&)> release = {})
+        : myRelease(std::move(release))
+    {
+        std::size_t capacity = 1024;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        myResize(capacity);
+    }
+    ProductTable(const ProductTable&) = delete;
+    ProductTable& operator=(const ProductTable&) = delete;
+    ~ProductTable() { myClear(); }
+
+    // The accumulator of key; isNew tells whether the slot was just made (its accumulator is
+    // then value-initialised).
+    Acc& myFind(const OrdvWord* key, bool& isNew)
+    {
+        std::size_t h = Hash(key) & myMask;
+        for (;;) {
+            Slot& s = mySlots[h];
+            if (s.myKey[0] == ourEmpty) {
+                if (2 * (myUsed.size() + 1) > mySlots.size()) {
+                    myResize(2 * mySlots.size());
+                    return myFind(key, isNew);
+                }
+                for (int w = 0; w < W; ++w)
+                    s.myKey[w] = key[w];
+                s.myAcc = Acc{};
+                myUsed.push_back(h);
+                isNew = true;
+                return s.myAcc;
+            }
+            if (IsEqual(s.myKey, key)) {
+                isNew = false;
+                return s.myAcc;
+            }
+            h = (h + 1) & myMask;
+        }
+    }
+
+    // The used slots in decreasing order of their keys (the term order).
+    std::vector<Slot*> mySortedSlots()
+    {
+        std::vector<Slot*> used;
+        used.reserve(myUsed.size());
+        for (const std::size_t h : myUsed)
+            used.push_back(&mySlots[h]);
+        std::sort(used.begin(), used.end(), [](const Slot* a, const Slot* b) {
+            for (int w = 0; w < W; ++w)
+                if (a->myKey[w] != b->myKey[w])
+                    return a->myKey[w] > b->myKey[w];
+            return false;
+        });
+        return used;
+    }
+
+    template <typename F> void myForEach(F f)
+    {
+        for (const std::size_t h : myUsed)
+            f(mySlots[h].myAcc);
+    }
+
+    // Frees every used slot, releasing what its accumulator holds.
+    void myClear() noexcept
+    {
+        for (const std::size_t h : myUsed) {
+            if (myRelease)
+                myRelease(mySlots[h].myAcc);
+            mySlots[h].myKey[0] = ourEmpty;
+        }
+        myUsed.clear();
+    }
+
+private:
+    static std::size_t Hash(const OrdvWord* key) noexcept
+    {
+        std::uint64_t h = key[0];
+        for (int w = 1; w < W; ++w)
+            h = (h << 32 | h >> 32) ^ key[w];
+        h *= 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    static bool IsEqual(const OrdvWord* a, const OrdvWord* b) noexcept
+    {
+        for (int w = 0; w < W; ++w)
+            if (a[w] != b[w])
+                return false;
+        return true;
+    }
+    void myResize(std::size_t capacity)
+    {
+        std::vector<Slot> old;
+        old.swap(mySlots);
+        std::vector<std::size_t> oldUsed;
+        oldUsed.swap(myUsed);
+        Slot empty{};
+        empty.myKey[0] = ourEmpty;
+        mySlots.assign(capacity, empty);
+        myMask = capacity - 1;
+        for (const std::size_t h : oldUsed) {
+            bool isNew = false;
+            myFind(old[h].myKey, isNew) = old[h].myAcc;
+        }
+    }
+
+    std::function<void(Acc&)> myRelease;
+    std::vector<Slot> mySlots;
+    std::size_t myMask = 0;
+    // The indices of the used slots, in the order of their first use.
+    std::vector<std::size_t> myUsed;
+};
+
+// The machine value of an integer of at most 62 bits; false for a larger one.
+inline bool SmallInteger(std::int64_t& value, const ZZ& N)
+{
+    static_assert(GMP_NUMB_BITS == 64, "limbs of 64 bits");
+    if (mpz_sizeinbase(mpzref(N), 2) > 62)
+        return false;
+    const std::int64_t magnitude = static_cast<std::int64_t>(mpz_getlimbn(mpzref(N), 0));
+    value = mpz_sgn(mpzref(N)) < 0 ? -magnitude : magnitude;
+    return true;
+}
+
+// The big integer of a 128-bit value.
+inline ZZ BigInteger(Int128 v)
+{
+    const bool negative = v < 0;
+    UInt128 u = negative ? UInt128(0) - static_cast<UInt128>(v) : static_cast<UInt128>(v);
+    const std::uint64_t limbs[2] = {static_cast<std::uint64_t>(u),
+                                    static_cast<std::uint64_t>(u >> 64)};
+    ZZ N;
+    mpz_import(mpzref(N), 2, -1, sizeof(std::uint64_t), 0, 0, limbs);
+    if (negative)
+        mpz_neg(mpzref(N), mpzref(N));
+    return N;
+}
+
+// Bits of the magnitude of v.
+inline int BitLength(std::uint64_t v) noexcept
+{
+    int n = 0;
+    while (v != 0) {
+        ++n;
+        v >>= 1;
+    }
+    return n;
+}
+
+// Groups of term pairs of at most this many run pairs are formed; more mean many tiny groups.
+constexpr std::size_t ourHashProductMaxRunPairs = std::size_t{1} << 16;
+
+template <typename Ctx> class HashProduct
+{
+public:
+    using Poly = DistrMPoly<Ctx>;
+    using Summand = typename Ctx::Summand;
+
+    // ans := x*y when the table product applies (order vectors of few words, no entry of a
+    // product reaching 65535, enough term products); false, ans untouched, otherwise.
+    static bool Compute(Poly& ans, const Poly& x, const Poly& y)
+    {
+        const Ctx& C = x.myContext();
+        const OrdvArith::base& OA = C.myArith();
+        const std::int32_t W = OA.myOrdvWords();
+        if (W > ourHashProductMaxWords || OA.myOrdvWordsForCmp() != W)
+            return false;
+        HashProduct P(C, x, y);
+        if (P.myXs.size() * P.myYs.size() < ourHashProductMinPairs || !P.myEntriesFit())
+            return false;
+        P.myMakeGroups();
+        switch (W) {
+        case 1:
+            return P.myRun<1>(ans);
+        case 2:
+            return P.myRun<2>(ans);
+        case 3:
+            return P.myRun<3>(ans);
+        default:
+            return P.myRun<4>(ans);
+        }
+    }
+
+private:
+    // Consecutive terms with the same first order-vector entry (indices [myBegin, myEnd)).
+    struct Run
+    {
+        std::uint32_t myValue;
+        std::size_t myBegin;
+        std::size_t myEnd;
+    };
+    // The pairs of runs whose products share their first entry; the groups come in decreasing
+    // order of that entry, so each group's terms follow those of the groups before it.
+    using Group = std::vector<std::pair<std::size_t, std::size_t>>;
+
+    HashProduct(const Ctx& C, const Poly& x, const Poly& y) : myC(C)
+    {
+        for (const Summand* s = x.myFirst(); s != nullptr; s = s->myNext)
+            myXs.push_back(s);
+        for (const Summand* s = y.myFirst(); s != nullptr; s = s->myNext)
+            myYs.push_back(s);
+    }
+
+    static std::uint32_t FirstEntry(const Summand* s) noexcept
+    {
+        return OrdvArith::base::myOrdvEntry(Ctx::Ordv(s), 0);
+    }
+
+    static std::vector<Run> Runs(const std::vector<const Summand*>& v)
+    {
+        std::vector<Run> runs;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const std::uint32_t e = FirstEntry(v[i]);
+            if (runs.empty() || runs.back().myValue != e)
+                runs.push_back({e, i, i + 1});
+            else
+                runs.back().myEnd = i + 1;
+        }
+        return runs;
+    }
+
+    // Whether every entry of every product stays below 65535: the entries of a product are the
+    // sums of the factors' entries, so the largest entries decide.
+    bool myEntriesFit() const
+    {
+        const OrdvArith::base& OA = myC.myArith();
+        const std::int32_t n = OA.myNumIndets();
+        for (std::int32_t k = 0; k < n; ++k) {
+            std::uint32_t mx = 0;
+            std::uint32_t my = 0;
+            for (const Summand* s : myXs)
+                mx = std::max(mx, OrdvArith::base::myOrdvEntry(Ctx::Ordv(s), k));
+            for (const Summand* s : myYs)
+                my = std::max(my, OrdvArith::base::myOrdvEntry(Ctx::Ordv(s), k));
+            if (mx + my >= 65535)
+                return false;
+        }
+        return true;
+    }
+
+    // Groups by the first entry of the products, so that one group's table stays small; one
+    // group of everything when there would be too many.
+    void myMakeGroups()
+    {
+        myXRuns = Runs(myXs);
+        myYRuns = Runs(myYs);
+        if (myXRuns.size() * myYRuns.size() > ourHashProductMaxRunPairs) {
+            myXRuns = {{0, 0, myXs.size()}};
+            myYRuns = {{0, 0, myYs.size()}};
+        }
+        std::vector<std::pair<std::uint32_t, std::pair<std::size_t, std::size_t>>> pairs;
+        for (std::size_t a = 0; a < myXRuns.size(); ++a)
+            for (std::size_t b = 0; b < myYRuns.size(); ++b)
+                pairs.push_back({myXRuns[a].myValue + myYRuns[b].myValue, {a, b}});
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const auto& p, const auto& q) { return p.first > q.first; });
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            if (k == 0 || pairs[k].first != pairs[k - 1].first)
+                myGroups.emplace_back();
+            myGroups.back().push_back(pairs[k].second);
+        }
+    }
+
+    // The largest number of term pairs of a group.
+    std::size_t myLargestGroup() const
+    {
+        std::size_t largest = 0;
+        for (const Group& g : myGroups) {
+            std::size_t n = 0;
+            for (const auto& [a, b] : g)
+                n += (myXRuns[a].myEnd - myXRuns[a].myBegin) *
+                     (myYRuns[b].myEnd - myYRuns[b].myBegin);
+            largest = std::max(largest, n);
+        }
+        return largest;
+    }
+
+    template <int W> bool myRun(Poly& ans)
+    {
+        if constexpr (std::is_same_v<typename Ctx::Coeff, std::uint32_t>) {
+            myResidueProduct<W>(ans);
+            return true;
+        } else {
+            const ring& K = myC.myRing();
+            if ((IsZZ(K) || IsQQ(K)) && myIntegerProduct<W>(ans))
+                return true;
+            myRingProduct<W>(ans);
+            return true;
+        }
+    }
+
+    // For each group in turn: every term product added to its slot by accumulate(slot, isNew,
+    // i, j), then collect(table, result) appends the group's terms to result.
+    template <int W, typename Acc, typename Accumulate, typename Collect>
+    void myCompute(Poly& ans, Accumulate accumulate, Collect collect,
+                   std::function<void(Acc&)> release = {}) const
+    {
+        myCompute<W, Acc>(
+            ans, accumulate, collect,
+            [&accumulate](std::size_t i) {
+                return [&accumulate, i](Acc& acc, std::size_t j) { accumulate(acc, false, i, j); };
+            },
+            std::move(release));
+    }
+
+    // As above; rowMaker(i) gives the accumulation of the products of x term i, taking the
+    // slot and j, with what depends on i read once.
+    template <int W, typename Acc, typename Accumulate, typename Collect, typename RowMaker>
+    void myCompute(Poly& ans, Accumulate accumulate, Collect collect, RowMaker rowMaker,
+                   std::function<void(Acc&)> release) const
+    {
+        // NB: a small table that grows to the largest group stays in the cache.
+        ProductTable<W, Acc> T(std::min<std::size_t>(myLargestGroup(), 4096), release);
+        Poly result(myC);
+        OrdvWord key[W];
+        // The order vectors side by side, so that the inner loop reads no summand.
+        std::vector<OrdvWord> xk(W * myXs.size());
+        std::vector<OrdvWord> yk(W * myYs.size());
+        for (std::size_t i = 0; i < myXs.size(); ++i)
+            for (int w = 0; w < W; ++w)
+                xk[W * i + w] = Ctx::Ordv(myXs[i])[w];
+        for (std::size_t j = 0; j < myYs.size(); ++j)
+            for (int w = 0; w < W; ++w)
+                yk[W * j + w] = Ctx::Ordv(myYs[j])[w];
+        std::vector<Acc> box;
+        std::vector<std::uint32_t> touched;
+        for (const Group& g : myGroups) {
+            if constexpr (std::is_arithmetic_v<Acc> || std::is_same_v<Acc, Int128>) {
+                if (myBoxGroup<W>(g, result, box, touched, rowMaker, collect))
+                    continue;
+            }
+            for (const auto& [a, b] : g) {
+                const Run& xr = myXRuns[a];
+                const Run& yr = myYRuns[b];
+                for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
+                    const OrdvWord* ka = &xk[W * i];
+                    for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j) {
+                        const OrdvWord* kb = &yk[W * j];
+                        for (int w = 0; w < W; ++w)
+                            key[w] = ka[w] + kb[w];
+                        bool isNew = false;
+                        Acc& acc = T.myFind(key, isNew);
+                        accumulate(acc, isNew, i, j);
+                    }
+                }
+            }
+            collect(T, result);
+            T.myClear();
+        }
+        swap(ans, result);
+    }
+
+    // One group by direct addressing: within a group the first order-vector entry is fixed,
+    // and when the other entries of the products span a small box, each product's slot is
+    // the sum of two offsets, one per factor.  False (nothing done) when the box is too large.
+    // The slots are handed to collect as a table of the group's terms.
+    template <int W, typename Acc, typename RowMaker, typename Collect>
+    bool myBoxGroup(const Group& g, Poly& result, std::vector<Acc>& box,
+                    std::vector<std::uint32_t>& touched, RowMaker rowMaker, Collect collect) const
+    {
+        const std::int32_t L = myC.myArith().myNumIndets();
+        if (L < 2)
+            return false;
+        // Bounds of the entries 1 .. L-1 of the products of the group.
+        std::vector<std::uint32_t> lo(static_cast<std::size_t>(L), 0xFFFFFFFFu);
+        std::vector<std::uint32_t> hi(static_cast<std::size_t>(L), 0);
+        std::size_t pairs = 0;
+        for (const auto& [a, b] : g) {
+            const Run& xr = myXRuns[a];
+            const Run& yr = myYRuns[b];
+            pairs += (xr.myEnd - xr.myBegin) * (yr.myEnd - yr.myBegin);
+            for (std::int32_t k = 1; k < L; ++k) {
+                std::uint32_t xlo = 0xFFFFFFFFu, xhi = 0, ylo = 0xFFFFFFFFu, yhi = 0;
+                for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
+                    const std::uint32_t e = OrdvArith::base::myOrdvEntry(Ctx::Ordv(myXs[i]), k);
+                    xlo = std::min(xlo, e);
+                    xhi = std::max(xhi, e);
+                }
+                for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j) {
+                    const std::uint32_t e = OrdvArith::base::myOrdvEntry(Ctx::Ordv(myYs[j]), k);
+                    ylo = std::min(ylo, e);
+                    yhi = std::max(yhi, e);
+                }
+                const auto uk = static_cast<std::size_t>(k);
+                lo[uk] = std::min(lo[uk], xlo + ylo);
+                hi[uk] = std::max(hi[uk], xhi + yhi);
+            }
+        }
+        // Strides with entry 1 most significant, so that slot order is term order.
+        std::vector<std::uint64_t> stride(static_cast<std::size_t>(L), 1);
+        std::uint64_t size = 1;
+        for (std::int32_t k = L - 1; k >= 1; --k) {
+            const auto uk = static_cast<std::size_t>(k);
+            stride[uk] = size;
+            size *= hi[uk] - lo[uk] + 1;
+            if (size > (std::uint64_t{1} << 22))
+                return false;
+        }
+        if (size > 4 * pairs + 4096)
+            return false;
+        if (box.size() < size)
+            box.assign(size, Acc{});
+        const auto offset = [&](const Summand* s) {
+            std::uint64_t o = 0;
+            for (std::int32_t k = 1; k < L; ++k)
+                o += OrdvArith::base::myOrdvEntry(Ctx::Ordv(s), k) *
+                     stride[static_cast<std::size_t>(k)];
+            return o;
+        };
+        std::uint64_t base = 0;
+        for (std::int32_t k = 1; k < L; ++k)
+            base += lo[static_cast<std::size_t>(k)] * stride[static_cast<std::size_t>(k)];
+        std::vector<std::uint32_t> yoff;
+        for (const auto& [a, b] : g) {
+            const Run& xr = myXRuns[a];
+            const Run& yr = myYRuns[b];
+            yoff.clear();
+            for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j)
+                yoff.push_back(static_cast<std::uint32_t>(offset(myYs[j])));
+            for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
+                const std::uint64_t xo = offset(myXs[i]) - base;
+                Acc* const row = box.data() + xo;
+                const auto add = rowMaker(i);
+                for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j)
+                    add(row[yoff[j - yr.myBegin]], j);
+            }
+        }
+        // The slots left nonzero (a zero one holds no term, or only cancelled ones) into a
+        // small table, in the order collect expects; the box is left zero.
+        for (std::uint32_t slot = 0; slot < size; ++slot)
+            if (box[slot] != Acc{})
+                touched.push_back(slot);
+        ProductTable<W, Acc> T(touched.size());
+        std::vector<std::uint32_t> entries(static_cast<std::size_t>(L));
+        entries[0] = FirstEntry(myXs[myXRuns[g.front().first].myBegin]) +
+                     FirstEntry(myYs[myYRuns[g.front().second].myBegin]);
+        std::vector<OrdvWord> key(static_cast<std::size_t>(W));
+        for (const std::uint32_t slot : touched) {
+            std::uint64_t rest = slot;
+            for (std::int32_t k = 1; k < L; ++k) {
+                const auto uk = static_cast<std::size_t>(k);
+                entries[uk] = lo[uk] + static_cast<std::uint32_t>(rest / stride[uk]);
+                rest %= stride[uk];
+            }
+            myC.myArith().myCompress(key.data(), entries);
+            bool isNew = false;
+            T.myFind(key.data(), isNew) = box[slot];
+            box[slot] = Acc{};
+        }
+        touched.clear();
+        collect(T, result);
+        return true;
+    }
+
+    // Appends to result the terms of the sorted slots whose coefficient setCoeff(summand, acc)
+    // leaves nonzero.
+    template <int W, typename Acc, typename SetCoeff>
+    void myAppendSlots(ProductTable<W, Acc>& T, Poly& result, SetCoeff setCoeff) const
+    {
+        for (auto* slot : T.mySortedSlots()) {
+            Summand* s = myC.myNewSummand();
+            if (!setCoeff(s, slot->myAcc)) {
+                myC.myFreeSummand(s);
+                continue;
+            }
+            OrdvWord* v = Ctx::Ordv(s);
+            for (int w = 0; w < W; ++w)
+                v[w] = slot->myKey[w];
+            result.myAppendNewSummand(s);
+        }
+    }
+
+    // Residues: the products (each below 2^31) summed in 64 bits, reduced once at the end.
+    template <int W> void myResidueProduct(Poly& ans) const
+    {
+        const std::uint64_t p = myC.myFp().myModulus();
+        std::vector<std::uint64_t> xv;
+        std::vector<std::uint64_t> yv;
+        for (const Summand* s : myXs)
+            xv.push_back(s->myCoeff);
+        for (const Summand* s : myYs)
+            yv.push_back(s->myCoeff);
+        myCompute<W, std::uint64_t>(
+            ans,
+            [&xv, &yv](std::uint64_t& acc, bool, std::size_t i, std::size_t j) {
+                acc += xv[i] * yv[j];
+            },
+            [this, p](ProductTable<W, std::uint64_t>& T, Poly& result) {
+                myAppendSlots(T, result, [p](Summand* s, std::uint64_t acc) {
+                    s->myCoeff = static_cast<std::uint32_t>(acc % p);
+                    return s->myCoeff != 0;
+                });
+            },
+            [&xv, &yv](std::size_t i) {
+                const std::uint64_t xi = xv[i];
+                const std::uint64_t* const y = yv.data();
+                return [xi, y](std::uint64_t& acc, std::size_t j) { acc += xi * y[j]; };
+            },
+            {});
+    }
+
+    // Integer coefficients of at most 62 bits whose sums of products fit 127 bits: the
+    // products in 128-bit integers.  False when a coefficient is not such an integer.
+    template <int W> bool myIntegerProduct(Poly& ans) const
+    {
+        const RingBase& K = *myC.myRing().myRawPtr();
+        std::vector<std::int64_t> xv;
+        std::vector<std::int64_t> yv;
+        std::uint64_t xmax = 0;
+        std::uint64_t ymax = 0;
+        ZZ N;
+        std::int64_t v;
+        for (const Summand* s : myXs) {
+            if (!K.myIsInteger(N, ConstRawPtr(s->myCoeff)) || !SmallInteger(v, N))
+                return false;
+            xv.push_back(v);
+            xmax = std::max(xmax, static_cast<std::uint64_t>(v < 0 ? -v : v));
+        }
+        for (const Summand* s : myYs) {
+            if (!K.myIsInteger(N, ConstRawPtr(s->myCoeff)) || !SmallInteger(v, N))
+                return false;
+            yv.push_back(v);
+            ymax = std::max(ymax, static_cast<std::uint64_t>(v < 0 ? -v : v));
+        }
+        // At most min(len x, len y) products meet in one slot.
+        const std::uint64_t count = std::min(myXs.size(), myYs.size());
+        if (BitLength(xmax) + BitLength(ymax) + BitLength(count) > 126)
+            return false;
+        myCompute<W, Int128>(
+            ans,
+            [&xv, &yv](Int128& acc, bool, std::size_t i, std::size_t j) {
+                acc += Int128{xv[i]} * yv[j];
+            },
+            [this, &K](ProductTable<W, Int128>& T, Poly& result) {
+                myAppendSlots(T, result, [&K](Summand* s, Int128 acc) {
+                    if (acc == 0)
+                        return false;
+                    K.myAssign(RawPtr(s->myCoeff), BigInteger(acc));
+                    return true;
+                });
+            },
+            [&xv, &yv](std::size_t i) {
+                const Int128 xi = xv[i];
+                const std::int64_t* const y = yv.data();
+                return [xi, y](Int128& acc, std::size_t j) { acc += xi * y[j]; };
+            },
+            {});
+        return true;
+    }
+
+    // Any coefficient ring: one value of it per slot, owned by the table until collected.
+    template <int W> void myRingProduct(Poly& ans) const
+    {
+        const RingBase& K = *myC.myRing().myRawPtr();
+        RingElem tmp(myC.myRing());
+        myCompute<W, void*>(
+            ans,
+            [&](void*& acc, bool isNew, std::size_t i, std::size_t j) {
+                if (isNew)
+                    acc = K.myNew().myRawPtr();
+                (void)K.myAddMulIsZero(RawPtr(acc), raw(tmp), ConstRawPtr(myXs[i]->myCoeff),
+                                       ConstRawPtr(myYs[j]->myCoeff));
+            },
+            [&](ProductTable<W, void*>& T, Poly& result) {
+                myAppendSlots(T, result, [&K](Summand* s, void*& acc) {
+                    if (K.myIsZero(ConstRawPtr(acc)))
+                        return false;
+                    std::swap(s->myCoeff, acc);
+                    return true;
+                });
+            },
+            // NB: the table frees the values its slots hold, on every path.
+            [&K](void*& acc) {
+                if (acc != nullptr)
+                    K.myDelete(RawPtr(acc));
+                acc = nullptr;
+            });
+    }
+
+    const Ctx& myC;
+    std::vector<const Summand*> myXs;
+    std::vector<const Summand*> myYs;
+    std::vector<Run> myXRuns;
+    std::vector<Run> myYRuns;
+    std::vector<Group> myGroups;
+};
+
+} // namespace Zarta::DistrMPolyNS
+
+#endif // ZARTA_POLYNOMIALS_FASTPRODUCT_H
