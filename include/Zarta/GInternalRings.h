@@ -61,7 +61,7 @@ std::vector<std::int32_t> IndicesOfIndets(ConstRefPPMonoidElem t);
 std::vector<RingElem> PolysOverBaseRing(const std::vector<RingElem>& F, const ring& Q);
 std::vector<RingElem> PolysBackFromBaseRing(const std::vector<RingElem>& F, const ring& P);
 // The polynomials of F rebuilt term by term in Q (same coefficient ring, as many
-// indeterminates, any ordering).
+// indeterminates, any ordering: the terms are sorted afresh unless F's ring has Q's ordering).
 std::vector<RingElem> PolysToRing(const std::vector<RingElem>& F, const SparsePolyRing& Q);
 
 // The free module of the syzygies of F (of V): one component per element, ordered by

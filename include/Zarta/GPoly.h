@@ -16,12 +16,16 @@
 #include <cstdint>
 #include <iosfwd>
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace Zarta {
 
 class GPair;
 class Reductors;
+namespace FpReduction {
+class Context;
+} // namespace FpReduction
 
 // Passed to the constructor that takes the value of its polynomial.
 struct ClearTag
@@ -139,6 +143,18 @@ public:
     const GRingInfo& myEnv() const noexcept { return *myGRingInfo; }
     std::int32_t mySize() const noexcept { return static_cast<std::int32_t>(myReductors.size()); }
 
+    // The position of the entry that reduces the power product with exponents exps (of the
+    // environment's myPPM), as FindReducer chooses it among the entries of myReductors (its
+    // count rises), or myReductors.size() when none does.
+    std::size_t myFindReducerIndex(const std::vector<std::int32_t>& exps) const;
+    // Flat copies of the reducers' polynomials, kept when the environment asks for flat
+    // reductions (IsFlatFpReduction) and the set has no Borel reductors.
+    bool myHasFlatCopies() const noexcept { return myFlatContext != nullptr; }
+    const FpReduction::Context& myFlatReductionContext() const noexcept { return *myFlatContext; }
+    const std::vector<std::uint32_t>& myFlatCopy(std::size_t k) const { return myFlatPolys[k]; }
+    // Renews the flat copy of g's entry after g's polynomial changed.
+    void myRefresh(const GPoly* g);
+
     // NB: mutable because choosing a reducer counts the choice in the entry.
     mutable std::vector<ReductorData> myReductors;
     mutable std::vector<ReductorData> myBorelReductors;
@@ -148,10 +164,23 @@ public:
 
 private:
     friend GPoly* FindReducer(const ReductionCog& cog, const Reductors& R);
+    // Exchanges entries i and j of myReductors with their index data.
+    void mySwapEntries(std::size_t i, std::size_t j);
+
+    // An index of myReductors in flat arrays, so that a search scans a few words per entry:
+    // the mask bits, the component key and the exponents (NumIndets per entry) of each entry's
+    // power product.
+    std::int32_t myNumIndets;
+    std::vector<std::uint32_t> myMaskIndex;
+    std::vector<std::int32_t> myCompIndex;
+    std::vector<std::uint16_t> myExpIndex;
+    std::shared_ptr<const FpReduction::Context> myFlatContext;
+    mutable std::vector<std::vector<std::uint32_t>> myFlatPolys;
     // The active power product of a search, kept to spare allocations.
     mutable PPWithMask myScratchPP;
     mutable PPMonoidElem myScratchValue;
     mutable std::vector<std::int32_t> myScratchExps;
+    mutable std::vector<std::uint16_t> myScratchExps16;
 };
 
 std::ostream& operator<<(std::ostream& out, const Reductors& R);

@@ -93,6 +93,11 @@ public:
 
     // For the engine's use: the computation type (tests of the sugar kinds set it directly).
     void mySetInputAndGrading(std::int32_t type) noexcept { myInputAndGradingValue = type; }
+    // Whether full reductions may run on flat arrays of residues and order vectors: set by the
+    // Groebner operations for the rings with small-prime residues they make themselves
+    // (NewInternalPolyRing over a small prime field), never otherwise.
+    bool IsFlatFpReduction() const noexcept { return myFlatFp; }
+    void mySetFlatFpReduction(bool flat) noexcept { myFlatFp = flat; }
 
 private:
     void myBuildHoms();
@@ -111,6 +116,7 @@ private:
     std::int32_t myInputAndGradingValue;
     bool myGradingPosPlus;
     std::int32_t mySpecialIndexValue;
+    bool myFlatFp = false;
 };
 
 // The computation type: without IsSat, 1 for GrDim 0, else 0 for homogeneous and 2 for other

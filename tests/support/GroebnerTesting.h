@@ -1,10 +1,11 @@
 // Helpers for the tests of Groebner bases: polynomial rings by coefficient kind and ordering
-// name, the cyclic and Katsura systems, and comparisons of bases up to non-zero scalars.
+// name, and comparisons of bases up to non-zero scalars.
 #ifndef ZARTA_TESTS_GROEBNERTESTING_H
 #define ZARTA_TESTS_GROEBNERTESTING_H
 
 #include "LibraryTesting.h"
 #include "PolyParsing.h"
+#include "PolySystems.h"
 #include "Zarta/DenseMatrix.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/PolyRing.h"
@@ -61,53 +62,6 @@ inline SparsePolyRing RingFor(std::int32_t p, const std::string& names, const st
     }
     const ring K = p == 0 ? RingQ() : NewRingFp(ZZ(p));
     return NewPolyRing(K, syms, OrderingNamed(ord, static_cast<std::int32_t>(syms.size())));
-}
-
-// The cyclic n-roots system in all indeterminates of P.
-inline std::vector<RingElem> Cyclic(const SparsePolyRing& P)
-{
-    const std::int32_t n = NumIndets(P);
-    const std::vector<RingElem>& x = indets(P);
-    std::vector<RingElem> F;
-    for (std::int32_t k = 1; k < n; ++k) {
-        RingElem s(P);
-        for (std::int32_t i = 0; i < n; ++i) {
-            RingElem m(P, 1);
-            for (std::int32_t j = 0; j < k; ++j)
-                m *= x[static_cast<std::size_t>((i + j) % n)];
-            s += m;
-        }
-        F.push_back(s);
-    }
-    RingElem m(P, 1);
-    for (const RingElem& xi : x)
-        m *= xi;
-    F.push_back(m - 1);
-    return F;
-}
-
-// The Katsura system in the NumIndets(P) = n + 1 indeterminates u_0, ..., u_n of P.
-inline std::vector<RingElem> Katsura(const SparsePolyRing& P)
-{
-    const std::int32_t n = NumIndets(P) - 1;
-    const std::vector<RingElem>& x = indets(P);
-    const auto u = [&](std::int32_t i) {
-        i = std::abs(i);
-        return i <= n ? x[static_cast<std::size_t>(i)] : RingElem(P);
-    };
-    std::vector<RingElem> F;
-    RingElem lin(P, -1);
-    lin += x[0];
-    for (std::int32_t i = 1; i <= n; ++i)
-        lin += 2 * x[static_cast<std::size_t>(i)];
-    F.push_back(lin);
-    for (std::int32_t m = 0; m < n; ++m) {
-        RingElem s(P);
-        for (std::int32_t l = -n; l <= n; ++l)
-            s += u(l) * u(m - l);
-        F.push_back(s - x[static_cast<std::size_t>(m)]);
-    }
-    return F;
 }
 
 // The non-zero elements of F divided by their leading coefficients, sorted by leading power

@@ -198,7 +198,7 @@ ModuleElem PolyToModuleElem(ConstRefRingElem f, const GRingInfo& info, std::int3
 {
     const FreeModule& M = info.myOutputFreeModule();
     const std::vector<ModuleElem>& e = gens(M);
-    const SparsePolyRing P(owner(f));
+    const SparsePolyRing P = AsSparsePolyRing(owner(f));
     ModuleElem v(M);
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
         const std::int32_t k = info.myComponentIndex(PP(it)) - a;
@@ -219,7 +219,7 @@ VectorList PolysToModuleElems(const PolyList& F, const GRingInfo& info, std::int
 
 void homogenized(RefRingElem h, ConstRefRingElem f, const PolyList& H)
 {
-    const SparsePolyRing P(owner(f));
+    const SparsePolyRing P = AsSparsePolyRing(owner(f));
     RingElem ans(P);
     degree D(GradingDim(P));
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)

@@ -14,6 +14,9 @@
 #include "Zarta/error.h"
 #include "Zarta/matrix.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace Zarta {
 
 void CheckEncodableComponents(std::int64_t n, const char* where)
@@ -43,7 +46,7 @@ SparsePolyRing NewInternalPolyRing(const ring& K, const std::vector<symbol>& Ind
 SparsePolyRing NewPolyRingForModule(const FreeModule& M, std::int32_t kind)
 {
     (void)ordering(M);
-    const SparsePolyRing P(RingOf(M));
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(M));
     const std::int32_t N = NumIndets(P);
     const std::int32_t G = kind == PosFirstKind ? 0 : GradingDim(P);
     const matrix W = OrdMat(ordering(PPM(P)));
@@ -170,7 +173,7 @@ std::vector<RingElem> PolysBackFromBaseRing(const std::vector<RingElem>& F, cons
     std::vector<RingElem> ans;
     if (F.empty())
         return ans;
-    const SparsePolyRing Q(owner(F.front()));
+    const SparsePolyRing Q = AsSparsePolyRing(owner(F.front()));
     const SparsePolyRing OldP(P);
     const FractionField K(CoeffRing(OldP));
     const RingHom coeffs = CoeffEmbeddingHom(OldP)(EmbeddingHom(K));
@@ -186,11 +189,33 @@ std::vector<RingElem> PolysToRing(const std::vector<RingElem>& F, const SparsePo
     std::vector<RingElem> ans;
     ans.reserve(F.size());
     std::vector<std::int32_t> exps;
+    const PPMonoid& M = PPM(Q);
     for (const RingElem& f : F) {
         RingElem g(Q);
-        for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
-            exponents(exps, PP(it));
-            Q->myPushBack(raw(RefRingElem(g)), raw(coeff(it)), exps);
+        if (ordering(PPM(AsSparsePolyRing(owner(f)))).myRawPtr() == ordering(M).myRawPtr()) {
+            // The same ordering: the terms arrive in Q's order and are appended.
+            for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+                exponents(exps, PP(it));
+                Q->myPushBack(raw(RefRingElem(g)), raw(coeff(it)), exps);
+            }
+        } else {
+            // NB: under another ordering the terms come in another order; they are sorted by
+            // Q's before they are appended.
+            std::vector<PPMonoidElem> pps;
+            std::vector<ConstRawPtr> coeffs;
+            for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+                exponents(exps, PP(it));
+                pps.emplace_back(M, exps);
+                coeffs.push_back(raw(coeff(it)));
+            }
+            std::vector<std::size_t> order(pps.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return M->myCmp(raw(pps[a]), raw(pps[b])) > 0;
+            });
+            for (const std::size_t i : order)
+                Q->myPushBack(raw(RefRingElem(g)), coeffs[i], raw(pps[i]));
         }
         ans.push_back(g);
     }
@@ -201,7 +226,7 @@ FreeModule SyzygyFreeModule(const std::vector<RingElem>& F)
 {
     if (F.empty())
         return NewFreeModule(RingZ(), 1);
-    const SparsePolyRing P(owner(F.front()));
+    const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
     std::vector<degree> s;
     s.reserve(F.size());
     for (const RingElem& f : F)
@@ -214,7 +239,7 @@ FreeModule SyzygyFreeModule(const std::vector<ModuleElem>& V)
     if (V.empty())
         return NewFreeModule(RingZ(), 1);
     const FreeModule M(owner(V.front()));
-    const SparsePolyRing P(RingOf(M));
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(M));
     std::vector<degree> s;
     s.reserve(V.size());
     for (const ModuleElem& v : V)

@@ -56,7 +56,7 @@ PolyList RunEngine(const GRingInfo& info, const GPolyList& input)
 // The basis of (L), L non-empty without zeros, in the ring of L.
 PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, const char* where)
 {
-    const SparsePolyRing P(owner(L.front()));
+    const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
     const ring& K = CoeffRing(P);
     if (!IsField(K))
         ZARTA_THROW("coefficients are not in a field", where);
@@ -82,6 +82,7 @@ PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, co
         // polynomials are those of P term by term.
         const SparsePolyRing NewP = NewPolyRing_DMPII(K, symbols(PPM(P)), ordering(PPM(P)));
         GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
+        info.mySetFlatFpReduction(true);
         return PolysToRing(run(info, PolysToRing(L, NewP)), P);
     }
     GRingInfo info(P, homog, saturating, NewDivMaskEvenPowers());
@@ -93,9 +94,10 @@ PolyList TwoComponentRun(const PolyList& F, bool homog,
                          GPolyList (*input)(const PolyList&, const PolyList&, const GRingInfo&),
                          const PolyList& G)
 {
-    const SparsePolyRing P(owner(F.front()));
+    const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
-    const GRingInfo info(NewP, P, homog, false, NewDivMaskEvenPowers());
+    GRingInfo info(NewP, P, homog, false, NewDivMaskEvenPowers());
+    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
     const PolyList basis = RunEngine(info, input(F, G, info));
     return PolysToOldRing(basis, info, 1);
 }
@@ -254,7 +256,7 @@ void ComputeElim(PolyList& out, const PolyList& F, ConstRefPPMonoidElem ElimInde
         out.clear();
         return;
     }
-    const SparsePolyRing P(owner(f.front()));
+    const SparsePolyRing P = AsSparsePolyRing(owner(f.front()));
     if (owner(ElimIndets) != PPM(P))
         ZARTA_THROW(ERR::MixedPPMs, "ComputeElim");
     const SparsePolyRing E = NewElimPolyRing(P, IndicesOfIndets(ElimIndets), AllHomog(f));
@@ -275,11 +277,12 @@ void ComputeSyz(VectorList& out, const PolyList& L)
         out.clear();
         return;
     }
-    const SparsePolyRing P(owner(L.front()));
+    const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
     const bool homog = AllHomog(L);
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
     const FreeModule F = SyzygyFreeModule(L);
-    const GRingInfo info(NewP, P, F, homog, false, NewDivMaskEvenPowers());
+    GRingInfo info(NewP, P, F, homog, false, NewDivMaskEvenPowers());
+    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
     const PolyList basis = RunEngine(info, SyzygyInput(L, info));
     VectorList ans = PolysToModuleElems(basis, info, 1);
     out.swap(ans);
@@ -291,7 +294,7 @@ void ComputeLT(PolyList& out, const PolyList& L)
     ComputeGBasis(GB, L, ourDefaultStatLevel);
     PolyList ans;
     for (const RingElem& g : GB)
-        ans.push_back(monomial(SparsePolyRing(owner(g)), 1, LPP(g)));
+        ans.push_back(monomial(AsSparsePolyRing(owner(g)), 1, LPP(g)));
     out.swap(ans);
 }
 
@@ -316,7 +319,7 @@ void ComputeGBasis(VectorList& GB, const VectorList& L)
         return;
     }
     const FreeModule M = FreeModuleOf(gens);
-    const SparsePolyRing P(RingOf(M));
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(M));
     if (!IsField(CoeffRing(P)))
         ZARTA_THROW("coefficients are not in a field", "ComputeGBasis");
     CheckEncodableComponents(NumCompts(M), "ComputeGBasis");
@@ -337,7 +340,7 @@ void ComputeSyz(VectorList& out, const VectorList& L)
         return;
     }
     const FreeModule M = FreeModuleOf(L);
-    const SparsePolyRing P(RingOf(M));
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(M));
     const std::int32_t n = NumCompts(M);
     const FreeModule F = SyzygyFreeModule(L);
     const SparsePolyRing NewP = NewPolyRingForModule(M, true);
@@ -354,7 +357,7 @@ void ComputeIntersection(VectorList& out, const VectorList& F, const VectorList&
     VectorList ans;
     if (!f.empty() && !g.empty()) {
         const FreeModule M = FreeModuleOf(f);
-        const SparsePolyRing P(RingOf(M));
+        const SparsePolyRing P = AsSparsePolyRing(RingOf(M));
         const std::int32_t n = NumCompts(M);
         CheckEncodableComponents(2 * std::int64_t{n}, "ComputeIntersection");
         const bool homog = AllHomog(f) && AllHomog(g);

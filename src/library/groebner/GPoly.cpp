@@ -3,11 +3,15 @@
 // update of much-used reductors.
 #include "Zarta/GPoly.h"
 
+#include "groebner/FpReduction.h"
+
 #include "Zarta/GPair.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -19,16 +23,6 @@ namespace {
 const SparsePolyRingBase& NewRing(const GRingInfo& env)
 {
     return *env.myNewSPR().operator->();
-}
-
-// pwm becomes the power product of its monoid with the exponents of pp (of any monoid with as
-// many indeterminates); scratch is a power product of pwm's monoid used to spare allocations.
-void AssignFromExponents(PPWithMask& pwm, PPMonoidElem& scratch, std::vector<std::int32_t>& exps,
-                         ConstRefPPMonoidElem pp)
-{
-    exponents(exps, pp);
-    owner(scratch)->myAssign(raw(scratch), exps);
-    pwm = scratch;
 }
 
 } // namespace
@@ -205,21 +199,45 @@ std::ostream& operator<<(std::ostream& out, const ReductorData& r)
 }
 
 Reductors::Reductors(const GRingInfo& env, std::int32_t option)
-    : myUseBorel(option != 1), myGRingInfo(&env), myScratchPP(env.myPPM(), env.myDivMaskRule()),
-      myScratchValue(env.myPPM())
+    : myUseBorel(option != 1), myGRingInfo(&env), myNumIndets(NumIndets(env.myPPM())),
+      myScratchPP(env.myPPM(), env.myDivMaskRule()), myScratchValue(env.myPPM())
 {
     myReductors.reserve(10000);
     if (myUseBorel)
         myBorelReductors.reserve(10000);
+    if (env.IsFlatFpReduction() && !myUseBorel)
+        myFlatContext = std::make_shared<const FpReduction::Context>(env.myNewSPR());
+}
+
+void Reductors::mySwapEntries(std::size_t i, std::size_t j)
+{
+    std::swap(myReductors[i], myReductors[j]);
+    std::swap(myMaskIndex[i], myMaskIndex[j]);
+    std::swap(myCompIndex[i], myCompIndex[j]);
+    const std::size_t n = static_cast<std::size_t>(myNumIndets);
+    if (myFlatContext != nullptr)
+        myFlatPolys[i].swap(myFlatPolys[j]);
+    std::swap_ranges(myExpIndex.begin() + static_cast<std::ptrdiff_t>(i * n),
+                     myExpIndex.begin() + static_cast<std::ptrdiff_t>((i + 1) * n),
+                     myExpIndex.begin() + static_cast<std::ptrdiff_t>(j * n));
 }
 
 void Reductors::myInsert(GPoly* g, std::int32_t count)
 {
     myReductors.emplace_back(g, g->myLPPComp, count);
+    myMaskIndex.push_back(mask(g->myLPPForDiv).myBits());
+    myCompIndex.push_back(g->myLPPComp);
+    exponents(myScratchExps, PP(g->myLPPForDiv));
+    for (const std::int32_t e : myScratchExps)
+        myExpIndex.push_back(static_cast<std::uint16_t>(e));
+    if (myFlatContext != nullptr) {
+        myFlatPolys.emplace_back();
+        FpReduction::ToFlat(myFlatPolys.back(), g->myPoly, *myFlatContext);
+    }
     const std::size_t n = myReductors.size();
     for (std::size_t i = 0; i + 1 < n; ++i)
         if (myReductors[n - 1].myKey < myReductors[i].myKey)
-            std::swap(myReductors[n - 1], myReductors[i]);
+            mySwapEntries(i, n - 1);
     if (myUseBorel) {
         myBorelGPolys.push_back(*g);
         GPoly* copy = &myBorelGPolys.back();
@@ -237,8 +255,19 @@ std::size_t Reductors::myFind(const GPoly* g) const
 
 void Reductors::myReduceTails(GPoly& h) const
 {
-    for (std::size_t i = myReductors.size(); i > 0; --i)
-        myReductors[i - 1].myGPoly->myReduceTail(h);
+    for (std::size_t i = myReductors.size(); i > 0; --i) {
+        GPoly* g = myReductors[i - 1].myGPoly;
+        g->myReduceTail(h);
+        if (myFlatContext != nullptr)
+            FpReduction::ToFlat(myFlatPolys[i - 1], g->myPoly, *myFlatContext);
+    }
+}
+
+void Reductors::myRefresh(const GPoly* g)
+{
+    const std::size_t k = myFind(g);
+    if (myFlatContext != nullptr && k < myReductors.size())
+        FpReduction::ToFlat(myFlatPolys[k], g->myPoly, *myFlatContext);
 }
 
 void Reductors::myClearBorelUpdates()
@@ -250,6 +279,10 @@ void Reductors::myClearBorelUpdates()
 void Reductors::myClear()
 {
     myReductors.clear();
+    myMaskIndex.clear();
+    myCompIndex.clear();
+    myExpIndex.clear();
+    myFlatPolys.clear();
     myBorelReductors.clear();
     myBorelGPolys.clear();
 }
@@ -290,7 +323,7 @@ namespace {
 
 bool Divides(const ReductorData& E, std::int32_t c, const PPWithMask& p)
 {
-    return E.myModuleComp == c && IsSubset(mask(E.myLPPForDiv), mask(p)) &&
+    return E.myModuleComp == c && IsSubset(E.myLPPForDiv.myMask(), p.myMask()) &&
            owner(PP(p))->myIsDivisible(raw(PP(p)), raw(PP(E.myLPPForDiv)));
 }
 
@@ -300,24 +333,55 @@ GPoly* FindReducer(const ReductionCog& cog, const Reductors& R)
 {
     if (cog->IamDone())
         return nullptr;
-    PPWithMask& p = R.myScratchPP;
-    AssignFromExponents(p, R.myScratchValue, R.myScratchExps, cog->myActiveLPP());
-    const std::int32_t c = R.myEnv().myComponent(PP(p));
-    for (ReductorData& E : R.myBorelReductors) {
-        if (!Divides(E, c, p))
-            continue;
-        if (E.myIsUpdated || E.myBorelUpdate(p, R)) {
-            ++E.myCount;
-            return E.myGPoly;
+    const GRingInfo& env = R.myEnv();
+    std::vector<std::int32_t>& exps = R.myScratchExps;
+    exponents(exps, cog->myActiveLPP());
+    if (!R.myBorelReductors.empty()) {
+        const std::int32_t c =
+            env.AmIModule() ? exps[static_cast<std::size_t>(env.mySpecialIndex())] : 0;
+        PPWithMask& p = R.myScratchPP;
+        owner(R.myScratchValue)->myAssign(raw(R.myScratchValue), exps);
+        p = R.myScratchValue;
+        for (ReductorData& E : R.myBorelReductors) {
+            if (!Divides(E, c, p))
+                continue;
+            if (E.myIsUpdated || E.myBorelUpdate(p, R)) {
+                ++E.myCount;
+                return E.myGPoly;
+            }
         }
     }
-    for (ReductorData& E : R.myReductors) {
-        if (E.myIsExcluded || !Divides(E, c, p))
+    const std::size_t k = R.myFindReducerIndex(exps);
+    return k < R.myReductors.size() ? R.myReductors[k].myGPoly : nullptr;
+}
+
+std::size_t Reductors::myFindReducerIndex(const std::vector<std::int32_t>& exps) const
+{
+    const std::size_t n = exps.size();
+    std::vector<std::uint16_t>& active = myScratchExps16;
+    active.resize(n);
+    for (std::size_t j = 0; j < n; ++j)
+        active[j] = static_cast<std::uint16_t>(exps[j]);
+    const GRingInfo& env = *myGRingInfo;
+    const std::int32_t c =
+        env.AmIModule() ? exps[static_cast<std::size_t>(env.mySpecialIndex())] : 0;
+    DivMask dm;
+    env.myDivMaskRule()->myAssignFromExpv(dm, active.data(), static_cast<std::int32_t>(n));
+    const std::uint32_t notActive = ~dm.myBits();
+    const std::size_t size = myReductors.size();
+    const std::uint16_t* e = myExpIndex.data();
+    for (std::size_t k = 0; k < size; ++k, e += n) {
+        if ((myMaskIndex[k] & notActive) != 0 || myCompIndex[k] != c)
             continue;
-        ++E.myCount;
-        return E.myGPoly;
+        std::size_t j = 0;
+        while (j < n && e[j] <= active[j])
+            ++j;
+        if (j < n || myReductors[k].myIsExcluded)
+            continue;
+        ++myReductors[k].myCount;
+        return k;
     }
-    return nullptr;
+    return size;
 }
 
 bool ReductorData::myBorelUpdate(const PPWithMask& p, const Reductors& R)
@@ -393,6 +457,10 @@ void GPoly::myReduce(const Reductors& R)
 {
     if (IsZero(myPoly))
         return;
+    if (R.myHasFlatCopies()) {
+        FpReduction::ReduceAll(*this, R, R.myFlatReductionContext());
+        return;
+    }
     const ReductionCog cog = ChooseReductionCog(*myGRingInfo);
     cog->myAssignReset(myPoly, static_cast<std::uint32_t>(myLen));
     ReduceAll(cog, mySugarDeg, R);

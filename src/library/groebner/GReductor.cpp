@@ -316,6 +316,7 @@ void GReductor::myFinalizeGBasis()
             if (entry != nullptr)
                 entry->myIsExcluded = true;
             (*it)->myReduce(myReductorSet);
+            myReductorSet.myRefresh(*it);
             if (IsZero(**it)) {
                 it = myBasis.erase(it);
             } else {

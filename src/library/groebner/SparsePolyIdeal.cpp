@@ -315,7 +315,7 @@ std::vector<RingElem> GBasis(const ideal& I)
 ideal LT(const ideal& I)
 {
     const SparsePolyRingBase::IdealImpl& impl = SparseIdeal(I, "LT(I)");
-    const SparsePolyRing P(RingOf(I));
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(I));
     std::vector<RingElem> gens;
     for (const RingElem& g : impl.myGBasis())
         gens.push_back(monomial(P, 1, LPP(g)));
@@ -343,7 +343,7 @@ bool IsZeroDim(const ideal& I)
     const SparsePolyRingBase::IdealImpl& impl = SparseIdeal(I, "IsZeroDim(I)");
     if (impl.myIsZero() || impl.myIsOne())
         return false;
-    const SparsePolyRing P(RingOf(I));
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(I));
     std::int32_t count = 0;
     for (const RingElem& g : impl.myGBasis())
         if (IsIndetPosPower(LPP(g)))
@@ -356,7 +356,7 @@ std::vector<PPMonoidElem> QuotientBasis(const ideal& I)
     const SparsePolyRingBase::IdealImpl& impl = SparseIdeal(I, "QuotientBasis(I)");
     if (!IsZeroDim(I))
         ZARTA_THROW("ideal must be 0-dimensional", "QuotientBasis");
-    const SparsePolyRing P(RingOf(I));
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(I));
     std::vector<PPMonoidElem> L;
     for (const RingElem& g : impl.myGBasis())
         L.emplace_back(LPP(g));

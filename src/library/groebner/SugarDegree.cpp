@@ -122,7 +122,7 @@ degree WDegBase::myWDeg(ConstRefPPMonoidElem pp) const
 degree WDegBase::myInitialWSugar(ConstRefRingElem f) const
 {
     if (IsZero(f))
-        return myWDeg(PPMonoidElem(PPM(SparsePolyRing(owner(f)))));
+        return myWDeg(PPMonoidElem(PPM(AsSparsePolyRing(owner(f)))));
     return myWDeg(LPP(f));
 }
 
@@ -196,7 +196,7 @@ namespace {
 
 std::int32_t GradingDimOf(ConstRefRingElem f)
 {
-    return GradingDim(SparsePolyRing(owner(f)));
+    return GradingDim(AsSparsePolyRing(owner(f)));
 }
 
 template <typename Kind> SugarDegree NewStd(Kind* s, ConstRefRingElem f)

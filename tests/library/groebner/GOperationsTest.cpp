@@ -1,0 +1,368 @@
+// Tests of the Groebner operations on lists of polynomials: bases, intersections, colons,
+// saturations, eliminations and syzygies against answers of an independent system, and their
+// empty and zero cases.
+#include "Zarta/GOperations.h"
+#include "GroebnerTesting.h"
+#include "LibraryTesting.h"
+#include "PolyParsing.h"
+#include "Zarta/FreeModule.h"
+#include "Zarta/GlobalManager.h"
+#include "Zarta/PolyRing.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyIdeal.h"
+#include "Zarta/SparsePolyRing.h"
+#include "Zarta/ideal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Zarta {
+namespace {
+
+using Testing::ExpectSameBasis;
+using Testing::ReadPoly;
+using Testing::ReadPolys;
+using Testing::RingFor;
+
+using Op = std::function<void(PolyList&, const PolyList&, const PolyList&)>;
+
+const Op Intersection = [](PolyList& out, const PolyList& F, const PolyList& G) {
+    ComputeIntersection(out, F, G);
+};
+
+struct OpCase
+{
+    const char* name;
+    std::int32_t characteristic;
+    Op op;
+    std::vector<std::string> F;
+    std::vector<std::string> G;
+    std::vector<std::string> expected;
+};
+
+TEST(GOperations, IntersectionColonAndSaturationMatchKnownAnswers)
+{
+    const GlobalManager manager;
+    const std::vector<std::string> I = {"x^2-y*z", "x*y-z^2+x"};
+    const std::vector<std::string> J = {"x*z-y^2", "y+z-1"};
+    const std::vector<std::string> K = {"x^3*y-x*y*z", "x^2*y^2*z-y^2*z^2"};
+    const std::vector<std::string> L = {"x^2*y+z^3", "x*z^2-y^2", "y*z-x^3"};
+    const std::vector<std::string> H = {"x^2*y^2-z^4", "x*y^3-z^4"};
+    const std::vector<OpCase> cases = {
+        {"intersection",
+         0,
+         Intersection,
+         I,
+         J,
+         {"x*y^2+x*y*z-y*z^2-z^3+x*z+z^2-x", "x^2*y+x^2*z-y^2*z-y*z^2-x^2+y*z",
+          "x^2*z^2+x*y*z^2-y^2*z^2+x*z^3-y*z^3-z^4-2*x^2*z-2*x*y*z+x*z^2+y*z^2+2*z^3+x*y-2*x*z-"
+          "z^2+x",
+          "y^3*z-x*y*z^2+y^2*z^2-x*z^3+x*z^2+y*z^2-y*z",
+          "x^3*z-y^2*z^2+x*z^3-z^4-2*x*y*z+x*z^2-y*z^2+2*z^3-x^2+x*y-2*x*z+y*z-z^2+x",
+          "2*y^2*z^3-2*x*z^4-x*y*z^2+2*y*z^3+z^4+4*x^2*z+3*x*y*z+y^2*z-2*x*z^2-4*y*z^2-3*z^3-2*"
+          "x*y+3*x*z+y*z+2*z^2-2*x"}},
+        {"intersection over a prime field",
+         32003,
+         Intersection,
+         I,
+         J,
+         {"x*y^2+x*y*z-y*z^2-z^3+x*z+z^2-x", "x^2*y+x^2*z-y^2*z-y*z^2-x^2+y*z",
+          "x^2*z^2+x*y*z^2-y^2*z^2+x*z^3-y*z^3-z^4-2*x^2*z-2*x*y*z+x*z^2+y*z^2+2*z^3+x*y-2*x*z-"
+          "z^2+x",
+          "y^3*z-x*y*z^2+y^2*z^2-x*z^3+x*z^2+y*z^2-y*z",
+          "x^3*z-y^2*z^2+x*z^3-z^4-2*x*y*z+x*z^2-y*z^2+2*z^3-x^2+x*y-2*x*z+y*z-z^2+x",
+          "y^2*z^3-x*z^4+16001*x*y*z^2+y*z^3-16001*z^4+2*x^2*z-16000*x*y*z-16001*y^2*z-x*z^2-2*"
+          "y*z^2+16000*z^3-x*y-16000*x*z-16001*y*z+z^2-x"}},
+        {"homogeneous intersection",
+         0,
+         Intersection,
+         H,
+         {"x*y-z^2", "x^2-y^2"},
+         {"x^2*y^2-z^4", "x*y^4-x*z^4", "x^2*z^4-y^2*z^4", "x*y^3*z^2+x*y*z^4-y^2*z^4-z^6",
+          "x*y^2*z^4-y^3*z^4+x*z^6-y*z^6", "y^4*z^4-z^8"}},
+        {"intersection of many generators",
+         0,
+         Intersection,
+         L,
+         {"x*y-z", "x^2+y^2+z^2-1"},
+         {"x^2*y^2-x^2*y*z-y^3*z-x^2*z^2-y^2*z^2-y*z^3-z^4+x*y^2",
+          "x*y*z^3+y^4+y^3*z+x^2*z^2+2*y^2*z^2+y*z^3-x*y^2+x*z^2-y^2",
+          "x^2*z^3+y^2*z^3+z^5+x*y^3+x^3*z+2*x*y^2*z+x*z^3-x^2*y-y^2*z-y*z^2-z^3",
+          "y^3*z^2+y*z^4-x*y^2*z+x*z^3", "x*y^2*z^2-y*z^3", "x^2*y*z^2-x*y^3-x*z^3+y^2*z",
+          "x^3*z^2+x*z^4-y^4-x^2*y*z-y^3*z-x^2*z^2-2*y^2*z^2-z^4+x*y^2-x*z^2+y^2",
+          "y^4*z+y^2*z^3-x^3*z-2*x*y^2*z-x*z^3+x^2*y-y^2*z+y*z^2+z^3", "x*y^3*z-y^2*z^2",
+          "x^3*y*z-y^4-x^2*y*z-2*y^3*z-2*x^2*z^2-2*y^2*z^2-2*y*z^3-z^4+2*x*y^2-x*z^2+y^2",
+          "x^4*z-y^2*z^3-z^5-x^3*y-x*y^3-3*x^3*z-6*x*y^2*z-x*y*z^2-3*x*z^3+3*x^2*y+y^2*z+3*y*"
+          "z^2+3*z^3",
+          "y^5-y*z^4+x^3*z+4*x*y^2*z+x*y*z^2-x^2*y-y^3-y*z^2-z^3", "x*y^4-y^3*z",
+          "x^4*y-x^3*z-x*y^2*z+y*z^2",
+          "x^5-x*z^4+2*y^4+x^2*y*z+y^3*z+2*x^2*z^2+4*y^2*z^2+2*z^4-x^3-2*x*y^2+2*x*z^2-2*y^2+y*"
+          "z"}},
+        {"colon by the first generator",
+         0,
+         ComputeColon,
+         I,
+         {"x*z-y^2", "x"},
+         {"x*y-z^2+x", "x^2-y*z", "y^2*z-x*z^2+y*z"}},
+        {"homogeneous colon",
+         0,
+         ComputeColon,
+         H,
+         {"x*y-z^2"},
+         {"x*y+z^2", "y^2*z^2+z^4", "x*z^4-y*z^4"}},
+        {"colon by all generators",
+         0,
+         ComputeCColon,
+         L,
+         {"x", "y*z"},
+         {"z^3", "x*z^2-y^2", "y^2*z", "x*y^2", "x^2*y", "x^3-y*z", "y^4"}},
+        {"colon of a monomial ideal", 0, ComputeCColon, {"x^2", "x*y"}, {"x", "y"}, {"x"}},
+        {"saturation by the first generator",
+         0,
+         ComputeSaturation,
+         K,
+         {"y", "x"},
+         {"x^2*z-z^2", "x^3-x*z"}},
+        {"saturation by every generator",
+         0,
+         ComputeSSaturation,
+         K,
+         {"x", "y"},
+         {"x^2*y*z-y*z^2", "x^3*y-x*y*z"}},
+        {"saturation by one variable", 0, ComputeSSaturation, K, {"x"}, {"x^2*y-y*z"}},
+    };
+    for (const OpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SparsePolyRing P = RingFor(c.characteristic, "x,y,z", "drl");
+        PolyList out;
+        c.op(out, ReadPolys(P, c.F), ReadPolys(P, c.G));
+        ExpectSameBasis(out, ReadPolys(P, c.expected));
+    }
+}
+
+TEST(GOperations, EmptyAndZeroInputs)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z", "drl");
+    const RingElem x = indet(P, 0);
+    const RingElem y = indet(P, 1);
+    const RingElem zero(P);
+    const PolyList none;
+    struct Case
+    {
+        const char* name;
+        Op op;
+        PolyList F, G, expected;
+    };
+    const std::vector<Case> cases = {
+        {"intersection with the zero ideal", Intersection, {x, zero}, {zero}, {}},
+        {"intersection skips zero generators", Intersection, {x, zero}, {y}, {x * y}},
+        {"intersection of nothing", Intersection, none, {y}, {}},
+        {"colon by zero", ComputeColon, {x}, {zero}, {RingElem(P, 1)}},
+        {"colon of zero", ComputeColon, {zero}, {x}, {}},
+        {"colon by no generators", ComputeCColon, {x}, none, {RingElem(P, 1)}},
+        {"colon of no generators", ComputeCColon, none, {x}, {}},
+        {"colon skips zero generators", ComputeCColon, {x * y}, {zero, y}, {x}},
+        {"saturation by zero", ComputeSSaturation, {x}, {zero}, {RingElem(P, 1)}},
+        {"saturation of zero", ComputeSSaturation, {zero}, {x}, {}},
+        {"saturation by the first generator of zero",
+         ComputeSaturation,
+         {x * y},
+         {zero},
+         {RingElem(P, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PolyList out{RingElem(P, 7)};
+        c.op(out, c.F, c.G);
+        ExpectSameBasis(out, c.expected);
+    }
+    for (const Op& op : {Op(ComputeCColon), Op(ComputeSSaturation)}) {
+        PolyList out;
+        try {
+            op(out, none, none);
+            ADD_FAILURE() << "two empty lists were taken";
+        } catch (const ErrorInfo& err) {
+            EXPECT_EQ(err.myMessage(), "One argument must be non empty");
+        }
+    }
+    PolyList GB{x};
+    ComputeGBasis(GB, none, -1);
+    EXPECT_TRUE(GB.empty());
+    ComputeGBasis(GB, {zero, zero}, -1);
+    EXPECT_TRUE(GB.empty());
+    ComputeElim(GB, {zero}, LPP(x));
+    EXPECT_TRUE(GB.empty());
+}
+
+TEST(GOperations, OutputMayBeAnInput)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z", "drl");
+    PolyList F = ReadPolys(P, {"x^2-y", "x*y-1"});
+    ComputeGBasis(F, F, -1);
+    ExpectSameBasis(F, ReadPolys(P, {"y^2-x", "x*y-1", "x^2-y"}));
+    PolyList G = ReadPolys(P, {"x*y"});
+    ComputeIntersection(G, ReadPolys(P, {"x"}), G);
+    ExpectSameBasis(G, ReadPolys(P, {"x*y"}));
+}
+
+TEST(GOperations, BasesOverTheRationalsHaveIntegralCoefficients)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y", "drl");
+    PolyList GB;
+    ComputeGBasis(GB, ReadPolys(P, {"1/2*x^2-1/3*y", "2/5*x*y-1/7"}), -1);
+    ASSERT_FALSE(GB.empty());
+    for (const RingElem& g : GB) {
+        SCOPED_TRACE(Testing::Text(g));
+        for (PolyIter it = BeginIter(g); !IsEnded(it); ++it) {
+            ZZ n;
+            EXPECT_TRUE(IsInteger(n, coeff(it)));
+        }
+        EXPECT_TRUE(IsOne(content(ClearDenom(g))) || IsMinusOne(content(ClearDenom(g))));
+    }
+    ExpectSameBasis(GB, ReadPolys(P, {"28*y^2-15*x", "14*x*y-5", "3*x^2-2*y"}));
+}
+
+TEST(GOperations, EliminationOfParametrisedCurves)
+{
+    const GlobalManager manager;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> F;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"twisted cubic", {"x-t", "y-t^2", "z-t^3"}, {"y^2-x*z", "x*y-z", "x^2-y"}},
+        {"nodal cubic", {"x-t^2+1", "y-t^3+t"}, {"x^3+x^2-y^2"}},
+        {"circle", {"x*(1+t^2)-(1-t^2)", "y*(1+t^2)-2*t"}, {"x^2+y^2-1"}},
+        {"line", {"x-y", "y-z"}, {"x-y", "y-z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* ord : {"drl", "lex"}) {
+            SCOPED_TRACE(ord);
+            const SparsePolyRing P = RingFor(0, "t,x,y,z", ord);
+            PolyList F;
+            for (const std::string& f : c.F) {
+                // The parser has no brackets: expand the two products by hand.
+                std::string text = f;
+                if (text == "x*(1+t^2)-(1-t^2)")
+                    text = "x+x*t^2-1+t^2";
+                else if (text == "y*(1+t^2)-2*t")
+                    text = "y+y*t^2-2*t";
+                F.push_back(ReadPoly(P, text));
+            }
+            PolyList out;
+            ComputeElim(out, F, LPP(indet(P, 0)));
+            for (const RingElem& g : out)
+                EXPECT_EQ(exponent(LPP(g), 0), 0) << g;
+            ExpectSameBasis(GBasis(ideal(P, out)), GBasis(ideal(P, ReadPolys(P, c.expected))));
+        }
+    }
+    const SparsePolyRing P = RingFor(0, "x,y,z", "drl");
+    PolyList out;
+    ComputeElim(out, ReadPolys(P, {"x-y", "y-z"}), LPP(indet(P, 0)));
+    ExpectSameBasis(out, ReadPolys(P, {"y-z"}));
+}
+
+TEST(GOperations, SyzygiesGenerateTheRelations)
+{
+    const GlobalManager manager;
+    for (const char* ord : {"drl", "lex"}) {
+        SCOPED_TRACE(ord);
+        const SparsePolyRing P = RingFor(0, "x,y,z", ord);
+        struct Case
+        {
+            std::vector<std::string> L;
+            std::size_t count;
+        };
+        const std::vector<Case> cases = {
+            {{"x^2+y", "y*z-1"}, 1},
+            {{"x", "y", "z"}, 3},
+            {{"x*y", "x*z", "y*z"}, 2},
+            {{"x^2-y", "x*y-z", "0"}, 2},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.L.front());
+            const PolyList L = ReadPolys(P, c.L);
+            VectorList syz;
+            ComputeSyz(syz, L);
+            EXPECT_EQ(syz.size(), c.count);
+            for (const ModuleElem& s : syz) {
+                RingElem sum(P);
+                for (std::size_t i = 0; i < L.size(); ++i)
+                    sum += s[static_cast<std::int32_t>(i)] * L[i];
+                EXPECT_TRUE(IsZero(sum)) << s;
+                EXPECT_FALSE(IsZero(s));
+            }
+        }
+        // Two coprime polynomials: one generator, a multiple of (b, -a).
+        const RingElem a = ReadPoly(P, "x^2+y");
+        const RingElem b = ReadPoly(P, "y*z-1");
+        VectorList syz;
+        ComputeSyz(syz, {a, b});
+        ASSERT_EQ(syz.size(), 1u);
+        const RingElem c = syz.front()[0] / b;
+        EXPECT_TRUE(IsConstant(c) && !IsZero(c));
+        EXPECT_TRUE(syz.front()[1] == -c * a);
+    }
+}
+
+TEST(GOperations, ModuleBasesSyzygiesAndIntersections)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y", "drl");
+    const FreeModule M = NewFreeModule(P, 2);
+    const std::vector<ModuleElem>& e = gens(M);
+    const RingElem x = indet(P, 0);
+    const RingElem y = indet(P, 1);
+    // The relations of (x, y), (y, 0) and (0, x) are the multiples of (x*y, -x^2, -y^2).
+    const VectorList V = {x * e[0] + y * e[1], y * e[0], x * e[1]};
+    VectorList GB;
+    ComputeGBasis(GB, V);
+    ASSERT_FALSE(GB.empty());
+    VectorList syz;
+    ComputeSyz(syz, V);
+    ASSERT_EQ(syz.size(), 1u);
+    const ModuleElem& s = syz.front();
+    EXPECT_TRUE(IsZero(s[0] * V[0] + s[1] * V[1] + s[2] * V[2])) << s;
+    const RingElem c = s[0] / (x * y);
+    EXPECT_TRUE(IsConstant(c) && !IsZero(c)) << s;
+    EXPECT_TRUE(s[1] == -c * x * x && s[2] == -c * y * y) << s;
+    VectorList both;
+    ComputeIntersection(both, {x * e[0], y * e[1]}, {y * e[0], x * e[1]});
+    ASSERT_EQ(both.size(), 2u);
+    for (const ModuleElem& v : both)
+        EXPECT_TRUE(v == x * y * e[0] || v == x * y * e[1]) << v;
+    try {
+        ComputeSyz(syz, {x * e[0] + e[1]});
+        ADD_FAILURE() << "a non-homogeneous element was taken";
+    } catch (const ErrorInfo& err) {
+        EXPECT_EQ(err.myMessage(), "Not Yet Tested for non-homogeneous input");
+    }
+}
+
+TEST(GOperations, WrongRingsAndCoefficients)
+{
+    const GlobalManager manager;
+    PolyList GB;
+    Testing::ExpectError([&] { ComputeGBasis(GB, {RingElem(RingZ(), 2)}, -1); },
+                         ERR::NotSparsePolyRing, "AsSparsePolyRing(ring)");
+    const SparsePolyRing ZX = NewPolyRing(RingZ(), SymbolRange("x", 0, 1));
+    try {
+        ComputeGBasis(GB, {indet(ZX, 0)}, -1);
+        ADD_FAILURE() << "integer coefficients were taken";
+    } catch (const ErrorInfo& err) {
+        EXPECT_EQ(err.myMessage(), "coefficients are not in a field");
+        EXPECT_EQ(err.myWhere(), "ComputeGBasis");
+    }
+}
+
+} // namespace
+} // namespace Zarta
