@@ -30,6 +30,9 @@ enum class GcdSupport
     Gcd,
     // Gcds, and Bezout cofactors from myExgcd.
     GcdAndCofactors,
+    // Gcds determined only up to a unit (gcd(x, y) and gcd(y, x) are associates), without
+    // cofactors: myExgcd raises ERR::NYI.
+    GcdUpToUnits,
     // Gcds determined only up to a unit (gcd(x, y) and gcd(y, x) are associates), and Bezout
     // cofactors from myExgcd for a gcd that is gcd's times a unit (Euclid's last remainder).
     GcdAndCofactorsUpToUnits
@@ -186,7 +189,7 @@ void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::u
             EXPECT_EQ(err.myCode(), ERR::NYI) << err.myWhere();
         }
     }
-    if (gcds == GcdSupport::Gcd) {
+    if (gcds == GcdSupport::Gcd || gcds == GcdSupport::GcdUpToUnits) {
         RingElem g(R), s(R), t(R);
         ExpectError([&] { R->myExgcd(raw(g), raw(s), raw(t), raw(one(R)), raw(one(R))); }, ERR::NYI,
                     "RingBase::myExgcd(,,)");
@@ -257,11 +260,11 @@ void CheckDivisionPowersAndPrinting(const ring& R, RandomElem randomElem, std::u
         EXPECT_EQ(power(x, ZZ(3)), cube);
 
         if (gcds == GcdSupport::Gcd || gcds == GcdSupport::GcdAndCofactors ||
-            gcds == GcdSupport::GcdAndCofactorsUpToUnits) {
+            gcds == GcdSupport::GcdUpToUnits || gcds == GcdSupport::GcdAndCofactorsUpToUnits) {
             const RingElem xc = x * c;
             const RingElem yc = y * c;
             const RingElem g = gcd(xc, yc);
-            if (gcds == GcdSupport::GcdAndCofactorsUpToUnits) {
+            if (gcds == GcdSupport::GcdUpToUnits || gcds == GcdSupport::GcdAndCofactorsUpToUnits) {
                 const RingElem g2 = gcd(yc, xc);
                 EXPECT_EQ(IsZero(g2), IsZero(g));
                 if (!IsZero(g)) {
