@@ -5,6 +5,8 @@
 # Section interpreter: the interpreter's integer loop and recursive Fibonacci against PARI/GP.
 # Section groebner: the Groebner bases of zarta-bench-groebner (cyclic-6 and Katsura-7 over the
 # rationals, cyclic-7 and Katsura-8 modulo 32003, degree-reverse-lex) against Singular's std.
+# Section hilbert-toric: the Hilbert-Poincare numerators and toric ideals of
+# zarta-bench-hilbert-toric against Singular's hilb and 4ti2's markov (compare-hilbert-toric.sh).
 # Section polynomials: Fateman's product f*(f+1), f = (1+x+y+z+t)^n, n = 15 over the rationals
 # and n = 20 modulo 32003, in the best representation, against Singular.
 set -euo pipefail
@@ -82,6 +84,14 @@ else
             printf '%-12s %8.0fms %8.0fms %8.2f\n' "$name" "$ms" "$s" "$(echo "$ms / $s" | bc -l)"
         done
     fi
+fi
+
+echo "== hilbert-toric"
+hilbert_bench=$build/bench/zarta-bench-hilbert-toric
+if [ ! -x "$hilbert_bench" ]; then
+    echo "no benchmark at $hilbert_bench; skipped"
+else
+    ./compare-hilbert-toric.sh "$hilbert_bench"
 fi
 
 echo "== polynomials"

@@ -9,8 +9,10 @@
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
+#include "Zarta/TmpHilbert.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
@@ -74,6 +76,25 @@ std::vector<std::int32_t> ConvertToLongs(const std::vector<ZZ>& values, const st
         result.push_back(n);
     }
     return result;
+}
+
+// --- Ideals
+
+RingElem HilbertNumQuot_forZ5(const ideal& I)
+{
+    constexpr const char* where = "HilbertNumQuot_forZ5";
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(I));
+    const std::int32_t d = GradingDim(P);
+    if (d == 0)
+        ZARTA_THROW(ERR::NYI, where);
+    if (d == 1) {
+        const matrix M = OrdMat(ordering(PPM(P)));
+        for (std::int32_t j = 0; j < NumIndets(P); ++j)
+            if (!IsOne(M(0, j)))
+                ZARTA_THROW(ERR::NYI, where);
+        return HilbertNumQuot(I);
+    }
+    return MGHilbertNumQuot(NewPolyRing(RingQ(), d), I);
 }
 
 // --- Matrices

@@ -4,6 +4,7 @@
 
 #include "HilbertTerms.h"
 #include "Unipoly.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -936,6 +937,7 @@ BList SaturationStep(BList L, std::int32_t k)
     const auto firstDeg = [&] { return pos < L->myCount ? BitermDeg(L->myArray[pos]) : 0; };
     std::int32_t d = firstDeg();
     while (d != 0) {
+        CheckForInterrupt("SaturationStep");
         bool skipInput = false;
         if (!MinDegEmpty(P.myList) && MinDeg(P.myList) == d) {
             if (Biterm r = DegGBasis(P.myList, G.myList, d, k, true, side.myList)) {
