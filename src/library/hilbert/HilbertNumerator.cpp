@@ -559,7 +559,8 @@ void InitHilbertKernels(std::int32_t n)
         MTLScratchInit(n);
 }
 
-MixedTermList HPTermListFromExponents(const std::vector<MonomialExponents>& gens, std::int32_t n)
+MixedTermList HPTermListFromExponents(const std::vector<MonomialExponents>& gens, std::int32_t n,
+                                      bool minimal)
 {
     constexpr const char* where = "HPTermListFromExponents";
     if (n < 0)
@@ -589,7 +590,8 @@ MixedTermList HPTermListFromExponents(const std::vector<MonomialExponents>& gens
         MTLAddTerm(L.get(), t.get());
         t.release();
     }
-    MTLInterreduce(L.get());
+    if (!minimal)
+        MTLInterreduce(L.get());
     return L.release();
 }
 

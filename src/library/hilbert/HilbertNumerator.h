@@ -38,8 +38,10 @@ void InitHilbertKernels(std::int32_t n);
 // pure powers go to the simple-power term, a generator divisible by another is dropped.
 // ERR::BadArg for n < 0 or a generator of another length than n, ERR::NegExp for a negative
 // exponent, ERR::ExpTooBig for an exponent or degree beyond 2147483647; where
-// "HPTermListFromExponents".  The caller owns the list.
-MixedTermList HPTermListFromExponents(const std::vector<MonomialExponents>& gens, std::int32_t n);
+// "HPTermListFromExponents".  The caller owns the list.  With minimal set, the generators are
+// taken to be minimal already (no one divides another) and are not interreduced.
+MixedTermList HPTermListFromExponents(const std::vector<MonomialExponents>& gens, std::int32_t n,
+                                      bool minimal = false);
 
 // The numerator N(t) of the Hilbert-Poincare series N(t)/(1 - t)^n of the quotient by the ideal
 // of L in the standard grading, as a new unipoly.  Consumes L (also on error).  The kernels must

@@ -77,6 +77,34 @@ SparsePolyRing SparseRingOfIdeal(const ideal& I)
     return AsSparsePolyRing(R);
 }
 
+// The coefficient k of u as a big integer.
+ZZ UnipolyCoeff(const UnipolySlot* u, std::int32_t k)
+{
+    return UnipolyIsBig(u) ? ZZ(CopyFromMPZ(), u[k].myBig) : ZZ(u[k].myWord);
+}
+
+// The polynomial of P, a dense univariate ring over the integers, with the coefficients of u;
+// u is freed.
+RingElem UnipolyToDense(const DenseUPolyRing& P, unipoly u)
+{
+    try {
+        RingElem f(P);
+        const std::int32_t d = UnipolyDeg(u);
+        if (d >= 0)
+            P->myResize(raw(f), d + 1);
+        for (std::int32_t k = 0; k <= d; ++k) {
+            const ZZ c = UnipolyCoeff(u, k);
+            if (!IsZero(c))
+                P->myAssignNonZeroCoeff(raw(f), raw(RingElem(CoeffRing(P), c)), k);
+        }
+        UnipolyFree(u);
+        return f;
+    } catch (...) {
+        UnipolyFree(u);
+        throw;
+    }
+}
+
 } // namespace
 
 MixedTermList HPTermListFromLPPs(const std::vector<RingElem>& GB)
@@ -92,7 +120,8 @@ MixedTermList HPTermListFromLPPs(const std::vector<RingElem>& GB)
         exponents(e, LPP(f));
         gens.emplace_back(e.begin(), e.end());
     }
-    return HPTermListFromExponents(gens, n);
+    // The leading power products of a reduced Groebner basis generate their ideal minimally.
+    return HPTermListFromExponents(gens, n, true);
 }
 
 void MakeHPPowerList(std::vector<RingElem>& v, const DenseUPolyRing& P, long MaxDeg)
@@ -151,12 +180,14 @@ RingElem HilbertNumQuot(const ideal& I)
     try {
         if (!IsStdHomog(I, P))
             ZARTA_THROW("not homogeneous", "HilbertNumQuot");
-        InitHilbertKernels(NumIndets(P));
+        InitKernels(NumIndets(P));
         const DenseUPolyRing HS = HilbertHSRing();
         const std::vector<RingElem>& GB = TidyGens(I);
         if (IsZero(I) || GB.empty())
             return RingElem(HS, 1);
-        return HPNumerator(HS, HPTermListFromLPPs(GB));
+        // The kernel's own polynomials compute in machine integers while the coefficients
+        // allow, which is quicker than the ring's arithmetic (HPNumerator) by a fair factor.
+        return UnipolyToDense(HS, HPNumeratorUnipoly(HPTermListFromLPPs(GB)));
     } catch (const std::bad_alloc&) {
         ZARTA_THROW("* mymalloc *", "HilbertNumQuot");
     }
@@ -197,7 +228,7 @@ RingElem HilbertNumQuot_C(const PolyRing& HSRing, const ideal& I)
         RingElem result(HSRing);
         try {
             for (std::int32_t k = UnipolyDeg(u); k >= 0; --k) {
-                const ZZ c = UnipolyIsBig(u) ? ZZ(CopyFromMPZ(), u[k].myBig) : ZZ(u[k].myWord);
+                const ZZ c = UnipolyCoeff(u, k);
                 if (!IsZero(c))
                     result += c * IndetPower(HSRing, 0, k);
             }

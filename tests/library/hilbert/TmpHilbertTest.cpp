@@ -15,6 +15,7 @@
 #include "Zarta/ideal.h"
 #include "Zarta/matrix.h"
 #include "Zarta/symbol.h"
+#include "hilbert/HilbertNumerator.h"
 
 #include "GroebnerTesting.h"
 #include "LibraryTesting.h"
@@ -127,6 +128,12 @@ TEST(HilbertNumQuot, KnownNumerators)
         // The kernel's own univariate polynomials give the same numerator.
         const SparsePolyRing T = RingFor(0, "t", "drl");
         EXPECT_EQ(HilbertNumQuot_C(T, I), Univariate(T, c.myNumerator));
+        // So does the recursion in the arithmetic of the shared ring.
+        if (!GBasis(I).empty()) {
+            InitHilbertKernels(NumIndets(P));
+            EXPECT_EQ(HPNumerator(HilbertHSRing(), HPTermListFromLPPs(GBasis(I))),
+                      Univariate(HilbertHSRing(), c.myNumerator));
+        }
     }
 }
 
