@@ -384,7 +384,7 @@ public:
     Poly myNumerator(TermListHolder L)
     {
         // An interrupt request is seen every so many steps; the holders free what was made.
-        if ((++mySteps & 63u) == 0)
+        if ((mySteps++ & 63u) == 0)
             CheckForInterrupt("HPNumerator");
         const std::int32_t m = L->myCount;
         const std::int32_t n = EtermNumIndets(L->myTerms[0]);

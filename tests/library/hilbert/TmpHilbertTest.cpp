@@ -6,6 +6,7 @@
 #include "Zarta/DenseMatrix.h"
 #include "Zarta/DenseUPolyRing.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
@@ -186,6 +187,26 @@ TEST(HilbertNumQuot, HugeExponentsTakeLittleMemory)
     c[60001] = -2;
     c[60002] = 1;
     EXPECT_EQ(HilbertNumQuot(I), Univariate(HilbertHSRing(), c));
+}
+
+TEST(HilbertNumQuot, InterruptedAndRunAgain)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "a,b,c,d,e,f,g,h", "drl");
+    std::vector<std::string> squareFree;
+    const std::string names = "abcdefgh";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j)
+            for (std::size_t k = j + 1; k < names.size(); ++k)
+                squareFree.push_back(std::string(1, names[i]) + "*" + names[j] + "*" + names[k]);
+    const ideal I = IdealOf(P, squareFree);
+    RequestInterrupt();
+    EXPECT_THROW(HilbertNumQuot(I), InterruptReceived);
+    ClearInterrupt();
+    // The square-free monomials of degree 3 in 8 indeterminates: 1 - 56 t^3 + 210 t^4 - 336 t^5
+    // + 280 t^6 - 120 t^7 + 21 t^8.
+    EXPECT_EQ(HilbertNumQuot(I),
+              Univariate(HilbertHSRing(), {1, 0, 0, -56, 210, -336, 280, -120, 21}));
 }
 
 // Q[x0, x1, y0, y1] graded by (1, 0) for the x and (0, 1) for the y.

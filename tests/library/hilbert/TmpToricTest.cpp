@@ -4,6 +4,7 @@
 
 #include "Zarta/DenseMatrix.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/QQ.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
@@ -156,6 +157,18 @@ TEST(MatKerToBListAndIndices, Errors)
             MatKerToBListAndIndices(Z3, MatrixOf({{1, 1, 1}}));
         },
         "NYI ideal of polynomials with coeffs not in a field", "ideal(SparsePolyRing, gens)");
+}
+
+TEST(MatKerToBListAndIndices, InterruptedAndRunAgain)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z,w", "drl");
+    const matrix M = MatrixOf({{3, 2, 1, 0}, {0, 1, 2, 3}});
+    RequestInterrupt();
+    EXPECT_THROW(MatKerToBListAndIndices(P, M), InterruptReceived);
+    ClearInterrupt();
+    EXPECT_TRUE(MatKerToBListAndIndices(P, M) ==
+                IdealOf(P, {"x*z - y^2", "x*w - y*z", "y*w - z^2"}));
 }
 
 struct SaturationCase
