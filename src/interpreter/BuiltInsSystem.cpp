@@ -76,11 +76,29 @@ namespace BuiltInNS {
 
 using Call = AST::InvocationExpression;
 
+namespace {
+
+// Whether the program has a debugger to stop in; when it has none, says so at call, so that a
+// user at a terminal learns why the program does not stop (and does not wait for it forever).
+bool hasDebugger(const Call& call, Interpreter* interpreter, const std::string& withoutOne)
+{
+    if (interpreter->debuggerHosted.load())
+        return true;
+    interpreter->getErrorReporter()->reportWarning("There is no debugger here: " + withoutOne,
+                                                   call.beginSourcePosition,
+                                                   call.endSourcePosition);
+    return false;
+}
+
+} // namespace
+
 // pause(): the debugger stops before the next statement or expression.
 RightValuePtr pause(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 0);
-    runtimeEnv->getInterpreter()->singleStepping.store(true);
+    Interpreter* interpreter = runtimeEnv->getInterpreter();
+    if (hasDebugger(call, interpreter, "pause() does not stop"))
+        interpreter->singleStepping.store(true);
     return voidValue();
 }
 
@@ -92,7 +110,8 @@ RightValuePtr debug(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 1);
     const std::string fileName = stringArg(call, 0, runtimeEnv);
     Interpreter* interpreter = runtimeEnv->getInterpreter();
-    interpreter->singleStepping.store(true);
+    if (hasDebugger(call, interpreter, "the file runs without stopping"))
+        interpreter->singleStepping.store(true);
     try {
         interpreter->readAndExecute(fileName, false, false);
     } catch (const LexerNS::BaseException& e) {

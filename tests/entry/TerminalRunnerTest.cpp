@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Zarta::Testing {
@@ -381,6 +382,46 @@ TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
     const ProcessResult r = zarta.waitForExit(10s);
     EXPECT_EQ(r.myExitCode, 1);
     EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
+}
+
+// Ctrl-C stops a long factorization and a long Groebner basis inside the library; the
+// assignments they were computing for never happen, and the session goes on.
+TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    // The Swinnerton-Dyer polynomial of the first six primes: 32 modular factors to recombine.
+    zarta.type("P := NewPolyRing(QQ, [\"x\", \"y\"]); x := indet(P, 1); y := indet(P, 2); "
+               "F := x; Foreach p In [2, 3, 5, 7, 11, 13] Do "
+               "F := NR(PolyAlgebraHom(P, P, [x + y, y])(F) * PolyAlgebraHom(P, P, [x - y, y])(F), "
+               "[y^2 - p]); EndForeach;\n");
+    zarta.type("PrintLn \"factor\"; L := factor(F);\n");
+    ASSERT_TRUE(zarta.waitForOutput("factor\n", 20s)) << zarta.output();
+    std::this_thread::sleep_for(500ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"after factor \", IsDefined(L);\n");
+    ASSERT_TRUE(zarta.waitForOutput("after factor false\n", 10s)) << zarta.output();
+    // The cyclic 7-roots system.
+    zarta.type("Q := NewPolyRing(QQ, [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\"]); "
+               "X := indets(Q); C := []; For D := 1 To 6 Do S := zero(Q); For I := 1 To 7 Do "
+               "T := one(Q); For J := 0 To D - 1 Do T := T * X[mod(I + J - 1, 7) + 1]; EndFor; "
+               "S := S + T; EndFor; append(Ref C, S); EndFor; append(Ref C, product(X) - 1);\n");
+    zarta.type("I := ideal(C); PrintLn \"basis\"; G := GBasis(I);\n");
+    ASSERT_TRUE(zarta.waitForOutput("basis\n", 20s)) << zarta.output();
+    std::this_thread::sleep_for(500ms);
+    zarta.signal(SIGINT);
+    // The ideal is as it was: its basis is computed again, from the start, when asked.
+    zarta.type("PrintLn \"after basis \", IsDefined(G), \" \", len(gens(I)), \" \", "
+               "GBasis(ideal(X[1]^2, X[1]*X[2]));\n");
+    ASSERT_TRUE(zarta.waitForOutput("after basis false 7 [a*b, a^2]\n", 10s)) << zarta.output();
+    zarta.type("Quit;\n");
+    const ProcessResult r = zarta.waitForExit(10s);
+    std::size_t interrupts = 0;
+    for (std::size_t at = r.myErrorOutput.find("*** Interrupted ***"); at != std::string::npos;
+         at = r.myErrorOutput.find("*** Interrupted ***", at + 1))
+        ++interrupts;
+    EXPECT_EQ(interrupts, 2U) << r.myErrorOutput;
 }
 
 TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)
