@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Zarta::Testing {
 namespace {
 
@@ -422,6 +426,62 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
          at = r.myErrorOutput.find("*** Interrupted ***", at + 1))
         ++interrupts;
     EXPECT_EQ(interrupts, 2U) << r.myErrorOutput;
+}
+
+// Opening a FIFO waits for its other end; Ctrl-C ends the wait and no stream is left. With a
+// process at the other end the file built-ins work as on a file, and a reader that leaves makes
+// the next write an error instead of ending the session.
+TEST_F(TerminalRunner, FileBuiltInsWaitingOnAFifoStopOnCtrlCAndReportAReaderThatLeft)
+{
+    using namespace std::chrono_literals;
+    const std::string fifo = (myDir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    zarta.type("PrintLn \"open\"; F := OpenOFile(\"" + fifo + "\");\n");
+    ASSERT_TRUE(zarta.waitForOutput("open\n", 10s)) << zarta.output();
+    std::this_thread::sleep_for(300ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"read \", IsDefined(F); T := ContentsOfFile(\"" + fifo + "\");\n");
+    ASSERT_TRUE(zarta.waitForOutput("read false\n", 10s)) << zarta.output();
+    std::this_thread::sleep_for(300ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"waited \", IsDefined(T);\n");
+    ASSERT_TRUE(zarta.waitForOutput("waited false\n", 10s)) << zarta.output();
+
+    // The other end, opened without blocking once zarta has opened its own.
+    const auto openOtherEnd = [&fifo](int flags) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        int fd = -1;
+        while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+            fd = open(fifo.c_str(), flags | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(10ms);
+        }
+        return fd;
+    };
+    zarta.type("PrintLn ascii(ContentsOfFile(\"" + fifo + "\"));\n");
+    {
+        const int writer = openOtherEnd(O_WRONLY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, "a\r\nb", 4), 4);
+        close(writer);
+    }
+    ASSERT_TRUE(zarta.waitForOutput("[97, 10, 98]\n", 10s)) << zarta.output();
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    zarta.type("G := OpenOFile(\"" + fifo + "\"); PrintLn \"line\" On G; PrintLn \"written\";\n");
+    ASSERT_TRUE(zarta.waitForOutput("written\n", 10s)) << zarta.output();
+    char received[16] = {};
+    EXPECT_EQ(read(reader, received, sizeof received), 5);
+    EXPECT_EQ(std::string(received), "line\n");
+    close(reader);
+    zarta.type("PrintLn \"more\" On G; PrintLn \"alive\";\nQuit;\n");
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_NE(r.myOutput.find("alive\n"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Cannot write to file \"" + fifo + "\""),
+              std::string::npos)
+        << r.myErrorOutput;
 }
 
 TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)
