@@ -78,10 +78,20 @@ bool isFifo(const std::string& fileName)
     return ::stat(fileName.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
+// Whether fileName names a file that is a stream rather than stored text (a FIFO, a device, a
+// socket): reading it may wait, or never end, so ContentsOfFile reads it in a way Ctrl-C stops.
+bool isStream(const std::string& fileName)
+{
+    struct stat info
+    {};
+    return ::stat(fileName.c_str(), &info) == 0 &&
+           (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
 // Raises the interrupt at call when one has been asked for, clearing the request.
 void checkInterrupt(const Call& call, Interpreter* interpreter)
 {
-    if (interpreter->interruptRequested.exchange(false))
+    if (interpreter->interruptRequested.load() && interpreter->interruptRequested.exchange(false))
         throw InterruptException(call);
 }
 
@@ -117,11 +127,12 @@ int waitForFifoReader(const std::string& fileName, const Call& call, Interpreter
     }
 }
 
-// The whole text that the writers of the FIFO fileName send until the last of them closes it.
-std::string readFifo(const std::string& fileName, const Call& call, Interpreter* interpreter)
+// The whole text of the stream fileName: for a FIFO, what its writers send until the last of
+// them closes it.
+std::string readStream(const std::string& fileName, const Call& call, Interpreter* interpreter)
 {
-    const Descriptor fifo(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fifo.get() < 0)
+    const Descriptor stream(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (stream.get() < 0)
         throw RuntimeException("Cannot open file \"" + fileName + "\" for reading.", call);
     const auto readFailed = [&] {
         return RuntimeException("Cannot read from \"" + fileName + "\".", call);
@@ -130,15 +141,15 @@ std::string readFifo(const std::string& fileName, const Call& call, Interpreter*
     char buffer[4096];
     for (;;) {
         checkInterrupt(call, interpreter);
-        // NB: before a writer has come, poll reports nothing, while a read would already
-        // report the end of the file.
-        pollfd request{fifo.get(), POLLIN, 0};
+        // NB: before the first writer of a FIFO has come, poll reports nothing, while a read
+        // would already report the end of the file.
+        pollfd request{stream.get(), POLLIN, 0};
         const int ready = ::poll(&request, 1, fifoPollMilliseconds);
         if (ready < 0 && errno != EINTR)
             throw readFailed();
         if (ready <= 0)
             continue;
-        const ssize_t n = ::read(fifo.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(stream.get(), buffer, sizeof buffer);
         if (n > 0)
             text.append(buffer, static_cast<std::size_t>(n));
         else if (n == 0)
@@ -292,8 +303,9 @@ RightValuePtr ContentsOfFile(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const std::string fileName = stringArg(call, 0, runtimeEnv);
-    if (isFifo(fileName))
-        return newString(withUnixLineEnds(readFifo(fileName, call, runtimeEnv->getInterpreter())));
+    if (isStream(fileName))
+        return newString(
+            withUnixLineEnds(readStream(fileName, call, runtimeEnv->getInterpreter())));
     std::ifstream file(fileName, std::ios::in | std::ios::binary);
     if (!file.is_open())
         throw RuntimeException("Cannot open file \"" + fileName + "\" for reading.", call);

@@ -428,7 +428,8 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
     EXPECT_EQ(interrupts, 2U) << r.myErrorOutput;
 }
 
-// Opening a FIFO waits for its other end; Ctrl-C ends the wait and no stream is left. With a
+// Opening a FIFO waits for its other end, and a device may never end; Ctrl-C ends the wait and
+// no value is left. With a
 // process at the other end the file built-ins work as on a file, and a reader that leaves makes
 // the next write an error instead of ending the session.
 TEST_F(TerminalRunner, FileBuiltInsWaitingOnAFifoStopOnCtrlCAndReportAReaderThatLeft)
@@ -448,6 +449,13 @@ TEST_F(TerminalRunner, FileBuiltInsWaitingOnAFifoStopOnCtrlCAndReportAReaderThat
     zarta.signal(SIGINT);
     zarta.type("PrintLn \"waited \", IsDefined(T);\n");
     ASSERT_TRUE(zarta.waitForOutput("waited false\n", 10s)) << zarta.output();
+    // A device that never ends is read until Ctrl-C.
+    zarta.type("PrintLn \"zeros\"; Z := ContentsOfFile(\"/dev/zero\");\n");
+    ASSERT_TRUE(zarta.waitForOutput("zeros\n", 10s)) << zarta.output();
+    std::this_thread::sleep_for(100ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"endless \", IsDefined(Z);\n");
+    ASSERT_TRUE(zarta.waitForOutput("endless false\n", 10s)) << zarta.output();
 
     // The other end, opened without blocking once zarta has opened its own.
     const auto openOtherEnd = [&fifo](int flags) {
