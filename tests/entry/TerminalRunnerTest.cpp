@@ -388,7 +388,7 @@ TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
     EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
 }
 
-// Ctrl-C stops a long factorization and a long Groebner basis inside the library; the
+// Ctrl-C stops a long factorization, Groebner basis and matrix inverse inside the library; the
 // assignments they were computing for never happen, and the session goes on.
 TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
 {
@@ -419,13 +419,23 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
     zarta.type("PrintLn \"after basis \", IsDefined(G), \" \", len(gens(I)), \" \", "
                "GBasis(ideal(X[1]^2, X[1]*X[2]));\n");
     ASSERT_TRUE(zarta.waitForOutput("after basis false 7 [a*b, a^2]\n", 10s)) << zarta.output();
+    // The inverse of a 100 x 100 rational matrix; the matrix keeps its entries.
+    zarta.type("M := NewMat(QQ, 100, 100); For I := 1 To 100 Do For J := 1 To 100 Do "
+               "SetEntry(Ref M, I, J, mod(I * J + 3 * I + J^2, 97) / (1 + mod(I + 2 * J, 89))); "
+               "EndFor; EndFor;\n");
+    zarta.type("PrintLn \"inverse\"; V := inverse(M);\n");
+    ASSERT_TRUE(zarta.waitForOutput("inverse\n", 20s)) << zarta.output();
+    std::this_thread::sleep_for(500ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"after inverse \", IsDefined(V), \" \", GetRow(M, 1)[1];\n");
+    ASSERT_TRUE(zarta.waitForOutput("after inverse false 5/4\n", 10s)) << zarta.output();
     zarta.type("Quit;\n");
     const ProcessResult r = zarta.waitForExit(10s);
     std::size_t interrupts = 0;
     for (std::size_t at = r.myErrorOutput.find("*** Interrupted ***"); at != std::string::npos;
          at = r.myErrorOutput.find("*** Interrupted ***", at + 1))
         ++interrupts;
-    EXPECT_EQ(interrupts, 2U) << r.myErrorOutput;
+    EXPECT_EQ(interrupts, 3U) << r.myErrorOutput;
 }
 
 // Opening a FIFO waits for its other end, and a device may never end; Ctrl-C ends the wait and
