@@ -17,7 +17,9 @@
 #include "Zarta/error.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 
 namespace Zarta {
 
@@ -347,6 +349,9 @@ RingElem DensePoly_forZ5(const ring& R, const ZZ& d)
         return IndetPower(P, 0, degree);
     const SparsePolyRing S(P);
     const std::int32_t n = NumIndets(S);
+    // NB: x[0]^d is one of the terms, and power products hold exponents of 16 bits.
+    if (n > 0 && degree > std::numeric_limits<std::uint16_t>::max())
+        ZARTA_THROW(ERR::ExpTooBig, "DensePoly_forZ5");
     // NB: the number of terms, binomial(n + d - 1, n - 1), must be countable by a machine
     // integer, as NumTerms counts it.
     std::int32_t terms = 0;
