@@ -17,9 +17,13 @@ namespace {
 // the leading term.
 constexpr std::int32_t ourContentInterval = 50;
 
+// The sparse ring of f, as AsSparsePolyRing finds it (with its error), without a new handle.
 const SparsePolyRingBase& RingOf(ConstRefRingElem f)
 {
-    return *AsSparsePolyRing(owner(f)).operator->();
+    const ring& R = owner(f);
+    if (!IsSparsePolyRing(R))
+        ZARTA_THROW(ERR::NotSparsePolyRing, "AsSparsePolyRing(ring)");
+    return static_cast<const SparsePolyRingBase&>(*R.myRawPtr());
 }
 
 std::uint32_t Length(ConstRefRingElem f)
@@ -84,7 +88,7 @@ public:
     }
     void myReduce(ConstRefRingElem g, std::uint32_t gLen) override
     {
-        (void)AsSparsePolyRing(owner(g));
+        (void)RingOf(g);
         ReductionStep(myActive, g, gLen);
     }
     void myOutput(std::ostream& out) const override
