@@ -31,6 +31,9 @@ std::uint32_t Length(ConstRefRingElem f)
     return static_cast<std::uint32_t>(NumTerms(f));
 }
 
+// The four kinds of cog.
+namespace RedCog {
+
 // The active part is a polynomial, the coefficients form a field.
 class PolyFieldImpl final : public ReductionCogBase
 {
@@ -262,6 +265,8 @@ private:
     std::int32_t myNumReductions;
 };
 
+} // namespace RedCog
+
 } // namespace
 
 ReductionCogBase::~ReductionCogBase() = default;
@@ -297,22 +302,22 @@ std::ostream& operator<<(std::ostream& out, const ReductionCog& F)
 
 ReductionCog NewPolyFieldCog(const SparsePolyRing& P)
 {
-    return ReductionCog(new PolyFieldImpl(P));
+    return ReductionCog(new RedCog::PolyFieldImpl(P));
 }
 
 ReductionCog NewGeobucketFieldCog(const SparsePolyRing& P)
 {
-    return ReductionCog(new GeobucketFieldImpl(P));
+    return ReductionCog(new RedCog::GeobucketFieldImpl(P));
 }
 
 ReductionCog NewPolyGCDCog(const SparsePolyRing& P)
 {
-    return ReductionCog(new PolyGCDImpl(P));
+    return ReductionCog(new RedCog::PolyGCDImpl(P));
 }
 
 ReductionCog NewGeobucketGCDCog(const SparsePolyRing& P)
 {
-    return ReductionCog(new GeobucketGCDImpl(P));
+    return ReductionCog(new RedCog::GeobucketGCDImpl(P));
 }
 
 } // namespace Zarta
