@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the library against established systems, one section per comparison; a section whose
 # system is not installed prints only Zarta's figures.
-#   bench/compare.sh [BUILD_DIR]   (default build; a Release build gives meaningful figures)
+#   bench/compare.sh [BUILD_DIR [SECTION]]   (default build and every section; a Release build
+#   gives meaningful figures)
 # Section interpreter: the interpreter's integer loop and recursive Fibonacci against PARI/GP.
 # Section groebner: the Groebner bases of zarta-bench-groebner (cyclic-6 and Katsura-7 over the
 # rationals, cyclic-7 and Katsura-8 modulo 32003, degree-reverse-lex) against Singular's std.
@@ -9,7 +10,13 @@
 # and n = 20 modulo 32003, in the best representation, against Singular.
 set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../build}")
+only=${2:-}
 cd "$(dirname "$0")"
+
+# True when section $1 is to run: every section runs unless one was named.
+want() {
+    [ -z "$only" ] || [ "$only" = "$1" ]
+}
 
 # Seconds of wall time of the command reading standard input from input, best of three runs.
 best_of_three() {
@@ -38,52 +45,57 @@ best_printed_of_three() {
     echo "$best"
 }
 
-echo "== interpreter"
-runner=$build/src/runner/zarta
-if [ ! -x "$runner" ]; then
-    echo "no runner at $runner; skipped"
-elif ! command -v gp >/dev/null; then
-    printf '%-8s %10s\n' program zarta
-    for program in loop fib; do
-        z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
-        printf '%-8s %9.3fs\n' "$program" "$z"
-    done
-    echo "(gp, PARI/GP, is not installed: no comparison)"
-else
-    printf '%-8s %10s %10s %8s\n' program zarta gp ratio
-    for program in loop fib; do
-        z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
-        g=$(best_of_three "scripts/$program.gp" gp -q -f)
-        printf '%-8s %9.3fs %9.3fs %8.2f\n' "$program" "$z" "$g" "$(echo "$z / $g" | bc -l)"
-    done
-fi
-
-echo "== groebner"
-groebner_bench=$build/bench/zarta-bench-groebner
-if [ ! -x "$groebner_bench" ]; then
-    echo "no benchmark at $groebner_bench; skipped"
-else
-    # The median of three runs of each basis, in milliseconds, from the benchmark's CSV rows.
-    zarta_ms=$("$groebner_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-        --benchmark_format=csv 2>/dev/null | awk -F, '/_median"/ {
-            name = $1; gsub(/"|BM_GBasis\/|_median/, "", name); print name, $3 }')
-    if ! command -v Singular >/dev/null; then
-        printf '%-12s %10s\n' ideal zarta
-        echo "$zarta_ms" | while read -r name ms; do printf '%-12s %8.0fms\n' "$name" "$ms"; done
-        echo "(Singular is not installed: no comparison)"
+if want interpreter; then
+    echo "== interpreter"
+    runner=$build/src/runner/zarta
+    if [ ! -x "$runner" ]; then
+        echo "no runner at $runner; skipped"
+    elif ! command -v gp >/dev/null; then
+        printf '%-8s %10s\n' program zarta
+        for program in loop fib; do
+            z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
+            printf '%-8s %9.3fs\n' "$program" "$z"
+        done
+        echo "(gp, PARI/GP, is not installed: no comparison)"
     else
-        # Singular prints each ideal's name and milliseconds; the best of three runs.
-        singular_ms=$(for _ in 1 2 3; do Singular -q scripts/groebner.sing; done | awk '
-            { if (!($1 in best) || $2 < best[$1]) best[$1] = $2 }
-            END { for (n in best) print n, best[n] }')
-        printf '%-12s %10s %10s %8s\n' ideal zarta Singular ratio
-        echo "$zarta_ms" | while read -r name ms; do
-            s=$(echo "$singular_ms" | awk -v n="$name" '$1 == n { print $2 }')
-            printf '%-12s %8.0fms %8.0fms %8.2f\n' "$name" "$ms" "$s" "$(echo "$ms / $s" | bc -l)"
+        printf '%-8s %10s %10s %8s\n' program zarta gp ratio
+        for program in loop fib; do
+            z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
+            g=$(best_of_three "scripts/$program.gp" gp -q -f)
+            printf '%-8s %9.3fs %9.3fs %8.2f\n' "$program" "$z" "$g" "$(echo "$z / $g" | bc -l)"
         done
     fi
 fi
 
+if want groebner; then
+    echo "== groebner"
+    groebner_bench=$build/bench/zarta-bench-groebner
+    if [ ! -x "$groebner_bench" ]; then
+        echo "no benchmark at $groebner_bench; skipped"
+    else
+        # The median of three runs of each basis, in milliseconds, from the benchmark's CSV rows.
+        zarta_ms=$("$groebner_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+            --benchmark_format=csv 2>/dev/null | awk -F, '/_median"/ {
+                name = $1; gsub(/"|BM_GBasis\/|_median/, "", name); print name, $3 }')
+        if ! command -v Singular >/dev/null; then
+            printf '%-12s %10s\n' ideal zarta
+            echo "$zarta_ms" | while read -r name ms; do printf '%-12s %8.0fms\n' "$name" "$ms"; done
+            echo "(Singular is not installed: no comparison)"
+        else
+            # Singular prints each ideal's name and milliseconds; the best of three runs.
+            singular_ms=$(for _ in 1 2 3; do Singular -q scripts/groebner.sing; done | awk '
+                { if (!($1 in best) || $2 < best[$1]) best[$1] = $2 }
+                END { for (n in best) print n, best[n] }')
+            printf '%-12s %10s %10s %8s\n' ideal zarta Singular ratio
+            echo "$zarta_ms" | while read -r name ms; do
+                s=$(echo "$singular_ms" | awk -v n="$name" '$1 == n { print $2 }')
+                printf '%-12s %8.0fms %8.0fms %8.2f\n' "$name" "$ms" "$s" "$(echo "$ms / $s" | bc -l)"
+            done
+        fi
+    fi
+fi
+
+want polynomials || exit 0
 echo "== polynomials"
 bench=$build/bench/zarta-bench-poly
 if [ ! -x "$bench" ]; then
