@@ -73,10 +73,15 @@ if want groebner; then
     if [ ! -x "$groebner_bench" ]; then
         echo "no benchmark at $groebner_bench; skipped"
     else
-        # The median of three runs of each basis, in milliseconds, from the benchmark's CSV rows.
-        zarta_ms=$("$groebner_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-            --benchmark_format=csv 2>/dev/null | awk -F, '/_median"/ {
-                name = $1; gsub(/"|BM_GBasis\/|_median/, "", name); print name, $3 }')
+        # The best of three runs of each basis, in milliseconds, from the benchmark's CSV rows
+        # (the statistic taken of Singular's runs too, which suffers least from a busy machine).
+        zarta_ms=$("$groebner_bench" --benchmark_repetitions=3 --benchmark_format=csv 2>/dev/null |
+            awk -F, '/^"BM_GBasis/ && !/_(mean|median|stddev|cv)"/ {
+                name = $1; gsub(/"|BM_GBasis\//, "", name)
+                if (!(name in best)) order[++n] = name
+                if (!(name in best) || $3 + 0 < best[name]) best[name] = $3 + 0
+            }
+            END { for (i = 1; i <= n; ++i) print order[i], best[order[i]] }')
         if ! command -v Singular >/dev/null; then
             printf '%-12s %10s\n' ideal zarta
             echo "$zarta_ms" | while read -r name ms; do printf '%-12s %8.0fms\n' "$name" "$ms"; done
