@@ -167,68 +167,48 @@ private:
             myBuckets.emplace_back();
     }
 
-    // b := b + q*t*g (g from term first on).
+    // b := b + q*t*g (g from term first on).  The products are formed first in a loop of
+    // their own, which keeps the modular multiplications out of the branches of the merge, and
+    // b is unchanged when an entry leaves the range.
     void myMergeProduct(Bucket& b, std::uint32_t q, const Word* t, const FlatPoly& g,
                         std::size_t first)
     {
         const std::size_t stride = Stride();
         const std::size_t last = stride - 1;
-        const SmallFpImpl& F = myC.myField;
-        const Word* a = b.myTerms.data() + b.myStart;
-        const Word* aEnd = b.myTerms.data() + b.myTerms.size();
+        // NB: a local copy, so that the stores below cannot alias its members.
+        const SmallFpImpl F = myC.myField;
         const Word* e = g.data() + first * stride;
-        const Word* eEnd = g.data() + g.size();
-        Word* const begin =
-            myScratch.myReserveFresh(b.NumWords() + static_cast<std::size_t>(eEnd - e));
-        Word* o = begin;
+        const Word* const eEnd = g.data() + g.size();
+        const std::size_t words = static_cast<std::size_t>(eEnd - e);
+        Word* const product = myProducts.myReserveFresh(words);
         Word carries = 0;
-        Word p[FixedStride != 0 ? FixedStride : 1];
-        std::vector<Word> wide(FixedStride != 0 ? 0 : stride);
-        Word* const product = FixedStride != 0 ? p : wide.data();
-        for (; e != eEnd; e += stride) {
+        for (Word* o = product; e != eEnd; e += stride, o += stride) {
             for (std::size_t w = 0; w < stride; ++w) {
                 const Word x = t[w];
                 const Word y = e[w];
                 carries |= (x & y) | ((x | y) & ~(x + y));
-                product[w] = x + y;
+                o[w] = x + y;
             }
-            const Word* run = a;
-            int c = 1;
-            while (a != aEnd && (c = Cmp(a, product, stride)) > 0)
-                a += stride;
-            o = CopyRun(o, run, a);
-            const std::uint32_t coeff = F.myMul(q, Coeff(e, stride));
-            if (c == 0 && a != aEnd) {
-                const std::uint32_t s = F.myAdd(Coeff(a, stride), coeff);
-                if (s != 0) {
-                    o = CopyRun(o, a, a + last);
-                    *o++ = (a[last] & ~ourCoeffMask) | s;
-                }
-                a += stride;
-            } else {
-                o = CopyRun(o, product, product + last);
-                *o++ = (product[last] & ~ourCoeffMask) | coeff;
-            }
+            o[last] = (o[last] & ~ourCoeffMask) |
+                      F.myMul(q, static_cast<std::uint32_t>(e[last] & ourCoeffMask));
         }
-        o = CopyRun(o, a, aEnd);
         if ((carries & ourCarryBits) != 0)
             ZARTA_THROW(ERR::ExpTooBig, "PP * PP");
-        myScratch.mySetSize(static_cast<std::size_t>(o - begin));
+        myProducts.mySetSize(words);
+        myMergeRanges(myScratch, b.myTerms.data() + b.myStart, b.myTerms.data() + b.myTerms.size(),
+                      product, product + words);
         b.myTerms.swap(myScratch);
         b.myStart = 0;
     }
 
-    // out := the remaining terms of x plus those of y.
-    void myMergeArrays(TermBuffer& out, const Bucket& x, const Bucket& y)
+    // out := the sum of the sorted terms [a, aEnd) and [b, bEnd).
+    void myMergeRanges(TermBuffer& out, const Word* a, const Word* aEnd, const Word* b,
+                       const Word* bEnd)
     {
         const std::size_t stride = Stride();
         const std::size_t last = stride - 1;
-        const SmallFpImpl& F = myC.myField;
-        const Word* a = x.myTerms.data() + x.myStart;
-        const Word* aEnd = x.myTerms.data() + x.myTerms.size();
-        const Word* b = y.myTerms.data() + y.myStart;
-        const Word* bEnd = y.myTerms.data() + y.myTerms.size();
-        Word* const begin = out.myReserveFresh(x.NumWords() + y.NumWords());
+        const SmallFpImpl F = myC.myField;
+        Word* const begin = out.myReserveFresh(static_cast<std::size_t>((aEnd - a) + (bEnd - b)));
         Word* o = begin;
         while (a != aEnd && b != bEnd) {
             const int c = Cmp(a, b, stride);
@@ -253,6 +233,13 @@ private:
         out.mySetSize(static_cast<std::size_t>(o - begin));
     }
 
+    // out := the remaining terms of x plus those of y.
+    void myMergeArrays(TermBuffer& out, const Bucket& x, const Bucket& y)
+    {
+        myMergeRanges(out, x.myTerms.data() + x.myStart, x.myTerms.data() + x.myTerms.size(),
+                      y.myTerms.data() + y.myStart, y.myTerms.data() + y.myTerms.size());
+    }
+
     void myCascade(std::size_t i)
     {
         while (myBuckets[i].NumWords() / Stride() > Capacity(i)) {
@@ -270,6 +257,8 @@ private:
     const std::size_t myStrideValue;
     std::vector<Bucket> myBuckets;
     TermBuffer myScratch;
+    // The terms q*t*g of the product being added.
+    TermBuffer myProducts;
 };
 
 template <std::size_t FixedStride>
