@@ -322,7 +322,7 @@ Context::Context(const SparsePolyRing& P)
       myStride(static_cast<std::size_t>(myArith->myNumIndets() + 1 + 3) / 4)
 {
     if (2 * myWords < myArith->myNumIndets() || 2 * myWords > myArith->myNumIndets() + 1)
-        ZARTA_THROW(ERR::SERIOUS, "FpReduction::Context: order vectors of unexpected length");
+        ZARTA_THROW(ERR::SERIOUS, "FpReduction::Context");
 }
 
 void Context::myPack(std::uint64_t* term, const OrdvArith::OrdvWord* ordv) const noexcept

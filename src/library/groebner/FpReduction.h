@@ -40,6 +40,8 @@ public:
     // The residue bits of the last word of a term.
     static constexpr std::uint64_t ourCoeffMask = 0xFFFF;
 
+    // ERR::SERIOUS (where "FpReduction::Context") unless P's order vectors have one entry for
+    // each indeterminate, as those of every ordering do.
     explicit Context(const SparsePolyRing& P);
 
     std::size_t Stride() const noexcept { return myStride; }

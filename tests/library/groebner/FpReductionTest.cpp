@@ -1,7 +1,9 @@
 // Tests of the flat reduction over a small prime field: the packed terms convert back to the
 // same polynomials, and full reductions agree with those of the reduction cogs for every number
-// of order-vector words, under each kind of ordering, with several reducers.
+// of order-vector words, under each kind of ordering, with several reducers; products beyond
+// the exponent range are refused.
 #include "groebner/FpReduction.h"
+#include "LibraryTesting.h"
 
 #include "Zarta/DivMask.h"
 #include "Zarta/GPoly.h"
@@ -111,6 +113,30 @@ TEST(FpReduction, AgreesWithTheReductionCogs)
             }
         }
     }
+}
+
+TEST(FpReduction, ProductsOutsideTheExponentRangeAreRefused)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P =
+        NewPolyRing_DMPII(NewRingFp(ZZ(101)), SymbolRange("x", 0, 1), NewLexOrdering(2));
+    GRingInfo env(P, false, false, NewDivMaskEvenPowers());
+    env.mySetFlatFpReduction(true);
+    Reductors R(env, 1);
+    const RingElem x = indet(P, 0);
+    const RingElem y = indet(P, 1);
+    GPoly r(x - power(y, 40000), env, 0);
+    r.mySetSugar(env.mySugar(r.myPoly));
+    R.myInsert(&r, 0);
+    // x*y^30000 - y^30000*(x - y^40000) = y^70000, beyond the largest exponent.
+    GPoly f(x * power(y, 30000), env, 1);
+    f.mySetSugar(env.mySugar(f.myPoly));
+    Testing::ExpectError([&] { f.myReduce(R); }, ERR::ExpTooBig, "PP * PP");
+    // The reducer's copy is intact: a reduction within the range still works.
+    GPoly g(x * y + y, env, 2);
+    g.mySetSugar(env.mySugar(g.myPoly));
+    g.myReduce(R);
+    EXPECT_TRUE(g.myPoly == power(y, 40001) + y) << g.myPoly;
 }
 
 } // namespace
