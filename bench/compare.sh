@@ -48,53 +48,58 @@ best_printed_of_three() {
 
 # The sections, each a function named after it.
 interpreter_section() {
-echo "== interpreter"
-runner=$build/src/runner/zarta
-if [ ! -x "$runner" ]; then
-    echo "no runner at $runner; skipped"
-elif ! command -v gp >/dev/null; then
-    printf '%-8s %10s\n' program zarta
-    for program in loop fib; do
-        z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
-        printf '%-8s %9.3fs\n' "$program" "$z"
-    done
-    echo "(gp, PARI/GP, is not installed: no comparison)"
-else
-    printf '%-8s %10s %10s %8s\n' program zarta gp ratio
-    for program in loop fib; do
-        z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
-        g=$(best_of_three "scripts/$program.gp" gp -q -f)
-        printf '%-8s %9.3fs %9.3fs %8.2f\n' "$program" "$z" "$g" "$(echo "$z / $g" | bc -l)"
-    done
-fi
+    echo "== interpreter"
+    local runner=$build/src/runner/zarta program z g
+    if [ ! -x "$runner" ]; then
+        echo "no runner at $runner; skipped"
+    elif ! command -v gp >/dev/null; then
+        printf '%-8s %10s\n' program zarta
+        for program in loop fib; do
+            z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
+            printf '%-8s %9.3fs\n' "$program" "$z"
+        done
+        echo "(gp, PARI/GP, is not installed: no comparison)"
+    else
+        printf '%-8s %10s %10s %8s\n' program zarta gp ratio
+        for program in loop fib; do
+            z=$(best_of_three "scripts/$program.zarta5" "$runner" --no-preamble --packageDir scripts)
+            g=$(best_of_three "scripts/$program.gp" gp -q -f)
+            printf '%-8s %9.3fs %9.3fs %8.2f\n' "$program" "$z" "$g" "$(echo "$z / $g" | bc -l)"
+        done
+    fi
 }
 
 groebner_section() {
-echo "== groebner"
-groebner_bench=$build/bench/zarta-bench-groebner
-if [ ! -x "$groebner_bench" ]; then
-    echo "no benchmark at $groebner_bench; skipped"
-else
-    # The median of three runs of each basis, in milliseconds, from the benchmark's CSV rows.
-    zarta_ms=$("$groebner_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-        --benchmark_format=csv 2>/dev/null | awk -F, '/_median"/ {
-            name = $1; gsub(/"|BM_GBasis\/|_median/, "", name); print name, $3 }')
+    echo "== groebner"
+    local bench=$build/bench/zarta-bench-groebner zarta_ms singular_ms
+    if [ ! -x "$bench" ]; then
+        echo "no benchmark at $bench; skipped"
+        return
+    fi
+    # The best of three runs of each basis, in milliseconds, from the benchmark's CSV rows (the
+    # statistic taken of Singular's runs too, which suffers least from a busy machine).
+    zarta_ms=$("$bench" --benchmark_repetitions=3 --benchmark_format=csv 2>/dev/null |
+        awk -F, '/^"BM_GBasis/ && !/_(mean|median|stddev|cv)"/ {
+            name = $1; gsub(/"|BM_GBasis\//, "", name)
+            if (!(name in best)) order[++n] = name
+            if (!(name in best) || $3 + 0 < best[name]) best[name] = $3 + 0
+        }
+        END { for (i = 1; i <= n; ++i) print order[i], best[order[i]] }')
     if ! command -v Singular >/dev/null; then
         printf '%-12s %10s\n' ideal zarta
         echo "$zarta_ms" | while read -r name ms; do printf '%-12s %8.0fms\n' "$name" "$ms"; done
         echo "(Singular is not installed: no comparison)"
-    else
-        # Singular prints each ideal's name and milliseconds; the best of three runs.
-        singular_ms=$(for _ in 1 2 3; do Singular -q scripts/groebner.sing; done | awk '
-            { if (!($1 in best) || $2 < best[$1]) best[$1] = $2 }
-            END { for (n in best) print n, best[n] }')
-        printf '%-12s %10s %10s %8s\n' ideal zarta Singular ratio
-        echo "$zarta_ms" | while read -r name ms; do
-            s=$(echo "$singular_ms" | awk -v n="$name" '$1 == n { print $2 }')
-            printf '%-12s %8.0fms %8.0fms %8.2f\n' "$name" "$ms" "$s" "$(echo "$ms / $s" | bc -l)"
-        done
+        return
     fi
-fi
+    # Singular prints each ideal's name and milliseconds; the best of three runs.
+    singular_ms=$(for _ in 1 2 3; do Singular -q scripts/groebner.sing; done | awk '
+        { if (!($1 in best) || $2 < best[$1]) best[$1] = $2 }
+        END { for (n in best) print n, best[n] }')
+    printf '%-12s %10s %10s %8s\n' ideal zarta Singular ratio
+    echo "$zarta_ms" | while read -r name ms; do
+        s=$(echo "$singular_ms" | awk -v n="$name" '$1 == n { print $2 }')
+        printf '%-12s %8.0fms %8.0fms %8.2f\n' "$name" "$ms" "$s" "$(echo "$ms / $s" | bc -l)"
+    done
 }
 
 hilbert_toric_section() {

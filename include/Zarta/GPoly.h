@@ -151,7 +151,7 @@ public:
     // reductions (IsFlatFpReduction) and the set has no Borel reductors.
     bool myHasFlatCopies() const noexcept { return myFlatContext != nullptr; }
     const FpReduction::Context& myFlatReductionContext() const noexcept { return *myFlatContext; }
-    const std::vector<std::uint32_t>& myFlatCopy(std::size_t k) const { return myFlatPolys[k]; }
+    const std::vector<std::uint64_t>& myFlatCopy(std::size_t k) const { return myFlatPolys[k]; }
     // Renews the flat copy of g's entry after g's polynomial changed.
     void myRefresh(const GPoly* g);
 
@@ -175,7 +175,7 @@ private:
     std::vector<std::int32_t> myCompIndex;
     std::vector<std::uint16_t> myExpIndex;
     std::shared_ptr<const FpReduction::Context> myFlatContext;
-    mutable std::vector<std::vector<std::uint32_t>> myFlatPolys;
+    mutable std::vector<std::vector<std::uint64_t>> myFlatPolys;
     // The active power product of a search, kept to spare allocations.
     mutable PPWithMask myScratchPP;
     mutable PPMonoidElem myScratchValue;

@@ -163,12 +163,18 @@ public:
 class WDeg1CompTmp final : public WDegBase
 {
 public:
-    using WDegBase::WDegBase;
+    explicit WDeg1CompTmp(std::int32_t GradingDim) : WDegBase(GradingDim), myCandidate(GradingDim)
+    {}
     SugarDegreeBase* myClone() const override { return new WDeg1CompTmp(*this); }
     // The free-text error "TMP: use StdDeg for PosTO" (where "WDeg1CompTmp::myUpdate") in an
     // environment whose grading-position flag is set.
     void myUpdate(ConstRefPPMonoidElem pp, const GPoly& g) override;
     using WDegBase::myUpdate;
+
+private:
+    // wdeg(pp) + sugar(g) of an update, kept so that the update of every reduction step
+    // reuses its storage.
+    degree myCandidate;
 };
 
 } // namespace SugarTypes

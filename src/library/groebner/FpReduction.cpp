@@ -1,6 +1,6 @@
-// Full reduction of engine polynomials over a small prime field in flat arrays: conversions,
-// the buckets of sorted term arrays, and the reduction loop with the engine's choice of
-// reducers and sugar updates.
+// Full reduction of engine polynomials over a small prime field in flat arrays: the packed term
+// layout and its conversions, the buckets of sorted term arrays, and the reduction loop with the
+// engine's choice of reducers and sugar updates.
 #include "groebner/FpReduction.h"
 
 #include "Zarta/GPoly.h"
@@ -17,6 +17,12 @@ namespace Zarta::FpReduction {
 
 namespace {
 
+using Word = std::uint64_t;
+
+constexpr Word ourCoeffMask = Context::ourCoeffMask;
+// The top bit of every 16-bit field: where a carry out of a field of a sum shows.
+constexpr Word ourCarryBits = 0x8000800080008000ull;
+
 std::uint32_t Modulus(const SparsePolyRing& P)
 {
     std::uint32_t p = 0;
@@ -24,27 +30,35 @@ std::uint32_t Modulus(const SparsePolyRing& P)
     return p;
 }
 
-// Negative, zero or positive as the order vector a is below, equal to or above b.
-inline int Cmp(const std::uint32_t* a, const std::uint32_t* b, std::int32_t words) noexcept
+// The residue of a packed term.
+inline std::uint32_t Coeff(const Word* term, std::size_t stride) noexcept
 {
-    for (std::int32_t w = 0; w < words; ++w)
+    return static_cast<std::uint32_t>(term[stride - 1] & ourCoeffMask);
+}
+
+// Negative, zero or positive as the packed term a is below, equal to or above b.
+inline int Cmp(const Word* a, const Word* b, std::size_t stride) noexcept
+{
+    for (std::size_t w = 0; w + 1 < stride; ++w)
         if (a[w] != b[w])
             return a[w] < b[w] ? -1 : 1;
-    return 0;
+    const Word x = a[stride - 1] >> 16;
+    const Word y = b[stride - 1] >> 16;
+    return x == y ? 0 : (x < y ? -1 : 1);
 }
 
 // A growable array of words that is never initialised: the merges write every word they keep.
 class TermBuffer
 {
 public:
-    std::uint32_t* data() noexcept { return myData.get(); }
-    const std::uint32_t* data() const noexcept { return myData.get(); }
+    Word* data() noexcept { return myData.get(); }
+    const Word* data() const noexcept { return myData.get(); }
     std::size_t size() const noexcept { return mySize; }
     // Room for n words; the contents are not kept.
-    std::uint32_t* myReserveFresh(std::size_t n)
+    Word* myReserveFresh(std::size_t n)
     {
         if (n > myCapacity) {
-            myData.reset(new std::uint32_t[n + n / 2]);
+            myData.reset(new Word[n + n / 2]);
             myCapacity = n + n / 2;
         }
         mySize = 0;
@@ -59,19 +73,18 @@ public:
     }
 
 private:
-    std::unique_ptr<std::uint32_t[]> myData;
+    std::unique_ptr<Word[]> myData;
     std::size_t mySize = 0;
     std::size_t myCapacity = 0;
 };
 
 // Copies the words [from, to) to out and returns the end of the copy.
-inline std::uint32_t* CopyRun(std::uint32_t* out, const std::uint32_t* from,
-                              const std::uint32_t* to) noexcept
+inline Word* CopyRun(Word* out, const Word* from, const Word* to) noexcept
 {
     const std::size_t n = static_cast<std::size_t>(to - from);
     // NB: most runs are a term or two, for which a loop beats a call of memcpy.
-    if (n > 64) {
-        std::memcpy(out, from, n * sizeof(std::uint32_t));
+    if (n > 32) {
+        std::memcpy(out, from, n * sizeof(Word));
         return out + n;
     }
     for (std::size_t k = 0; k < n; ++k)
@@ -79,20 +92,23 @@ inline std::uint32_t* CopyRun(std::uint32_t* out, const std::uint32_t* from,
     return out + n;
 }
 
-// The summands of a reduction: arrays of terms in decreasing order, bucket i holding at most
-// 16*4^i terms before it is merged into bucket i+1.  Merges read and write in sequence.
-class Buckets
+// The summands of a reduction: arrays of packed terms in decreasing order, bucket i holding at
+// most 16*4^i terms before it is merged into bucket i+1.  Merges read and write in sequence.
+// FixedStride is the stride of the terms when it is known when compiling (0 otherwise), so that
+// the loops over the words of a term unroll.
+template <std::size_t FixedStride> class Buckets
 {
 public:
-    explicit Buckets(const Context& C)
-        : myC(C), myStride(static_cast<std::size_t>(C.Stride())), myProduct(myStride)
-    {}
+    explicit Buckets(const Context& C) : myC(C), myStrideValue(C.Stride()) {}
 
-    // Adds q*t*g, g's terms from term first on; t is an order vector, q a non-zero residue.
-    // ERR::ExpTooBig (where "PP * PP") when an entry of a product leaves the range.
-    void myAddMul(std::uint32_t q, const std::uint32_t* t, const FlatPoly& g, std::size_t first)
+    std::size_t Stride() const noexcept { return FixedStride != 0 ? FixedStride : myStrideValue; }
+
+    // Adds q*t*g, g's terms from term first on; t is a packed order vector (residue 0), q a
+    // non-zero residue.  ERR::ExpTooBig (where "PP * PP") when an entry of a product leaves the
+    // range.
+    void myAddMul(std::uint32_t q, const Word* t, const FlatPoly& g, std::size_t first)
     {
-        const std::size_t terms = g.size() / myStride - first;
+        const std::size_t terms = g.size() / Stride() - first;
         if (terms == 0)
             return;
         std::size_t i = 0;
@@ -103,29 +119,30 @@ public:
         myCascade(i);
     }
 
-    // Removes the leading term of the sum into c and lt; false when the sum is zero.
-    bool myPopLeadingTerm(std::uint32_t& c, std::uint32_t* lt)
+    // Removes the leading term of the sum into c and lt (its order vector, residue bits 0);
+    // false when the sum is zero.
+    bool myPopLeadingTerm(std::uint32_t& c, Word* lt)
     {
-        const std::int32_t cmpWords = myC.myWordsForCmp;
-        const std::size_t words = static_cast<std::size_t>(myC.myWords);
+        const std::size_t stride = Stride();
         for (;;) {
-            const std::uint32_t* best = nullptr;
+            const Word* best = nullptr;
             for (const Bucket& b : myBuckets)
                 if (b.myStart < b.myTerms.size()) {
-                    const std::uint32_t* head = b.myTerms.data() + b.myStart + 1;
-                    if (best == nullptr || Cmp(head, best, cmpWords) > 0)
+                    const Word* head = b.myTerms.data() + b.myStart;
+                    if (best == nullptr || Cmp(head, best, stride) > 0)
                         best = head;
                 }
             if (best == nullptr)
                 return false;
-            for (std::size_t w = 0; w < words; ++w)
+            for (std::size_t w = 0; w < stride; ++w)
                 lt[w] = best[w];
+            lt[stride - 1] &= ~ourCoeffMask;
             std::uint32_t sum = 0;
             for (Bucket& b : myBuckets)
                 if (b.myStart < b.myTerms.size() &&
-                    Cmp(b.myTerms.data() + b.myStart + 1, lt, cmpWords) == 0) {
-                    sum = myC.myField.myAdd(sum, b.myTerms.data()[b.myStart]);
-                    b.myStart += myStride;
+                    Cmp(b.myTerms.data() + b.myStart, lt, stride) == 0) {
+                    sum = myC.myField.myAdd(sum, Coeff(b.myTerms.data() + b.myStart, stride));
+                    b.myStart += stride;
                 }
             if (sum != 0) {
                 c = sum;
@@ -150,70 +167,51 @@ private:
             myBuckets.emplace_back();
     }
 
-    // b := b + q*t*g (g from term first on).
-    void myMergeProduct(Bucket& b, std::uint32_t q, const std::uint32_t* t, const FlatPoly& g,
+    // b := b + q*t*g (g from term first on).  The products are formed first in a loop of
+    // their own, which keeps the modular multiplications out of the branches of the merge, and
+    // b is unchanged when an entry leaves the range.
+    void myMergeProduct(Bucket& b, std::uint32_t q, const Word* t, const FlatPoly& g,
                         std::size_t first)
     {
-        const std::int32_t cmpWords = myC.myWordsForCmp;
-        const std::size_t words = static_cast<std::size_t>(myC.myWords);
-        const std::size_t stride = myStride;
-        const SmallFpImpl& F = myC.myField;
-        const std::uint32_t* a = b.myTerms.data() + b.myStart;
-        const std::uint32_t* aEnd = b.myTerms.data() + b.myTerms.size();
-        const std::uint32_t* e = g.data() + first * stride;
-        const std::uint32_t* eEnd = g.data() + g.size();
-        std::uint32_t* const begin =
-            myScratch.myReserveFresh(b.NumWords() + static_cast<std::size_t>(eEnd - e));
-        std::uint32_t* o = begin;
-        std::uint32_t carries = 0;
-        std::uint32_t* const p = myProduct.data();
-        for (; e != eEnd; e += stride) {
-            const std::uint32_t* run = a;
-            int c = 1;
-            for (std::size_t w = 0; w < words; ++w) {
-                const std::uint32_t x = t[w];
-                const std::uint32_t y = e[1 + w];
+        const std::size_t stride = Stride();
+        const std::size_t last = stride - 1;
+        // NB: a local copy, so that the stores below cannot alias its members.
+        const SmallFpImpl F = myC.myField;
+        const Word* e = g.data() + first * stride;
+        const Word* const eEnd = g.data() + g.size();
+        const std::size_t words = static_cast<std::size_t>(eEnd - e);
+        Word* const product = myProducts.myReserveFresh(words);
+        Word carries = 0;
+        for (Word* o = product; e != eEnd; e += stride, o += stride) {
+            for (std::size_t w = 0; w < stride; ++w) {
+                const Word x = t[w];
+                const Word y = e[w];
                 carries |= (x & y) | ((x | y) & ~(x + y));
-                p[1 + w] = x + y;
+                o[w] = x + y;
             }
-            while (a != aEnd && (c = Cmp(a + 1, p + 1, cmpWords)) > 0)
-                a += stride;
-            o = CopyRun(o, run, a);
-            const std::uint32_t coeff = F.myMul(q, e[0]);
-            if (c == 0 && a != aEnd) {
-                const std::uint32_t s = F.myAdd(a[0], coeff);
-                if (s != 0) {
-                    o[0] = s;
-                    o = CopyRun(o + 1, a + 1, a + stride);
-                }
-                a += stride;
-            } else {
-                o[0] = coeff;
-                o = CopyRun(o + 1, p + 1, p + stride);
-            }
+            o[last] = (o[last] & ~ourCoeffMask) |
+                      F.myMul(q, static_cast<std::uint32_t>(e[last] & ourCoeffMask));
         }
-        o = CopyRun(o, a, aEnd);
-        if ((carries & 0x80008000u) != 0)
+        if ((carries & ourCarryBits) != 0)
             ZARTA_THROW(ERR::ExpTooBig, "PP * PP");
-        myScratch.mySetSize(static_cast<std::size_t>(o - begin));
+        myProducts.mySetSize(words);
+        myMergeRanges(myScratch, b.myTerms.data() + b.myStart, b.myTerms.data() + b.myTerms.size(),
+                      product, product + words);
         b.myTerms.swap(myScratch);
         b.myStart = 0;
     }
 
-    // out := the remaining terms of x plus those of y.
-    void myMergeArrays(TermBuffer& out, const Bucket& x, const Bucket& y)
+    // out := the sum of the sorted terms [a, aEnd) and [b, bEnd).
+    void myMergeRanges(TermBuffer& out, const Word* a, const Word* aEnd, const Word* b,
+                       const Word* bEnd)
     {
-        const std::int32_t cmpWords = myC.myWordsForCmp;
-        const std::size_t stride = myStride;
-        const SmallFpImpl& F = myC.myField;
-        const std::uint32_t* a = x.myTerms.data() + x.myStart;
-        const std::uint32_t* aEnd = x.myTerms.data() + x.myTerms.size();
-        const std::uint32_t* b = y.myTerms.data() + y.myStart;
-        const std::uint32_t* bEnd = y.myTerms.data() + y.myTerms.size();
-        std::uint32_t* const begin = out.myReserveFresh(x.NumWords() + y.NumWords());
-        std::uint32_t* o = begin;
+        const std::size_t stride = Stride();
+        const std::size_t last = stride - 1;
+        const SmallFpImpl F = myC.myField;
+        Word* const begin = out.myReserveFresh(static_cast<std::size_t>((aEnd - a) + (bEnd - b)));
+        Word* o = begin;
         while (a != aEnd && b != bEnd) {
-            const int c = Cmp(a + 1, b + 1, cmpWords);
+            const int c = Cmp(a, b, stride);
             if (c > 0) {
                 o = CopyRun(o, a, a + stride);
                 a += stride;
@@ -221,10 +219,10 @@ private:
                 o = CopyRun(o, b, b + stride);
                 b += stride;
             } else {
-                const std::uint32_t s = F.myAdd(a[0], b[0]);
+                const std::uint32_t s = F.myAdd(Coeff(a, stride), Coeff(b, stride));
                 if (s != 0) {
-                    o[0] = s;
-                    o = CopyRun(o + 1, a + 1, a + stride);
+                    o = CopyRun(o, a, a + last);
+                    *o++ = (a[last] & ~ourCoeffMask) | s;
                 }
                 a += stride;
                 b += stride;
@@ -235,9 +233,16 @@ private:
         out.mySetSize(static_cast<std::size_t>(o - begin));
     }
 
+    // out := the remaining terms of x plus those of y.
+    void myMergeArrays(TermBuffer& out, const Bucket& x, const Bucket& y)
+    {
+        myMergeRanges(out, x.myTerms.data() + x.myStart, x.myTerms.data() + x.myTerms.size(),
+                      y.myTerms.data() + y.myStart, y.myTerms.data() + y.myTerms.size());
+    }
+
     void myCascade(std::size_t i)
     {
-        while (myBuckets[i].NumWords() / myStride > Capacity(i)) {
+        while (myBuckets[i].NumWords() / Stride() > Capacity(i)) {
             myEnsure(i + 1);
             myMergeArrays(myScratch, myBuckets[i + 1], myBuckets[i]);
             myBuckets[i + 1].myTerms.swap(myScratch);
@@ -249,82 +254,138 @@ private:
     }
 
     const Context& myC;
-    const std::size_t myStride;
+    const std::size_t myStrideValue;
     std::vector<Bucket> myBuckets;
     TermBuffer myScratch;
-    // The product term being placed.
-    std::vector<std::uint32_t> myProduct;
+    // The terms q*t*g of the product being added.
+    TermBuffer myProducts;
 };
+
+template <std::size_t FixedStride>
+void ReduceAllWithStride(GPoly& g, const Reductors& R, const Context& C)
+{
+    FlatPoly active;
+    ToFlat(active, g.myPoly, C);
+    // NB: as with a cog, the polynomial is handed over: after an error it is zero.
+    g.myPoly = 0;
+    Buckets<FixedStride> B(C);
+    const std::size_t stride = B.Stride();
+    const std::size_t last = stride - 1;
+    const std::vector<Word> one(stride, 0);
+    B.myAddMul(1, one.data(), active, 0);
+    FlatPoly result;
+    std::vector<Word> lt(stride);
+    std::vector<Word> t(stride);
+    std::vector<OrdvArith::OrdvWord> ordv(static_cast<std::size_t>(C.myWords));
+    std::vector<std::int32_t> exps(static_cast<std::size_t>(NumIndets(C.myRing)));
+    const PPMonoid& M = PPM(C.myRing);
+    const SmallFpImpl& F = C.myField;
+    std::uint32_t c = 0;
+    while (B.myPopLeadingTerm(c, lt.data())) {
+        C.myUnpack(ordv.data(), lt.data());
+        C.myArith->myComputeExpv(exps, ordv.data());
+        const std::size_t k = R.myFindReducerIndex(exps);
+        if (k == R.myReductors.size()) {
+            result.insert(result.end(), lt.begin(), lt.end());
+            result.back() |= c;
+            continue;
+        }
+        const GPoly& reducer = *R.myReductors[k].myGPoly;
+        const FlatPoly& r = R.myFlatCopy(k);
+        // NB: the residue bits of lt are 0, so those of r are cleared before the subtraction,
+        // which borrows from no field since r's power product divides lt's.
+        for (std::size_t w = 0; w < last; ++w)
+            t[w] = lt[w] - r[w];
+        t[last] = lt[last] - (r[last] & ~ourCoeffMask);
+        C.myUnpack(ordv.data(), t.data());
+        g.mySugarDeg->myUpdate(ConstRefPPMonoidElem(M, PPMonoidElemConstRawPtr(ordv.data())),
+                               reducer);
+        B.myAddMul(F.myDiv(F.myNegate(c), Coeff(r.data(), stride)), t.data(), r, 1);
+    }
+    if (!result.empty() && Coeff(result.data(), stride) != 1) {
+        const std::uint32_t inverse = F.myDiv(1, Coeff(result.data(), stride));
+        for (std::size_t k = last; k < result.size(); k += stride)
+            result[k] = (result[k] & ~ourCoeffMask) |
+                        F.myMul(static_cast<std::uint32_t>(result[k] & ourCoeffMask), inverse);
+    }
+    g.myPoly = FromFlat(result, C);
+    g.myUpdateLenLPPLCDegComp();
+}
 
 } // namespace
 
 Context::Context(const SparsePolyRing& P)
     : myRing(P), myField(Modulus(P), ResidueSetting::NonNegativeResidues),
       myArith(NewOrdvArith(ordering(PPM(P)))), myWords(myArith->myOrdvWords()),
-      myWordsForCmp(myArith->myOrdvWordsForCmp())
-{}
+      // The entries of the order vectors (as many as indeterminates) and the residue, four
+      // 16-bit fields a word.
+      myStride(static_cast<std::size_t>(myArith->myNumIndets() + 1 + 3) / 4)
+{
+    if (2 * myWords < myArith->myNumIndets() || 2 * myWords > myArith->myNumIndets() + 1)
+        ZARTA_THROW(ERR::SERIOUS, "FpReduction::Context");
+}
+
+void Context::myPack(std::uint64_t* term, const OrdvArith::OrdvWord* ordv) const noexcept
+{
+    const std::size_t words = static_cast<std::size_t>(myWords);
+    for (std::size_t k = 0; k < myStride; ++k) {
+        const Word high = 2 * k < words ? ordv[2 * k] : 0;
+        const Word low = 2 * k + 1 < words ? ordv[2 * k + 1] : 0;
+        term[k] = (high << 32) | low;
+    }
+}
+
+void Context::myUnpack(OrdvArith::OrdvWord* ordv, const std::uint64_t* term) const noexcept
+{
+    const std::size_t words = static_cast<std::size_t>(myWords);
+    for (std::size_t j = 0; j < words; ++j) {
+        Word w = term[j / 2];
+        if (j / 2 == myStride - 1)
+            w &= ~ourCoeffMask;
+        ordv[j] = static_cast<OrdvArith::OrdvWord>(j % 2 == 0 ? w >> 32 : w);
+    }
+}
 
 void ToFlat(FlatPoly& out, ConstRefRingElem f, const Context& C)
 {
     out.clear();
-    const std::size_t words = static_cast<std::size_t>(C.myWords);
+    const std::size_t stride = C.Stride();
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
-        out.push_back(*static_cast<const std::uint32_t*>(raw(coeff(it)).myRawPtr()));
-        const auto* v = static_cast<const std::uint32_t*>(raw(PP(it)).myRawPtr());
-        out.insert(out.end(), v, v + words);
+        out.resize(out.size() + stride);
+        Word* term = out.data() + out.size() - stride;
+        C.myPack(term, static_cast<const OrdvArith::OrdvWord*>(raw(PP(it)).myRawPtr()));
+        term[stride - 1] |= *static_cast<const std::uint32_t*>(raw(coeff(it)).myRawPtr());
     }
 }
 
 RingElem FromFlat(const FlatPoly& f, const Context& C)
 {
     RingElem ans(C.myRing);
-    const std::size_t stride = static_cast<std::size_t>(C.Stride());
-    for (std::size_t k = 0; k < f.size(); k += stride)
-        C.myRing->myPushBack(raw(RefRingElem(ans)), ConstRawPtr(&f[k]),
-                             PPMonoidElemConstRawPtr(&f[k + 1]));
+    const std::size_t stride = C.Stride();
+    std::vector<OrdvArith::OrdvWord> ordv(static_cast<std::size_t>(C.myWords));
+    for (std::size_t k = 0; k < f.size(); k += stride) {
+        C.myUnpack(ordv.data(), &f[k]);
+        const std::uint32_t c = Coeff(&f[k], stride);
+        C.myRing->myPushBack(raw(RefRingElem(ans)), ConstRawPtr(&c),
+                             PPMonoidElemConstRawPtr(ordv.data()));
+    }
     return ans;
 }
 
 void ReduceAll(GPoly& g, const Reductors& R, const Context& C)
 {
-    FlatPoly active;
-    ToFlat(active, g.myPoly, C);
-    // NB: as with a cog, the polynomial is handed over: after an error it is zero.
-    g.myPoly = 0;
-    const std::size_t words = static_cast<std::size_t>(C.myWords);
-    const std::size_t stride = words + 1;
-    Buckets B(C);
-    const std::vector<std::uint32_t> one(words, 0);
-    B.myAddMul(1, one.data(), active, 0);
-    FlatPoly result;
-    std::vector<std::uint32_t> lt(words);
-    std::vector<std::uint32_t> t(words);
-    std::vector<std::int32_t> exps(static_cast<std::size_t>(NumIndets(C.myRing)));
-    const PPMonoid& M = PPM(C.myRing);
-    const SmallFpImpl& F = C.myField;
-    std::uint32_t c = 0;
-    while (B.myPopLeadingTerm(c, lt.data())) {
-        C.myArith->myComputeExpv(exps, lt.data());
-        const std::size_t k = R.myFindReducerIndex(exps);
-        if (k == R.myReductors.size()) {
-            result.push_back(c);
-            result.insert(result.end(), lt.begin(), lt.end());
-            continue;
-        }
-        const GPoly& reducer = *R.myReductors[k].myGPoly;
-        const FlatPoly& r = R.myFlatCopy(k);
-        for (std::size_t w = 0; w < words; ++w)
-            t[w] = lt[w] - r[1 + w];
-        g.mySugarDeg->myUpdate(ConstRefPPMonoidElem(M, PPMonoidElemConstRawPtr(t.data())), reducer);
-        B.myAddMul(F.myDiv(F.myNegate(c), r[0]), t.data(), r, 1);
+    switch (C.Stride()) {
+    case 1:
+        return ReduceAllWithStride<1>(g, R, C);
+    case 2:
+        return ReduceAllWithStride<2>(g, R, C);
+    case 3:
+        return ReduceAllWithStride<3>(g, R, C);
+    case 4:
+        return ReduceAllWithStride<4>(g, R, C);
+    default:
+        return ReduceAllWithStride<0>(g, R, C);
     }
-    if (!result.empty() && result[0] != 1) {
-        const std::uint32_t inverse = F.myDiv(1, result[0]);
-        for (std::size_t k = 0; k < result.size(); k += stride)
-            result[k] = F.myMul(result[k], inverse);
-    }
-    g.myPoly = FromFlat(result, C);
-    g.myUpdateLenLPPLCDegComp();
 }
 
 } // namespace Zarta::FpReduction

@@ -1,7 +1,7 @@
 // The reduction of engine polynomials over a small prime field in flat arrays: the terms of
-// reducers and of the polynomial under reduction kept as residues with their order vectors in
-// contiguous words, summed in buckets of geometrically growing length, so that a reduction
-// step reads and writes memory in sequence.
+// reducers and of the polynomial under reduction packed with their residues in a few 64-bit
+// words, summed in buckets of geometrically growing length, so that a reduction step reads and
+// writes memory in sequence and compares terms a word at a time.
 #ifndef ZARTA_GROEBNER_FPREDUCTION_H
 #define ZARTA_GROEBNER_FPREDUCTION_H
 
@@ -11,6 +11,7 @@
 #include "Zarta/SugarDegree.h"
 #include "Zarta/ring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,9 +22,13 @@ class Reductors;
 
 namespace FpReduction {
 
-// A polynomial of a ring with residues and inline order vectors, term by term in decreasing
-// order: each term is its residue followed by its order vector, Stride() words in all.
-using FlatPoly = std::vector<std::uint32_t>;
+// A polynomial of a ring as packed terms in decreasing order, Stride() words of 64 bits each:
+// the entries of the term's order vector in 16-bit fields from the top of the first word on,
+// and its residue in the lowest 16 bits of the last word (the moduli of a SmallFpImpl are below
+// 2^16, and a field beyond the last entry always remains for it).  So comparing the words as
+// unsigned numbers, the residue bits masked out, compares the terms in the ordering, and adding
+// the words of two order vectors multiplies the power products.
+using FlatPoly = std::vector<std::uint64_t>;
 
 // What the flat reduction needs of one ring: its field, its order-vector arithmetic and the
 // term layout.  Precondition of every operation: the ring's polynomials hold residues of a
@@ -32,15 +37,25 @@ using FlatPoly = std::vector<std::uint32_t>;
 class Context
 {
 public:
+    // The residue bits of the last word of a term.
+    static constexpr std::uint64_t ourCoeffMask = 0xFFFF;
+
+    // ERR::SERIOUS (where "FpReduction::Context") unless P's order vectors have one entry for
+    // each indeterminate, as those of every ordering do.
     explicit Context(const SparsePolyRing& P);
 
-    std::int32_t Stride() const noexcept { return myWords + 1; }
+    std::size_t Stride() const noexcept { return myStride; }
+    // term := the packed order vector ordv with residue 0.
+    void myPack(std::uint64_t* term, const OrdvArith::OrdvWord* ordv) const noexcept;
+    // ordv := the order vector of the packed term.
+    void myUnpack(OrdvArith::OrdvWord* ordv, const std::uint64_t* term) const noexcept;
 
     SparsePolyRing myRing;
     SmallFpImpl myField;
     OrdvArith::handle myArith;
+    // Words of the ring's order vectors (32 bits each).
     std::int32_t myWords;
-    std::int32_t myWordsForCmp;
+    std::size_t myStride;
 };
 
 // f as a flat polynomial, and back.

@@ -148,9 +148,13 @@ void WDegConst::myUpdate(const ReductionCog& /*cog*/, const GPoly& /*g*/) {}
 void WDeg1CompTmp::myUpdate(ConstRefPPMonoidElem pp, const GPoly& g)
 {
     CheckGradingPos(g);
-    const degree s = wdeg(pp) + g.mySugarDeg->myWSugar();
-    if (cmp(mySugar, s) < 0)
-        mySugar = s;
+    const PPMonoid& M = owner(pp);
+    if (GradingDim(M) != GradingDim(myCandidate))
+        myCandidate = degree(GradingDim(M));
+    M->myWDeg(myCandidate, raw(pp));
+    myCandidate += g.mySugarDeg->myWSugar();
+    if (cmp(mySugar, myCandidate) < 0)
+        mySugar = myCandidate;
 }
 
 } // namespace SugarTypes

@@ -237,6 +237,26 @@ TEST_F(SparsePolyIdeal, Queries)
     EXPECT_FALSE(AreGensMonomial(Ideal({"x", "x+y"})));
 }
 
+TEST_F(SparsePolyIdeal, QuotientBasisListsThePowerProductsInLexOrder)
+{
+    // The leading terms of the basis are x^2, x*y, y^2 and z^2: x*y lies in the ideal.
+    std::vector<std::string> qb;
+    for (const PPMonoidElem& t : QuotientBasis(Ideal({"x^2", "y^2-x", "z^2", "x*y+x*y*z"})))
+        qb.push_back(Text(t));
+    EXPECT_EQ(qb, (std::vector<std::string>{"1", "z", "y", "y*z", "x", "x*z"}));
+}
+
+TEST_F(SparsePolyIdeal, QueriesRefuseIdealsOutsideSparsePolynomialRings)
+{
+    const ideal I(RingElem(RingZ(), 2));
+    ExpectError([&] { (void)GBasis(I); }, ERR::NotSparsePolyRing, "GBasis(I)");
+    ExpectError([&] { (void)LT(I); }, ERR::NotSparsePolyRing, "LT(I)");
+    ExpectError([&] { (void)AreGensMonomial(I); }, ERR::NotSparsePolyRing, "AreGensMonomial(I)");
+    ExpectError([&] { (void)IsHomog(I); }, ERR::NotSparsePolyRing, "IsHomog(I)");
+    ExpectError([&] { (void)IsZeroDim(I); }, ERR::NotSparsePolyRing, "IsZeroDim(I)");
+    ExpectError([&] { (void)QuotientBasis(I); }, ERR::NotSparsePolyRing, "QuotientBasis(I)");
+}
+
 TEST_F(SparsePolyIdeal, InterruptedComputationsLeaveTheIdealAsItWas)
 {
     ideal I(P, Testing::Cyclic(P));
