@@ -2,7 +2,6 @@
 // of degree 4 in 16 indeterminates, the edge ideal of a 30-cycle) and of toric ideals (the 4x4
 // independence model, the Birkhoff polytope B4, the no-3-way-interaction model 3x3x4).
 #include "Zarta/DenseMatrix.h"
-#include "Zarta/GlobalManager.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/matrix.h"
 #include "hilbert/HilbertNumerator.h"
@@ -155,16 +154,3 @@ BENCHMARK_CAPTURE(BM_ToricIdeal, NoThreeWay3x3x4, NoThreeWay(3, 3, 4))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The ring of integers of the matrices belongs to the global manager, which must outlive the
-// runs.
-int main(int argc, char** argv)
-{
-    const Zarta::GlobalManager manager;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
