@@ -1,8 +1,14 @@
 // Cost of Hilbert-Poincare numerators of monomial ideals ((x1..x8)^6, the square-free monomials
 // of degree 4 in 16 indeterminates, the edge ideal of a 30-cycle) and of toric ideals (the 4x4
-// independence model, the Birkhoff polytope B4, the no-3-way-interaction model 3x3x4).
+// independence model, the Birkhoff polytope B4, the no-3-way-interaction model 3x3x4), by the
+// kernels on exponent vectors and by the entries on ideals of a polynomial ring.
 #include "Zarta/DenseMatrix.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
+#include "Zarta/TmpHilbert.h"
+#include "Zarta/TmpToric.h"
+#include "Zarta/ideal.h"
 #include "Zarta/matrix.h"
 #include "hilbert/HilbertNumerator.h"
 #include "hilbert/Toric.h"
@@ -79,6 +85,24 @@ BENCHMARK_CAPTURE(BM_HilbertNumerator, SquareFree16Degree4, SquareFree(16, 4))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HilbertNumerator, Cycle30Edges, CycleEdges(30))->Unit(benchmark::kMillisecond);
 
+// The same numerators through ideals of Q[x_1, ..., x_n], a new ideal (and so its monomial
+// Groebner basis) every run.
+void BM_HilbertNumQuot(benchmark::State& state, const Gens& gens)
+{
+    const SparsePolyRing P = NewPolyRing(RingQ(), static_cast<long>(gens[0].size()));
+    std::vector<RingElem> monomials;
+    for (const MonomialExponents& e : gens)
+        monomials.push_back(monomial(P, 1, std::vector<std::int32_t>(e.begin(), e.end())));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HilbertNumQuot(ideal(P, monomials)));
+}
+
+BENCHMARK_CAPTURE(BM_HilbertNumQuot, MaxIdeal8Power6, MaxIdealPower(8, 6))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HilbertNumQuot, SquareFree16Degree4, SquareFree(16, 4))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HilbertNumQuot, Cycle30Edges, CycleEdges(30))->Unit(benchmark::kMillisecond);
+
 // The matrix of the r x c independence model: row and column sums of a table.
 IntRows Independence(std::int32_t r, std::int32_t c)
 {
@@ -151,6 +175,22 @@ BENCHMARK_CAPTURE(BM_ToricIdeal, Independence4x4, Independence(4, 4))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ToricIdeal, BirkhoffB4, Birkhoff(4))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ToricIdeal, NoThreeWay3x3x4, NoThreeWay(3, 3, 4))
+    ->Unit(benchmark::kMillisecond);
+
+// The same toric ideals as ideals of Q[x_1, ..., x_n].
+void BM_MatSequentialToric(benchmark::State& state, const IntRows& rows)
+{
+    const matrix M = NewDenseMat(RingZ(), static_cast<std::int32_t>(rows.size()),
+                                 static_cast<std::int32_t>(rows[0].size()), rows);
+    const SparsePolyRing P = NewPolyRing(RingQ(), static_cast<long>(rows[0].size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MatKerToBListAndIndices(P, M));
+}
+
+BENCHMARK_CAPTURE(BM_MatSequentialToric, Independence4x4, Independence(4, 4))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatSequentialToric, BirkhoffB4, Birkhoff(4))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatSequentialToric, NoThreeWay3x3x4, NoThreeWay(3, 3, 4))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace {
@@ -86,24 +86,44 @@ void BM_FatemanFp(benchmark::State& state)
     BM_Fateman(state, true);
 }
 
+// The generator x -> 48271*x mod (2^31 - 1): the benchmark scripts of the comparison draw the
+// same numbers, so that both systems work on the same polynomials.
+class MinStd
+{
+public:
+    std::int64_t operator()()
+    {
+        myState = myState * 48271 % 2147483647;
+        return myState;
+    }
+
+private:
+    std::int64_t myState = 1;
+};
+
+// A term with coefficient in 1 .. 32002 and a degree up to maxDeg spread at random over the four
+// indeterminates, drawn as coefficient, degree, then one indeterminate per unit of degree.
+RingElem RandomTerm(const SparsePolyRing& P, MinStd& gen, std::int64_t maxDeg)
+{
+    const std::int64_t c = gen() % 32002 + 1;
+    std::vector<std::int32_t> e(4, 0);
+    for (std::int64_t d = gen() % (maxDeg + 1); d > 0; --d)
+        ++e[static_cast<std::size_t>(gen() % 4)];
+    return monomial(P, c, e);
+}
+
 // 10^4 sums of a monomial times a polynomial of five terms, accumulated in one geobucket.
 void BM_GeobucketSums(benchmark::State& state)
 {
     const SparsePolyRing P = MakeRing(state.range(0), Coefficients(true));
-    std::mt19937_64 gen(20261225);
-    const auto randomTerm = [&](std::int32_t maxDeg) {
-        std::vector<std::int32_t> e(4, 0);
-        for (std::int32_t d = static_cast<std::int32_t>(gen() % (maxDeg + 1)); d > 0; --d)
-            ++e[gen() % 4];
-        return monomial(P, static_cast<std::int64_t>(gen() % 32002 + 1), e);
-    };
+    MinStd gen;
     std::vector<RingElem> multipliers;
     std::vector<RingElem> sums;
     for (int i = 0; i < 10000; ++i) {
-        multipliers.push_back(randomTerm(6));
+        multipliers.push_back(RandomTerm(P, gen, 6));
         RingElem g(P);
         for (int k = 0; k < 5; ++k)
-            g += randomTerm(8);
+            g += RandomTerm(P, gen, 8);
         sums.push_back(g);
     }
     std::int32_t terms = 0;
@@ -120,8 +140,9 @@ void BM_GeobucketSums(benchmark::State& state)
     state.counters["terms"] = terms;
 }
 
-// The normal remainder of (1+x+y+z+t)^10 by twenty polynomials with leading terms of degree 2
-// to 4 and tails of lower degree.
+// The normal remainder of (1+x+y+z+t)^10 modulo 32003 by twenty polynomials with leading terms
+// of degree 2 to 4 and tails of lower degree, listed by increasing leading term (the order in
+// which the other system tries its reducers, so that both compute the same remainder).
 void BM_ReduceByTwenty(benchmark::State& state)
 {
     const SparsePolyRing P = MakeRing(state.range(0), Coefficients(true));
@@ -131,14 +152,14 @@ void BM_ReduceByTwenty(benchmark::State& state)
         base += v;
     const RingElem f = power(base, 10);
     std::vector<RingElem> L;
-    for (std::size_t i = 0; i < 4 && L.size() < 20; ++i)
-        for (std::size_t j = i; j < 4 && L.size() < 20; ++j) {
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t j = i; j < 4; ++j) {
             L.push_back(x[i] * x[j] + 3 * x[j] - 1);
-            if (L.size() < 20)
-                L.push_back(x[i] * x[j] * x[(j + 1) % 4] * x[(i + 2) % 4] - x[i] + 7);
+            L.push_back(x[i] * x[j] * x[(j + 1) % 4] * x[(i + 2) % 4] - x[i] + 7);
         }
-    while (L.size() < 20)
-        L.push_back(power(x[L.size() % 4], 5) + x[0] * x[1] - 2);
+    std::stable_sort(L.begin(), L.end(), [&P](const RingElem& a, const RingElem& b) {
+        return P->myCmpLPP(raw(a), raw(b)) < 0;
+    });
     std::int32_t terms = 0;
     for (auto _ : state) {
         const RingElem r = NR(f, L);

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Times the Hilbert-Poincare numerators and toric ideals of zarta-bench-hilbert-toric against
-# Singular's hilb and 4ti2's markov on the same problems, when they are installed:
+# Times the Hilbert-Poincare numerators and toric ideals of zarta-bench-hilbert-toric, by the
+# kernels and through ideals of a polynomial ring, against Singular's hilb and 4ti2's markov on
+# the same problems; without those systems only Zarta's figures are printed:
 # bench/compare-hilbert-toric.sh [BENCH_BINARY]  (default build/bench/zarta-bench-hilbert-toric)
 set -euo pipefail
 bench=$(realpath "${1:-$(dirname "$0")/../build/bench/zarta-bench-hilbert-toric}")
 [ -x "$bench" ] || { echo "no benchmark at $bench" >&2; exit 1; }
-command -v Singular >/dev/null || { echo "Singular is not installed" >&2; exit 1; }
-command -v 4ti2-markov >/dev/null || { echo "4ti2 is not installed" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "python3 is needed to write the inputs" >&2; exit 1; }
+have_singular=$(command -v Singular >/dev/null && echo 1 || echo 0)
+have_4ti2=$(command -v 4ti2-markov >/dev/null && command -v python3 >/dev/null && echo 1 || echo 0)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -51,8 +51,10 @@ E = std(E + x(30) * x(1));
 quit;
 EOF
 
+[ "$have_singular" = 1 ] && Singular -q "$work/hilbert.sing" >"$work/singular.txt"
+
 # The matrices of the toric problems in 4ti2's format.
-python3 - "$work" <<'EOF'
+[ "$have_4ti2" = 1 ] && python3 - "$work" <<'EOF'
 import itertools, sys
 def independence(r, c):
     return [[1 if (a == i if i < r else b == i - r) else 0 for a in range(r) for b in range(c)]
@@ -81,20 +83,33 @@ markov_ms() {
     done | sort -g | head -1
 }
 
-printf '%-22s %12s %12s %8s\n' problem zarta other ratio
-Singular -q "$work/hilbert.sing" | while read -r name us; do
+printf '%-22s %12s %12s %12s %8s\n' problem kernel ideal other ratio
+for name in MaxIdeal8Power6 SquareFree16Degree4 Cycle30Edges; do
     z=$(zarta_ms "BM_HilbertNumerator/$name")
-    s=$(echo "$us / 1000" | bc -l)
-    printf '%-22s %10.2fms %10.2fms %8.2f  (Singular hilb)\n' "$name" "$z" "$s" \
-        "$(echo "$z / $s" | bc -l)"
+    r=$(zarta_ms "BM_HilbertNumQuot/$name")
+    if [ "$have_singular" = 1 ]; then
+        us=$(awk -v n="$name" '$1 == n { print $2 }' "$work/singular.txt")
+        s=$(echo "$us / 1000" | bc -l)
+        printf '%-22s %10.2fms %10.2fms %10.2fms %8.2f  (Singular hilb)\n' "$name" "$z" "$r" \
+            "$s" "$(echo "$r / $s" | bc -l)"
+    else
+        printf '%-22s %10.2fms %10.2fms\n' "$name" "$z" "$r"
+    fi
 done
+[ "$have_singular" = 1 ] || echo "(Singular is not installed: no comparison of the numerators)"
 for name in Independence4x4 BirkhoffB4 NoThreeWay3x3x4; do
     z=$(zarta_ms "BM_ToricIdeal/$name")
-    m=$(markov_ms "$name")
-    if [ "$m" = 0 ]; then # below the 10 ms resolution of 4ti2's clock
-        printf '%-22s %10.2fms %12s %8s  (4ti2 markov)\n' "$name" "$z" "<10ms" "-"
+    r=$(zarta_ms "BM_MatSequentialToric/$name")
+    if [ "$have_4ti2" = 0 ]; then
+        printf '%-22s %10.2fms %10.2fms\n' "$name" "$z" "$r"
         continue
     fi
-    printf '%-22s %10.2fms %10.2fms %8.2f  (4ti2 markov)\n' "$name" "$z" "$m" \
-        "$(echo "$z / $m" | bc -l)"
+    m=$(markov_ms "$name")
+    if [ "$m" = 0 ]; then # below the 10 ms resolution of 4ti2's clock
+        printf '%-22s %10.2fms %10.2fms %12s %8s  (4ti2 markov)\n' "$name" "$z" "$r" "<10ms" "-"
+        continue
+    fi
+    printf '%-22s %10.2fms %10.2fms %10.2fms %8.2f  (4ti2 markov)\n' "$name" "$z" "$r" "$m" \
+        "$(echo "$r / $m" | bc -l)"
 done
+[ "$have_4ti2" = 1 ] || echo "(4ti2 is not installed: no comparison of the toric ideals)"

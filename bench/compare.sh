@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Times the library against established systems, one section per comparison; a section whose
 # system is not installed prints only Zarta's figures.
-#   bench/compare.sh [BUILD_DIR]   (default build; a Release build gives meaningful figures)
+#   bench/compare.sh [BUILD_DIR [SECTION...]]   (default build and every section; a Release
+#   build gives meaningful figures)
 # Section interpreter: the interpreter's integer loop and recursive Fibonacci against PARI/GP.
 # Section groebner: the Groebner bases of zarta-bench-groebner (cyclic-6 and Katsura-7 over the
 # rationals, cyclic-7 and Katsura-8 modulo 32003, degree-reverse-lex) against Singular's std.
-# Section polynomials: Fateman's product f*(f+1), f = (1+x+y+z+t)^n, n = 15 over the rationals
-# and n = 20 modulo 32003, in the best representation, against Singular.
+# Section hilbert-toric: the Hilbert-Poincare numerators and toric ideals of
+# zarta-bench-hilbert-toric against Singular's hilb and 4ti2's markov (compare-hilbert-toric.sh).
+# Section polynomials: in every term representation that applies, Fateman's product f*(f+1),
+# f = (1+x+y+z+t)^n, n = 15 over the rationals and n = 20 modulo 32003, the sum of 10^4 short
+# products in a geobucket and the normal remainder of a long polynomial by twenty polynomials
+# (both modulo 32003), against Singular (CPU milliseconds; ratio = Zarta / Singular).
 set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../build}")
+shift || true
+sections=("$@")
+[ ${#sections[@]} -eq 0 ] && sections=(interpreter groebner hilbert-toric polynomials)
 cd "$(dirname "$0")"
 
 # Seconds of wall time of the command reading standard input from input, best of three runs.
@@ -38,6 +46,8 @@ best_printed_of_three() {
     echo "$best"
 }
 
+# The sections, each a function named after it.
+interpreter_section() {
 echo "== interpreter"
 runner=$build/src/runner/zarta
 if [ ! -x "$runner" ]; then
@@ -57,7 +67,9 @@ else
         printf '%-8s %9.3fs %9.3fs %8.2f\n' "$program" "$z" "$g" "$(echo "$z / $g" | bc -l)"
     done
 fi
+}
 
+groebner_section() {
 echo "== groebner"
 groebner_bench=$build/bench/zarta-bench-groebner
 if [ ! -x "$groebner_bench" ]; then
@@ -83,31 +95,76 @@ else
         done
     fi
 fi
+}
 
-echo "== polynomials"
-bench=$build/bench/zarta-bench-poly
-if [ ! -x "$bench" ]; then
-    echo "no benchmark at $bench; skipped"
-    exit 0
-fi
-# The fastest representation of each problem, in milliseconds, from the benchmark's CSV rows
-# (name, iterations, real_time, ...).
-ours=$("$bench" --benchmark_filter='BM_Fateman(QQ/1/15|Fp/[12]/20)' --benchmark_format=csv \
-    2>/dev/null | awk -F, '/^"BM_Fateman/ {
-        split($1, parts, "/"); problem = parts[1];
-        if (!(problem in best) || $3 + 0 < best[problem]) best[problem] = $3 + 0 }
-    END { printf "%.1f %.1f\n", best["\"BM_FatemanQQ"], best["\"BM_FatemanFp"] }')
-read -r qq fp <<<"$ours"
-if ! command -v Singular >/dev/null; then
-    printf '%-26s %10s\n' problem zarta
-    printf '%-26s %8.1fms\n' "Fateman n=15 over QQ" "$qq" "Fateman n=20 mod 32003" "$fp"
-    echo "(Singular is not installed: no comparison)"
-    exit 0
-fi
-sqq=$(best_printed_of_three Singular -q scripts/fateman15.sing)
-sfp=$(best_printed_of_three Singular -q scripts/fateman20.sing)
-printf '%-26s %10s %10s %8s\n' problem zarta Singular ratio
-printf '%-26s %8.1fms %8.1fms %8.2f\n' "Fateman n=15 over QQ" "$qq" "$sqq" \
-    "$(echo "$qq / $sqq" | bc -l)"
-printf '%-26s %8.1fms %8.1fms %8.2f\n' "Fateman n=20 mod 32003" "$fp" "$sfp" \
-    "$(echo "$fp / $sfp" | bc -l)"
+hilbert_toric_section() {
+    echo "== hilbert-toric"
+    local bench=$build/bench/zarta-bench-hilbert-toric
+    if [ ! -x "$bench" ]; then
+        echo "no benchmark at $bench; skipped"
+        return
+    fi
+    ./compare-hilbert-toric.sh "$bench"
+}
+
+polynomials_section() {
+    echo "== polynomials"
+    local bench=$build/bench/zarta-bench-poly
+    if [ ! -x "$bench" ]; then
+        echo "no benchmark at $bench; skipped"
+        return
+    fi
+    # Problem, representation and CPU milliseconds of every run, from the CSV rows (name,
+    # iterations, real_time, cpu_time, time_unit, ..., label, ...): the smallest of three.
+    local ours filter='BM_(Fateman(QQ/./15|Fp/./20)|GeobucketSums|ReduceByTwenty)'
+    ours=$("$bench" --benchmark_filter="$filter" --benchmark_repetitions=3 \
+        --benchmark_format=csv 2>/dev/null | awk -F, '
+        /^"BM_/ && $1 !~ /_(mean|median|stddev|cv)"/ {
+            name = $1; gsub(/"/, "", name); split(name, parts, "/");
+            problem = parts[1]; sub(/^BM_/, "", problem);
+            label = $8; gsub(/"/, "", label);
+            key = problem "|" label;
+            if (!(key in best) || $4 + 0 < best[key]) best[key] = $4 + 0;
+            if (!(key in order)) { order[key] = ++n; keys[n] = key }
+        }
+        END { for (i = 1; i <= n; ++i) printf "%s|%.3f\n", keys[i], best[keys[i]] }')
+    local have_singular=0
+    command -v Singular >/dev/null && have_singular=1
+    # Singular's milliseconds per problem, the smallest of three runs; the reduction script
+    # prints microseconds.
+    declare -A singular=()
+    if [ "$have_singular" = 1 ]; then
+        singular[FatemanQQ]=$(best_printed_of_three Singular -q scripts/fateman15.sing)
+        singular[FatemanFp]=$(best_printed_of_three Singular -q scripts/fateman20.sing)
+        singular[GeobucketSums]=$(best_printed_of_three Singular -q scripts/geobucket.sing)
+        local micro
+        micro=$(best_printed_of_three Singular -q scripts/reduce.sing)
+        singular[ReduceByTwenty]=$(echo "$micro / 1000" | bc -l)
+        printf '%-15s %-26s %10s %10s %8s\n' problem representation zarta Singular ratio
+    else
+        printf '%-15s %-26s %10s\n' problem representation zarta
+    fi
+    local problem label ms s
+    while IFS='|' read -r problem label ms; do
+        [ -z "$problem" ] && continue
+        if [ "$have_singular" = 1 ]; then
+            s=${singular[$problem]}
+            printf '%-15s %-26s %8.2fms %8.2fms %8.2f\n' "$problem" "$label" "$ms" "$s" \
+                "$(echo "$ms / $s" | bc -l)"
+        else
+            printf '%-15s %-26s %8.2fms\n' "$problem" "$label" "$ms"
+        fi
+    done <<<"$ours"
+    [ "$have_singular" = 1 ] || echo "(Singular is not installed: no comparison)"
+}
+
+for section in "${sections[@]}"; do
+    case $section in
+    interpreter | groebner | polynomials) "${section}_section" ;;
+    hilbert-toric) hilbert_toric_section ;;
+    *)
+        echo "unknown section $section (interpreter, groebner, hilbert-toric, polynomials)" >&2
+        exit 1
+        ;;
+    esac
+done

@@ -122,6 +122,8 @@ public:
     ResidueSetting myResidueSetting() const noexcept { return myResidueSettingValue; }
     // Element i of the Hilbert-Poincare power list.  Precondition: 0 <= i < its length.
     ConstRefRingElem myHPPowerListElem(std::int32_t i) const;
+    // Whether the power list has been made for this manager.
+    bool myHasHPPowerList() const noexcept { return !myHPPowerList.empty(); }
     // Replaces the power list by powers, which the manager keeps until it is destroyed (the
     // maker of the list stores (1-x)^k for k = 0 to HPPowerListMaxDeg() here).
     void mySetHPPowerList(std::vector<RingElem> powers);

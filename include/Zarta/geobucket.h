@@ -46,6 +46,9 @@ public:
         RingElem myPoly;
         std::uint32_t myMaxLen;
         std::uint32_t myApproxLen;
+        // Whether myCoeff is 1, kept by the operations that change it, so that the many folds
+        // of a pending coefficient that is 1 cost nothing.
+        bool myCoeffIsOne = true;
     };
 
     // An empty geobucket of P with one bucket.

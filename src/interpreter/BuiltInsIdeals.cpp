@@ -7,9 +7,11 @@
 
 #include "Zarta/SparsePolyIdeal.h"
 #include "Zarta/SparsePolyRing.h"
+#include "Zarta/TmpToric.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,20 +27,9 @@ ideal idealArg(const Call& call, std::size_t i, RuntimeEnvironment* runtimeEnv)
     return evalArgAs<IdealValue>(call, i, runtimeEnv)->getIdeal();
 }
 
-// The operations that the library does not offer for ideals of polynomial rings yet fail with
-// a run-time error that says so; every other ring is refused with ERR::NotSparsePolyRing and
-// where.
 RightValuePtr fromIdeal(const ideal& I)
 {
     return Value::from(I);
-}
-
-[[noreturn]] void notAvailableYet(const ring& R, const char* where, const Call& call,
-                                  const char* builtIn)
-{
-    if (!IsSparsePolyRing(R))
-        ZARTA_THROW(ERR::NotSparsePolyRing, where);
-    throw RuntimeException(std::string("The built-in ") + builtIn + " is not available yet", call);
 }
 
 } // namespace
@@ -179,29 +170,60 @@ RightValuePtr IsZeroDim(const Call& call, RuntimeEnvironment* runtimeEnv)
     return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsZeroDim(I)); });
 }
 
+// HilbertNumQuot(I): the numerator, standard graded in the library's shared ring ZZ[x], or
+// multigraded in a new ring with one indeterminate per grading component.
 RightValuePtr HilbertNumQuot(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    notAvailableYet(Zarta::RingOf(idealArg(call, 0, runtimeEnv)), "AsSparsePolyRing(ring)", call,
-                    "HilbertNumQuot");
+    const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
+    return interruptible(call, runtimeEnv,
+                         [&] { return newRingElem(Zarta::HilbertNumQuot_forZ5(I)); });
 }
 
-// BinSequentialToric(I, L): the indices are fetched and converted before the ring is tested.
+// BinSequentialToric(I, L): the indices are fetched and converted, the ring tested, and then
+// every index must name an indeterminate of the ring, each at most once, before the saturation
+// starts.
 RightValuePtr BinSequentialToric(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 2);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    ConvertToLongs(evalArgAsListOfZZ(call, 1, runtimeEnv), "BinSequentialToric");
-    notAvailableYet(Zarta::RingOf(I), "AsSparsePolyRing(ring)", call, "BinSequentialToric");
+    const std::vector<std::int32_t> indices =
+        ConvertToLongs(evalArgAsListOfZZ(call, 1, runtimeEnv), "BinSequentialToric");
+    const SparsePolyRing P = AsSparsePolyRing(Zarta::RingOf(I));
+    const std::int32_t n = NumIndets(P);
+    std::set<std::int32_t> seen;
+    for (const std::int32_t i : indices) {
+        if (i < 0 || i >= n)
+            throw RuntimeException("Indeterminate index " + std::to_string(i) +
+                                       " out of range: the indices count from 0 to " +
+                                       std::to_string(n - 1),
+                                   call);
+        if (!seen.insert(i).second)
+            throw RuntimeException("Indeterminate index " + std::to_string(i) + " given twice",
+                                   call);
+    }
+    return interruptible(call, runtimeEnv, [&] {
+        return fromIdeal(
+            Zarta::SequentialToric(I, std::vector<long>(indices.begin(), indices.end())));
+    });
 }
 
-// MatSequentialToric(R, M): the ring is tested after both fetches.
+// MatSequentialToric(R, M): the ring is tested after both fetches, then M must have one column
+// for every indeterminate of R.
 RightValuePtr MatSequentialToric(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 2);
     const ring R = evalArgAs<RingValue>(call, 0, runtimeEnv)->getRing();
-    evalArgAs<MatrixValue>(call, 1, runtimeEnv);
-    notAvailableYet(R, "AsSparsePolyRing(ring)", call, "MatSequentialToric");
+    const auto M = evalArgAs<MatrixValue>(call, 1, runtimeEnv);
+    const SparsePolyRing P = AsSparsePolyRing(R);
+    const ConstMatrixView view = M->getMatrix();
+    if (NumCols(view) != NumIndets(P))
+        throw RuntimeException("The matrix has " + std::to_string(NumCols(view)) +
+                                   " columns but the ring has " + std::to_string(NumIndets(P)) +
+                                   " indeterminates",
+                               call);
+    return interruptible(call, runtimeEnv,
+                         [&] { return fromIdeal(Zarta::MatKerToBListAndIndices(P, view)); });
 }
 
 } // namespace BuiltInNS

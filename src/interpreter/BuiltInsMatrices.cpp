@@ -294,35 +294,50 @@ RightValuePtr IsZeroCol(const Call& call, RuntimeEnvironment* runtimeEnv)
     return boolValue(Zarta::IsZeroCol(M->getMatrix(), j));
 }
 
+// rank, det, inverse, adjoint and PseudoInverse eliminate in the library, which stops at an
+// interrupt request between two steps; the argument matrix is left as it was.
+
 RightValuePtr rank(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    return ZZValue::fromMachineInteger(Zarta::rank(matArg(call, 0, runtimeEnv)->getMatrix()));
+    const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
+    return interruptible(call, runtimeEnv,
+                         [&] { return ZZValue::fromMachineInteger(Zarta::rank(M->getMatrix())); });
 }
 
 // det(M): a RINGELEM of M's ring, also over the integers and the rationals.
 RightValuePtr det(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    return newRingElem(Zarta::det(matArg(call, 0, runtimeEnv)->getMatrix()));
+    const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
+    return interruptible(call, runtimeEnv, [&] { return newRingElem(Zarta::det(M->getMatrix())); });
 }
 
 RightValuePtr inverse(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    return new MatrixValue(Zarta::inverse(matArg(call, 0, runtimeEnv)->getMatrix()));
+    const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
+    return interruptible(call, runtimeEnv, [&] {
+        return RightValuePtr(new MatrixValue(Zarta::inverse(M->getMatrix())));
+    });
 }
 
 RightValuePtr adjoint(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    return new MatrixValue(Zarta::adjoint(matArg(call, 0, runtimeEnv)->getMatrix()));
+    const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
+    return interruptible(call, runtimeEnv, [&] {
+        return RightValuePtr(new MatrixValue(Zarta::adjoint(M->getMatrix())));
+    });
 }
 
 RightValuePtr PseudoInverse(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    return new MatrixValue(Zarta::PseudoInverse(matArg(call, 0, runtimeEnv)->getMatrix()));
+    const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
+    return interruptible(call, runtimeEnv, [&] {
+        return RightValuePtr(new MatrixValue(Zarta::PseudoInverse(M->getMatrix())));
+    });
 }
 
 // --- Rows, columns and entries

@@ -14,6 +14,7 @@
 #include "ValuesContainers.h"
 #include "ZartaLibSupplement.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,11 @@
 #include <string>
 #include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Zarta::InterpreterNS {
 
@@ -60,6 +66,99 @@ std::string withUnixLineEnds(const std::string& text)
     return result;
 }
 
+// How often the waits on a FIFO look for an interrupt request, in milliseconds.
+constexpr int fifoPollMilliseconds = 50;
+
+// Whether fileName names a FIFO. Opening one waits for a process at its other end, which may
+// never come: the built-ins that open files wait for it themselves, so that Ctrl-C ends the wait.
+bool isFifo(const std::string& fileName)
+{
+    struct stat info
+    {};
+    return ::stat(fileName.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Whether fileName names a file that is a stream rather than stored text (a FIFO, a device, a
+// socket): reading it may wait, or never end, so ContentsOfFile reads it in a way Ctrl-C stops.
+bool isStream(const std::string& fileName)
+{
+    struct stat info
+    {};
+    return ::stat(fileName.c_str(), &info) == 0 &&
+           (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+// Raises the interrupt at call when one has been asked for, clearing the request.
+void checkInterrupt(const Call& call, Interpreter* interpreter)
+{
+    if (interpreter->interruptRequested.load() && interpreter->interruptRequested.exchange(false))
+        throw InterruptException(call);
+}
+
+// A file descriptor, closed on destruction.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : myFd(fd) {}
+    ~Descriptor()
+    {
+        if (myFd >= 0)
+            ::close(myFd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return myFd; }
+
+private:
+    const int myFd;
+};
+
+// Waits until some process reads the FIFO fileName, so that opening it for writing does not
+// block, and returns a descriptor that writes it (which keeps the FIFO open meanwhile); -1 when
+// it cannot be opened for another reason, which the caller's own opening then reports.
+int waitForFifoReader(const std::string& fileName, const Call& call, Interpreter* interpreter)
+{
+    for (;;) {
+        const int fd = ::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || (errno != ENXIO && errno != EINTR))
+            return fd;
+        checkInterrupt(call, interpreter);
+        std::this_thread::sleep_for(std::chrono::milliseconds(fifoPollMilliseconds));
+    }
+}
+
+// The whole text of the stream fileName: for a FIFO, what its writers send until the last of
+// them closes it.
+std::string readStream(const std::string& fileName, const Call& call, Interpreter* interpreter)
+{
+    const Descriptor stream(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (stream.get() < 0)
+        throw RuntimeException("Cannot open file \"" + fileName + "\" for reading.", call);
+    const auto readFailed = [&] {
+        return RuntimeException("Cannot read from \"" + fileName + "\".", call);
+    };
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        checkInterrupt(call, interpreter);
+        // NB: before the first writer of a FIFO has come, poll reports nothing, while a read
+        // would already report the end of the file.
+        pollfd request{stream.get(), POLLIN, 0};
+        const int ready = ::poll(&request, 1, fifoPollMilliseconds);
+        if (ready < 0 && errno != EINTR)
+            throw readFailed();
+        if (ready <= 0)
+            continue;
+        const ssize_t n = ::read(stream.get(), buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0)
+            return text;
+        else if (errno != EAGAIN && errno != EINTR)
+            throw readFailed();
+    }
+}
+
 } // namespace
 
 void setZartaPackagePath(std::string directory)
@@ -76,11 +175,29 @@ namespace BuiltInNS {
 
 using Call = AST::InvocationExpression;
 
+namespace {
+
+// Whether the program has a debugger to stop in; when it has none, says so at call, so that a
+// user at a terminal learns why the program does not stop (and does not wait for it forever).
+bool hasDebugger(const Call& call, Interpreter* interpreter, const std::string& withoutOne)
+{
+    if (interpreter->debuggerHosted.load())
+        return true;
+    interpreter->getErrorReporter()->reportWarning("There is no debugger here: " + withoutOne,
+                                                   call.beginSourcePosition,
+                                                   call.endSourcePosition);
+    return false;
+}
+
+} // namespace
+
 // pause(): the debugger stops before the next statement or expression.
 RightValuePtr pause(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 0);
-    runtimeEnv->getInterpreter()->singleStepping.store(true);
+    Interpreter* interpreter = runtimeEnv->getInterpreter();
+    if (hasDebugger(call, interpreter, "pause() does not stop"))
+        interpreter->singleStepping.store(true);
     return voidValue();
 }
 
@@ -92,7 +209,8 @@ RightValuePtr debug(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 1);
     const std::string fileName = stringArg(call, 0, runtimeEnv);
     Interpreter* interpreter = runtimeEnv->getInterpreter();
-    interpreter->singleStepping.store(true);
+    if (hasDebugger(call, interpreter, "the file runs without stopping"))
+        interpreter->singleStepping.store(true);
     try {
         interpreter->readAndExecute(fileName, false, false);
     } catch (const LexerNS::BaseException& e) {
@@ -159,6 +277,10 @@ RightValuePtr OpenOFile(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const boost::intrusive_ptr<StringValue> fileName = evalArgAs<StringValue>(call, 0, runtimeEnv);
+    if (!isFifo(fileName->getString()))
+        return new OutputFileStreamValue(fileName, argExpression(call, 0));
+    const Descriptor heldOpen(
+        waitForFifoReader(fileName->getString(), call, runtimeEnv->getInterpreter()));
     return new OutputFileStreamValue(fileName, argExpression(call, 0));
 }
 
@@ -181,6 +303,9 @@ RightValuePtr ContentsOfFile(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const std::string fileName = stringArg(call, 0, runtimeEnv);
+    if (isStream(fileName))
+        return newString(
+            withUnixLineEnds(readStream(fileName, call, runtimeEnv->getInterpreter())));
     std::ifstream file(fileName, std::ios::in | std::ios::binary);
     if (!file.is_open())
         throw RuntimeException("Cannot open file \"" + fileName + "\" for reading.", call);

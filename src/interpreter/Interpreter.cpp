@@ -325,6 +325,11 @@ void Interpreter::reportError(const std::string& message)
 
 bool Interpreter::debuggerPause(const AST::ParsedObject& node)
 {
+    // NB: nobody would ever resume the pause.
+    if (!debuggerHosted.load()) {
+        singleStepping.store(false);
+        return false;
+    }
     for (Frame* frame = myRuntimeEnvironment.getTopFrame();; --frame) {
         frame->stepOutRequested.store(false);
         if (frame == myRuntimeEnvironment.getTopLevelFrame())

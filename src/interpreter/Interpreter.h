@@ -123,6 +123,9 @@ public:
     std::atomic<bool> singleStepping{false};
     std::atomic<bool> stepOverRequested{false};
     std::atomic<bool> interruptRequested{false};
+    // Whether a host answers the debugger's pauses (the IDE's window does). A program without one
+    // clears it: the interpreter then never pauses, and pause and debug say so and go on.
+    std::atomic<bool> debuggerHosted{true};
 
     // The pause point: waits until the host resumes (resumeInterpreter), then raises
     // InterruptException over node when a stop was asked for. Returns whether the user chose

@@ -7,7 +7,12 @@
 #include "RuntimeServices.h"
 #include "ValuesContainers.h"
 
+#include <csignal>
+#include <ctime>
 #include <ios>
+
+#include <pthread.h>
+#include <signal.h>
 
 namespace Zarta::InterpreterNS {
 
@@ -120,11 +125,81 @@ OutputFileStreamValue::OutputFileStreamValue(const boost::intrusive_ptr<StringVa
     setStream(myFile);
 }
 
-OutputFileStreamValue::~OutputFileStreamValue() = default;
+namespace {
+
+// While it lives, a write of this thread to a pipe or FIFO whose readers have all gone fails
+// with EPIPE instead of ending the program with SIGPIPE: the signal is blocked for the thread,
+// and one raised meanwhile is taken before the previous mask comes back.
+class BrokenPipeGuard
+{
+public:
+    BrokenPipeGuard()
+    {
+        sigemptyset(&myPipe);
+        sigaddset(&myPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &myPipe, &myPrevious);
+        myWasPending = isPending();
+    }
+    ~BrokenPipeGuard()
+    {
+        if (!myWasPending && isPending()) {
+            const timespec noWait{0, 0};
+            sigtimedwait(&myPipe, nullptr, &noWait);
+        }
+        pthread_sigmask(SIG_SETMASK, &myPrevious, nullptr);
+    }
+    BrokenPipeGuard(const BrokenPipeGuard&) = delete;
+    BrokenPipeGuard& operator=(const BrokenPipeGuard&) = delete;
+
+private:
+    static bool isPending()
+    {
+        sigset_t pending;
+        sigemptyset(&pending);
+        return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+
+    sigset_t myPipe;
+    sigset_t myPrevious;
+    bool myWasPending = false;
+};
+
+} // namespace
+
+OutputFileStreamValue::~OutputFileStreamValue()
+{
+    const BrokenPipeGuard guard;
+    myFile.close();
+}
+
+boost::intrusive_ptr<OutputStreamValue> OutputFileStreamValue::print(const std::string& text)
+{
+    const BrokenPipeGuard guard;
+    return CppOutputStreamValue::print(text);
+}
+
+boost::intrusive_ptr<OutputStreamValue> OutputFileStreamValue::print(const Value& value)
+{
+    const BrokenPipeGuard guard;
+    return CppOutputStreamValue::print(value);
+}
+
+boost::intrusive_ptr<OutputStreamValue> OutputFileStreamValue::newline()
+{
+    const BrokenPipeGuard guard;
+    return CppOutputStreamValue::newline();
+}
+
+void OutputFileStreamValue::flush()
+{
+    const BrokenPipeGuard guard;
+    CppOutputStreamValue::flush();
+}
 
 RightValuePtr OutputFileStreamValue::close(RuntimeServices& runtime,
                                            const AST::Expression& expression)
 {
+    const BrokenPipeGuard guard;
     RightValuePtr result = OutputStreamValue::close(runtime, expression);
     // NB: buffered text reaches the file only now, so a full disk may show only here.
     myFile.close();

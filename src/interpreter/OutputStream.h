@@ -109,6 +109,12 @@ public:
                           const AST::Expression& expression);
     ~OutputFileStreamValue() override;
 
+    // As for every standard stream; a write to a pipe or FIFO that nobody reads any longer fails
+    // (and is reported) instead of ending the program.
+    boost::intrusive_ptr<OutputStreamValue> print(const std::string& text) override;
+    boost::intrusive_ptr<OutputStreamValue> print(const Value& value) override;
+    boost::intrusive_ptr<OutputStreamValue> newline() override;
+    void flush() override;
     // The base rule, then closes the file; returns VOID. A write that failed, or the closing
     // itself, raises "Cannot write to file \"<name>\"" at expression (the stream is closed all
     // the same).

@@ -9,13 +9,17 @@
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
+#include "Zarta/TmpHilbert.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 
 namespace Zarta {
 
@@ -74,6 +78,25 @@ std::vector<std::int32_t> ConvertToLongs(const std::vector<ZZ>& values, const st
         result.push_back(n);
     }
     return result;
+}
+
+// --- Ideals
+
+RingElem HilbertNumQuot_forZ5(const ideal& I)
+{
+    constexpr const char* where = "HilbertNumQuot_forZ5";
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(I));
+    const std::int32_t d = GradingDim(P);
+    if (d == 0)
+        ZARTA_THROW(ERR::NYI, where);
+    if (d == 1) {
+        const matrix M = OrdMat(ordering(PPM(P)));
+        for (std::int32_t j = 0; j < NumIndets(P); ++j)
+            if (!IsOne(M(0, j)))
+                ZARTA_THROW(ERR::NYI, where);
+        return HilbertNumQuot(I);
+    }
+    return MGHilbertNumQuot(NewPolyRing(RingQ(), d), I);
 }
 
 // --- Matrices
@@ -326,6 +349,9 @@ RingElem DensePoly_forZ5(const ring& R, const ZZ& d)
         return IndetPower(P, 0, degree);
     const SparsePolyRing S(P);
     const std::int32_t n = NumIndets(S);
+    // NB: x[0]^d is one of the terms, and power products hold exponents of 16 bits.
+    if (n > 0 && degree > std::numeric_limits<std::uint16_t>::max())
+        ZARTA_THROW(ERR::ExpTooBig, "DensePoly_forZ5");
     // NB: the number of terms, binomial(n + d - 1, n - 1), must be countable by a machine
     // integer, as NumTerms counts it.
     std::int32_t terms = 0;

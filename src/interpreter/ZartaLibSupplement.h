@@ -7,6 +7,7 @@
 #include "Zarta/NumTheory.h"
 #include "Zarta/QQ.h"
 #include "Zarta/ZZ.h"
+#include "Zarta/ideal.h"
 #include "Zarta/matrix.h"
 #include "Zarta/ring.h"
 
@@ -125,6 +126,15 @@ matrix ExtractOrdMat_forZ5(const ConstMatrixView& M);
 matrix ord_forZ5(const ring& R);
 matrix WeightsMatrix_forZ5(const ring& R);
 std::int32_t GradingDim_forZ5(const ring& R);
+
+// --- Ideals
+
+// The Hilbert-Poincare numerator of the quotient by I: for grading dimension 1 with every weight
+// 1 the library's HilbertNumQuot (an element of its shared ring ZZ[x]), for grading dimension 2
+// or more MGHilbertNumQuot in a new ring over the rationals with one indeterminate per grading
+// component.  ERR::NotSparsePolyRing unless I's ring is a sparse polynomial ring; ERR::NYI for
+// grading dimension 0 or other weights.
+RingElem HilbertNumQuot_forZ5(const ideal& I);
 
 // --- System
 

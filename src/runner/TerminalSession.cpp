@@ -83,7 +83,10 @@ TerminalSession::TerminalSession(const IDE::CommandLine& commandLine, std::istre
       myInterpreter(new InterpreterNS::Interpreter(commandLine.myWarnAboutRemovableFeatures,
                                                    new GetlineLineProvider(input, out), myReporter,
                                                    myOutput, commandLine.myFullLibraryErrors))
-{}
+{
+    // The terminal has no debugger window to resume a pause.
+    myInterpreter->debuggerHosted.store(false);
+}
 
 std::int32_t TerminalSession::errorCount() const
 {

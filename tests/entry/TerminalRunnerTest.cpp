@@ -10,7 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Zarta::Testing {
 namespace {
@@ -381,6 +386,120 @@ TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
     const ProcessResult r = zarta.waitForExit(10s);
     EXPECT_EQ(r.myExitCode, 1);
     EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
+}
+
+// Ctrl-C stops a long factorization, Groebner basis and matrix inverse inside the library; the
+// assignments they were computing for never happen, and the session goes on.
+TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    // The Swinnerton-Dyer polynomial of the first six primes: 32 modular factors to recombine.
+    zarta.type("P := NewPolyRing(QQ, [\"x\", \"y\"]); x := indet(P, 1); y := indet(P, 2); "
+               "F := x; Foreach p In [2, 3, 5, 7, 11, 13] Do "
+               "F := NR(PolyAlgebraHom(P, P, [x + y, y])(F) * PolyAlgebraHom(P, P, [x - y, y])(F), "
+               "[y^2 - p]); EndForeach;\n");
+    zarta.type("PrintLn \"factor\"; L := factor(F);\n");
+    ASSERT_TRUE(zarta.waitForOutput("factor\n", 20s)) << zarta.output();
+    std::this_thread::sleep_for(500ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"after factor \", IsDefined(L);\n");
+    ASSERT_TRUE(zarta.waitForOutput("after factor false\n", 10s)) << zarta.output();
+    // The cyclic 7-roots system.
+    zarta.type("Q := NewPolyRing(QQ, [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\"]); "
+               "X := indets(Q); C := []; For D := 1 To 6 Do S := zero(Q); For I := 1 To 7 Do "
+               "T := one(Q); For J := 0 To D - 1 Do T := T * X[mod(I + J - 1, 7) + 1]; EndFor; "
+               "S := S + T; EndFor; append(Ref C, S); EndFor; append(Ref C, product(X) - 1);\n");
+    zarta.type("I := ideal(C); PrintLn \"basis\"; G := GBasis(I);\n");
+    ASSERT_TRUE(zarta.waitForOutput("basis\n", 20s)) << zarta.output();
+    std::this_thread::sleep_for(500ms);
+    zarta.signal(SIGINT);
+    // The ideal is as it was: its basis is computed again, from the start, when asked.
+    zarta.type("PrintLn \"after basis \", IsDefined(G), \" \", len(gens(I)), \" \", "
+               "GBasis(ideal(X[1]^2, X[1]*X[2]));\n");
+    ASSERT_TRUE(zarta.waitForOutput("after basis false 7 [a*b, a^2]\n", 10s)) << zarta.output();
+    // The inverse of a 100 x 100 rational matrix; the matrix keeps its entries.
+    zarta.type("M := NewMat(QQ, 100, 100); For I := 1 To 100 Do For J := 1 To 100 Do "
+               "SetEntry(Ref M, I, J, mod(I * J + 3 * I + J^2, 97) / (1 + mod(I + 2 * J, 89))); "
+               "EndFor; EndFor;\n");
+    zarta.type("PrintLn \"inverse\"; V := inverse(M);\n");
+    ASSERT_TRUE(zarta.waitForOutput("inverse\n", 20s)) << zarta.output();
+    std::this_thread::sleep_for(500ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"after inverse \", IsDefined(V), \" \", GetRow(M, 1)[1];\n");
+    ASSERT_TRUE(zarta.waitForOutput("after inverse false 5/4\n", 10s)) << zarta.output();
+    zarta.type("Quit;\n");
+    const ProcessResult r = zarta.waitForExit(10s);
+    std::size_t interrupts = 0;
+    for (std::size_t at = r.myErrorOutput.find("*** Interrupted ***"); at != std::string::npos;
+         at = r.myErrorOutput.find("*** Interrupted ***", at + 1))
+        ++interrupts;
+    EXPECT_EQ(interrupts, 3U) << r.myErrorOutput;
+}
+
+// Opening a FIFO waits for its other end, and a device may never end; Ctrl-C ends the wait and
+// no value is left. With a
+// process at the other end the file built-ins work as on a file, and a reader that leaves makes
+// the next write an error instead of ending the session.
+TEST_F(TerminalRunner, FileBuiltInsWaitingOnAFifoStopOnCtrlCAndReportAReaderThatLeft)
+{
+    using namespace std::chrono_literals;
+    const std::string fifo = (myDir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    zarta.type("PrintLn \"open\"; F := OpenOFile(\"" + fifo + "\");\n");
+    ASSERT_TRUE(zarta.waitForOutput("open\n", 10s)) << zarta.output();
+    std::this_thread::sleep_for(300ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"read \", IsDefined(F); T := ContentsOfFile(\"" + fifo + "\");\n");
+    ASSERT_TRUE(zarta.waitForOutput("read false\n", 10s)) << zarta.output();
+    std::this_thread::sleep_for(300ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"waited \", IsDefined(T);\n");
+    ASSERT_TRUE(zarta.waitForOutput("waited false\n", 10s)) << zarta.output();
+    // A device that never ends is read until Ctrl-C.
+    zarta.type("PrintLn \"zeros\"; Z := ContentsOfFile(\"/dev/zero\");\n");
+    ASSERT_TRUE(zarta.waitForOutput("zeros\n", 10s)) << zarta.output();
+    std::this_thread::sleep_for(100ms);
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"endless \", IsDefined(Z);\n");
+    ASSERT_TRUE(zarta.waitForOutput("endless false\n", 10s)) << zarta.output();
+
+    // The other end, opened without blocking once zarta has opened its own.
+    const auto openOtherEnd = [&fifo](int flags) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        int fd = -1;
+        while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+            fd = open(fifo.c_str(), flags | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(10ms);
+        }
+        return fd;
+    };
+    zarta.type("PrintLn ascii(ContentsOfFile(\"" + fifo + "\"));\n");
+    {
+        const int writer = openOtherEnd(O_WRONLY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, "a\r\nb", 4), 4);
+        close(writer);
+    }
+    ASSERT_TRUE(zarta.waitForOutput("[97, 10, 98]\n", 10s)) << zarta.output();
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    zarta.type("G := OpenOFile(\"" + fifo + "\"); PrintLn \"line\" On G; PrintLn \"written\";\n");
+    ASSERT_TRUE(zarta.waitForOutput("written\n", 10s)) << zarta.output();
+    char received[16] = {};
+    EXPECT_EQ(read(reader, received, sizeof received), 5);
+    EXPECT_EQ(std::string(received), "line\n");
+    close(reader);
+    zarta.type("PrintLn \"more\" On G; PrintLn \"alive\";\nQuit;\n");
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_NE(r.myOutput.find("alive\n"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Cannot write to file \"" + fifo + "\""),
+              std::string::npos)
+        << r.myErrorOutput;
 }
 
 TEST_F(TerminalRunner, NulByteInAFileIsReportedAndTheFileReadOn)

@@ -314,5 +314,26 @@ TEST_F(BuiltInCalls, PauseStopsBeforeTheNextStatementAndDebugRunsAFileSteppingFr
     myInterpreter->singleStepping.store(false);
 }
 
+// Without a host to resume a pause, pause and debug warn and the program runs on; a flag set
+// some other way does not stop the interpreter either.
+TEST_F(BuiltInCalls, WithoutADebuggerHostPauseAndDebugWarnAndNothingWaits)
+{
+    myInterpreter->debuggerHosted.store(false);
+    EXPECT_EQ(run("pause(); X := 2;\nPrintLn X;\n"), "2\n");
+    EXPECT_EQ(reports("WARNING: "),
+              std::vector<std::string>{"There is no debugger here: pause() does not stop"});
+    EXPECT_FALSE(myInterpreter->singleStepping.load());
+    const std::string file = ::testing::TempDir() + "zarta-undebugged.zsrc";
+    std::ofstream(file) << "Y := 3;\nPrintLn Y * 2;\n";
+    EXPECT_EQ(run("debug(\"" + file + "\");\n"), "6\n");
+    EXPECT_EQ(
+        reports("WARNING: "),
+        std::vector<std::string>{"There is no debugger here: the file runs without stopping"});
+    std::remove(file.c_str());
+    myInterpreter->singleStepping.store(true);
+    EXPECT_EQ(run("PrintLn 1 + 1;\n"), "2\n");
+    EXPECT_FALSE(myInterpreter->singleStepping.load());
+}
+
 } // namespace
 } // namespace Zarta::InterpreterNS

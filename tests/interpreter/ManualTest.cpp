@@ -96,12 +96,7 @@ using ManualExamples = Interpreting;
 // "; // text" prints the text.
 TEST_F(ManualExamples, RunWithoutErrorsAndPrintWhatTheirCommentsSay)
 {
-    // The Hilbert and toric operations on ideals, which the library does not offer yet.
-    const std::set<std::string> waitingForTheLibrary = {"BinSequentialToric", "HilbertNumQuot",
-                                                        "MatSequentialToric"};
     for (const ManualEntry& entry : readManual()) {
-        if (waitingForTheLibrary.count(entry.title) != 0)
-            continue;
         SCOPED_TRACE(entry.title);
         myInterpreter = new Interpreter(false, new ParserNS::Testing::TextLineProvider(""),
                                         myReporter, new CppOutputStreamValue(myOutput), false);

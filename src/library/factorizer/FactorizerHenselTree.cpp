@@ -6,6 +6,7 @@
 #include "FactorizerHolders.h"
 #include "FactorizerRecombine.h"
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -167,6 +168,7 @@ void HenselLift(DUPZfactorState& state)
     TmpInt M, N, t;
     DUPZHolder target(DUPZnew(f->myDeg));
     while (a < b) {
+        CheckForInterrupt("factor");
         std::int32_t next;
         if (std::int64_t{16} * a < b) {
             next = 2 * a;

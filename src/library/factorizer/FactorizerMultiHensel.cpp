@@ -10,6 +10,7 @@
 #include "FactorizerModSolve.h"
 #include "FactorizerQQmat.h"
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -253,6 +254,7 @@ bool Lifter::myLiftVariable(std::int32_t v)
     myLCv.reset(DMPZlc(S->myF, v));
     const std::int32_t e = S->myMaxExps[static_cast<std::size_t>(v)];
     for (int attempt = 0; attempt < MaxRankRetries; ++attempt) {
+        CheckForInterrupt("factor");
         DMPZdtor(S->myFactor1.mySupport);
         S->myFactor1.mySupport = DMPZsupport(S->myFactor1.myFactor, myT);
         DMPZdtor(S->myFactor2.mySupport);

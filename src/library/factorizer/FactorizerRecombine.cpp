@@ -9,6 +9,7 @@
 #include "FactorizerHolders.h"
 #include "FactorizerRatRecon.h"
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ private:
     TmpInt myNum, myDen, myTmp, myL;
     std::vector<TmpInt> myDens;
     std::uint64_t myTested = 0;
+    std::uint32_t mySteps = 0;
 };
 
 Recombination::Recombination(DUPZfactorState& state)
@@ -470,6 +472,10 @@ void Recombination::myAccept(Side side)
 bool Recombination::myDescend(std::int32_t depth, std::int32_t from)
 {
     for (std::int32_t idx = from; idx < myNumFactors; ++idx) {
+        // The subsets grow exponentially in number: a request to stop is honoured between two
+        // of them (looked for once in a while, as the test costs more than a step).
+        if ((++mySteps & 1023U) == 0)
+            CheckForInterrupt("factor");
         const std::size_t k = static_cast<std::size_t>(idx);
         if (myUsed[k] != 0)
             continue;
@@ -493,6 +499,7 @@ void Recombination::myTrySubsets(std::int32_t l)
     mySize = l;
     std::int32_t start = 0;
     for (;;) {
+        CheckForInterrupt("factor");
         if (!myNoComplement && myNumFree < 2 * l)
             return;
         if (l >= myNumFree)

@@ -4,6 +4,7 @@
 
 #include "HilbertTerms.h"
 #include "Unipoly.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -412,12 +413,14 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             keptList.clear();
             for (const std::int32_t index : candidateOrder) {
                 Candidate c = candidateList[static_cast<std::size_t>(index)];
-                const std::int32_t* lp = G->myArray[c.myPos]->myLead;
-                const std::int32_t* sup = EtermSupport(lp);
+                // The leading term is fetched only when a mask test passes.
+                const std::int32_t* lp = nullptr;
                 bool dropped = false;
                 for (const Candidate& q : keptList) {
                     if ((q.myMask & ~c.myMask) != 0)
                         continue;
+                    if (lp == nullptr)
+                        lp = G->myArray[c.myPos]->myLead;
                     // c_q divides c_p: every exponent of c_q is at most lp_i - lb_i.
                     bool divides = true;
                     for (std::size_t e = q.myFirst; e < q.myFirst + q.myLen && divides; ++e) {
@@ -431,6 +434,9 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 }
                 if (dropped)
                     continue;
+                if (lp == nullptr)
+                    lp = G->myArray[c.myPos]->myLead;
+                const std::int32_t* sup = EtermSupport(lp);
                 c.myFirst = colonEntries.size();
                 for (std::int32_t t = sup[0]; t >= 1; --t) {
                     const std::int32_t i = sup[t];
@@ -936,6 +942,7 @@ BList SaturationStep(BList L, std::int32_t k)
     const auto firstDeg = [&] { return pos < L->myCount ? BitermDeg(L->myArray[pos]) : 0; };
     std::int32_t d = firstDeg();
     while (d != 0) {
+        CheckForInterrupt("SaturationStep");
         bool skipInput = false;
         if (!MinDegEmpty(P.myList) && MinDeg(P.myList) == d) {
             if (Biterm r = DegGBasis(P.myList, G.myList, d, k, true, side.myList)) {

@@ -5,8 +5,17 @@
 #include "HilbertTermLists.h"
 #include "HilbertTerms.h"
 #include "Unipoly.h"
+#include "Zarta/DenseUPolyRing.h"
+#include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
+#include "Zarta/PPMonoid.h"
+#include "Zarta/PolyRing.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/ZZ.h"
+#include "Zarta/convert.h"
+#include "Zarta/degree.h"
 #include "Zarta/error.h"
+#include "Zarta/ring.h"
 
 #include <gmp.h>
 
@@ -188,6 +197,56 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Univariate arithmetic on the ring elements of a dense univariate ring over the integers, with
+// the powers of 1 - x from the global manager's list.
+
+class DenseUPolyArith
+{
+public:
+    using Poly = RingElem;
+    using Deg = std::int32_t;
+    static constexpr bool IsStandard = true;
+
+    explicit DenseUPolyArith(const DenseUPolyRing& P)
+        : myRing(P), myOneCoeff(CoeffRing(P), 1), myMinusOneCoeff(CoeffRing(P), -1)
+    {}
+
+    Deg myDegreeOf(const std::int32_t* t) const noexcept { return EtermDeg(t); }
+    Deg myDegreeOfPower(std::int32_t /*i*/, std::int32_t e) const noexcept { return e; }
+    static std::int64_t myPlannedDegree(Deg d) noexcept { return d; }
+
+    Poly myOne(std::int64_t /*cap*/) const { return RingElem(myRing, 1); }
+    Poly myZero() const { return RingElem(myRing); }
+    // (1 - x)^k: the list's entry, multiplied by 1 - x once for every k beyond its end.
+    Poly myPowerOfOneMinusT(std::int32_t k, std::int64_t /*cap*/) const
+    {
+        const std::int32_t top = HPPowerListMaxDeg();
+        RingElem f = HPPowerList(std::min(k, top));
+        for (std::int32_t j = top; j < k; ++j)
+            myRing->myMulBy1MinusXExp(raw(f), 1);
+        return f;
+    }
+    void myMulOneMinus(Poly& f, Deg d) const
+    {
+        myRing->myMulBy1MinusXExp(raw(f), static_cast<std::uint32_t>(d));
+    }
+    void myAddShifted(Poly& f, Deg d, Poly&& g) const
+    {
+        myRing->myAddMulLM(raw(f), raw(myOneCoeff), d, raw(g));
+    }
+    void mySubShifted(Poly& f, Deg d, Poly&& g) const
+    {
+        myRing->myAddMulLM(raw(f), raw(myMinusOneCoeff), d, raw(g));
+    }
+    Poly myMul(Poly&& f, Poly&& g) const { return f * g; }
+
+private:
+    DenseUPolyRing myRing;
+    RingElem myOneCoeff;
+    RingElem myMinusOneCoeff;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Multigraded arithmetic: sparse polynomials in t_1, ..., t_g with integer exponents of any sign,
 // the terms sorted by increasing exponent vector.
 
@@ -324,6 +383,9 @@ public:
     // N of the ideal of L; consumes L.
     Poly myNumerator(TermListHolder L)
     {
+        // An interrupt request is seen every so many steps; the holders free what was made.
+        if ((mySteps++ & 63u) == 0)
+            CheckForInterrupt("HPNumerator");
         const std::int32_t m = L->myCount;
         const std::int32_t n = EtermNumIndets(L->myTerms[0]);
         if (m == 0)
@@ -469,6 +531,7 @@ private:
 
     const Arith& myArith;
     HPPivot myPivot;
+    std::uint32_t mySteps = 0;
 };
 
 // Whether one of L's mixed terms is the power product 1, so that the ideal is the whole ring.
@@ -496,7 +559,8 @@ void InitHilbertKernels(std::int32_t n)
         MTLScratchInit(n);
 }
 
-MixedTermList HPTermListFromExponents(const std::vector<MonomialExponents>& gens, std::int32_t n)
+MixedTermList HPTermListFromExponents(const std::vector<MonomialExponents>& gens, std::int32_t n,
+                                      bool minimal)
 {
     constexpr const char* where = "HPTermListFromExponents";
     if (n < 0)
@@ -526,7 +590,8 @@ MixedTermList HPTermListFromExponents(const std::vector<MonomialExponents>& gens
         MTLAddTerm(L.get(), t.get());
         t.release();
     }
-    MTLInterreduce(L.get());
+    if (!minimal)
+        MTLInterreduce(L.get());
     return L.release();
 }
 
@@ -590,6 +655,57 @@ MGHilbertNumeratorOfMonomials(const std::vector<MonomialExponents>& gens,
     } catch (const std::bad_alloc&) {
         ZARTA_THROW("* mymalloc *", mgWhere);
     }
+}
+
+RingElem HPNumerator(const DenseUPolyRing& P, MixedTermList L)
+{
+    TermListHolder list(L);
+    const DenseUPolyArith arith(P);
+    if (HoldsOne(L))
+        return arith.myZero();
+    HPRecursion<DenseUPolyArith> recursion(arith, HPPivot::Simple);
+    return recursion.myNumerator(std::move(list));
+}
+
+std::vector<std::vector<long>> GradingOfIndets(const PPMonoid& PPM)
+{
+    const std::int32_t n = NumIndets(PPM);
+    const std::int32_t g = GradingDim(PPM);
+    std::vector<std::vector<long>> grading(static_cast<std::size_t>(g),
+                                           std::vector<long>(static_cast<std::size_t>(n), 0));
+    for (std::int32_t i = 0; i < n; ++i) {
+        const degree d = wdeg(indet(PPM, i));
+        for (std::int32_t j = 0; j < g; ++j) {
+            std::int32_t w = 0;
+            if (!IsConvertible(w, d[j]))
+                ZARTA_THROW(ERR::ArgTooBig, "MGHPNumerator");
+            grading[std::size_t(j)][std::size_t(i)] = w;
+        }
+    }
+    return grading;
+}
+
+RingElem MGHPNumerator(const SparsePolyRing& HSRing, const PPMonoid& PPM, MixedTermList L)
+{
+    TermListHolder list(L);
+    const std::vector<std::vector<long>> grading = GradingOfIndets(PPM);
+    if (grading.empty())
+        ZARTA_THROW(ERR::NYI, "MGHPNumerator");
+    if (NumIndets(HSRing) < static_cast<std::int32_t>(grading.size()))
+        ZARTA_THROW("NumIndets(HSRing)<GradingDim(RingOfI)", "MGHilbertNumQuot");
+    RingElem result(HSRing);
+    if (HoldsOne(L))
+        return result;
+    const MGArith arith(grading);
+    HPRecursion<MGArith> recursion(arith, HPPivot::Gcd);
+    for (const MGNumeratorTerm& term : recursion.myNumerator(std::move(list))) {
+        RingElem m(HSRing, term.myCoeff);
+        for (std::size_t j = 0; j < term.myExps.size(); ++j)
+            if (term.myExps[j] != 0)
+                m *= IndetPower(HSRing, static_cast<long>(j), term.myExps[j]);
+        result += m;
+    }
+    return result;
 }
 
 } // namespace Zarta

@@ -4,7 +4,9 @@
 #define ZARTA_TORIC_H
 
 #include "Biterms.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/ZZ.h"
+#include "Zarta/ideal.h"
 #include "Zarta/matrix.h"
 #include "Zarta/ring.h"
 
@@ -75,6 +77,19 @@ BList PreReduce(BList L, const std::int32_t* S, std::int32_t& count);
 // is none.  ERR::ArgTooBig (where) when an entry passes 32 bits.
 std::vector<long> PositiveOrthogonalVector(const std::vector<std::vector<ZZ>>& rows, std::int32_t n,
                                            const char* where);
+
+// The biterms x^a - x^b of the generators c*(x^a - x^b) of I (zero generators skipped), in the
+// ordering of x_1 with no saturation indices, after ToricInit for the indeterminates of I's ring.
+// ERR::NotSparsePolyRing (where "AsSparsePolyRing(ring)"); ERR::BadArg (where "IdealToBList")
+// for a generator that is not of that form; ERR::BadConvert (where "NumericCast") for more
+// generators than 32 bits count; ERR::ArgTooBig (where "BitermNew") for too large exponents.
+BList IdealToBList(const ideal& I);
+// The binomial x^(v+ / w) - x^(v- / w) of P for the biterm vector v, exponents divided entrywise
+// by the positive weights w.  The free-text error "wrong number of indeterminates" (where
+// "BitermToRingElem") when v has more entries than P indeterminates; ERR::BadArg (where
+// "BitermToRingElem") for fewer weights than entries or a weight that is not positive.
+RingElem BitermToRingElem(const SparsePolyRing& P, const std::int32_t* v,
+                          const std::vector<long>& w);
 
 } // namespace Zarta
 

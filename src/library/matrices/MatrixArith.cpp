@@ -3,6 +3,7 @@
 #include "Zarta/MatrixArith.h"
 
 #include "Zarta/DenseMatrix.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/MatrixViews.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
@@ -58,6 +59,7 @@ Echelon FractionFreeEliminate(Table& A, std::int32_t pivotColLimit, bool jordan,
     bool divide = false; // dividing by p_(-1) = 1 is skipped
     std::int32_t p = 0;
     for (std::int32_t j = 0; j < pivotColLimit && p < rows; ++j) {
+        CheckForInterrupt("FractionFreeEliminate");
         std::int32_t i = p;
         while (i < rows && A.myIsZero(i, j))
             ++i;
@@ -324,6 +326,7 @@ Echelon ModularEliminate(const Arith& F, ResidueTable<Arith>& A, bool stopAtGap,
     value_t d = 1;
     std::int32_t p = 0;
     for (std::int32_t j = 0; j < cols && p < rows; ++j) {
+        CheckForInterrupt("ModularEliminate");
         std::int32_t i = p;
         while (i < rows && at(i, j) == 0)
             ++i;
@@ -445,6 +448,7 @@ RingElem FieldDet(const ConstMatrixViewBase& M)
     matrix A = DenseCopy(M);
     RingElem c(one(M.myRing()));
     for (std::int32_t k = 0; k < n; ++k) {
+        CheckForInterrupt("FieldDet");
         const std::int32_t i = FirstNonZeroInCol(A, k, k);
         if (i == n)
             return RingElem(M.myRing());
@@ -468,6 +472,7 @@ Echelon FieldEchelon(const ConstMatrixViewBase& M)
     matrix A = DenseCopy(M);
     std::int32_t p = 0;
     for (std::int32_t j = 0; j < cols && p < rows; ++j) {
+        CheckForInterrupt("FieldEchelon");
         const std::int32_t i = FirstNonZeroInCol(A, p, j);
         if (i == rows)
             continue;
@@ -546,6 +551,7 @@ std::vector<RingElem> CharPolyCoefficients(const ConstMatrixViewBase& M)
     const std::int32_t n = M.myNumRows();
     std::vector<RingElem> p{RingElem(one(R))};
     for (std::int32_t k = n - 1; k >= 0; --k) {
+        CheckForInterrupt("CharPolyCoefficients");
         // The trailing submatrix from k is [[a, rowPart], [colPart, A1]] with A1 of size m.
         const std::int32_t m = n - 1 - k;
         std::vector<RingElem> toeplitz{RingElem(one(R)), -M.myEntry(k, k)};
@@ -970,6 +976,7 @@ matrix InverseByGauss(const ConstMatrixView& M)
     matrix A = NewDenseMat(M);
     matrix B = NewDenseMat(IdentityMat(R, n));
     for (std::int32_t i = 0; i < n; ++i) {
+        CheckForInterrupt(where);
         if (IsZero(A->myEntry(i, i))) {
             const std::int32_t j = FirstNonZeroInCol(A, i + 1, i);
             if (j == n)

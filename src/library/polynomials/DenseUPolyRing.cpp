@@ -592,19 +592,33 @@ DenseUPolyRingBase::HomImpl::HomImpl(const DenseUPolyRing& P, const ring& codoma
     : RingHomBase(P, codomain), myCoeffHom(CoeffHom), myIndetImage(IndetImage)
 {}
 
-void DenseUPolyRingBase::HomImpl::myApply(RawPtr image, ConstRawPtr arg) const
+namespace {
+
+// The image of arg (of the dense ring P) in codomain under the homomorphism with CoeffHom on
+// the coefficients and IndetImage as image of the indeterminate: term by term, each term with
+// its own power of the image, whatever the codomain.
+RingElem ApplyUPolyHom(const DenseUPolyRing& P, const ring& codomain, const RingHom& CoeffHom,
+                       ConstRefRingElem IndetImage, ConstRawPtr arg)
 {
-    const DenseUPolyRing P = AsDenseUPolyRing(myDomain());
-    RingElem acc(myCodomain());
+    RingElem acc(codomain);
     const std::int32_t D = P->myDegPlus1(arg);
     for (std::int32_t i = 0; i < D; ++i) {
-        RingElem c = myCoeffHom(P->myCoeff(arg, i));
+        RingElem c = CoeffHom(P->myCoeff(arg, i));
         if (IsZero(c))
             continue;
         if (i > 0)
-            c *= power(myIndetImage, i);
+            c *= power(IndetImage, i);
         acc += c;
     }
+    return acc;
+}
+
+} // namespace
+
+void DenseUPolyRingBase::HomImpl::myApply(RawPtr image, ConstRawPtr arg) const
+{
+    RingElem acc =
+        ApplyUPolyHom(AsDenseUPolyRing(myDomain()), myCodomain(), myCoeffHom, myIndetImage, arg);
     myCodomain()->mySwap(image, raw(acc));
 }
 

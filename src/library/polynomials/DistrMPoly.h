@@ -243,6 +243,10 @@ public:
     {
         return myM->myIsEqual(PPMonoidElemConstRawPtr(a->myPP), PPMonoidElemConstRawPtr(b->myPP));
     }
+    template <typename F> void myWithCmpPP(F f) const
+    {
+        f([this](const Summand* a, const Summand* b) { return myCmpPP(a, b); });
+    }
     void myAssignPP(Summand* dst, const std::vector<std::int32_t>& expv) const
     {
         myM->myAssign(PPMonoidElemRawPtr(dst->myPP), expv);
@@ -358,6 +362,27 @@ public:
     bool myIsEqualPP(const Summand* a, const Summand* b) const noexcept
     {
         return myCmpPP(a, b) == 0;
+    }
+    // f(cmp) with cmp a comparison of two summands as myCmpPP: for order vectors of one or two
+    // words compared as one 64-bit number, which the merge loops run much faster.
+    template <typename F> void myWithCmpPP(F f) const
+    {
+        if (myWordsForCmp == 2)
+            f([](const Summand* a, const Summand* b) noexcept {
+                const OrdvWord* x = Ordv(a);
+                const OrdvWord* y = Ordv(b);
+                const std::uint64_t kx = std::uint64_t{x[0]} << 32 | x[1];
+                const std::uint64_t ky = std::uint64_t{y[0]} << 32 | y[1];
+                return kx == ky ? 0 : (kx < ky ? -1 : 1);
+            });
+        else if (myWordsForCmp == 1)
+            f([](const Summand* a, const Summand* b) noexcept {
+                const OrdvWord x = Ordv(a)[0];
+                const OrdvWord y = Ordv(b)[0];
+                return x == y ? 0 : (x < y ? -1 : 1);
+            });
+        else
+            f([this](const Summand* a, const Summand* b) noexcept { return myCmpPP(a, b); });
     }
     void myAssignPP(Summand* dst, const std::vector<std::int32_t>& expv) const
     {
@@ -730,6 +755,13 @@ public:
             e = e->myNext;
         if (e == nullptr)
             return;
+        C.myWithCmpPP([&](auto cmp) { myAddMul(m, e, cmp); });
+    }
+
+    // The body of myAddMul from the term e of g on, with cmp comparing summands.
+    template <typename Cmp> void myAddMul(const Summand* m, const Summand* e, Cmp cmp)
+    {
+        const Ctx& C = *myCtx;
         SummandHolder spare(C, C.myNewSummand());
         ScratchCoeff scratch(C);
         Summand** link = &mySummands;
@@ -737,7 +769,7 @@ public:
         for (; e != nullptr; e = e->myNext) {
             C.myMulPP(spare.get(), m, e);
             int c = 1;
-            while (cursor != nullptr && (c = C.myCmpPP(cursor, spare.get())) > 0) {
+            while (cursor != nullptr && (c = cmp(cursor, spare.get())) > 0) {
                 link = &cursor->myNext;
                 cursor = cursor->myNext;
             }

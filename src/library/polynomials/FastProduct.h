@@ -5,9 +5,11 @@
 #define ZARTA_POLYNOMIALS_FASTPRODUCT_H
 
 #include "Zarta/QQ.h"
+#include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/ZZ.h"
+#include "Zarta/convert.h"
 #include "Zarta/ring.h"
 
 #include "polynomials/DistrMPoly.h"
@@ -332,6 +334,10 @@ private:
             const ring& K = myC.myRing();
             if ((IsZZ(K) || IsQQ(K)) && myIntegerProduct<W>(ans))
                 return true;
+            if (IsRingFp(K)) {
+                myFieldResidueProduct<W>(ans);
+                return true;
+            }
             myRingProduct<W>(ans);
             return true;
         }
@@ -343,19 +349,15 @@ private:
     void myCompute(Poly& ans, Accumulate accumulate, Collect collect,
                    std::function<void(Acc&)> release = {}) const
     {
-        myCompute<W, Acc>(
-            ans, accumulate, collect,
-            [&accumulate](std::size_t i) {
-                return [&accumulate, i](Acc& acc, std::size_t j) { accumulate(acc, false, i, j); };
-            },
-            std::move(release));
+        myCompute<W, Acc, Accumulate, Collect, std::uint32_t>(ans, accumulate, collect, nullptr,
+                                                              nullptr, std::move(release));
     }
 
-    // As above; rowMaker(i) gives the accumulation of the products of x term i, taking the
-    // slot and j, with what depends on i read once.
-    template <int W, typename Acc, typename Accumulate, typename Collect, typename RowMaker>
-    void myCompute(Poly& ans, Accumulate accumulate, Collect collect, RowMaker rowMaker,
-                   std::function<void(Acc&)> release) const
+    // As above; when xv and yv are given (machine coefficients of the terms of x and y, whose
+    // products an Acc adds exactly), groups whose products span a small box are summed there.
+    template <int W, typename Acc, typename Accumulate, typename Collect, typename C>
+    void myCompute(Poly& ans, Accumulate accumulate, Collect collect, const std::vector<C>* xv,
+                   const std::vector<C>* yv, std::function<void(Acc&)> release) const
     {
         // NB: a small table that grows to the largest group stays in the cache.
         ProductTable<W, Acc> T(std::min<std::size_t>(myLargestGroup(), 4096), release);
@@ -374,7 +376,7 @@ private:
         std::vector<std::uint32_t> touched;
         for (const Group& g : myGroups) {
             if constexpr (std::is_arithmetic_v<Acc> || std::is_same_v<Acc, Int128>) {
-                if (myBoxGroup<W>(g, result, box, touched, rowMaker, collect))
+                if (xv != nullptr && myBoxGroup<W>(g, result, box, touched, *xv, *yv, collect))
                     continue;
             }
             for (const auto& [a, b] : g) {
@@ -402,9 +404,10 @@ private:
     // and when the other entries of the products span a small box, each product's slot is
     // the sum of two offsets, one per factor.  False (nothing done) when the box is too large.
     // The slots are handed to collect as a table of the group's terms.
-    template <int W, typename Acc, typename RowMaker, typename Collect>
+    template <int W, typename Acc, typename C, typename Collect>
     bool myBoxGroup(const Group& g, Poly& result, std::vector<Acc>& box,
-                    std::vector<std::uint32_t>& touched, RowMaker rowMaker, Collect collect) const
+                    std::vector<std::uint32_t>& touched, const std::vector<C>& xv,
+                    const std::vector<C>& yv, Collect collect) const
     {
         const std::int32_t L = myC.myArith().myNumIndets();
         if (L < 2)
@@ -458,19 +461,38 @@ private:
         std::uint64_t base = 0;
         for (std::int32_t k = 1; k < L; ++k)
             base += lo[static_cast<std::size_t>(k)] * stride[static_cast<std::size_t>(k)];
-        std::vector<std::uint32_t> yoff;
+        // The terms of a run of y fall into segments of consecutive slots (in a dense
+        // polynomial the last entry steps down by one from term to term): each segment's
+        // coefficients are copied in slot order, so that the products of one x term with a
+        // segment are added to consecutive slots, a loop the compiler vectorises.
+        std::vector<C> ycoef;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> segments; // first slot, length
         for (const auto& [a, b] : g) {
             const Run& xr = myXRuns[a];
             const Run& yr = myYRuns[b];
-            yoff.clear();
-            for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j)
-                yoff.push_back(static_cast<std::uint32_t>(offset(myYs[j])));
+            ycoef.clear();
+            segments.clear();
+            for (std::size_t j = yr.myBegin; j < yr.myEnd;) {
+                const std::uint64_t top = offset(myYs[j]);
+                std::size_t end = j + 1;
+                while (end < yr.myEnd && top - (end - j) == offset(myYs[end]))
+                    ++end;
+                for (std::size_t k = end; k > j; --k)
+                    ycoef.push_back(yv[k - 1]);
+                segments.emplace_back(static_cast<std::uint32_t>(top - (end - j - 1)),
+                                      static_cast<std::uint32_t>(end - j));
+                j = end;
+            }
             for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
-                const std::uint64_t xo = offset(myXs[i]) - base;
-                Acc* const row = box.data() + xo;
-                const auto add = rowMaker(i);
-                for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j)
-                    add(row[yoff[j - yr.myBegin]], j);
+                Acc* const row = box.data() + (offset(myXs[i]) - base);
+                const Acc xi = static_cast<Acc>(xv[i]);
+                const C* c = ycoef.data();
+                for (const auto& [first, length] : segments) {
+                    Acc* const dst = row + first;
+                    for (std::uint32_t t = 0; t < length; ++t)
+                        dst[t] += xi * static_cast<Acc>(c[t]);
+                    c += length;
+                }
             }
         }
         // The slots left nonzero (a zero one holds no term, or only cancelled ones) into a
@@ -522,8 +544,8 @@ private:
     template <int W> void myResidueProduct(Poly& ans) const
     {
         const std::uint64_t p = myC.myFp().myModulus();
-        std::vector<std::uint64_t> xv;
-        std::vector<std::uint64_t> yv;
+        std::vector<std::uint32_t> xv;
+        std::vector<std::uint32_t> yv;
         for (const Summand* s : myXs)
             xv.push_back(s->myCoeff);
         for (const Summand* s : myYs)
@@ -531,7 +553,7 @@ private:
         myCompute<W, std::uint64_t>(
             ans,
             [&xv, &yv](std::uint64_t& acc, bool, std::size_t i, std::size_t j) {
-                acc += xv[i] * yv[j];
+                acc += std::uint64_t{xv[i]} * yv[j];
             },
             [this, p](ProductTable<W, std::uint64_t>& T, Poly& result) {
                 myAppendSlots(T, result, [p](Summand* s, std::uint64_t acc) {
@@ -539,12 +561,38 @@ private:
                     return s->myCoeff != 0;
                 });
             },
-            [&xv, &yv](std::size_t i) {
-                const std::uint64_t xi = xv[i];
-                const std::uint64_t* const y = yv.data();
-                return [xi, y](std::uint64_t& acc, std::size_t j) { acc += xi * y[j]; };
+            &xv, &yv, {});
+    }
+
+    // Values of a small prime field, each a pool slice holding its residue: the residues
+    // multiplied as above, written back into the values of the new terms.
+    template <int W> void myFieldResidueProduct(Poly& ans) const
+    {
+        std::uint32_t modulus = 0;
+        (void)IsConvertible(modulus, characteristic(myC.myRing())); // a prime below 46338
+        const std::uint64_t p = modulus;
+        const auto residue = [](const Summand* s) {
+            return *static_cast<const std::uint32_t*>(static_cast<const void*>(s->myCoeff));
+        };
+        std::vector<std::uint32_t> xv;
+        std::vector<std::uint32_t> yv;
+        for (const Summand* s : myXs)
+            xv.push_back(residue(s));
+        for (const Summand* s : myYs)
+            yv.push_back(residue(s));
+        myCompute<W, std::uint64_t>(
+            ans,
+            [&xv, &yv](std::uint64_t& acc, bool, std::size_t i, std::size_t j) {
+                acc += std::uint64_t{xv[i]} * yv[j];
             },
-            {});
+            [this, p](ProductTable<W, std::uint64_t>& T, Poly& result) {
+                myAppendSlots(T, result, [p](Summand* s, std::uint64_t acc) {
+                    const auto r = static_cast<std::uint32_t>(acc % p);
+                    *static_cast<std::uint32_t*>(s->myCoeff) = r;
+                    return r != 0;
+                });
+            },
+            &xv, &yv, {});
     }
 
     // Integer coefficients of at most 62 bits whose sums of products fit 127 bits: the
@@ -587,12 +635,7 @@ private:
                     return true;
                 });
             },
-            [&xv, &yv](std::size_t i) {
-                const Int128 xi = xv[i];
-                const std::int64_t* const y = yv.data();
-                return [xi, y](Int128& acc, std::size_t j) { acc += xi * y[j]; };
-            },
-            {});
+            &xv, &yv, {});
         return true;
     }
 

@@ -13,6 +13,8 @@
 
 #include "factorizer/FactorizerEntry.h"
 
+#include "polynomials/CachedCast.h"
+
 #include <cstddef>
 
 namespace Zarta {
@@ -21,7 +23,7 @@ namespace {
 
 const PolyRingBase* AsPolyPtr(const ring& R) noexcept
 {
-    return dynamic_cast<const PolyRingBase*>(R.myRawPtr());
+    return CachedDownCast<PolyRingBase>(R);
 }
 
 // The polynomial ring of f.  ERR::NotElemPolyRing with where unless f lies in one.

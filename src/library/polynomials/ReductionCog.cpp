@@ -17,15 +17,22 @@ namespace {
 // the leading term.
 constexpr std::int32_t ourContentInterval = 50;
 
+// The sparse ring of f, as AsSparsePolyRing finds it (with its error), without a new handle.
 const SparsePolyRingBase& RingOf(ConstRefRingElem f)
 {
-    return *AsSparsePolyRing(owner(f)).operator->();
+    const ring& R = owner(f);
+    if (!IsSparsePolyRing(R))
+        ZARTA_THROW(ERR::NotSparsePolyRing, "AsSparsePolyRing(ring)");
+    return static_cast<const SparsePolyRingBase&>(*R.myRawPtr());
 }
 
 std::uint32_t Length(ConstRefRingElem f)
 {
     return static_cast<std::uint32_t>(NumTerms(f));
 }
+
+// The four kinds of cog.
+namespace RedCog {
 
 // The active part is a polynomial, the coefficients form a field.
 class PolyFieldImpl final : public ReductionCogBase
@@ -84,7 +91,7 @@ public:
     }
     void myReduce(ConstRefRingElem g, std::uint32_t gLen) override
     {
-        (void)AsSparsePolyRing(owner(g));
+        (void)RingOf(g);
         ReductionStep(myActive, g, gLen);
     }
     void myOutput(std::ostream& out) const override
@@ -258,6 +265,8 @@ private:
     std::int32_t myNumReductions;
 };
 
+} // namespace RedCog
+
 } // namespace
 
 ReductionCogBase::~ReductionCogBase() = default;
@@ -293,22 +302,22 @@ std::ostream& operator<<(std::ostream& out, const ReductionCog& F)
 
 ReductionCog NewPolyFieldCog(const SparsePolyRing& P)
 {
-    return ReductionCog(new PolyFieldImpl(P));
+    return ReductionCog(new RedCog::PolyFieldImpl(P));
 }
 
 ReductionCog NewGeobucketFieldCog(const SparsePolyRing& P)
 {
-    return ReductionCog(new GeobucketFieldImpl(P));
+    return ReductionCog(new RedCog::GeobucketFieldImpl(P));
 }
 
 ReductionCog NewPolyGCDCog(const SparsePolyRing& P)
 {
-    return ReductionCog(new PolyGCDImpl(P));
+    return ReductionCog(new RedCog::PolyGCDImpl(P));
 }
 
 ReductionCog NewGeobucketGCDCog(const SparsePolyRing& P)
 {
-    return ReductionCog(new GeobucketGCDImpl(P));
+    return ReductionCog(new RedCog::GeobucketGCDImpl(P));
 }
 
 } // namespace Zarta

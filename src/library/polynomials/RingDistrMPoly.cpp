@@ -10,6 +10,7 @@
 #include "Zarta/OrdvArith.h"
 #include "Zarta/PPMonoidEv.h"
 #include "Zarta/PPMonoidOv.h"
+#include "Zarta/PPOrdering.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/SmallFpImpl.h"
 #include "Zarta/convert.h"
@@ -159,8 +160,58 @@ public:
                 swap(P(lhs), ans);
                 return;
             }
+        } else {
+            if (myMulThroughOrdv(lhs, x, y))
+                return;
         }
         SparsePolyRingBase::myMul(lhs, x, y);
+    }
+    // Long products over the integers, the rationals or a small prime field under lex or a
+    // standard-degree ordering go through a ring with inline order vectors, whose table product
+    // is far faster than the generic one: the factors are copied there and the product back.
+    // False (lhs untouched) when that does not apply, also when some exponent does not fit an
+    // order vector.
+    bool myMulThroughOrdv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+    {
+        const std::uint64_t pairs = std::uint64_t(static_cast<std::uint32_t>(myNumTerms(x))) *
+                                    static_cast<std::uint32_t>(myNumTerms(y));
+        const ring& K = myCoeffRingValue;
+        const PPOrdering& ord = ordering(myPPMValue);
+        if (pairs < ourHashProductMinPairs || !(IsZZ(K) || IsQQ(K) || IsRingFp(K)) ||
+            myNumIndetsValue > 2 * ourHashProductMaxWords ||
+            !(IsLex(ord) || IsStdDegLex(ord) || IsStdDegRevLex(ord)))
+            return false;
+        if (!myOrdvRing)
+            myOrdvRing =
+                std::make_unique<SparsePolyRing>(NewPolyRing_DMPI(K, symbols(myPPMValue), ord));
+        const SparsePolyRing& Q = *myOrdvRing;
+        std::vector<std::int32_t> expv;
+        const auto copy = [&expv](const SparsePolyRing& to, RingElem& dst, PolyIter it) {
+            for (; !IsEnded(it); ++it) {
+                exponents(expv, PP(it));
+                to->myPushBack(raw(dst), raw(coeff(it)), expv);
+            }
+        };
+        using OrdvPoly = DistrMPoly<InlPPCtx>;
+        const auto poly = [](RingElem& f) -> OrdvPoly& {
+            return *static_cast<OrdvPoly*>(raw(f).myRawPtr());
+        };
+        RingElem qx(Q);
+        RingElem qy(Q);
+        try {
+            copy(Q, qx, myBeginIter(x));
+            copy(Q, qy, myBeginIter(y));
+        } catch (const ErrorInfo&) {
+            return false; // an exponent beyond the order vectors
+        }
+        RingElem product(Q);
+        if (!HashProduct<InlPPCtx>::Compute(poly(product), poly(qx), poly(qy)))
+            return false;
+        const SparsePolyRing self(this);
+        RingElem ans(self);
+        copy(self, ans, BeginIter(product));
+        mySwap(lhs, raw(ans));
+        return true;
     }
     void myOutputSelf(std::ostream& out) const override
     {
@@ -291,6 +342,8 @@ private:
     std::unique_ptr<RingElem> myOneElem;
     std::vector<RingElem> myIndetVector;
     std::unique_ptr<RingHom> myCoeffEmbedding;
+    // The ring with inline order vectors of the long products, made on first use.
+    mutable std::unique_ptr<SparsePolyRing> myOrdvRing;
 };
 
 std::int32_t CheckedNumIndets(const MachineInteger& n, const char* where)

@@ -7,7 +7,11 @@
 #include "Zarta/RingDistrMPolyClean.h"
 #include "Zarta/error.h"
 
+#include "polynomials/CachedCast.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace Zarta {
 
@@ -15,7 +19,7 @@ namespace {
 
 const SparsePolyRingBase& SparseRingOfElem(ConstRefRingElem f, const char* where)
 {
-    const auto* P = dynamic_cast<const SparsePolyRingBase*>(owner(f).myRawPtr());
+    const auto* P = CachedDownCast<SparsePolyRingBase>(owner(f));
     if (P == nullptr)
         ZARTA_THROW(ERR::NotElemSparsePolyRing, where);
     return *P;
@@ -254,20 +258,43 @@ RingElem NR(ConstRefRingElem f, const std::vector<RingElem>& L)
     if (IsZero(f))
         return RingElem(f);
     const SparsePolyRing P = AsSparsePolyRing(owner(f));
+    // The exponents of the leading power products of the nonzero reducers of P, found once;
+    // a zero reducer or one of another ring keeps the checked test, which raises its error
+    // when the search reaches it (and not before).
+    const std::int32_t n = NumIndets(P);
+    std::vector<std::vector<std::int32_t>> lpp(L.size());
+    std::vector<std::uint32_t> lengths(L.size(), 0);
+    std::vector<bool> checked(L.size(), true);
+    for (std::size_t i = 0; i < L.size(); ++i)
+        if (owner(L[i]) == P && !IsZero(L[i])) {
+            exponents(lpp[i], LPP(L[i]));
+            lengths[i] = static_cast<std::uint32_t>(NumTerms(L[i]));
+            checked[i] = false;
+        }
     ReductionCog F = NewGeobucketFieldCog(P);
     RingElem tmp(f);
     F->myAssignReset(tmp);
+    std::vector<std::int32_t> active;
     for (;;) {
         while (!F->IamDone()) {
-            const RingElem* reducer = nullptr;
-            for (const RingElem& g : L)
-                if (IsDivisible(F->myActiveLPP(), LPP(g))) {
-                    reducer = &g;
-                    break;
+            exponents(active, F->myActiveLPP());
+            std::size_t reducer = L.size();
+            for (std::size_t i = 0; i < L.size() && reducer == L.size(); ++i) {
+                if (checked[i]) {
+                    if (IsDivisible(F->myActiveLPP(), LPP(L[i])))
+                        reducer = i;
+                    continue;
                 }
-            if (reducer == nullptr)
+                const std::int32_t* e = lpp[i].data();
+                std::int32_t k = 0;
+                while (k < n && e[k] <= active[static_cast<std::size_t>(k)])
+                    ++k;
+                if (k == n)
+                    reducer = i;
+            }
+            if (reducer == L.size())
                 break;
-            F->myReduce(*reducer);
+            F->myReduce(L[reducer], lengths[reducer]);
         }
         if (F->IamDone())
             break;

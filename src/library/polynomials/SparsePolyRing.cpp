@@ -13,6 +13,7 @@
 #include "Zarta/geobucket.h"
 #include "Zarta/ideal.h"
 
+#include "polynomials/CachedCast.h"
 #include "polynomials/SparsePolyHom.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ namespace {
 
 const SparsePolyRingBase* AsSparsePtr(const ring& R) noexcept
 {
-    return dynamic_cast<const SparsePolyRingBase*>(R.myRawPtr());
+    return CachedDownCast<SparsePolyRingBase>(R);
 }
 
 // The sparse ring of f.  ERR::NotElemSparsePolyRing with where unless f lies in one.

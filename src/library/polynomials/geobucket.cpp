@@ -43,15 +43,17 @@ geobucket::bucket::bucket(const SparsePolyRing& P, std::uint32_t MaxLen)
 
 void geobucket::bucket::myFoldCoeff()
 {
-    if (IsOne(myCoeff))
+    if (myCoeffIsOne)
         return;
     SparseRingOf(myPoly).myMulByCoeff(raw(myPoly), raw(myCoeff));
     myCoeff = 1;
+    myCoeffIsOne = true;
 }
 
 void geobucket::bucket::myMulByCoeff(ConstRefRingElem c)
 {
     myCoeff *= c;
+    myCoeffIsOne = IsOne(myCoeff);
 }
 
 void geobucket::bucket::myDivByCoeff(ConstRefRingElem c)

@@ -26,20 +26,6 @@ RingHom NewIntegersHom(const ring& Z, const ring& S)
     return dynamic_cast<const RingZImpl&>(*Z.myRawPtr()).myNewZZEmbeddingHom(S);
 }
 
-// Whether R contains the rationals: a field of characteristic 0, or a polynomial ring or a
-// quotient ring over a ring that contains them.  NB: every other ring of the library (the
-// integers, the small prime fields, quotients and polynomial rings over those) is finitely
-// generated over the integers or has positive characteristic, and so contains no inverse of
-// some prime.
-bool ContainsRationals(const ring& R)
-{
-    if (const PolyRingBase* P = AsPolyRingPtr(R))
-        return ContainsRationals(P->myCoeffRing());
-    if (IsQuotientRing(R))
-        return ContainsRationals(BaseRing(QuotientRing(R)));
-    return IsField(R) && IsZero(characteristic(R));
-}
-
 } // namespace
 
 RingHom CanonicalHom(const ring& R1, const ring& R2)
@@ -61,9 +47,10 @@ RingHom CanonicalHom(const ring& R1, const ring& R2)
     }
     if (IsZZ(R1))
         return NewIntegersHom(R1, R2);
-    // NB: the map induced by the integers is a homomorphism only into a ring that contains the
-    // rationals; into any other it would fail on the elements whose denominators are not units.
-    if (IsQQ(R1) && ContainsRationals(R2)) {
+    // NB: made for every R2: into a ring that does not contain the rationals (a prime field, the
+    // integers) it maps a fraction whenever the image of its denominator divides that of its
+    // numerator there, and an element without an image fails when it is applied.
+    if (IsQQ(R1)) {
         const FractionField Q(R1);
         return InducedHom(Q, NewIntegersHom(BaseRing(Q), R2));
     }

@@ -298,6 +298,33 @@ TEST(RingDistrMPoly, RefusesExponentsOutsideTheRepresentation)
     EXPECT_EQ(StdDeg(top * indet(L, 1)), 65536);
 }
 
+TEST(RingDistrMPoly, MultipliesLongPolynomialsUpToTheLargestExponents)
+{
+    // Long products near the largest degree are exact, and one beyond it raises the error of
+    // the power products, whatever way the ring multiplies.
+    const GlobalManager manager;
+    for (const SparsePolyRing& P : {NewPolyRing_DMP(RingQ(), 2), NewPolyRing_DMP(RingZ(), 2, lex),
+                                    NewPolyRing_DMPI(RingQ(), 2)}) {
+        SCOPED_TRACE(Text(P));
+        const RingElem& x = indet(P, 0);
+        const RingElem& y = indet(P, 1);
+        RingElem f(P);
+        RingElem g(P);
+        for (std::int32_t i = 0; i < 40; ++i) {
+            f += (i + 1) * power(x, 30000 + i) * power(y, i);
+            g += (2 * i - 7) * power(x, 30000 - i) * power(y, 3 * i) + power(y, i);
+        }
+        RingElem expected(P);
+        for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
+            expected += monomial(P, coeff(it), PP(it)) * g;
+        const RingElem product = f * g;
+        EXPECT_EQ(product, expected);
+        EXPECT_TRUE(P->myIsValid(raw(product)));
+        EXPECT_EQ(StdDeg(product), 30078 + 30078);
+        ExpectError([&] { (void)(f * (power(x, 6000) * g)); }, ERR::ExpTooBig, "PP * PP");
+    }
+}
+
 TEST(RingDistrMPoly, MakesRingsWithCheckedArguments)
 {
     const GlobalManager manager;

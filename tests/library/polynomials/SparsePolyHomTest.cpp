@@ -66,12 +66,12 @@ TEST_F(SparsePolyHom, ChecksTheBuildersArguments)
             (void)PolyAlgebraHom(Qxy, Qt, {t, x});
         },
         ERR::BadPolyRingHomImages, "PolyAlgebraHom(Rx,Ry,IndetImages)");
+    // The coefficients must map canonically: from the integers modulo 7 into the rationals they
+    // do not.
     const ring Z7 = NewRingFp(ZZ(7));
-    ExpectError(
-        [&] {
-            (void)PolyAlgebraHom(Qxy, Z7, {RingElem(Z7, 1), RingElem(Z7, 2)});
-        },
-        ERR::CanonicalHomFail, "CanonicalHom(R1,R2)");
+    const SparsePolyRing Z7x = NewPolyRing(Z7, SymbolList("x"));
+    ExpectError([&] { (void)PolyAlgebraHom(Z7x, Qt, {t}); }, ERR::CanonicalHomFail,
+                "CanonicalHom(R1,R2)");
     const char* where = "PolyRingHom(Rx,S,CoeffHom,IndetImages)";
     const RingHom QtoQt = CoeffEmbeddingHom(Qt);
     ExpectError(

@@ -42,6 +42,17 @@ RingElem Transfer(ConstRefRingElem f, const SparsePolyRing& P)
     return ans;
 }
 
+// f*g as the sum of its terms times g, each a monomial product: a reference for the products
+// of long polynomials, which the rings compute otherwise.
+RingElem ProductByTerms(ConstRefRingElem f, ConstRefRingElem g)
+{
+    const SparsePolyRing P(owner(f));
+    RingElem ans(P);
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
+        ans += monomial(P, coeff(it), PP(it)) * g;
+    return ans;
+}
+
 // The results of every operation on f, g and h, one text per operation, all computed in the
 // ring of f.  h is a monomial.
 std::vector<std::string> Results(ConstRefRingElem f, ConstRefRingElem g, ConstRefRingElem h)
@@ -196,11 +207,17 @@ TEST(SparsePolyRepresentations, AgreeOnEveryOperation)
             SCOPED_TRACE(testing::Message() << "long product, round " << round);
             const auto compare = [&](const std::vector<SparsePolyRing>& rings, auto coefficient) {
                 const SparsePolyRing& P0 = rings.front();
-                const RingElem f = RandomPoly(P0, gen, 40, 7, coefficient);
-                const RingElem g = RandomPoly(P0, gen, 40, 7, coefficient);
-                const RingElem fg = f * g;
-                const RingElem ff = f * f;
-                for (std::size_t r = 1; r < rings.size(); ++r) {
+                // Odd rounds: dense factors (a power of 1+x+y+z+t plus random terms), whose
+                // products fill consecutive slots of the tables.
+                RingElem dense(P0, 1);
+                for (const RingElem& x : indets(P0))
+                    dense += x;
+                const RingElem base = round % 2 == 1 ? power(dense, 4 + round % 3) : RingElem(P0);
+                const RingElem f = base + RandomPoly(P0, gen, 40, 7, coefficient);
+                const RingElem g = base * 2 + RandomPoly(P0, gen, 40, 7, coefficient) + 1;
+                const RingElem fg = ProductByTerms(f, g);
+                const RingElem ff = ProductByTerms(f, f);
+                for (std::size_t r = 0; r < rings.size(); ++r) {
                     const SparsePolyRing& P = rings[r];
                     SCOPED_TRACE(Text(P) + " on f = " + Text(f) + ", g = " + Text(g));
                     const RingElem F = Transfer(f, P);

@@ -3,6 +3,7 @@
 // denominators, derivatives, degrees, homogenization, the constructors and the normal remainder.
 #include "Zarta/SparsePolyRing.h"
 
+#include "Zarta/DenseUPolyRing.h"
 #include "Zarta/FractionField.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/PPMonoidEv.h"
@@ -131,6 +132,32 @@ TEST_F(SparsePoly, IteratesOverTheTermsLeadingFirst)
     ++b;
     EXPECT_EQ(Text(PP(a)), "x^2*y");
     EXPECT_EQ(Text(PP(b)), "x");
+}
+
+TEST_F(SparsePoly, TellsRingsApartWhenOneTakesTheAddressOfAnother)
+{
+    // Rings made and dropped one after another often reuse one address: the answer for a
+    // ring must never be the answer for the ring that lived there before.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        {
+            const SparsePolyRing P = NewPolyRing(RingQ(), SymbolList("a"));
+            EXPECT_TRUE(IsSparsePolyRing(P));
+            EXPECT_EQ(NumTerms(indet(P, 0) + 1), 2);
+        }
+        {
+            const DenseUPolyRing D = NewPolyRing_DUP(RingQ());
+            EXPECT_FALSE(IsSparsePolyRing(D));
+            ExpectError([&] { (void)LPP(indet(D, 0)); }, ERR::NotElemSparsePolyRing, "LPP(f)");
+            EXPECT_EQ(NumTerms(indet(D, 0) + 1), 2);
+        }
+        {
+            const ring F = NewRingFp(ZZ(7));
+            EXPECT_FALSE(IsSparsePolyRing(F));
+            ExpectError([&] { (void)NumTerms(RingElem(F, 3)); }, ERR::NotElemPolyRing,
+                        "NumTerms(f)");
+        }
+    }
 }
 
 TEST_F(SparsePoly, ChecksWhereItsArgumentsLive)

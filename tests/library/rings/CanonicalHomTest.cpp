@@ -314,21 +314,36 @@ TEST(CanonicalHom, FailsWhenNoRuleApplies)
     const QuotientRing Z7 = NewZmodGeneral(7);
     const ring R12 = NewResidueRing(12);
     const ring R4 = NewResidueRing(4);
-    // The rationals map only into rings that contain them: not into the integers, a prime
-    // field, or a polynomial ring over the integers.
     const std::vector<std::pair<ring, ring>> cases = {
-        {RingQ(), RingZ()},
-        {RingQ(), Z7},
-        {RingQ(), NewConstantPolyRing(RingZ())},
-        {RingQ(), NewFractionField(NewConstantPolyRing(Z7, false))},
-        {Z7, RingZ()},
-        {R12, R4},
-        {NewZmodGeneral(7), Z7}, // an isomorphic copy is another ring
+        {Z7, RingZ()}, {R12, R4}, {NewZmodGeneral(7), Z7}, // an isomorphic copy is another ring
     };
     for (const auto& [R1, R2] : cases) {
         SCOPED_TRACE(Text(R1) + " -> " + Text(R2));
         ExpectError([&] { CanonicalHom(R1, R2); }, ERR::CanonicalHomFail, "CanonicalHom(R1,R2)");
     }
+}
+
+// The rationals map into every ring; an element whose denominator has no suitable image there
+// fails only when it is mapped.
+TEST(CanonicalHom, TheRationalsMapIntoEveryRingAsFarAsTheirElementsAllow)
+{
+    const GlobalManager manager;
+    const QuotientRing Z7 = NewZmodGeneral(7);
+    const ring PZ = NewConstantPolyRing(RingZ());
+    const auto q = [](long n, long d) { return RingElem(RingQ(), QQ(ZZ(n), ZZ(d))); };
+    const RingHom toZ7 = CanonicalHom(RingQ(), Z7);
+    EXPECT_TRUE(domain(toZ7) == RingQ() && codomain(toZ7) == Z7);
+    EXPECT_EQ(toZ7(q(1, 2)), 4);
+    EXPECT_EQ(toZ7(q(-3, 5)), RingElem(Z7, 5));
+    for (const ring& S : {ring(Z7), RingZ(), PZ}) {
+        SCOPED_TRACE(Text(S));
+        const RingHom phi = CanonicalHom(RingQ(), S);
+        EXPECT_EQ(phi(q(14, 2)), RingElem(S, 7));
+        ExpectError([&] { phi(q(1, 7)); }, ERR::BadRingHomArg2,
+                    "RingQImpl::InducedHomImpl::myApply");
+    }
+    ExpectError([&] { CanonicalHom(RingQ(), RingZ())(q(1, 2)); }, ERR::BadRingHomArg2,
+                "RingQImpl::InducedHomImpl::myApply");
 }
 
 TEST(CanonicalHom, MapsKeepTheirRingsAlive)
@@ -411,7 +426,6 @@ TEST(TmpChainCanonicalHom, FailsWhenNoChainIsFound)
     const std::vector<std::pair<ring, ring>> cases = {
         {R12, R4},
         {R12, NewFractionField(NewConstantPolyRing(RingZ(), false))},
-        {RingQ(), NewZmodGeneral(7)},
         {R4, QuotientRing(new GeneralQuotientRingImpl(R12, ideal(RingElem(R12, 4))))},
     };
     for (const auto& [R1, R2] : cases) {
