@@ -2,7 +2,6 @@
 // cyclic-7 and Katsura-8 over the prime field of 32003 elements, each computed afresh from the
 // generators of a new ideal.
 #include "PolySystems.h"
-#include "Zarta/GlobalManager.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/SparsePolyIdeal.h"
@@ -44,15 +43,3 @@ BENCHMARK_CAPTURE(BM_GBasis, katsura8_Fp, Testing::Katsura, 9, 32003)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The rings of rationals belong to the global manager, which must outlive the runs.
-int main(int argc, char** argv)
-{
-    const Zarta::GlobalManager manager;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // independence model, the Birkhoff polytope B4, the no-3-way-interaction model 3x3x4), by the
 // kernels on exponent vectors and by the entries on ideals of a polynomial ring.
 #include "Zarta/DenseMatrix.h"
-#include "Zarta/GlobalManager.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
@@ -195,16 +194,3 @@ BENCHMARK_CAPTURE(BM_MatSequentialToric, NoThreeWay3x3x4, NoThreeWay(3, 3, 4))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The ring of integers of the matrices belongs to the global manager, which must outlive the
-// runs.
-int main(int argc, char** argv)
-{
-    const Zarta::GlobalManager manager;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,8 +5,6 @@
 #include "LineProviders.h"
 #include "OutputStream.h"
 
-#include "Zarta/GlobalManager.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -123,15 +121,3 @@ void BM_IndexedUpdates(benchmark::State& state)
 BENCHMARK(BM_IndexedUpdates)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The library's global state: the rings of integers and rationals the interpreter binds.
-    const Zarta::GlobalManager globalManager{Zarta::GlobalSettings()};
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

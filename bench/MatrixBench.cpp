@@ -2,7 +2,6 @@
 // 2^30 in magnitude), the rationals (such numerators over denominators below 2^10) and the
 // prime field of 32003 elements.
 #include "Zarta/DenseMatrix.h"
-#include "Zarta/GlobalManager.h"
 #include "Zarta/MatrixArith.h"
 #include "Zarta/QQ.h"
 #include "Zarta/RingFp.h"
@@ -78,15 +77,3 @@ BENCHMARK(BM_Det)->Apply(Sizes);
 BENCHMARK(BM_Rank)->Apply(Sizes);
 
 } // namespace
-
-// The rings of integers and rationals belong to the global manager, which must outlive the runs.
-int main(int argc, char** argv)
-{
-    const Zarta::GlobalManager manager;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

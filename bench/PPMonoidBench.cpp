@@ -1,7 +1,6 @@
 // Cost of the power-product operations that Groebner bases repeat most: sorting, comparing,
 // multiplying and testing divisibility of random power products in 8 indeterminates, in each
 // representation, under degree-reverse-lex and under a matrix ordering.
-#include "Zarta/GlobalManager.h"
 #include "Zarta/MatrixForOrdering.h"
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PPMonoidEv.h"
@@ -217,15 +216,3 @@ void BM_IsDivisible(benchmark::State& state)
 BENCHMARK(BM_IsDivisible)->ArgsProduct(PairArgs);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The matrix orderings read their matrices over the global ring of integers.
-    const Zarta::GlobalManager manager;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,6 @@
 // Sparse polynomial arithmetic in each representation: Fateman's product f*(f+1) with
 // f = (1+x+y+z+t)^n, accumulation of many short products in a geobucket, and the normal
 // remainder of a long polynomial by twenty polynomials.
-#include "Zarta/GlobalManager.h"
 #include "Zarta/PPMonoidEv.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingDistrMPolyClean.h"
@@ -194,15 +193,3 @@ BENCHMARK(BM_ReduceByTwenty)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The rings of integers and rationals belong to the global manager, which must outlive the runs.
-int main(int argc, char** argv)
-{
-    const Zarta::GlobalManager manager;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,5 @@
 // Cost of ring-element arithmetic over the global rings of integers and rationals against the
 // same operations on raw GMP values.
-#include "Zarta/GlobalManager.h"
 #include "Zarta/QQ.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
@@ -185,15 +184,3 @@ ZARTA_RING_BENCH(AddZZ);
 ZARTA_RING_BENCH(MulZZ);
 
 } // namespace
-
-// RingZ() and RingQ() belong to the global manager, which must outlive every ring element.
-int main(int argc, char** argv)
-{
-    Zarta::GlobalManager manager;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
