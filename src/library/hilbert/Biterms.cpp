@@ -168,6 +168,7 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
     std::int32_t norm = 0;
     std::uint32_t mask = 0;
     std::uint64_t folded = 0;
+    std::int32_t squarefree = 1;
     const std::int32_t orientation = c == 2 ? -1 : 1;
     for (std::int32_t i = n; i >= 1; --i) {
         const std::int32_t x = orientation * v[i];
@@ -179,12 +180,14 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
             mask |= EtermMaskBit(i);
             folded |= FoldedBit(i);
             sup[++sup[0]] = i;
+            squarefree &= x == 1 ? 1 : 0;
         }
     }
     t[-1] = deg;
     t[0] = static_cast<std::int32_t>(mask);
     b->myMask = folded;
     b->myNorm = norm;
+    b->myLeadSquarefree = squarefree;
     return b;
 }
 
@@ -299,9 +302,10 @@ Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB)
 // The Buchberger steps
 
 // A candidate pair (b, p): the position of p, and the degree and folded support mask of the
-// quotient lcm(lead p, lead b) / lead b.  A kept candidate also holds the quotient's exponents,
-// sparsely, as the entries myFirst .. myFirst + myLen - 1 of a shared array of (index, exponent)
-// pairs.
+// quotient lcm(lead p, lead b) / lead b, with a flag set when the quotient is known to be
+// square-free and its mask exact (then a mask test decides divisibility by it).  A kept candidate
+// without the flag also holds the quotient's exponents, sparsely, as the entries
+// myFirst .. myFirst + myLen - 1 of a shared array of (index, exponent) pairs.
 struct Candidate
 {
     std::int32_t myPos;
@@ -309,6 +313,7 @@ struct Candidate
     std::uint64_t myMask;
     std::size_t myFirst;
     std::size_t myLen;
+    bool mySquarefree;
 };
 
 // Scratch of AddToBasis, kept between calls: the candidates, their order, the kept ones and the
@@ -341,7 +346,9 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 if ((b->myMask & ~G->myArrayMasks[j]) != 0)
                     continue;
                 Biterm p = G->myArray[j];
-                if (!EtermIsDivisible(p->myLead, b->myLead))
+                // A square-free leading term with an exact mask divides when its mask does.
+                const bool byMask = b->myLeadSquarefree != 0 && G->myNumIndets <= 64;
+                if (!byMask && !EtermIsDivisible(p->myLead, b->myLead))
                     continue;
                 BListRemoveUnordered(G, j);
                 removed = true;
@@ -363,8 +370,20 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             candidateList.clear();
             std::int32_t maxDeg = 0;
             for (std::int32_t j = 0; j < G->myCount; ++j) {
-                if ((G->myArrayMasks[j] & bMask) == 0)
+                const std::uint64_t pMask = G->myArrayMasks[j];
+                if ((pMask & bMask) == 0)
                     continue;
+                if (exactMasks && G->myArraySquarefree[j] != 0) {
+                    // lead p square-free: the quotient is lead p without the indeterminates of
+                    // lead b, read off the masks.
+                    const std::uint64_t mask = pMask & ~bMask;
+                    const std::int32_t deg = __builtin_popcountll(mask);
+                    if (deg > std::numeric_limits<std::int32_t>::max() - BitermDeg(b))
+                        ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
+                    candidateList.push_back({j, deg, mask, 0, 0, true});
+                    maxDeg = std::max(maxDeg, deg);
+                    continue;
+                }
                 const Biterm p = G->myArray[j];
                 if (!exactMasks && EtermAreCoprime(p->myLead, lb))
                     continue;
@@ -395,7 +414,7 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 }
                 if (deg + BitermDeg(b) > std::numeric_limits<std::int32_t>::max())
                     ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
-                candidateList.push_back({j, static_cast<std::int32_t>(deg), mask, 0, 0});
+                candidateList.push_back({j, static_cast<std::int32_t>(deg), mask, 0, 0, false});
                 maxDeg = std::max(maxDeg, static_cast<std::int32_t>(deg));
             }
             // Examined by ascending degree and, within a degree, from the highest position
@@ -419,6 +438,10 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 for (const Candidate& q : keptList) {
                     if ((q.myMask & ~c.myMask) != 0)
                         continue;
+                    if (q.mySquarefree) {
+                        dropped = true;
+                        break;
+                    }
                     if (lp == nullptr)
                         lp = G->myArray[c.myPos]->myLead;
                     // c_q divides c_p: every exponent of c_q is at most lp_i - lb_i.
@@ -434,6 +457,10 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 }
                 if (dropped)
                     continue;
+                if (c.mySquarefree) {
+                    keptList.push_back(c);
+                    continue;
+                }
                 if (lp == nullptr)
                     lp = G->myArray[c.myPos]->myLead;
                 const std::int32_t* sup = EtermSupport(lp);
@@ -611,6 +638,7 @@ Biterm BitermNew(IntVect v, std::int32_t k)
     b->myFlag = 0;
     b->myMask = EtermFoldedMask(lead);
     b->myNorm = static_cast<std::int32_t>(norm);
+    b->myLeadSquarefree = EtermDeg(lead) == EtermSupportCount(lead) ? 1 : 0;
     return b;
 }
 
@@ -633,6 +661,7 @@ Biterm BitermCopy(const BitermRecord* b)
     c->myFlag = b->myFlag;
     c->myMask = b->myMask;
     c->myNorm = b->myNorm;
+    c->myLeadSquarefree = b->myLeadSquarefree;
     return c;
 }
 
@@ -675,6 +704,7 @@ BList BListNew(std::int32_t capacity, std::int32_t n)
         L->myOrdered = NewArray<Biterm>(cap, "BListNew");
         L->myOrderedMasks = NewArray<std::uint64_t>(cap, "BListNew");
         L->myArrayMasks = NewArray<std::uint64_t>(cap, "BListNew");
+        L->myArraySquarefree = NewArray<std::uint8_t>(cap, "BListNew");
         L->myIndexed = NewArray<Biterm>(cap, "BListNew");
         L->myIndexedMasks = NewArray<std::uint64_t>(cap, "BListNew");
         L->myIndexStarts = NewArray<std::int32_t>(n + 2, "BListNew");
@@ -698,6 +728,7 @@ void BListFreeShallow(BList L)
     std::free(L->myOrdered);
     std::free(L->myOrderedMasks);
     std::free(L->myArrayMasks);
+    std::free(L->myArraySquarefree);
     std::free(L->myIndexed);
     std::free(L->myIndexedMasks);
     std::free(L->myIndexStarts);
@@ -723,6 +754,8 @@ void BListAppend(BList L, Biterm b)
         std::int32_t arrayMasksCap = L->myCapacity, indexedCap = L->myCapacity;
         std::int32_t indexedMasksCap = L->myCapacity;
         Regrow(L->myArrayMasks, arrayMasksCap, cap, "BListChangeSize");
+        std::int32_t squarefreeCap = L->myCapacity;
+        Regrow(L->myArraySquarefree, squarefreeCap, cap, "BListChangeSize");
         Regrow(L->myIndexed, indexedCap, cap, "BListChangeSize");
         Regrow(L->myIndexedMasks, indexedMasksCap, cap, "BListChangeSize");
         Regrow(L->myOrdered, orderedCap, cap, "BListChangeSize");
@@ -758,6 +791,7 @@ void BListAppend(BList L, Biterm b)
     for (std::int32_t g = group + 1; g <= n + 1; ++g)
         ++starts[g];
     L->myArrayMasks[L->myCount] = b->myMask;
+    L->myArraySquarefree[L->myCount] = static_cast<std::uint8_t>(b->myLeadSquarefree);
     L->myArray[L->myCount++] = b;
     L->myMaxDeg = std::max(L->myMaxDeg, BitermDeg(b));
 }
@@ -803,8 +837,10 @@ void BListSortByDegree(BList L)
     std::stable_sort(
         L->myArray, L->myArray + L->myCount,
         [](const BitermRecord* a, const BitermRecord* b) { return BitermDeg(a) < BitermDeg(b); });
-    for (std::int32_t j = 0; j < L->myCount; ++j)
+    for (std::int32_t j = 0; j < L->myCount; ++j) {
         L->myArrayMasks[j] = L->myArray[j]->myMask;
+        L->myArraySquarefree[j] = static_cast<std::uint8_t>(L->myArray[j]->myLeadSquarefree);
+    }
 }
 
 void BListRemoveUnordered(BList L, std::int32_t j) noexcept
@@ -812,6 +848,7 @@ void BListRemoveUnordered(BList L, std::int32_t j) noexcept
     --L->myCount;
     L->myArray[j] = L->myArray[L->myCount];
     L->myArrayMasks[j] = L->myArrayMasks[L->myCount];
+    L->myArraySquarefree[j] = L->myArraySquarefree[L->myCount];
 }
 
 const BitermRecord* FindReducer(const std::int32_t* t, const BListRecord* L) noexcept
