@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -125,9 +126,10 @@ bool AddVectors(std::int32_t* v, const std::int32_t* w, std::int32_t n,
     return true;
 }
 
-// b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
-// entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
-Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
+// b := the biterm of v_b + sign * v_r, reusing b's blocks; false when it is 0 (b's vector is
+// then 0 and its leading term stale).  On an entry beyond 32 bits b is left as it was and
+// ERR::ArgTooBig (where) raised.
+bool CombineCore(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
 {
     std::int32_t* v = b->myVect;
     const std::int32_t* w = r->myVect;
@@ -154,10 +156,8 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
         }
     }
     const int c = BitermCompare(v, k);
-    if (c == 0) {
-        BitermFree(b);
-        return nullptr;
-    }
+    if (c == 0)
+        return false;
     // The leading term x^(v+), rebuilt in its own block, negating v first when x^(v-) leads.
     eterm t = b->myLead;
     std::int32_t* sup = EtermSupport(t);
@@ -188,7 +188,30 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
     b->myMask = folded;
     b->myNorm = norm;
     b->myLeadSquarefree = squarefree;
-    return b;
+    return true;
+}
+
+// b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
+// entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
+Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
+{
+    if (CombineCore(b, r, sign, k, where))
+        return b;
+    BitermFree(b);
+    return nullptr;
+}
+
+// Reduces b fully by L in the ordering of k, in place (see BitermReduce); false when it becomes
+// 0.  b stays the caller's either way.
+bool ReduceCore(Biterm b, const BListRecord* L, std::int32_t k)
+{
+    while (const BitermRecord* r = FindReducer(b->myLead, L))
+        if (!CombineCore(b, r, -1, k, "IntVectDiff"))
+            return false;
+    while (const BitermRecord* r = FindReducer(TailTerm(b->myVect), L))
+        if (!CombineCore(b, r, 1, k, "IntVectSum"))
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,14 +279,30 @@ void BPLRefillMinDeg(BPList P)
 }
 
 // The S-biterm of a pair, the biterm of v_first - v_second, or null for coprime leading terms
-// and for 0.
-Biterm SBiterm(const BPairRecord* pair, std::int32_t k)
+// and for 0.  With a scratch biterm of the same length as the first the S-biterm is made in its
+// blocks and the scratch returned (still the caller's); otherwise it is a new biterm.
+Biterm SBiterm(const BPairRecord* pair, std::int32_t k, Biterm scratch)
 {
-    if (Coprime(pair->myFirst->myLead, pair->mySecond->myLead)) {
+    const BitermRecord* first = pair->myFirst;
+    if (Coprime(first->myLead, pair->mySecond->myLead)) {
         std::cout << "Err SBitermVect: coprime?!?! here?!?!" << std::endl;
         return nullptr;
     }
-    Biterm s = BitermCopy(pair->myFirst);
+    const std::int32_t n = first->myVect[0];
+    if (scratch != nullptr && scratch->myVect[0] == n && EtermNumIndets(scratch->myLead) == n &&
+        EtermNumIndets(first->myLead) == n) {
+        std::copy(first->myVect, first->myVect + n + 1, scratch->myVect);
+        std::copy(first->myLead - 2, first->myLead + n + 2 + n, scratch->myLead - 2);
+        scratch->myFlag = 0;
+        scratch->myMask = first->myMask;
+        scratch->myNorm = first->myNorm;
+        scratch->myLeadSquarefree = first->myLeadSquarefree;
+        if (CombineCore(scratch, pair->mySecond, -1, k, "IntVectDiff"))
+            return scratch;
+        std::cout << "Err SBitermVectCheck: SBiterm is 0" << std::endl;
+        return nullptr;
+    }
+    Biterm s = BitermCopy(first);
     try {
         s = CombineInPlace(s, pair->mySecond, -1, k, "IntVectDiff");
     } catch (const ErrorInfo&) {
@@ -276,8 +315,8 @@ Biterm SBiterm(const BPairRecord* pair, std::int32_t k)
 }
 
 // Takes the last pair of B (preferB) or A, falling back to the other, and gives its S-biterm
-// (null when it is 0).
-Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB)
+// (null when it is 0), made in the scratch biterm when one is given (see SBiterm).
+Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB, Biterm scratch)
 {
     BPairArray* from = preferB ? &P->myB : &P->myA;
     if (from->myCount == 0)
@@ -289,7 +328,7 @@ Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB)
     BPair pair = from->myPairs[--from->myCount];
     Biterm s = nullptr;
     try {
-        s = SBiterm(pair, k);
+        s = SBiterm(pair, k, scratch);
     } catch (const ErrorInfo&) {
         FreePair(pair);
         throw;
@@ -502,7 +541,8 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
 
 // Processes the pairs of degree d; returns a biterm of lower degree when one turns up (the
 // caller adds it), or null once the pairs of degree d are done.
-Biterm DegGBasis(BPList P, BList G, std::int32_t d, std::int32_t k, bool preferB, BList side)
+Biterm DegGBasis(BPList P, BList G, std::int32_t d, std::int32_t k, bool preferB, BList side,
+                 Biterm scratch)
 {
     if (MinDegEmpty(P))
         std::cout << "Err DegGBasis: MinDegLen(theBPList)==0\n" << std::endl;
@@ -513,9 +553,23 @@ Biterm DegGBasis(BPList P, BList G, std::int32_t d, std::int32_t k, bool preferB
             BPLRefillMinDeg(P);
             return nullptr;
         }
-        Biterm r = BitermReduce(ChooseBPair(P, k, preferB), G, k);
-        if (r == nullptr)
+        // Most S-biterms reduce to 0: they are reduced in the scratch biterm, and only one that
+        // does not is copied out.
+        Biterm s = ChooseBPair(P, k, preferB, scratch);
+        bool nonZero = false;
+        try {
+            nonZero = s != nullptr && ReduceCore(s, G, k);
+        } catch (const ErrorInfo&) {
+            if (s != scratch)
+                BitermFree(s);
+            throw;
+        }
+        if (!nonZero) {
+            if (s != scratch)
+                BitermFree(s);
             continue;
+        }
+        Biterm r = s == scratch ? BitermCopy(s) : s;
         if (BitermDeg(r) < d)
             return r;
         AddToBasis(G, P, r, 0, side);
@@ -975,6 +1029,9 @@ BList SaturationStep(BList L, std::int32_t k)
     BListHolder side(BListNew(L->myCount, n));
     const std::int64_t pairCap = std::min<std::int64_t>(16 * std::int64_t{L->myCount}, 1 << 24);
     BPListHolder P(BPListNew(static_cast<std::int32_t>(pairCap)));
+    // The blocks in which the S-biterms are made and reduced.
+    const std::unique_ptr<BitermRecord, void (*)(Biterm)> scratch(
+        L->myCount > 0 ? BitermCopy(L->myArray[0]) : nullptr, BitermFree);
     std::int32_t pos = 0;
     const auto firstDeg = [&] { return pos < L->myCount ? BitermDeg(L->myArray[pos]) : 0; };
     std::int32_t d = firstDeg();
@@ -982,7 +1039,7 @@ BList SaturationStep(BList L, std::int32_t k)
         CheckForInterrupt("SaturationStep");
         bool skipInput = false;
         if (!MinDegEmpty(P.myList) && MinDeg(P.myList) == d) {
-            if (Biterm r = DegGBasis(P.myList, G.myList, d, k, true, side.myList)) {
+            if (Biterm r = DegGBasis(P.myList, G.myList, d, k, true, side.myList, scratch.get())) {
                 AddToBasis(G.myList, P.myList, r, 1, side.myList);
                 skipInput = true;
             }
