@@ -58,6 +58,15 @@ std::uint64_t FoldedBit(std::int32_t i) noexcept
     return std::uint64_t{1} << ((i - 1) & 63);
 }
 
+// The number of bits set in x.
+std::int32_t PopCount(std::uint64_t x) noexcept
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<std::int32_t>((x * 0x0101010101010101u) >> 56);
+}
+
 // The smallest indeterminate of the eterm t, 0 for the power product 1.
 std::int32_t SmallestIndet(const std::int32_t* t) noexcept
 {
@@ -359,7 +368,13 @@ struct Candidate
 // kept quotients' entries.
 std::vector<Candidate> candidateList;
 std::vector<std::int32_t> candidateOrder;
+std::vector<std::size_t> degreeStarts;
 std::vector<Candidate> keptList;
+// The masks of the kept quotients, beside keptList, for a scan that touches nothing else.
+std::vector<std::uint64_t> keptMasks;
+// The new pairs of one call, and those of the removed elements.
+std::vector<BPair> newPairs;
+std::vector<BPair> rememberedPairs;
 std::vector<std::pair<std::int32_t, std::int32_t>> colonEntries;
 
 // Adds b to the basis G with its new pairs; the basis elements whose leading term b divides move
@@ -369,9 +384,11 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
 {
     // The new pairs, in the order they are handed to the pair lists; those from handed on are
     // still owned here.
-    std::vector<BPair> pairs;
+    std::vector<BPair>& pairs = newPairs;
+    pairs.clear();
     std::size_t handed = 0;
-    std::vector<BPair> remembered;
+    std::vector<BPair>& remembered = rememberedPairs;
+    remembered.clear();
     const auto release = [&] {
         for (std::size_t j = handed; j < pairs.size(); ++j)
             FreePair(pairs[j]);
@@ -416,7 +433,7 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                     // lead p square-free: the quotient is lead p without the indeterminates of
                     // lead b, read off the masks.
                     const std::uint64_t mask = pMask & ~bMask;
-                    const std::int32_t deg = __builtin_popcountll(mask);
+                    const std::int32_t deg = PopCount(mask);
                     if (deg > std::numeric_limits<std::int32_t>::max() - BitermDeg(b))
                         ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
                     candidateList.push_back({j, deg, mask, 0, 0, true});
@@ -458,7 +475,8 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             }
             // Examined by ascending degree and, within a degree, from the highest position
             // down (a counting sort); a candidate goes when a kept one's quotient divides its.
-            std::vector<std::size_t> starts(static_cast<std::size_t>(maxDeg) + 2, 0);
+            std::vector<std::size_t>& starts = degreeStarts;
+            starts.assign(static_cast<std::size_t>(maxDeg) + 2, 0);
             for (const Candidate& c : candidateList)
                 ++starts[static_cast<std::size_t>(c.myDeg) + 1];
             for (std::size_t d = 1; d < starts.size(); ++d)
@@ -469,14 +487,17 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                     static_cast<std::int32_t>(c - 1);
             colonEntries.clear();
             keptList.clear();
+            keptMasks.clear();
             for (const std::int32_t index : candidateOrder) {
                 Candidate c = candidateList[static_cast<std::size_t>(index)];
                 // The leading term is fetched only when a mask test passes.
                 const std::int32_t* lp = nullptr;
                 bool dropped = false;
-                for (const Candidate& q : keptList) {
-                    if ((q.myMask & ~c.myMask) != 0)
+                const std::uint64_t outside = ~c.myMask;
+                for (std::size_t kq = 0; kq < keptMasks.size(); ++kq) {
+                    if ((keptMasks[kq] & outside) != 0)
                         continue;
+                    const Candidate& q = keptList[kq];
                     if (q.mySquarefree) {
                         dropped = true;
                         break;
@@ -498,6 +519,7 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                     continue;
                 if (c.mySquarefree) {
                     keptList.push_back(c);
+                    keptMasks.push_back(c.myMask);
                     continue;
                 }
                 if (lp == nullptr)
@@ -511,6 +533,7 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 }
                 c.myLen = colonEntries.size() - c.myFirst;
                 keptList.push_back(c);
+                keptMasks.push_back(c.myMask);
             }
             pairs.reserve(keptList.size() + remembered.size());
             for (auto it = keptList.rbegin(); it != keptList.rend(); ++it)
