@@ -425,6 +425,8 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             const bool exactMasks = G->myNumIndets <= 64;
             candidateList.clear();
             std::int32_t maxDeg = 0;
+            // The indeterminates x_i that are quotients themselves (exact masks only).
+            std::uint64_t linear = 0;
             for (std::int32_t j = 0; j < G->myCount; ++j) {
                 const std::uint64_t pMask = G->myArrayMasks[j];
                 if ((pMask & bMask) == 0)
@@ -438,6 +440,8 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                         ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
                     candidateList.push_back({j, deg, mask, 0, 0, true});
                     maxDeg = std::max(maxDeg, deg);
+                    if (deg == 1)
+                        linear |= mask;
                     continue;
                 }
                 const Biterm p = G->myArray[j];
@@ -472,19 +476,28 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                     ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
                 candidateList.push_back({j, static_cast<std::int32_t>(deg), mask, 0, 0, false});
                 maxDeg = std::max(maxDeg, static_cast<std::int32_t>(deg));
+                if (exactMasks && deg == 1)
+                    linear |= mask;
             }
             // Examined by ascending degree and, within a degree, from the highest position
             // down (a counting sort); a candidate goes when a kept one's quotient divides its.
+            // A quotient of degree 2 or more divisible by an indeterminate x_i that is itself a
+            // quotient goes at once: the first candidate with the quotient x_i is always kept.
+            const auto examined = [linear](const Candidate& c) {
+                return c.myDeg < 2 || (c.myMask & linear) == 0;
+            };
             std::vector<std::size_t>& starts = degreeStarts;
             starts.assign(static_cast<std::size_t>(maxDeg) + 2, 0);
             for (const Candidate& c : candidateList)
-                ++starts[static_cast<std::size_t>(c.myDeg) + 1];
+                if (examined(c))
+                    ++starts[static_cast<std::size_t>(c.myDeg) + 1];
             for (std::size_t d = 1; d < starts.size(); ++d)
                 starts[d] += starts[d - 1];
-            candidateOrder.resize(candidateList.size());
+            candidateOrder.resize(starts.back());
             for (std::size_t c = candidateList.size(); c > 0; --c)
-                candidateOrder[starts[static_cast<std::size_t>(candidateList[c - 1].myDeg)]++] =
-                    static_cast<std::int32_t>(c - 1);
+                if (examined(candidateList[c - 1]))
+                    candidateOrder[starts[static_cast<std::size_t>(candidateList[c - 1].myDeg)]++] =
+                        static_cast<std::int32_t>(c - 1);
             colonEntries.clear();
             keptList.clear();
             keptMasks.clear();
