@@ -425,8 +425,19 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             const bool exactMasks = G->myNumIndets <= 64;
             candidateList.clear();
             std::int32_t maxDeg = 0;
-            // The indeterminates x_i that are quotients themselves (exact masks only).
+            // The indeterminates x_i that are quotients themselves (exact masks only), first
+            // those of the square-free leading terms, read off the masks: a candidate whose
+            // quotient has degree 2 or more and one of them is dropped (see below) and need not
+            // be listed.
             std::uint64_t linear = 0;
+            if (exactMasks)
+                for (std::int32_t j = 0; j < G->myCount; ++j) {
+                    const std::uint64_t pMask = G->myArrayMasks[j];
+                    const std::uint64_t mask = pMask & ~bMask;
+                    if ((pMask & bMask) != 0 && G->myArraySquarefree[j] != 0 && mask != 0 &&
+                        (mask & (mask - 1)) == 0)
+                        linear |= mask;
+                }
             for (std::int32_t j = 0; j < G->myCount; ++j) {
                 const std::uint64_t pMask = G->myArrayMasks[j];
                 if ((pMask & bMask) == 0)
@@ -435,6 +446,8 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                     // lead p square-free: the quotient is lead p without the indeterminates of
                     // lead b, read off the masks.
                     const std::uint64_t mask = pMask & ~bMask;
+                    if ((mask & linear) != 0 && (mask & (mask - 1)) != 0)
+                        continue;
                     const std::int32_t deg = PopCount(mask);
                     if (deg > std::numeric_limits<std::int32_t>::max() - BitermDeg(b))
                         ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
