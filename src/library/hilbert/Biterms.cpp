@@ -135,6 +135,71 @@ bool AddVectors(std::int32_t* v, const std::int32_t* w, std::int32_t n,
     return true;
 }
 
+// CombineCore for vectors of at most 64 entries whose sum cannot pass 32 bits: the non-zero
+// entries of the sum are noted in a bit set, and the comparison and the new leading term visit
+// only them.
+bool CombineSmall(Biterm b, const std::int32_t* w, int sign, std::int32_t k)
+{
+    std::int32_t* v = b->myVect;
+    const std::int32_t n = v[0];
+    std::uint64_t nonZero = 0;
+    if (sign > 0)
+        for (std::int32_t i = 1; i <= n; ++i) {
+            v[i] += w[i];
+            nonZero |= std::uint64_t{v[i] != 0} << (i - 1);
+        }
+    else
+        for (std::int32_t i = 1; i <= n; ++i) {
+            v[i] -= w[i];
+            nonZero |= std::uint64_t{v[i] != 0} << (i - 1);
+        }
+    if (nonZero == 0)
+        return false;
+    // BitermCompare, the lexicographic part being decided by the last non-zero entry.
+    int c = 0;
+    if (v[k] != 0)
+        c = v[k] < 0 ? 1 : 2;
+    else if (const std::int32_t* S = toricIndices)
+        for (std::int32_t j = S[0]; j >= 1 && c == 0; --j)
+            if (const std::int32_t x = v[S[j]]; x != 0)
+                c = x < 0 ? 1 : 2;
+    if (c == 0)
+        c = v[64 - __builtin_clzll(nonZero)] > 0 ? 1 : 2;
+    eterm t = b->myLead;
+    std::int32_t* sup = EtermSupport(t);
+    for (std::int32_t j = sup[0]; j >= 1; --j)
+        t[sup[j]] = 0;
+    sup[0] = 0;
+    std::int32_t deg = 0;
+    std::int32_t norm = 0;
+    std::uint32_t mask = 0;
+    std::uint64_t folded = 0;
+    std::int32_t squarefree = 1;
+    const std::int32_t orientation = c == 2 ? -1 : 1;
+    // From the last entry down, as the support lists are built everywhere.
+    for (std::uint64_t rest = nonZero; rest != 0;) {
+        const std::int32_t i = 64 - __builtin_clzll(rest);
+        rest &= ~(std::uint64_t{1} << (i - 1));
+        const std::int32_t x = orientation * v[i];
+        v[i] = x;
+        norm += x < 0 ? -x : x;
+        if (x > 0) {
+            t[i] = x;
+            deg += x;
+            mask |= EtermMaskBit(i);
+            folded |= FoldedBit(i);
+            sup[++sup[0]] = i;
+            squarefree &= x == 1 ? 1 : 0;
+        }
+    }
+    t[-1] = deg;
+    t[0] = static_cast<std::int32_t>(mask);
+    b->myMask = folded;
+    b->myNorm = norm;
+    b->myLeadSquarefree = squarefree;
+    return true;
+}
+
 // b := the biterm of v_b + sign * v_r, reusing b's blocks; false when it is 0 (b's vector is
 // then 0 and its leading term stale).  On an entry beyond 32 bits b is left as it was and
 // ERR::ArgTooBig (where) raised.
@@ -145,6 +210,8 @@ bool CombineCore(Biterm b, const BitermRecord* r, int sign, std::int32_t k, cons
     const std::int32_t n = v[0];
     if (w[0] < n)
         ZARTA_THROW(ERR::MixedSizes, where);
+    if (n <= 64 && std::int64_t{b->myNorm} + r->myNorm <= std::numeric_limits<std::int32_t>::max())
+        return CombineSmall(b, w, sign, k);
     if (std::int64_t{b->myNorm} + r->myNorm <= std::numeric_limits<std::int32_t>::max()) {
         // No entry of the sum can pass 32 bits: one plain pass.
         if (sign > 0)
