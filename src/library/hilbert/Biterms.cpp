@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,15 @@ template <typename T> T* NewArray(std::int32_t cap, const char* where)
 std::uint64_t FoldedBit(std::int32_t i) noexcept
 {
     return std::uint64_t{1} << ((i - 1) & 63);
+}
+
+// The number of bits set in x.
+std::int32_t PopCount(std::uint64_t x) noexcept
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<std::int32_t>((x * 0x0101010101010101u) >> 56);
 }
 
 // The smallest indeterminate of the eterm t, 0 for the power product 1.
@@ -125,15 +135,83 @@ bool AddVectors(std::int32_t* v, const std::int32_t* w, std::int32_t n,
     return true;
 }
 
-// b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
-// entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
-Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
+// CombineCore for vectors of at most 64 entries whose sum cannot pass 32 bits: the non-zero
+// entries of the sum are noted in a bit set, and the comparison and the new leading term visit
+// only them.
+bool CombineSmall(Biterm b, const std::int32_t* w, int sign, std::int32_t k)
+{
+    std::int32_t* v = b->myVect;
+    const std::int32_t n = v[0];
+    std::uint64_t nonZero = 0;
+    if (sign > 0)
+        for (std::int32_t i = 1; i <= n; ++i) {
+            v[i] += w[i];
+            nonZero |= std::uint64_t{v[i] != 0} << (i - 1);
+        }
+    else
+        for (std::int32_t i = 1; i <= n; ++i) {
+            v[i] -= w[i];
+            nonZero |= std::uint64_t{v[i] != 0} << (i - 1);
+        }
+    if (nonZero == 0)
+        return false;
+    // BitermCompare, the lexicographic part being decided by the last non-zero entry.
+    int c = 0;
+    if (v[k] != 0)
+        c = v[k] < 0 ? 1 : 2;
+    else if (const std::int32_t* S = toricIndices)
+        for (std::int32_t j = S[0]; j >= 1 && c == 0; --j)
+            if (const std::int32_t x = v[S[j]]; x != 0)
+                c = x < 0 ? 1 : 2;
+    if (c == 0)
+        c = v[64 - __builtin_clzll(nonZero)] > 0 ? 1 : 2;
+    eterm t = b->myLead;
+    std::int32_t* sup = EtermSupport(t);
+    for (std::int32_t j = sup[0]; j >= 1; --j)
+        t[sup[j]] = 0;
+    sup[0] = 0;
+    std::int32_t deg = 0;
+    std::int32_t norm = 0;
+    std::uint32_t mask = 0;
+    std::uint64_t folded = 0;
+    std::int32_t squarefree = 1;
+    const std::int32_t orientation = c == 2 ? -1 : 1;
+    // From the last entry down, as the support lists are built everywhere.
+    for (std::uint64_t rest = nonZero; rest != 0;) {
+        const std::int32_t i = 64 - __builtin_clzll(rest);
+        rest &= ~(std::uint64_t{1} << (i - 1));
+        const std::int32_t x = orientation * v[i];
+        v[i] = x;
+        norm += x < 0 ? -x : x;
+        if (x > 0) {
+            t[i] = x;
+            deg += x;
+            mask |= EtermMaskBit(i);
+            folded |= FoldedBit(i);
+            sup[++sup[0]] = i;
+            squarefree &= x == 1 ? 1 : 0;
+        }
+    }
+    t[-1] = deg;
+    t[0] = static_cast<std::int32_t>(mask);
+    b->myMask = folded;
+    b->myNorm = norm;
+    b->myLeadSquarefree = squarefree;
+    return true;
+}
+
+// b := the biterm of v_b + sign * v_r, reusing b's blocks; false when it is 0 (b's vector is
+// then 0 and its leading term stale).  On an entry beyond 32 bits b is left as it was and
+// ERR::ArgTooBig (where) raised.
+bool CombineCore(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
 {
     std::int32_t* v = b->myVect;
     const std::int32_t* w = r->myVect;
     const std::int32_t n = v[0];
     if (w[0] < n)
         ZARTA_THROW(ERR::MixedSizes, where);
+    if (n <= 64 && std::int64_t{b->myNorm} + r->myNorm <= std::numeric_limits<std::int32_t>::max())
+        return CombineSmall(b, w, sign, k);
     if (std::int64_t{b->myNorm} + r->myNorm <= std::numeric_limits<std::int32_t>::max()) {
         // No entry of the sum can pass 32 bits: one plain pass.
         if (sign > 0)
@@ -154,10 +232,8 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
         }
     }
     const int c = BitermCompare(v, k);
-    if (c == 0) {
-        BitermFree(b);
-        return nullptr;
-    }
+    if (c == 0)
+        return false;
     // The leading term x^(v+), rebuilt in its own block, negating v first when x^(v-) leads.
     eterm t = b->myLead;
     std::int32_t* sup = EtermSupport(t);
@@ -168,6 +244,7 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
     std::int32_t norm = 0;
     std::uint32_t mask = 0;
     std::uint64_t folded = 0;
+    std::int32_t squarefree = 1;
     const std::int32_t orientation = c == 2 ? -1 : 1;
     for (std::int32_t i = n; i >= 1; --i) {
         const std::int32_t x = orientation * v[i];
@@ -179,13 +256,38 @@ Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k,
             mask |= EtermMaskBit(i);
             folded |= FoldedBit(i);
             sup[++sup[0]] = i;
+            squarefree &= x == 1 ? 1 : 0;
         }
     }
     t[-1] = deg;
     t[0] = static_cast<std::int32_t>(mask);
     b->myMask = folded;
     b->myNorm = norm;
-    return b;
+    b->myLeadSquarefree = squarefree;
+    return true;
+}
+
+// b := the biterm of v_b + sign * v_r, reusing b's blocks; null (b freed) when it is 0.  On an
+// entry beyond 32 bits b is left as it was and ERR::ArgTooBig (where) raised.
+Biterm CombineInPlace(Biterm b, const BitermRecord* r, int sign, std::int32_t k, const char* where)
+{
+    if (CombineCore(b, r, sign, k, where))
+        return b;
+    BitermFree(b);
+    return nullptr;
+}
+
+// Reduces b fully by L in the ordering of k, in place (see BitermReduce); false when it becomes
+// 0.  b stays the caller's either way.
+bool ReduceCore(Biterm b, const BListRecord* L, std::int32_t k)
+{
+    while (const BitermRecord* r = FindReducer(b->myLead, L))
+        if (!CombineCore(b, r, -1, k, "IntVectDiff"))
+            return false;
+    while (const BitermRecord* r = FindReducer(TailTerm(b->myVect), L))
+        if (!CombineCore(b, r, 1, k, "IntVectSum"))
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,14 +355,30 @@ void BPLRefillMinDeg(BPList P)
 }
 
 // The S-biterm of a pair, the biterm of v_first - v_second, or null for coprime leading terms
-// and for 0.
-Biterm SBiterm(const BPairRecord* pair, std::int32_t k)
+// and for 0.  With a scratch biterm of the same length as the first the S-biterm is made in its
+// blocks and the scratch returned (still the caller's); otherwise it is a new biterm.
+Biterm SBiterm(const BPairRecord* pair, std::int32_t k, Biterm scratch)
 {
-    if (Coprime(pair->myFirst->myLead, pair->mySecond->myLead)) {
+    const BitermRecord* first = pair->myFirst;
+    if (Coprime(first->myLead, pair->mySecond->myLead)) {
         std::cout << "Err SBitermVect: coprime?!?! here?!?!" << std::endl;
         return nullptr;
     }
-    Biterm s = BitermCopy(pair->myFirst);
+    const std::int32_t n = first->myVect[0];
+    if (scratch != nullptr && scratch->myVect[0] == n && EtermNumIndets(scratch->myLead) == n &&
+        EtermNumIndets(first->myLead) == n) {
+        std::copy(first->myVect, first->myVect + n + 1, scratch->myVect);
+        std::copy(first->myLead - 2, first->myLead + n + 2 + n, scratch->myLead - 2);
+        scratch->myFlag = 0;
+        scratch->myMask = first->myMask;
+        scratch->myNorm = first->myNorm;
+        scratch->myLeadSquarefree = first->myLeadSquarefree;
+        if (CombineCore(scratch, pair->mySecond, -1, k, "IntVectDiff"))
+            return scratch;
+        std::cout << "Err SBitermVectCheck: SBiterm is 0" << std::endl;
+        return nullptr;
+    }
+    Biterm s = BitermCopy(first);
     try {
         s = CombineInPlace(s, pair->mySecond, -1, k, "IntVectDiff");
     } catch (const ErrorInfo&) {
@@ -273,8 +391,8 @@ Biterm SBiterm(const BPairRecord* pair, std::int32_t k)
 }
 
 // Takes the last pair of B (preferB) or A, falling back to the other, and gives its S-biterm
-// (null when it is 0).
-Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB)
+// (null when it is 0), made in the scratch biterm when one is given (see SBiterm).
+Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB, Biterm scratch)
 {
     BPairArray* from = preferB ? &P->myB : &P->myA;
     if (from->myCount == 0)
@@ -286,7 +404,7 @@ Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB)
     BPair pair = from->myPairs[--from->myCount];
     Biterm s = nullptr;
     try {
-        s = SBiterm(pair, k);
+        s = SBiterm(pair, k, scratch);
     } catch (const ErrorInfo&) {
         FreePair(pair);
         throw;
@@ -299,9 +417,10 @@ Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB)
 // The Buchberger steps
 
 // A candidate pair (b, p): the position of p, and the degree and folded support mask of the
-// quotient lcm(lead p, lead b) / lead b.  A kept candidate also holds the quotient's exponents,
-// sparsely, as the entries myFirst .. myFirst + myLen - 1 of a shared array of (index, exponent)
-// pairs.
+// quotient lcm(lead p, lead b) / lead b, with a flag set when the quotient is known to be
+// square-free and its mask exact (then a mask test decides divisibility by it).  A kept candidate
+// without the flag also holds the quotient's exponents, sparsely, as the entries
+// myFirst .. myFirst + myLen - 1 of a shared array of (index, exponent) pairs.
 struct Candidate
 {
     std::int32_t myPos;
@@ -309,13 +428,20 @@ struct Candidate
     std::uint64_t myMask;
     std::size_t myFirst;
     std::size_t myLen;
+    bool mySquarefree;
 };
 
 // Scratch of AddToBasis, kept between calls: the candidates, their order, the kept ones and the
 // kept quotients' entries.
 std::vector<Candidate> candidateList;
 std::vector<std::int32_t> candidateOrder;
+std::vector<std::size_t> degreeStarts;
 std::vector<Candidate> keptList;
+// The masks of the kept quotients, beside keptList, for a scan that touches nothing else.
+std::vector<std::uint64_t> keptMasks;
+// The new pairs of one call, and those of the removed elements.
+std::vector<BPair> newPairs;
+std::vector<BPair> rememberedPairs;
 std::vector<std::pair<std::int32_t, std::int32_t>> colonEntries;
 
 // Adds b to the basis G with its new pairs; the basis elements whose leading term b divides move
@@ -325,9 +451,11 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
 {
     // The new pairs, in the order they are handed to the pair lists; those from handed on are
     // still owned here.
-    std::vector<BPair> pairs;
+    std::vector<BPair>& pairs = newPairs;
+    pairs.clear();
     std::size_t handed = 0;
-    std::vector<BPair> remembered;
+    std::vector<BPair>& remembered = rememberedPairs;
+    remembered.clear();
     const auto release = [&] {
         for (std::size_t j = handed; j < pairs.size(); ++j)
             FreePair(pairs[j]);
@@ -341,7 +469,9 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 if ((b->myMask & ~G->myArrayMasks[j]) != 0)
                     continue;
                 Biterm p = G->myArray[j];
-                if (!EtermIsDivisible(p->myLead, b->myLead))
+                // A square-free leading term with an exact mask divides when its mask does.
+                const bool byMask = b->myLeadSquarefree != 0 && G->myNumIndets <= 64;
+                if (!byMask && !EtermIsDivisible(p->myLead, b->myLead))
                     continue;
                 BListRemoveUnordered(G, j);
                 removed = true;
@@ -362,9 +492,38 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
             const bool exactMasks = G->myNumIndets <= 64;
             candidateList.clear();
             std::int32_t maxDeg = 0;
+            // The indeterminates x_i that are quotients themselves (exact masks only), first
+            // those of the square-free leading terms, read off the masks: a candidate whose
+            // quotient has degree 2 or more and one of them is dropped (see below) and need not
+            // be listed.
+            std::uint64_t linear = 0;
+            if (exactMasks)
+                for (std::int32_t j = 0; j < G->myCount; ++j) {
+                    const std::uint64_t pMask = G->myArrayMasks[j];
+                    const std::uint64_t mask = pMask & ~bMask;
+                    if ((pMask & bMask) != 0 && G->myArraySquarefree[j] != 0 && mask != 0 &&
+                        (mask & (mask - 1)) == 0)
+                        linear |= mask;
+                }
             for (std::int32_t j = 0; j < G->myCount; ++j) {
-                if ((G->myArrayMasks[j] & bMask) == 0)
+                const std::uint64_t pMask = G->myArrayMasks[j];
+                if ((pMask & bMask) == 0)
                     continue;
+                if (exactMasks && G->myArraySquarefree[j] != 0) {
+                    // lead p square-free: the quotient is lead p without the indeterminates of
+                    // lead b, read off the masks.
+                    const std::uint64_t mask = pMask & ~bMask;
+                    if ((mask & linear) != 0 && (mask & (mask - 1)) != 0)
+                        continue;
+                    const std::int32_t deg = PopCount(mask);
+                    if (deg > std::numeric_limits<std::int32_t>::max() - BitermDeg(b))
+                        ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
+                    candidateList.push_back({j, deg, mask, 0, 0, true});
+                    maxDeg = std::max(maxDeg, deg);
+                    if (deg == 1)
+                        linear |= mask;
+                    continue;
+                }
                 const Biterm p = G->myArray[j];
                 if (!exactMasks && EtermAreCoprime(p->myLead, lb))
                     continue;
@@ -395,30 +554,47 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 }
                 if (deg + BitermDeg(b) > std::numeric_limits<std::int32_t>::max())
                     ZARTA_THROW(ERR::ExpTooBig, "AddToBasis");
-                candidateList.push_back({j, static_cast<std::int32_t>(deg), mask, 0, 0});
+                candidateList.push_back({j, static_cast<std::int32_t>(deg), mask, 0, 0, false});
                 maxDeg = std::max(maxDeg, static_cast<std::int32_t>(deg));
+                if (exactMasks && deg == 1)
+                    linear |= mask;
             }
             // Examined by ascending degree and, within a degree, from the highest position
             // down (a counting sort); a candidate goes when a kept one's quotient divides its.
-            std::vector<std::size_t> starts(static_cast<std::size_t>(maxDeg) + 2, 0);
+            // A quotient of degree 2 or more divisible by an indeterminate x_i that is itself a
+            // quotient goes at once: the first candidate with the quotient x_i is always kept.
+            const auto examined = [linear](const Candidate& c) {
+                return c.myDeg < 2 || (c.myMask & linear) == 0;
+            };
+            std::vector<std::size_t>& starts = degreeStarts;
+            starts.assign(static_cast<std::size_t>(maxDeg) + 2, 0);
             for (const Candidate& c : candidateList)
-                ++starts[static_cast<std::size_t>(c.myDeg) + 1];
+                if (examined(c))
+                    ++starts[static_cast<std::size_t>(c.myDeg) + 1];
             for (std::size_t d = 1; d < starts.size(); ++d)
                 starts[d] += starts[d - 1];
-            candidateOrder.resize(candidateList.size());
+            candidateOrder.resize(starts.back());
             for (std::size_t c = candidateList.size(); c > 0; --c)
-                candidateOrder[starts[static_cast<std::size_t>(candidateList[c - 1].myDeg)]++] =
-                    static_cast<std::int32_t>(c - 1);
+                if (examined(candidateList[c - 1]))
+                    candidateOrder[starts[static_cast<std::size_t>(candidateList[c - 1].myDeg)]++] =
+                        static_cast<std::int32_t>(c - 1);
             colonEntries.clear();
             keptList.clear();
+            keptMasks.clear();
             for (const std::int32_t index : candidateOrder) {
                 Candidate c = candidateList[static_cast<std::size_t>(index)];
                 // The leading term is fetched only when a mask test passes.
                 const std::int32_t* lp = nullptr;
                 bool dropped = false;
-                for (const Candidate& q : keptList) {
-                    if ((q.myMask & ~c.myMask) != 0)
+                const std::uint64_t outside = ~c.myMask;
+                for (std::size_t kq = 0; kq < keptMasks.size(); ++kq) {
+                    if ((keptMasks[kq] & outside) != 0)
                         continue;
+                    const Candidate& q = keptList[kq];
+                    if (q.mySquarefree) {
+                        dropped = true;
+                        break;
+                    }
                     if (lp == nullptr)
                         lp = G->myArray[c.myPos]->myLead;
                     // c_q divides c_p: every exponent of c_q is at most lp_i - lb_i.
@@ -434,6 +610,11 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 }
                 if (dropped)
                     continue;
+                if (c.mySquarefree) {
+                    keptList.push_back(c);
+                    keptMasks.push_back(c.myMask);
+                    continue;
+                }
                 if (lp == nullptr)
                     lp = G->myArray[c.myPos]->myLead;
                 const std::int32_t* sup = EtermSupport(lp);
@@ -445,6 +626,7 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
                 }
                 c.myLen = colonEntries.size() - c.myFirst;
                 keptList.push_back(c);
+                keptMasks.push_back(c.myMask);
             }
             pairs.reserve(keptList.size() + remembered.size());
             for (auto it = keptList.rbegin(); it != keptList.rend(); ++it)
@@ -475,7 +657,8 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
 
 // Processes the pairs of degree d; returns a biterm of lower degree when one turns up (the
 // caller adds it), or null once the pairs of degree d are done.
-Biterm DegGBasis(BPList P, BList G, std::int32_t d, std::int32_t k, bool preferB, BList side)
+Biterm DegGBasis(BPList P, BList G, std::int32_t d, std::int32_t k, bool preferB, BList side,
+                 Biterm scratch)
 {
     if (MinDegEmpty(P))
         std::cout << "Err DegGBasis: MinDegLen(theBPList)==0\n" << std::endl;
@@ -486,9 +669,23 @@ Biterm DegGBasis(BPList P, BList G, std::int32_t d, std::int32_t k, bool preferB
             BPLRefillMinDeg(P);
             return nullptr;
         }
-        Biterm r = BitermReduce(ChooseBPair(P, k, preferB), G, k);
-        if (r == nullptr)
+        // Most S-biterms reduce to 0: they are reduced in the scratch biterm, and only one that
+        // does not is copied out.
+        Biterm s = ChooseBPair(P, k, preferB, scratch);
+        bool nonZero = false;
+        try {
+            nonZero = s != nullptr && ReduceCore(s, G, k);
+        } catch (const ErrorInfo&) {
+            if (s != scratch)
+                BitermFree(s);
+            throw;
+        }
+        if (!nonZero) {
+            if (s != scratch)
+                BitermFree(s);
             continue;
+        }
+        Biterm r = s == scratch ? BitermCopy(s) : s;
         if (BitermDeg(r) < d)
             return r;
         AddToBasis(G, P, r, 0, side);
@@ -611,6 +808,7 @@ Biterm BitermNew(IntVect v, std::int32_t k)
     b->myFlag = 0;
     b->myMask = EtermFoldedMask(lead);
     b->myNorm = static_cast<std::int32_t>(norm);
+    b->myLeadSquarefree = EtermDeg(lead) == EtermSupportCount(lead) ? 1 : 0;
     return b;
 }
 
@@ -633,6 +831,7 @@ Biterm BitermCopy(const BitermRecord* b)
     c->myFlag = b->myFlag;
     c->myMask = b->myMask;
     c->myNorm = b->myNorm;
+    c->myLeadSquarefree = b->myLeadSquarefree;
     return c;
 }
 
@@ -675,6 +874,7 @@ BList BListNew(std::int32_t capacity, std::int32_t n)
         L->myOrdered = NewArray<Biterm>(cap, "BListNew");
         L->myOrderedMasks = NewArray<std::uint64_t>(cap, "BListNew");
         L->myArrayMasks = NewArray<std::uint64_t>(cap, "BListNew");
+        L->myArraySquarefree = NewArray<std::uint8_t>(cap, "BListNew");
         L->myIndexed = NewArray<Biterm>(cap, "BListNew");
         L->myIndexedMasks = NewArray<std::uint64_t>(cap, "BListNew");
         L->myIndexStarts = NewArray<std::int32_t>(n + 2, "BListNew");
@@ -698,6 +898,7 @@ void BListFreeShallow(BList L)
     std::free(L->myOrdered);
     std::free(L->myOrderedMasks);
     std::free(L->myArrayMasks);
+    std::free(L->myArraySquarefree);
     std::free(L->myIndexed);
     std::free(L->myIndexedMasks);
     std::free(L->myIndexStarts);
@@ -723,6 +924,8 @@ void BListAppend(BList L, Biterm b)
         std::int32_t arrayMasksCap = L->myCapacity, indexedCap = L->myCapacity;
         std::int32_t indexedMasksCap = L->myCapacity;
         Regrow(L->myArrayMasks, arrayMasksCap, cap, "BListChangeSize");
+        std::int32_t squarefreeCap = L->myCapacity;
+        Regrow(L->myArraySquarefree, squarefreeCap, cap, "BListChangeSize");
         Regrow(L->myIndexed, indexedCap, cap, "BListChangeSize");
         Regrow(L->myIndexedMasks, indexedMasksCap, cap, "BListChangeSize");
         Regrow(L->myOrdered, orderedCap, cap, "BListChangeSize");
@@ -758,6 +961,7 @@ void BListAppend(BList L, Biterm b)
     for (std::int32_t g = group + 1; g <= n + 1; ++g)
         ++starts[g];
     L->myArrayMasks[L->myCount] = b->myMask;
+    L->myArraySquarefree[L->myCount] = static_cast<std::uint8_t>(b->myLeadSquarefree);
     L->myArray[L->myCount++] = b;
     L->myMaxDeg = std::max(L->myMaxDeg, BitermDeg(b));
 }
@@ -803,8 +1007,10 @@ void BListSortByDegree(BList L)
     std::stable_sort(
         L->myArray, L->myArray + L->myCount,
         [](const BitermRecord* a, const BitermRecord* b) { return BitermDeg(a) < BitermDeg(b); });
-    for (std::int32_t j = 0; j < L->myCount; ++j)
+    for (std::int32_t j = 0; j < L->myCount; ++j) {
         L->myArrayMasks[j] = L->myArray[j]->myMask;
+        L->myArraySquarefree[j] = static_cast<std::uint8_t>(L->myArray[j]->myLeadSquarefree);
+    }
 }
 
 void BListRemoveUnordered(BList L, std::int32_t j) noexcept
@@ -812,6 +1018,7 @@ void BListRemoveUnordered(BList L, std::int32_t j) noexcept
     --L->myCount;
     L->myArray[j] = L->myArray[L->myCount];
     L->myArrayMasks[j] = L->myArrayMasks[L->myCount];
+    L->myArraySquarefree[j] = L->myArraySquarefree[L->myCount];
 }
 
 const BitermRecord* FindReducer(const std::int32_t* t, const BListRecord* L) noexcept
@@ -938,6 +1145,9 @@ BList SaturationStep(BList L, std::int32_t k)
     BListHolder side(BListNew(L->myCount, n));
     const std::int64_t pairCap = std::min<std::int64_t>(16 * std::int64_t{L->myCount}, 1 << 24);
     BPListHolder P(BPListNew(static_cast<std::int32_t>(pairCap)));
+    // The blocks in which the S-biterms are made and reduced.
+    const std::unique_ptr<BitermRecord, void (*)(Biterm)> scratch(
+        L->myCount > 0 ? BitermCopy(L->myArray[0]) : nullptr, BitermFree);
     std::int32_t pos = 0;
     const auto firstDeg = [&] { return pos < L->myCount ? BitermDeg(L->myArray[pos]) : 0; };
     std::int32_t d = firstDeg();
@@ -945,7 +1155,7 @@ BList SaturationStep(BList L, std::int32_t k)
         CheckForInterrupt("SaturationStep");
         bool skipInput = false;
         if (!MinDegEmpty(P.myList) && MinDeg(P.myList) == d) {
-            if (Biterm r = DegGBasis(P.myList, G.myList, d, k, true, side.myList)) {
+            if (Biterm r = DegGBasis(P.myList, G.myList, d, k, true, side.myList, scratch.get())) {
                 AddToBasis(G.myList, P.myList, r, 1, side.myList);
                 skipInput = true;
             }

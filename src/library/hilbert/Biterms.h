@@ -25,6 +25,8 @@ struct BitermRecord
     std::uint64_t myMask;
     // The sum of the absolute values of the entries of the vector (at most 2^31 - 1).
     std::int32_t myNorm;
+    // 1 when no exponent of the leading term exceeds 1, else 0.
+    std::int32_t myLeadSquarefree;
 };
 using Biterm = BitermRecord*;
 
@@ -44,6 +46,8 @@ struct BListRecord
     std::int32_t myNumIndets;
     std::uint64_t* myOrderedMasks;
     std::uint64_t* myArrayMasks;
+    // Beside the array: whether the leading term is square-free (BitermRecord::myLeadSquarefree).
+    std::uint8_t* myArraySquarefree;
     // The biterms again, grouped by the smallest indeterminate of the leading term (0 for the
     // power product 1): group i holds the entries myIndexStarts[i] .. myIndexStarts[i + 1] - 1 of
     // myIndexed, with their folded masks beside them.  A divisor of a term t lies in a group of an

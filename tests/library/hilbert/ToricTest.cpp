@@ -103,6 +103,22 @@ IntRows NormalCurve(std::int32_t d)
     return rows;
 }
 
+// The matrix of rows over the columns cols of n, the other columns free: past 64 indeterminates
+// the support masks of terms fold, x_65 onto x_1, x_66 onto x_2 and so on.
+IntRows Spread(const IntRows& rows, const std::vector<std::size_t>& cols, std::size_t n)
+{
+    IntRows spread(rows.size(), std::vector<std::int32_t>(n, 0));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            spread[r][cols[i]] = rows[r][i];
+    for (std::size_t j = 0; j < n; ++j)
+        if (std::find(cols.begin(), cols.end(), j) == cols.end()) {
+            spread.emplace_back(n, 0);
+            spread.back()[j] = 1;
+        }
+    return spread;
+}
+
 // The multigraded numerator of the ideal of the leading terms, in the grading by w.
 MGTerms LeadTermNumerator(const std::vector<BinomialExponents>& binomials,
                           const std::vector<long>& w)
@@ -175,6 +191,14 @@ std::vector<ToricCase> KnownToricIdeals()
          {1, 0, -3, -1, 6, -3}},
         {"a grading found by optimisation", {{1, 2, -1}, {0, 1, 1}}, {1, 4, 1}, {1, 0, 0, 0, -1}},
         {"full column rank", {{1, 0}, {0, 1}}, ones(2), {1}},
+        {"twisted cubic across the mask fold",
+         Spread(NormalCurve(3), {0, 64, 1, 65}, 66),
+         ones(66),
+         {1, 0, -3, 2}},
+        {"3x3 independence across the mask fold",
+         Spread(Independence(3, 3), {0, 64, 1, 65, 2, 66, 3, 67, 4}, 68),
+         ones(68),
+         {1, 0, -9, 16, -9, 0, 1}},
         {"Birkhoff polytope B4", Birkhoff4(), ones(24), {1,     0,      -18,   -160,  1837,   -7392,
                                                          15912, -17824, 2002,  25376, -39468, 25376,
                                                          2002,  -17824, 15912, -7392, 1837,   -160,
