@@ -393,42 +393,53 @@ TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
 TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
 {
     using namespace std::chrono_literals;
+    struct Computation
+    {
+        const char* setup;    // what the computation needs, typed first
+        const char* start;    // prints its marker, then starts the long statement
+        const char* marker;   // printed just before the long statement starts
+        const char* after;    // typed once the statement has been interrupted
+        const char* expected; // what that prints: the value was never assigned
+    };
+    const std::vector<Computation> computations = {
+        // The Swinnerton-Dyer polynomial of the first six primes: 32 modular factors to
+        // recombine.
+        {"P := NewPolyRing(QQ, [\"x\", \"y\"]); x := indet(P, 1); y := indet(P, 2); "
+         "F := x; Foreach p In [2, 3, 5, 7, 11, 13] Do "
+         "F := NR(PolyAlgebraHom(P, P, [x + y, y])(F) * PolyAlgebraHom(P, P, [x - y, y])(F), "
+         "[y^2 - p]); EndForeach;\n",
+         "PrintLn \"factor\"; L := factor(F);\n", "factor\n",
+         "PrintLn \"after factor \", IsDefined(L);\n", "after factor false\n"},
+        // The cyclic 7-roots system.  The ideal is as it was: its basis is computed again, from
+        // the start, when asked.
+        {"Q := NewPolyRing(QQ, [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\"]); "
+         "X := indets(Q); C := []; For D := 1 To 6 Do S := zero(Q); For I := 1 To 7 Do "
+         "T := one(Q); For J := 0 To D - 1 Do T := T * X[mod(I + J - 1, 7) + 1]; EndFor; "
+         "S := S + T; EndFor; append(Ref C, S); EndFor; append(Ref C, product(X) - 1);\n",
+         "I := ideal(C); PrintLn \"basis\"; G := GBasis(I);\n", "basis\n",
+         "PrintLn \"after basis \", IsDefined(G), \" \", len(gens(I)), \" \", "
+         "GBasis(ideal(X[1]^2, X[1]*X[2]));\n",
+         "after basis false 7 [a*b, a^2]\n"},
+        // The inverse of a 100 x 100 rational matrix; the matrix keeps its entries.
+        {"M := NewMat(QQ, 100, 100); For I := 1 To 100 Do For J := 1 To 100 Do "
+         "SetEntry(Ref M, I, J, mod(I * J + 3 * I + J^2, 97) / (1 + mod(I + 2 * J, 89))); "
+         "EndFor; EndFor;\n",
+         "PrintLn \"inverse\"; V := inverse(M);\n", "inverse\n",
+         "PrintLn \"after inverse \", IsDefined(V), \" \", GetRow(M, 1)[1];\n",
+         "after inverse false 5/4\n"},
+    };
     InteractiveProcess zarta(
         {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
-    // The Swinnerton-Dyer polynomial of the first six primes: 32 modular factors to recombine.
-    zarta.type("P := NewPolyRing(QQ, [\"x\", \"y\"]); x := indet(P, 1); y := indet(P, 2); "
-               "F := x; Foreach p In [2, 3, 5, 7, 11, 13] Do "
-               "F := NR(PolyAlgebraHom(P, P, [x + y, y])(F) * PolyAlgebraHom(P, P, [x - y, y])(F), "
-               "[y^2 - p]); EndForeach;\n");
-    zarta.type("PrintLn \"factor\"; L := factor(F);\n");
-    ASSERT_TRUE(zarta.waitForOutput("factor\n", 20s)) << zarta.output();
-    std::this_thread::sleep_for(500ms);
-    zarta.signal(SIGINT);
-    zarta.type("PrintLn \"after factor \", IsDefined(L);\n");
-    ASSERT_TRUE(zarta.waitForOutput("after factor false\n", 10s)) << zarta.output();
-    // The cyclic 7-roots system.
-    zarta.type("Q := NewPolyRing(QQ, [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\"]); "
-               "X := indets(Q); C := []; For D := 1 To 6 Do S := zero(Q); For I := 1 To 7 Do "
-               "T := one(Q); For J := 0 To D - 1 Do T := T * X[mod(I + J - 1, 7) + 1]; EndFor; "
-               "S := S + T; EndFor; append(Ref C, S); EndFor; append(Ref C, product(X) - 1);\n");
-    zarta.type("I := ideal(C); PrintLn \"basis\"; G := GBasis(I);\n");
-    ASSERT_TRUE(zarta.waitForOutput("basis\n", 20s)) << zarta.output();
-    std::this_thread::sleep_for(500ms);
-    zarta.signal(SIGINT);
-    // The ideal is as it was: its basis is computed again, from the start, when asked.
-    zarta.type("PrintLn \"after basis \", IsDefined(G), \" \", len(gens(I)), \" \", "
-               "GBasis(ideal(X[1]^2, X[1]*X[2]));\n");
-    ASSERT_TRUE(zarta.waitForOutput("after basis false 7 [a*b, a^2]\n", 10s)) << zarta.output();
-    // The inverse of a 100 x 100 rational matrix; the matrix keeps its entries.
-    zarta.type("M := NewMat(QQ, 100, 100); For I := 1 To 100 Do For J := 1 To 100 Do "
-               "SetEntry(Ref M, I, J, mod(I * J + 3 * I + J^2, 97) / (1 + mod(I + 2 * J, 89))); "
-               "EndFor; EndFor;\n");
-    zarta.type("PrintLn \"inverse\"; V := inverse(M);\n");
-    ASSERT_TRUE(zarta.waitForOutput("inverse\n", 20s)) << zarta.output();
-    std::this_thread::sleep_for(500ms);
-    zarta.signal(SIGINT);
-    zarta.type("PrintLn \"after inverse \", IsDefined(V), \" \", GetRow(M, 1)[1];\n");
-    ASSERT_TRUE(zarta.waitForOutput("after inverse false 5/4\n", 10s)) << zarta.output();
+    for (const Computation& c : computations) {
+        SCOPED_TRACE(c.start);
+        zarta.type(c.setup);
+        zarta.type(c.start);
+        ASSERT_TRUE(zarta.waitForOutput(c.marker, 20s)) << zarta.output();
+        std::this_thread::sleep_for(500ms);
+        zarta.signal(SIGINT);
+        zarta.type(c.after);
+        ASSERT_TRUE(zarta.waitForOutput(c.expected, 10s)) << zarta.output();
+    }
     zarta.type("Quit;\n");
     const ProcessResult r = zarta.waitForExit(10s);
     std::size_t interrupts = 0;

@@ -135,6 +135,45 @@ bool AddVectors(std::int32_t* v, const std::int32_t* w, std::int32_t n,
     return true;
 }
 
+// Orients v so that x^(v+) leads (negating it when c says x^(v-) does) and rebuilds b's leading
+// term, norm, masks and square-free flag in b's own blocks.  forEachIndexDown(f) calls f(i) for
+// the indices of v from the last down: all of them, or only those of the non-zero entries.
+template <typename ForEachIndexDown>
+void OrientAndRebuildLead(Biterm b, int c, ForEachIndexDown forEachIndexDown)
+{
+    std::int32_t* v = b->myVect;
+    eterm t = b->myLead;
+    std::int32_t* sup = EtermSupport(t);
+    for (std::int32_t j = sup[0]; j >= 1; --j)
+        t[sup[j]] = 0;
+    sup[0] = 0;
+    std::int32_t deg = 0;
+    std::int32_t norm = 0;
+    std::uint32_t mask = 0;
+    std::uint64_t folded = 0;
+    std::int32_t squarefree = 1;
+    const std::int32_t orientation = c == 2 ? -1 : 1;
+    // From the last entry down, as the support lists are built everywhere.
+    forEachIndexDown([&](std::int32_t i) {
+        const std::int32_t x = orientation * v[i];
+        v[i] = x;
+        norm += x < 0 ? -x : x;
+        if (x > 0) {
+            t[i] = x;
+            deg += x;
+            mask |= EtermMaskBit(i);
+            folded |= FoldedBit(i);
+            sup[++sup[0]] = i;
+            squarefree &= x == 1 ? 1 : 0;
+        }
+    });
+    t[-1] = deg;
+    t[0] = static_cast<std::int32_t>(mask);
+    b->myMask = folded;
+    b->myNorm = norm;
+    b->myLeadSquarefree = squarefree;
+}
+
 // CombineCore for vectors of at most 64 entries whose sum cannot pass 32 bits: the non-zero
 // entries of the sum are noted in a bit set, and the comparison and the new leading term visit
 // only them.
@@ -165,38 +204,13 @@ bool CombineSmall(Biterm b, const std::int32_t* w, int sign, std::int32_t k)
                 c = x < 0 ? 1 : 2;
     if (c == 0)
         c = v[64 - __builtin_clzll(nonZero)] > 0 ? 1 : 2;
-    eterm t = b->myLead;
-    std::int32_t* sup = EtermSupport(t);
-    for (std::int32_t j = sup[0]; j >= 1; --j)
-        t[sup[j]] = 0;
-    sup[0] = 0;
-    std::int32_t deg = 0;
-    std::int32_t norm = 0;
-    std::uint32_t mask = 0;
-    std::uint64_t folded = 0;
-    std::int32_t squarefree = 1;
-    const std::int32_t orientation = c == 2 ? -1 : 1;
-    // From the last entry down, as the support lists are built everywhere.
-    for (std::uint64_t rest = nonZero; rest != 0;) {
-        const std::int32_t i = 64 - __builtin_clzll(rest);
-        rest &= ~(std::uint64_t{1} << (i - 1));
-        const std::int32_t x = orientation * v[i];
-        v[i] = x;
-        norm += x < 0 ? -x : x;
-        if (x > 0) {
-            t[i] = x;
-            deg += x;
-            mask |= EtermMaskBit(i);
-            folded |= FoldedBit(i);
-            sup[++sup[0]] = i;
-            squarefree &= x == 1 ? 1 : 0;
+    OrientAndRebuildLead(b, c, [nonZero](auto&& f) {
+        for (std::uint64_t rest = nonZero; rest != 0;) {
+            const std::int32_t i = 64 - __builtin_clzll(rest);
+            rest &= ~(std::uint64_t{1} << (i - 1));
+            f(i);
         }
-    }
-    t[-1] = deg;
-    t[0] = static_cast<std::int32_t>(mask);
-    b->myMask = folded;
-    b->myNorm = norm;
-    b->myLeadSquarefree = squarefree;
+    });
     return true;
 }
 
@@ -235,35 +249,10 @@ bool CombineCore(Biterm b, const BitermRecord* r, int sign, std::int32_t k, cons
     if (c == 0)
         return false;
     // The leading term x^(v+), rebuilt in its own block, negating v first when x^(v-) leads.
-    eterm t = b->myLead;
-    std::int32_t* sup = EtermSupport(t);
-    for (std::int32_t j = sup[0]; j >= 1; --j)
-        t[sup[j]] = 0;
-    sup[0] = 0;
-    std::int32_t deg = 0;
-    std::int32_t norm = 0;
-    std::uint32_t mask = 0;
-    std::uint64_t folded = 0;
-    std::int32_t squarefree = 1;
-    const std::int32_t orientation = c == 2 ? -1 : 1;
-    for (std::int32_t i = n; i >= 1; --i) {
-        const std::int32_t x = orientation * v[i];
-        v[i] = x;
-        norm += x < 0 ? -x : x;
-        if (x > 0) {
-            t[i] = x;
-            deg += x;
-            mask |= EtermMaskBit(i);
-            folded |= FoldedBit(i);
-            sup[++sup[0]] = i;
-            squarefree &= x == 1 ? 1 : 0;
-        }
-    }
-    t[-1] = deg;
-    t[0] = static_cast<std::int32_t>(mask);
-    b->myMask = folded;
-    b->myNorm = norm;
-    b->myLeadSquarefree = squarefree;
+    OrientAndRebuildLead(b, c, [n](auto&& f) {
+        for (std::int32_t i = n; i >= 1; --i)
+            f(i);
+    });
     return true;
 }
 

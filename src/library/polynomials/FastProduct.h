@@ -328,14 +328,28 @@ private:
     template <int W> bool myRun(Poly& ans)
     {
         if constexpr (std::is_same_v<typename Ctx::Coeff, std::uint32_t>) {
-            myResidueProduct<W>(ans);
+            // Coefficients that are the residues themselves.
+            myResidueProduct<W>(
+                ans, myC.myFp().myModulus(), [](const Summand* s) { return s->myCoeff; },
+                [](Summand* s, std::uint32_t r) { s->myCoeff = r; });
             return true;
         } else {
             const ring& K = myC.myRing();
             if ((IsZZ(K) || IsQQ(K)) && myIntegerProduct<W>(ans))
                 return true;
             if (IsRingFp(K)) {
-                myFieldResidueProduct<W>(ans);
+                // Values of a small prime field, each a pool slice holding its residue.
+                std::uint32_t modulus = 0;
+                (void)IsConvertible(modulus, characteristic(K)); // a prime below 46338
+                myResidueProduct<W>(
+                    ans, modulus,
+                    [](const Summand* s) {
+                        return *static_cast<const std::uint32_t*>(
+                            static_cast<const void*>(s->myCoeff));
+                    },
+                    [](Summand* s, std::uint32_t r) {
+                        *static_cast<std::uint32_t*>(static_cast<void*>(s->myCoeff)) = r;
+                    });
                 return true;
             }
             myRingProduct<W>(ans);
@@ -540,55 +554,26 @@ private:
         }
     }
 
-    // Residues: the products (each below 2^31) summed in 64 bits, reduced once at the end.
-    template <int W> void myResidueProduct(Poly& ans) const
+    // Residues modulo p: the products (each below 2^31) summed in 64 bits, reduced once at the
+    // end.  read(s) is the residue of a factor's term; write(s, r) stores r in a new term.
+    template <int W, typename Read, typename Write>
+    void myResidueProduct(Poly& ans, std::uint64_t p, Read read, Write write) const
     {
-        const std::uint64_t p = myC.myFp().myModulus();
         std::vector<std::uint32_t> xv;
         std::vector<std::uint32_t> yv;
         for (const Summand* s : myXs)
-            xv.push_back(s->myCoeff);
+            xv.push_back(read(s));
         for (const Summand* s : myYs)
-            yv.push_back(s->myCoeff);
+            yv.push_back(read(s));
         myCompute<W, std::uint64_t>(
             ans,
             [&xv, &yv](std::uint64_t& acc, bool, std::size_t i, std::size_t j) {
                 acc += std::uint64_t{xv[i]} * yv[j];
             },
-            [this, p](ProductTable<W, std::uint64_t>& T, Poly& result) {
-                myAppendSlots(T, result, [p](Summand* s, std::uint64_t acc) {
-                    s->myCoeff = static_cast<std::uint32_t>(acc % p);
-                    return s->myCoeff != 0;
-                });
-            },
-            &xv, &yv, {});
-    }
-
-    // Values of a small prime field, each a pool slice holding its residue: the residues
-    // multiplied as above, written back into the values of the new terms.
-    template <int W> void myFieldResidueProduct(Poly& ans) const
-    {
-        std::uint32_t modulus = 0;
-        (void)IsConvertible(modulus, characteristic(myC.myRing())); // a prime below 46338
-        const std::uint64_t p = modulus;
-        const auto residue = [](const Summand* s) {
-            return *static_cast<const std::uint32_t*>(static_cast<const void*>(s->myCoeff));
-        };
-        std::vector<std::uint32_t> xv;
-        std::vector<std::uint32_t> yv;
-        for (const Summand* s : myXs)
-            xv.push_back(residue(s));
-        for (const Summand* s : myYs)
-            yv.push_back(residue(s));
-        myCompute<W, std::uint64_t>(
-            ans,
-            [&xv, &yv](std::uint64_t& acc, bool, std::size_t i, std::size_t j) {
-                acc += std::uint64_t{xv[i]} * yv[j];
-            },
-            [this, p](ProductTable<W, std::uint64_t>& T, Poly& result) {
-                myAppendSlots(T, result, [p](Summand* s, std::uint64_t acc) {
+            [this, p, write](ProductTable<W, std::uint64_t>& T, Poly& result) {
+                myAppendSlots(T, result, [p, write](Summand* s, std::uint64_t acc) {
                     const auto r = static_cast<std::uint32_t>(acc % p);
-                    *static_cast<std::uint32_t*>(s->myCoeff) = r;
+                    write(s, r);
                     return r != 0;
                 });
             },

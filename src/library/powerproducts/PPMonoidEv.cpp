@@ -236,22 +236,12 @@ private:
     std::int32_t myN;
 };
 
-class PPMonoidEvImpl::StdDegLexImpl
+// The grading of the two standard-degree orderings: one component, the sum of the exponents.
+class StdDegreeGrading
 {
 public:
-    explicit StdDegLexImpl(std::int32_t n) noexcept : myN(n) {}
+    explicit StdDegreeGrading(std::int32_t n) noexcept : myN(n) {}
     std::int32_t myGradingDim() const noexcept { return 1; }
-    int myCmp(const Exp* a, const Exp* b) const noexcept
-    {
-        const std::uint64_t da = DegreeOf(a, myN);
-        const std::uint64_t db = DegreeOf(b, myN);
-        if (da != db)
-            return da > db ? 1 : -1;
-        for (std::int32_t i = 0; i < myN; ++i)
-            if (a[i] != b[i])
-                return a[i] > b[i] ? 1 : -1;
-        return 0;
-    }
     void myWDeg(degree& d, const Exp* a) const
     {
         SetComponent(d, 0, NumericCast<std::uint32_t>(DegreeOf(a, myN)));
@@ -265,15 +255,31 @@ public:
         return da == db ? 0 : (da > db ? 1 : -1);
     }
 
-private:
+protected:
     std::int32_t myN;
 };
 
-class PPMonoidEvImpl::StdDegRevLexImpl
+class PPMonoidEvImpl::StdDegLexImpl : public StdDegreeGrading
 {
 public:
-    explicit StdDegRevLexImpl(std::int32_t n) noexcept : myN(n) {}
-    std::int32_t myGradingDim() const noexcept { return 1; }
+    explicit StdDegLexImpl(std::int32_t n) noexcept : StdDegreeGrading(n) {}
+    int myCmp(const Exp* a, const Exp* b) const noexcept
+    {
+        const std::uint64_t da = DegreeOf(a, myN);
+        const std::uint64_t db = DegreeOf(b, myN);
+        if (da != db)
+            return da > db ? 1 : -1;
+        for (std::int32_t i = 0; i < myN; ++i)
+            if (a[i] != b[i])
+                return a[i] > b[i] ? 1 : -1;
+        return 0;
+    }
+};
+
+class PPMonoidEvImpl::StdDegRevLexImpl : public StdDegreeGrading
+{
+public:
+    explicit StdDegRevLexImpl(std::int32_t n) noexcept : StdDegreeGrading(n) {}
     int myCmp(const Exp* a, const Exp* b) const noexcept
     {
         const std::uint64_t da = DegreeOf(a, myN);
@@ -286,21 +292,6 @@ public:
                 return a[i] > b[i] ? -1 : 1;
         return 0;
     }
-    void myWDeg(degree& d, const Exp* a) const
-    {
-        SetComponent(d, 0, NumericCast<std::uint32_t>(DegreeOf(a, myN)));
-    }
-    int myCmpWDegPartial(const Exp* a, const Exp* b, std::int32_t k) const noexcept
-    {
-        if (k == 0 || myN < 1)
-            return 0;
-        const std::uint64_t da = DegreeOf(a, myN);
-        const std::uint64_t db = DegreeOf(b, myN);
-        return da == db ? 0 : (da > db ? 1 : -1);
-    }
-
-private:
-    std::int32_t myN;
 };
 
 // The weights of row r are the sums over i of M[r][i] * a_i.  When every entry fits 32 bits

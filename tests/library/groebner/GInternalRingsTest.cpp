@@ -5,6 +5,7 @@
 #include "Zarta/GInternalRings.h"
 #include "GroebnerTesting.h"
 #include "LibraryTesting.h"
+#include "MatrixTesting.h"
 #include "PolyParsing.h"
 #include "Zarta/DenseMatrix.h"
 #include "Zarta/DivMask.h"
@@ -33,17 +34,12 @@ using Testing::ReadPolys;
 using Testing::RingFor;
 using Testing::Text;
 
+// The integer entries of row i of M.
 std::vector<std::int32_t> Row(const matrix& M, std::int32_t i)
 {
-    std::vector<std::int32_t> row;
-    for (std::int32_t j = 0; j < NumCols(M); ++j) {
-        ZZ n;
-        EXPECT_TRUE(IsInteger(n, M(i, j)));
-        std::int32_t v = 0;
-        EXPECT_TRUE(IsConvertible(v, n));
-        row.push_back(v);
-    }
-    return row;
+    const std::vector<std::int32_t> entries = Testing::Entries(M);
+    const auto begin = entries.begin() + static_cast<std::ptrdiff_t>(i) * NumCols(M);
+    return {begin, begin + NumCols(M)};
 }
 
 std::string Names(const SparsePolyRing& R)
