@@ -431,6 +431,18 @@ protected:
     FunctionValue() = default;
 };
 
+// Registers the end-of-thread cleanup of the values this thread keeps for reuse (blocks, spare
+// integers, values waiting to be destroyed). A thread that runs programs calls it first: the C
+// library takes memory to register such a cleanup, and ends the process when it has none, so
+// the registration must not wait until a program has used up the memory.
+void prepareThreadForValues();
+
+// The parts of prepareThreadForValues kept by the units of the values they register.
+namespace detail {
+void registerSpareIntegers();
+void registerGraveyard();
+} // namespace detail
+
 } // namespace Zarta::InterpreterNS
 
 #endif

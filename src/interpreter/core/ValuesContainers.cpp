@@ -69,6 +69,11 @@ void drainGraveyard() noexcept
 
 } // namespace
 
+void detail::registerGraveyard()
+{
+    static_cast<void>(&graveyard);
+}
+
 // The walks over nested containers; a friend of the container classes.
 class ContainerAccess
 {

@@ -28,6 +28,7 @@ int runOnInterpreterStack(const std::function<int()>& body)
     attributes.set_stack_size(interpreterStackSize);
     boost::thread thread(attributes, [&] {
         try {
+            prepareThreadForValues();
             result = body();
         } catch (...) {
             failure = std::current_exception();
@@ -157,9 +158,9 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
         reportAtStatement(e.reason);
     } catch (const ErrorInfo& e) {
         myRuntimeEnvironment.reportLibraryError(e);
-        reportAtStatement(e.what());
+        reportAtStatement(libraryErrorMessage(e));
     } catch (const std::bad_alloc&) {
-        reportAtStatement("Not enough memory to complete this statement");
+        reportAtStatement(notEnoughMemoryMessage);
     } catch (const std::exception& e) {
         reportAtStatement(e.what());
     }

@@ -163,7 +163,7 @@ boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& de
         return Value::from(R);
     } catch (const ErrorInfo& error) {
         runtimeEnv->reportLibraryError(error);
-        throw RuntimeException(error.what(), definition.beginSourcePosition,
+        throw RuntimeException(libraryErrorMessage(error), definition.beginSourcePosition,
                                definition.endSourcePosition);
     }
 }
@@ -335,7 +335,7 @@ ExecStatus executeUse(const AST::UseStatement& statement, RuntimeEnvironment* ru
         records = indeterminatesOf(ring->getRing());
     } catch (const ErrorInfo& error) {
         runtimeEnv->reportLibraryError(error);
-        throw RuntimeException(error.what(), definition.beginSourcePosition,
+        throw RuntimeException(libraryErrorMessage(error), definition.beginSourcePosition,
                                definition.endSourcePosition);
     }
     // NB: everything that can refuse the ring is checked before anything changes, so that a
