@@ -218,6 +218,15 @@ TEST(RingDistrMPoly, ScalesAndDividesOverTheIntegers)
         P->myReductionStepGCD(raw(f), raw(-6 * x + 1), scale);
         EXPECT_EQ(scale, -3);
         EXPECT_EQ(f, -2 * x - 3);
+        // A unit quotient of the leading coefficients is no scale: reducing by -x scales by 1.
+        f = 2 * x + 1;
+        P->myReductionStepGCD(raw(f), raw(-x), scale);
+        EXPECT_EQ(scale, 1);
+        EXPECT_EQ(f, RingElem(P, 1));
+        f = -2 * x * x + 5;
+        P->myReductionStepGCD(raw(f), raw(-x + 1), scale);
+        EXPECT_EQ(scale, 1);
+        EXPECT_EQ(f, -2 * x + 5);
     }
 }
 
