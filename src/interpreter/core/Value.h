@@ -24,6 +24,13 @@
 // test), so an in-place change of an unshared list costs no copy and no full walk: appending n
 // elements one by one costs O(n) in all.
 //
+// The rule: a container is copied exactly when some holder besides the changing variable's slot
+// holds it or a mutable value inside it: another variable, another container, It, a
+// function's argument, a value being evaluated. Only those count. NB: the interpreter itself
+// keeps no reference to a variable's value between statements or while it finds the place to
+// change (obtainOwnership reads the slot through a raw pointer), so the count, and with it the
+// outcome, is the same whether the statements share a line or not.
+//
 // Deep structures: destroying, cloning, printing, the copy-on-write test and "=" work without
 // recursion, so a list nested a million deep is safe; the other element-wise operators stop
 // with a run-time error before they exhaust the stack (maxOperatorStackBytes).
