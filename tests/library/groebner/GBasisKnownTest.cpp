@@ -4906,6 +4906,24 @@ TEST_P(GBasisKnown, IsTheReducedBasisUpToScalars)
     ExpectSameBasis(GBasis(I), ReadPolys(P, c.expected));
 }
 
+TEST_P(GBasisKnown, IsMonicAndExactlyTheReducedBasisOverAPrimeField)
+{
+    // Over a prime field the reduction makes every polynomial monic: the scalars are fixed.
+    const KnownBasis& c = GetParam();
+    if (c.characteristic == 0)
+        GTEST_SKIP() << "over the rationals the basis is known up to scalars";
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(c.characteristic, c.indets, c.ordering);
+    const ideal I(P, ReadPolys(P, c.gens));
+    const std::vector<RingElem> GB = GBasis(I);
+    for (const RingElem& g : GB)
+        EXPECT_TRUE(IsOne(LC(g))) << g;
+    std::vector<RingElem> expected;
+    for (const RingElem& e : ReadPolys(P, c.expected))
+        expected.push_back(monic(e));
+    Testing::ExpectSameBasisExactly(GB, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, GBasisKnown, ::testing::ValuesIn(KnownBases()),
                          [](const ::testing::TestParamInfo<KnownBasis>& param) {
                              return std::string(param.param.name);

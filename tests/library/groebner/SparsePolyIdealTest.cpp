@@ -207,6 +207,11 @@ TEST_F(SparsePolyIdeal, SaturationUsesEveryGenerator)
     ExpectIdeal(saturate(Ideal({"x^3*y-x*y*z", "x^2*y^2*z-y^2*z^2"}), Ideal({"y"})),
                 {"x^2*z-z^2", "x^3-x*z"});
     ExpectIdeal(saturate(Ideal({"x^2", "x*y^3"}), Ideal({"y"})), {"x"});
+    // Saturations that need many colon steps before the ideal stops growing: by x, five; by
+    // x*y, three.
+    ExpectIdeal(saturate(Ideal({"x^5*y-x^5", "x^3*z+x^3"}), Ideal({"x"})), {"y-1", "z+1"});
+    ExpectIdeal(saturate(Ideal({"x^2*y^3*z-x^2*y^3", "x^4*y*z^2-x^4*y*z"}), Ideal({"x*y"})),
+                {"z-1"});
     ExpectIdeal(saturate(Ideal({"x"}), Ideal({"0"})), {"1"});
     EXPECT_TRUE(IsZero(saturate(Ideal({"0"}), Ideal({"x"}))));
     const SparsePolyRing Q = RingFor(0, "x,y", "drl");
@@ -228,6 +233,16 @@ TEST_F(SparsePolyIdeal, Elimination)
     EXPECT_TRUE(IsZero(elim(ideal(R, std::vector<RingElem>{}), {v[0]})));
     ExpectSameBasis(GBasis(elim(ideal(R, ReadPolys(R, {"x-y", "y-z"})), {v[1]})),
                     ReadPolys(R, {"y-z"}));
+    // Two indeterminates at once: the twisted cubic from its parametrisation (s^3, s^2 t,
+    // s t^2, t^3).
+    const SparsePolyRing S = RingFor(0, "s,t,x,y,z,w", "drl");
+    const std::vector<RingElem>& u = indets(S);
+    const ideal param(S, ReadPolys(S, {"x-s^3", "y-s^2*t", "z-s*t^2", "w-t^3"}));
+    ExpectSameBasis(GBasis(elim(param, {u[0], u[1]})),
+                    GBasis(ideal(S, ReadPolys(S, {"x*z-y^2", "y*w-z^2", "x*w-y*z"}))));
+    // Three of four: the curve (t, t^2, t^3) seen in z alone is the whole line.
+    EXPECT_TRUE(IsZero(elim(cubic, {v[0], v[1], v[2]})));
+    ExpectSameBasis(GBasis(elim(cubic, {v[0], v[1]})), ReadPolys(R, {"y^3-z^2"}));
     ideal I = cubic;
     ExpectError([&] { I.myMakeUnique()->myElim({v[0] * v[1]}); }, ERR::NotIndet, "myElim");
     EXPECT_EQ(gens(I).size(), 3u);
