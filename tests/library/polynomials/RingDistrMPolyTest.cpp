@@ -373,8 +373,9 @@ TEST(RingDistrMPoly, LongIntegerProductsAtTheBoundsOfTheMachineAccumulators)
         H += (i % 3 == 0 ? -c61 : c61) * power(t, 2 * i);
     EXPECT_EQ(G * H, ProductByTerms(P, G, H));
 
-    // Coefficients on both sides of the 62-bit bound of the machine values: 2^62 - 1 is one,
-    // 2^62, 2^63 (whose one limb would read as a negative word) and 2^64 + 3 (two limbs) are not.
+    // Coefficients on both sides of the 62-bit bound of the machine values, in one factor only
+    // (so that the sums stay within the accumulator): 2^62 - 1 is one, 2^62, 2^63 (whose one
+    // limb would read as a negative word) and 2^64 + 3 (two limbs) are not.
     const std::vector<ZZ> edges = {
         c62, -c62, power(ZZ(2), 62), power(ZZ(2), 63), -power(ZZ(2), 63), power(ZZ(2), 64) + 3};
     for (const ZZ& edge : edges) {
@@ -383,7 +384,7 @@ TEST(RingDistrMPoly, LongIntegerProductsAtTheBoundsOfTheMachineAccumulators)
         RingElem B(P);
         for (long i = 0; i < 24; ++i) {
             A += (i == 5 ? edge : ZZ(i + 1)) * power(t, i);
-            B += (i == 7 ? edge : ZZ(2 * i - 9)) * power(t, 3 * i);
+            B += ZZ(2 * i - 9) * power(t, 3 * i);
         }
         EXPECT_EQ(A * B, ProductByTerms(P, A, B));
     }
@@ -393,7 +394,8 @@ TEST(RingDistrMPoly, LongProductsWithOrderVectorEntriesNextToTheFreeSlotMark)
 {
     // Under lex the order-vector entries of x and y share the first word; products whose
     // entries reach 65534 in both make it 0xFFFEFFFE, next to the all-ones mark of a free slot,
-    // many of them (they differ in z), and entries of 65535 must leave the table product.
+    // many of them (they differ in z, spread too widely for the products to be summed in a
+    // box), and entries of 65535 must leave the table product.
     const GlobalManager manager;
     for (const ring& K : {RingZ(), NewRingFp(ZZ(32003))}) {
         const SparsePolyRing P = NewPolyRing_DMPI(K, 3, lex);
@@ -408,8 +410,8 @@ TEST(RingDistrMPoly, LongProductsWithOrderVectorEntriesNextToTheFreeSlotMark)
             RingElem A(P);
             RingElem B(P);
             for (long i = 0; i < 32; ++i) {
-                A += (i + 1) * high * power(z, i) + (i % 5 + 1) * power(x, i);
-                B += (3 * i - 40) * rest * power(z, 2 * i) + (i - 7) * power(y, i + 1);
+                A += (i + 1) * high * power(z, 500 * i) + (i % 5 + 1) * power(x, i);
+                B += (3 * i - 40) * rest * power(z, 1000 * i) + (i - 7) * power(y, i + 1);
             }
             const RingElem product = A * B;
             EXPECT_EQ(product, ProductByTerms(P, A, B));
