@@ -464,6 +464,9 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
          "PrintLn \"inverse\"; V := inverse(M);\n", "inverse\n",
          "PrintLn \"after inverse \", IsDefined(V), \" \", GetRow(M, 1)[1];\n",
          "after inverse false 5/4\n"},
+        // A ring of 16384 indeterminates: the session gains none of them.
+        {"", "PrintLn \"ring\"; Use QQ[w[1..16384]];\n", "ring\n",
+         "PrintLn \"after ring \", IsDefined(w);\n", "after ring false\n"},
     };
     InteractiveProcess zarta(
         {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
@@ -483,7 +486,7 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
     for (std::size_t at = r.myErrorOutput.find("*** Interrupted ***"); at != std::string::npos;
          at = r.myErrorOutput.find("*** Interrupted ***", at + 1))
         ++interrupts;
-    EXPECT_EQ(interrupts, 3U) << r.myErrorOutput;
+    EXPECT_EQ(interrupts, 4U) << r.myErrorOutput;
 }
 
 // Opening a FIFO waits for its other end, and a device may never end; Ctrl-C ends the wait and
