@@ -4906,12 +4906,23 @@ TEST_P(GBasisKnown, IsTheReducedBasisUpToScalars)
     ExpectSameBasis(GBasis(I), ReadPolys(P, c.expected));
 }
 
-TEST_P(GBasisKnown, IsMonicAndExactlyTheReducedBasisOverAPrimeField)
+// The cases over a prime field, whose reduction makes every polynomial monic: there the
+// scalars are fixed and the basis is compared exactly.
+std::vector<KnownBasis> PrimeFieldBases()
 {
-    // Over a prime field the reduction makes every polynomial monic: the scalars are fixed.
+    std::vector<KnownBasis> cases;
+    for (const KnownBasis& c : KnownBases())
+        if (c.characteristic != 0)
+            cases.push_back(c);
+    return cases;
+}
+
+class GBasisKnownOverAPrimeField : public ::testing::TestWithParam<KnownBasis>
+{};
+
+TEST_P(GBasisKnownOverAPrimeField, IsMonicAndExactlyTheReducedBasis)
+{
     const KnownBasis& c = GetParam();
-    if (c.characteristic == 0)
-        GTEST_SKIP() << "over the rationals the basis is known up to scalars";
     const GlobalManager manager;
     const SparsePolyRing P = RingFor(c.characteristic, c.indets, c.ordering);
     const ideal I(P, ReadPolys(P, c.gens));
@@ -4925,6 +4936,11 @@ TEST_P(GBasisKnown, IsMonicAndExactlyTheReducedBasisOverAPrimeField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GBasisKnown, ::testing::ValuesIn(KnownBases()),
+                         [](const ::testing::TestParamInfo<KnownBasis>& param) {
+                             return std::string(param.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Table, GBasisKnownOverAPrimeField, ::testing::ValuesIn(PrimeFieldBases()),
                          [](const ::testing::TestParamInfo<KnownBasis>& param) {
                              return std::string(param.param.name);
                          });
