@@ -22,7 +22,8 @@ enum class ResidueSetting : std::int32_t
 };
 
 // Whether GMP allocates through the library's pool (any value other than SystemGMPAllocator)
-// or keeps its own memory functions.
+// or keeps the memory functions it has: those the library installs as it is loaded, the C
+// library's with an out-of-memory error instead of the end of the process.
 enum class AllocatorSetting : std::int32_t
 {
     PoolGMPAllocator = 0,
