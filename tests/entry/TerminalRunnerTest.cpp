@@ -464,8 +464,9 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
          "PrintLn \"inverse\"; V := inverse(M);\n", "inverse\n",
          "PrintLn \"after inverse \", IsDefined(V), \" \", GetRow(M, 1)[1];\n",
          "after inverse false 5/4\n"},
-        // A ring of 16384 indeterminates: the session gains none of them.
-        {"", "PrintLn \"ring\"; Use QQ[w[1..16384]];\n", "ring\n",
+        // A ring of 12288 indeterminates (some seconds, far more under a sanitizer): the
+        // session gains none of them.
+        {"", "PrintLn \"ring\"; Use QQ[w[1..12288]];\n", "ring\n",
          "PrintLn \"after ring \", IsDefined(w);\n", "after ring false\n"},
     };
     InteractiveProcess zarta(
@@ -478,7 +479,7 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
         std::this_thread::sleep_for(500ms);
         zarta.signal(SIGINT);
         zarta.type(c.after);
-        ASSERT_TRUE(zarta.waitForOutput(c.expected, 10s)) << zarta.output();
+        ASSERT_TRUE(zarta.waitForOutput(c.expected, 30s)) << zarta.output();
     }
     zarta.type("Quit;\n");
     const ProcessResult r = zarta.waitForExit(10s);
