@@ -306,13 +306,18 @@ void Debugger::fillCode()
     const QString marked = QString::fromUtf8(excerpt.marked.c_str());
     const QString after = QString::fromUtf8(excerpt.after.c_str());
     codeGroupBox->setTitle(QString::fromUtf8(excerpt.title.c_str()));
+    // NB: new text takes the edit's current format, which the last marking may have left.
+    const QTextCharFormat plain;
+    codeTextEdit->setCurrentCharFormat(plain);
     codeTextEdit->setPlainText(before + marked + after);
     QTextCursor cursor(codeTextEdit->document());
     cursor.setPosition(static_cast<int>(before.size()));
     cursor.setPosition(static_cast<int>(before.size() + marked.size()), QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(myCurrentStatementFormat);
     cursor.clearSelection();
+    cursor.setCharFormat(plain);
     codeTextEdit->setTextCursor(cursor);
+    codeTextEdit->setCurrentCharFormat(plain);
     codeTextEdit->ensureCursorVisible();
 }
 
