@@ -11,7 +11,7 @@
 #include "settings/EditorSettings.h"
 #include "settings/EmacsBinding.h"
 
-#include "Interpreter.h"
+#include "runtime/Interpreter.h"
 
 #include "Zarta/error.h"
 

@@ -5,7 +5,7 @@
 #include "TestApplication.h"
 #include "debugger/DebuggerModel.h"
 
-#include "Interpreter.h"
+#include "runtime/Interpreter.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,9 +2,9 @@
 // thread.
 #include "InterpreterThread.h"
 
-#include "ErrorReporter.h"
-#include "LineProviders.h"
-#include "OutputStream.h"
+#include "core/LineProviders.h"
+#include "core/OutputStream.h"
+#include "frontend/ErrorReporter.h"
 
 #include "Zarta/GlobalManager.h"
 

@@ -3,7 +3,7 @@
 #ifndef ZARTA_TESTS_IDE_INTERPRETERTHREAD_H
 #define ZARTA_TESTS_IDE_INTERPRETERTHREAD_H
 
-#include "Interpreter.h"
+#include "runtime/Interpreter.h"
 
 #include <boost/intrusive_ptr.hpp>
 

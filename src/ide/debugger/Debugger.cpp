@@ -1,8 +1,8 @@
 // The debugger window over a paused interpreter.
 #include "Debugger.h"
 
-#include "Interpreter.h"
-#include "RuntimeEnvironment.h"
+#include "runtime/Interpreter.h"
+#include "runtime/RuntimeEnvironment.h"
 
 #include "Zarta/error.h"
 

@@ -1,14 +1,14 @@
 // What the debugger shows of a paused interpreter, apart from the widgets.
 #include "DebuggerModel.h"
 
-#include "Functions.h"
-#include "Interpreter.h"
-#include "LeftValues.h"
-#include "LineProviders.h"
-#include "RuntimeEnvironment.h"
-#include "RuntimeException.h"
-#include "Scopes.h"
-#include "SourcePosition.h"
+#include "core/LineProviders.h"
+#include "core/RuntimeException.h"
+#include "core/SourcePosition.h"
+#include "frontend/Scopes.h"
+#include "runtime/Functions.h"
+#include "runtime/Interpreter.h"
+#include "runtime/LeftValues.h"
+#include "runtime/RuntimeEnvironment.h"
 
 #include "Zarta/error.h"
 

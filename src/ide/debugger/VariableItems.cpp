@@ -1,10 +1,10 @@
 // The debugger's view of run-time values as a tree of texts.
 #include "VariableItems.h"
 
-#include "Functions.h"
-#include "OutputStream.h"
-#include "Value.h"
-#include "ValuesContainers.h"
+#include "core/OutputStream.h"
+#include "core/Value.h"
+#include "core/ValuesContainers.h"
+#include "runtime/Functions.h"
 
 #include <ostream>
 #include <sstream>
