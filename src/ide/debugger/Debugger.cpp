@@ -1,6 +1,7 @@
 // The debugger window over a paused interpreter.
 #include "Debugger.h"
 
+#include "runtime/Debugger.h"
 #include "runtime/Interpreter.h"
 #include "runtime/RuntimeEnvironment.h"
 
@@ -397,76 +398,47 @@ void Debugger::onHidingChoicesChanged()
         fillLocalsButton->setEnabled(true);
 }
 
-void Debugger::resumeInterpreter()
+void Debugger::resumeWith(void (InterpreterNS::DebuggerControls::*command)())
 {
     assertGuiThread();
-    ZARTA_ASSERT(myModel && myModel->isPaused());
+    // The buttons act only on the pause whose frames they show.
+    if (!framesReadable(myModel.get(), myListedPause))
+        return;
+    clearAndDisable();
     // NB: forget the frames before the interpreter thread may change them.
     myListedPause = 0;
-    myModel->interpreter().resumeInterpreter();
+    InterpreterNS::DebuggerControls controls(myModel->interpreter());
+    (controls.*command)();
 }
 
 void Debugger::onStepIntoClicked()
 {
-    if (!framesReadable(myModel.get(), myListedPause))
-        return;
-    clearAndDisable();
-    resumeInterpreter();
+    resumeWith(&DebuggerControls::stepInto);
 }
 
 void Debugger::onStepOverClicked()
 {
-    if (!framesReadable(myModel.get(), myListedPause))
-        return;
-    clearAndDisable();
-    Interpreter& interpreter = myModel->interpreter();
-    interpreter.singleStepping.store(false);
-    interpreter.stepOverRequested.store(true);
-    resumeInterpreter();
+    resumeWith(&DebuggerControls::stepOver);
 }
 
 void Debugger::onStepOutClicked()
 {
-    if (!framesReadable(myModel.get(), myListedPause))
-        return;
-    clearAndDisable();
-    Interpreter& interpreter = myModel->interpreter();
-    interpreter.getRuntimeEnvironment().getTopFrame()->stepOutRequested.store(true);
-    interpreter.singleStepping.store(false);
-    resumeInterpreter();
+    resumeWith(&DebuggerControls::stepOut);
 }
 
 void Debugger::onStepOutFnProcClicked()
 {
-    if (!framesReadable(myModel.get(), myListedPause))
-        return;
-    clearAndDisable();
-    Interpreter& interpreter = myModel->interpreter();
-    Frame* const function = interpreter.getRuntimeEnvironment().findInnermostFunctionFrame();
-    ZARTA_ASSERT(function != nullptr);
-    function->stepOutRequested.store(true);
-    interpreter.singleStepping.store(false);
-    resumeInterpreter();
+    resumeWith(&DebuggerControls::stepOutOfFunction);
 }
 
 void Debugger::onContinueClicked()
 {
-    if (!framesReadable(myModel.get(), myListedPause))
-        return;
-    clearAndDisable();
-    myModel->interpreter().singleStepping.store(false);
-    resumeInterpreter();
+    resumeWith(&DebuggerControls::continueRunning);
 }
 
 void Debugger::onStopClicked()
 {
-    if (!framesReadable(myModel.get(), myListedPause))
-        return;
-    clearAndDisable();
-    Interpreter& interpreter = myModel->interpreter();
-    interpreter.singleStepping.store(false);
-    interpreter.interruptRequested.store(true);
-    resumeInterpreter();
+    resumeWith(&DebuggerControls::stop);
 }
 
 void Debugger::closeEvent(QCloseEvent* event)

@@ -22,6 +22,10 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace Zarta::InterpreterNS {
+class DebuggerControls;
+}
+
 namespace Zarta::IDE {
 
 // Lives on the GUI thread. It watches the interpreter's status on a 20 ms timer of its own and
@@ -95,8 +99,8 @@ private:
     void setUpForm();
     HidingChoices hidingChoices() const;
     void addItems(QTreeWidgetItem* parent, const std::vector<VariableItem>& items);
-    // Wakes the paused interpreter. Precondition (asserted): it is paused.
-    void resumeInterpreter();
+    // Empties the window and resumes the paused interpreter with command.
+    void resumeWith(void (InterpreterNS::DebuggerControls::*command)());
 
     std::unique_ptr<DebuggerModel> myModel;
     QTextCharFormat myCurrentStatementFormat;
