@@ -3,6 +3,7 @@
 #include "LaunchIde.h"
 #include "ScriptedPrompts.h"
 #include "TestApplication.h"
+#include "codeedit/QDocument.h"
 #include "codeedit/QEditor.h"
 #include "codeedit/QEditorInputBinding.h"
 #include "codeedit/QFormatScheme.h"
@@ -281,12 +282,15 @@ TEST_F(MainWindowTest, StoresTheChosenFontOnly)
     font.setItalic(true);
     prompts.fonts = {font};
     const QFont before = QApplication::font();
+    const QFont editorsBefore = CodeEdit::QDocument::font();
     window->actionFont->trigger();
     EXPECT_EQ(QSettings().value("font/family").toString(), "DejaVu Sans");
     EXPECT_EQ(QSettings().value("font/pointSize").toInt(), 15);
     EXPECT_TRUE(QSettings().value("font/italic").toBool());
     EXPECT_EQ(QApplication::font().pointSize(), 15);
+    EXPECT_EQ(CodeEdit::QDocument::font().family(), "DejaVu Sans");
     QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(editorsBefore);
 }
 
 TEST_F(MainWindowTest, SavesTheOutputWindowAtomically)
@@ -301,7 +305,7 @@ TEST_F(MainWindowTest, SavesTheOutputWindowAtomically)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("R ::= QQ[x,y];\n\xE2\x88\x9A"
-                                         "2"));
+                                         "2\n"));
     // A folder that does not exist: a message.
     prompts.fileNames = {directory.path() + "/none/output.txt"};
     window->actionFileSaveOutputWindow->trigger();
