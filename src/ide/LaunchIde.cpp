@@ -73,9 +73,9 @@ int launchIde(int warningLevel, bool warnAboutRemovableFeatures,
     int argc = 1;
     const auto application = std::make_unique<QApplication>(argc, argv);
     applyStartUpSettings();
-    auto mainWindow = std::make_unique<MainWindow>(warningLevel, warnAboutRemovableFeatures,
-                                                   packageList, fullLibraryErrors, nullptr,
-                                                   fileNames);
+    auto mainWindow =
+        std::make_unique<MainWindow>(warningLevel, warnAboutRemovableFeatures, packageList,
+                                     fullLibraryErrors, nullptr, fileNames);
     mainWindow->showNormal();
     const int result = QApplication::exec();
     // NB: the window joins the interpreter thread, before main destroys the library's state.

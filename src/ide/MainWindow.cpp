@@ -55,8 +55,9 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     myInputHighlighter = new ZartaHighlighter(myConsole->inputTextEdit->document(), true, true);
     myOutputHighlighter = new ZartaHighlighter(myConsole->outputTextEdit->document(), false, false);
     myOutputHighlighter->highlightNewBlocks = false;
-    myConsole->setOutputCodeFlagHandler(
-        [highlighter = myOutputHighlighter](bool asCode) { highlighter->highlightNewBlocks = asCode; });
+    myConsole->setOutputCodeFlagHandler([highlighter = myOutputHighlighter](bool asCode) {
+        highlighter->highlightNewBlocks = asCode;
+    });
     myConsoleSubWindow = myMdiArea->addSubWindow(myConsole);
     myConsoleSubWindow->setWindowIcon(QIcon(":/images/utilities-terminal.png"));
     myConsoleSubWindow->showMaximized();
@@ -78,7 +79,6 @@ void MainWindow::showInterpreterStatus()
             return;
         myFailureShown = true;
         myLastShownStatus = -1;
-        myConsole->setRunControlsEnabled(false);
         myStatusLabel->setText(tr("The interpreter has <b>stopped</b>: %1")
                                    .arg(QString::fromStdString(session.failure()).toHtmlEscaped()));
         return;
@@ -87,7 +87,6 @@ void MainWindow::showInterpreterStatus()
         return;
     myLastShownStatus = status;
     QString text;
-    bool runControls = false;
     switch (status) {
     case InterpreterNS::IS_WAITING_FOR_COMMAND:
         text = "The interpreter is <b>waiting</b> for a command";
@@ -101,11 +100,9 @@ void MainWindow::showInterpreterStatus()
         break;
     case InterpreterNS::IS_RUNNING:
         text = "The interpreter is <b>running</b>";
-        runControls = true;
         break;
     case InterpreterNS::IS_RUNNING_BUILTIN:
         text = "The interpreter is <b>running</b> a built-in function";
-        runControls = true;
         break;
     case InterpreterNS::IS_PAUSED:
         text = "The interpreter is <b>paused</b>";
@@ -114,7 +111,6 @@ void MainWindow::showInterpreterStatus()
         text = "The interpreter has <b>quit</b>";
         break;
     }
-    myConsole->setRunControlsEnabled(runControls);
     myStatusLabel->setText(text);
     if (status == InterpreterNS::IS_ENDED)
         onFileExit();
@@ -129,10 +125,9 @@ void MainWindow::onFileExit()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     const bool ended = myConsole->interpreter().getStatus() == InterpreterNS::IS_ENDED;
-    if (!ended &&
-        QMessageBox::question(this, "Exit confirmation", "Are you sure you want to quit Z5?",
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) != QMessageBox::Yes) {
+    if (!ended && QMessageBox::question(
+                      this, "Exit confirmation", "Are you sure you want to quit Z5?",
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
         event->ignore();
         return;
     }

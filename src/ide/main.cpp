@@ -18,6 +18,5 @@ int main(int argc, char** argv)
                          std::cout, std::cerr))
         return *exitCode;
     return IDE::launchIde(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
-                          &packageList, commandLine.myFullLibraryErrors,
-                          commandLine.myFileNames);
+                          &packageList, commandLine.myFullLibraryErrors, commandLine.myFileNames);
 }

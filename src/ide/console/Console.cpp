@@ -197,6 +197,9 @@ void Console::processCommands()
     emit statusTick();
     if (mySession->isStopping())
         return;
+    const InterpreterNS::InterpreterStatus status = interpreter().getStatus();
+    setRunControlsEnabled(!mySession->hasFailed() && (status == InterpreterNS::IS_RUNNING ||
+                                                      status == InterpreterNS::IS_RUNNING_BUILTIN));
     myAppended = false;
     mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds));
     if (myAppended) {

@@ -47,8 +47,7 @@ bool isUtf8Continuation(char c)
 
 } // namespace
 
-IdeErrorReporter::IdeErrorReporter(std::int32_t level,
-                                   boost::intrusive_ptr<IdeOutputStream> output)
+IdeErrorReporter::IdeErrorReporter(std::int32_t level, boost::intrusive_ptr<IdeOutputStream> output)
     : ErrorReporter(level, output), errorLabelFormat(labelFormat(Qt::red)),
       warningLabelFormat(labelFormat(Qt::blue)), calledByLabelFormat(boldFormat()),
       whereLabelFormat(boldFormat()), contextLabelFormat(boldFormat()), textFormat(boldFormat()),
@@ -176,8 +175,8 @@ void IdeErrorReporter::outputSourceExcerpt(const LexerNS::SourcePosition& from,
     outputSourceLine(toLine, 0, toPosition, false);
 }
 
-void IdeErrorReporter::outputSourceLine(const LexerNS::Line& line, std::size_t from,
-                                        std::size_t to, bool asCode)
+void IdeErrorReporter::outputSourceLine(const LexerNS::Line& line, std::size_t from, std::size_t to,
+                                        bool asCode)
 {
     const std::string& chars = line.chars;
     if (chars.empty())
@@ -189,17 +188,27 @@ void IdeErrorReporter::outputSourceLine(const LexerNS::Line& line, std::size_t f
     const std::size_t newlineAt = chars.find('\n', from);
     const std::size_t last = newlineAt == std::string::npos ? chars.size() - 1 : newlineAt;
     to = std::min(to, last);
-    std::size_t highlightStart = from;
-    std::size_t highlightEnd = to;
+    // A multi-byte UTF-8 character is highlighted, cut and printed whole: positions move by
+    // characters, not bytes.
+    const auto startOf = [&](std::size_t p) {
+        while (p > lineStart && isUtf8Continuation(chars[p]))
+            --p;
+        return p;
+    };
+    const auto endOf = [&](std::size_t p) {
+        while (p < last && isUtf8Continuation(chars[p + 1]))
+            ++p;
+        return p;
+    };
+    std::size_t highlightStart = startOf(from);
+    std::size_t highlightEnd = endOf(to);
     if (from == to) {
-        highlightStart = from == lineStart ? lineStart : from - 1;
-        highlightEnd = from < last ? from + 1 : from;
+        // A range of no width: the characters around the position.
+        if (highlightStart > lineStart)
+            highlightStart = startOf(highlightStart - 1);
+        if (highlightEnd < last)
+            highlightEnd = endOf(highlightEnd + 1);
     }
-    // A multi-byte UTF-8 character is highlighted, cut and printed whole.
-    while (highlightStart > lineStart && isUtf8Continuation(chars[highlightStart]))
-        --highlightStart;
-    while (highlightEnd < last && isUtf8Continuation(chars[highlightEnd + 1]))
-        ++highlightEnd;
     std::size_t printingStart = lineStart;
     std::string prefix;
     if (highlightStart - lineStart >= shownBefore) {

@@ -46,8 +46,7 @@ public:
                              const LexerNS::SourcePosition& to);
     // One line from..to (positions in line), cut to at most 40 characters before and 30 after
     // the highlighted part; asCode colours the cut marks as source text.
-    void outputSourceLine(const LexerNS::Line& line, std::size_t from, std::size_t to,
-                          bool asCode);
+    void outputSourceLine(const LexerNS::Line& line, std::size_t from, std::size_t to, bool asCode);
 
     const QTextCharFormat errorLabelFormat;
     const QTextCharFormat warningLabelFormat;

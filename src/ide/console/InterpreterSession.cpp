@@ -83,8 +83,9 @@ void InterpreterSession::myRun()
     myInterpreterThread.store(std::this_thread::get_id());
     // Nothing may leave the thread: whatever ends the loop is recorded and shown.
     try {
-        myInterpreter->run(
-            [this](InterpreterNS::Interpreter& interpreter) { myLoadPackagesAndFiles(interpreter); });
+        myInterpreter->run([this](InterpreterNS::Interpreter& interpreter) {
+            myLoadPackagesAndFiles(interpreter);
+        });
         if (!myStopping.load() && myInterpreter->getStatus() != InterpreterNS::IS_ENDED)
             myFail("its input has ended");
     } catch (const std::exception& e) {
