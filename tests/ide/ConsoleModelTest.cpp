@@ -5,7 +5,7 @@
 #include "console/EntryCheck.h"
 #include "console/IdeErrorReporter.h"
 
-#include "SourcePosition.h"
+#include "core/SourcePosition.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "TemporaryDirectory.h"
 #include "TestApplication.h"
 
-#include "Debugger.h"
+#include "runtime/Debugger.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The queue that carries commands from the interpreter thread to the GUI thread.
 #include "CommandQueue.h"
 
-#include "FrontEndAssert.h"
+#include "core/FrontEndAssert.h"
 
 #include <utility>
 #include <vector>

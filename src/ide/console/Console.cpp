@@ -3,7 +3,7 @@
 
 #include "EntryCheck.h"
 
-#include "Debugger.h"
+#include "runtime/Debugger.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 
 #include "IdeOutputStream.h"
 
-#include "ErrorReporter.h"
+#include "frontend/ErrorReporter.h"
 
 #include <QTextCharFormat>
 

@@ -1,7 +1,7 @@
 // The interpreter's line provider in the IDE.
 #include "IdeLineProvider.h"
 
-#include "Interpreter.h"
+#include "runtime/Interpreter.h"
 
 #include <utility>
 

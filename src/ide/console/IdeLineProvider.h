@@ -5,7 +5,7 @@
 
 #include "IdeOutputStream.h"
 
-#include "LineProviders.h"
+#include "core/LineProviders.h"
 
 #include <boost/intrusive_ptr.hpp>
 

@@ -5,7 +5,7 @@
 
 #include "CommandQueue.h"
 
-#include "OutputStream.h"
+#include "core/OutputStream.h"
 
 #include <QTextCharFormat>
 

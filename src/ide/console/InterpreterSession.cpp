@@ -1,9 +1,9 @@
 // The interpreter of the IDE on its own thread.
 #include "InterpreterSession.h"
 
-#include "Debugger.h"
 #include "ProgramEntry.h"
-#include "RuntimeException.h"
+#include "core/RuntimeException.h"
+#include "runtime/Debugger.h"
 
 #include "Zarta/error.h"
 
@@ -30,15 +30,13 @@ InterpreterSession::~InterpreterSession()
 
 void InterpreterSession::start()
 {
-    ZARTA_FRONT_END_ASSERT_NAMED(!myThread.joinable() && !myStopping.load(), "!this->started");
-    boost::thread::attributes attributes;
-    attributes.set_stack_size(InterpreterNS::interpreterStackSize);
-    myThread = boost::thread(attributes, [this] { myRun(); });
+    ZARTA_FRONT_END_ASSERT_NAMED(!myThread && !myStopping.load(), "!this->started");
+    myThread = std::make_unique<InterpreterNS::InterpreterThread>([this] { myRun(); });
 }
 
 void InterpreterSession::stop()
 {
-    if (myStopping.exchange(true) || !myThread.joinable())
+    if (myStopping.exchange(true) || !myThread)
         return;
     // Nothing executes commands any more: output is dropped, and a producer waiting for room
     // goes on.
@@ -58,7 +56,7 @@ void InterpreterSession::stop()
     } while (!myEndCondition.wait_for(lock, std::chrono::milliseconds(20),
                                       [this] { return myEnded.load(); }));
     lock.unlock();
-    myThread.join();
+    myThread->join();
 }
 
 std::string InterpreterSession::failure() const

@@ -8,14 +8,14 @@
 #include "IdeLineProvider.h"
 #include "IdeOutputStream.h"
 
-#include "Interpreter.h"
+#include "runtime/Interpreter.h"
 
 #include <boost/intrusive_ptr.hpp>
-#include <boost/thread/thread.hpp>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -103,7 +103,7 @@ private:
     std::condition_variable myEndCondition;
     mutable std::mutex myFailureMutex;
     std::string myFailure;
-    boost::thread myThread;
+    std::unique_ptr<InterpreterNS::InterpreterThread> myThread;
 };
 
 } // namespace Zarta::IDE

@@ -8,6 +8,12 @@ namespace Zarta::IDE {
 CommandTarget::~CommandTarget() = default;
 QueuedCommand::~QueuedCommand() = default;
 
+void intrusive_ptr_release(QueuedCommand* command)
+{
+    if (command->myRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete command;
+}
+
 PrintQC::PrintQC(std::string printed, bool code, const QTextCharFormat& charFormat)
     : text(std::move(printed)), asCode(code), format(charFormat)
 {}

@@ -3,9 +3,9 @@
 #ifndef ZARTA_IDE_CONSOLE_QUEUEDCOMMANDS_H
 #define ZARTA_IDE_CONSOLE_QUEUEDCOMMANDS_H
 
-#include "ReferenceCountedObject.h"
-
 #include <QTextCharFormat>
+
+#include <atomic>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -46,14 +46,33 @@ public:
 };
 
 // One command. Made and queued on the interpreter thread, executed and released on the GUI
-// thread; the reference count is atomic, so both threads may hold one.
-class QueuedCommand : public LexerNS::ReferenceCountedObject
+// thread, and the shared ones are held by both at once. NB: unlike the interpreter's objects,
+// whose counts only the interpreter thread changes while it runs, a command's count is atomic.
+class QueuedCommand
 {
 public:
-    ~QueuedCommand() override;
+    QueuedCommand() = default;
+    QueuedCommand(const QueuedCommand&) = delete;
+    QueuedCommand& operator=(const QueuedCommand&) = delete;
+    virtual ~QueuedCommand();
     // GUI thread only.
     virtual void execute(CommandTarget& target) const = 0;
+
+private:
+    friend void intrusive_ptr_add_ref(QueuedCommand* command);
+    friend void intrusive_ptr_release(QueuedCommand* command);
+
+    std::atomic<std::int32_t> myRefCount{0};
 };
+
+inline void intrusive_ptr_add_ref(QueuedCommand* command)
+{
+    // NB: a reference is taken through one that keeps the command alive: no ordering needed.
+    command->myRefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The last release deletes the command, after every thread's use of it.
+void intrusive_ptr_release(QueuedCommand* command);
 
 using QueuedCommandPtr = boost::intrusive_ptr<QueuedCommand>;
 
