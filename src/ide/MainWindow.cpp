@@ -6,6 +6,7 @@
 #include "ZartaHighlighter.h"
 #include "codeedit/QDocument.h"
 #include "codeedit/QEditor.h"
+#include "console/Console.h"
 #include "debugger/Debugger.h"
 #include "editor/UserPrompts.h"
 #include "settings/EditorSettings.h"
@@ -44,7 +45,7 @@ void assertGuiThread()
 
 MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
                        const std::vector<std::string>* packageList, bool fullLibraryErrors,
-                       QWidget* parent)
+                       QWidget* parent, const std::vector<std::string>& fileNames)
     : QMainWindow(parent), myWarningLevelSetting(warningLevel),
       myWarnAboutRemovableFeatures(warnAboutRemovableFeatures),
       myFullLibraryErrors(fullLibraryErrors),
@@ -76,9 +77,27 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     connect(actionLumo, &QAction::triggered, this, &MainWindow::onLumoCS);
     connect(actionVask, &QAction::triggered, this, &MainWindow::onVaskCS);
 
+    myStatusLabel->setObjectName(QStringLiteral("statusLabel"));
+    myStatusLabel->setTextFormat(Qt::RichText);
     statusBar()->addWidget(myStatusLabel, 0);
     menuWindow->addAction(consoleAction);
     menuWindow->addAction(debuggerAction);
+
+    SessionSettings session;
+    session.warningLevel = warningLevel;
+    session.warnAboutRemovableFeatures = warnAboutRemovableFeatures;
+    session.fullLibraryErrors = fullLibraryErrors;
+    session.packages = myPackages;
+    session.files = fileNames;
+    myConsole = new Console(session, this);
+    myInputHighlighter = new ZartaHighlighter(myConsole->inputTextEdit->document(), true, true);
+    myOutputHighlighter = new ZartaHighlighter(myConsole->outputTextEdit->document(), false, false);
+    myOutputHighlighter->highlightNewBlocks = false;
+    myConsole->setOutputCodeFlagHandler([highlighter = myOutputHighlighter](bool asCode) {
+        highlighter->highlightNewBlocks = asCode;
+    });
+    IDE::applyColorScheme(*myInputHighlighter, *myColorScheme);
+    IDE::applyColorScheme(*myOutputHighlighter, *myColorScheme);
 
     myDebugger = new Debugger(this);
     myCodeHighlighter = new ZartaHighlighter(myDebugger->codeDocument(), false, true);
@@ -93,6 +112,26 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
         myMdiArea->setActiveSubWindow(myDebuggerSubWindow);
     });
     connect(myDebugger, &Debugger::paused, this, &MainWindow::onDebuggerPaused);
+
+    attachInterpreter(
+        &myConsole->interpreter(),
+        [console = myConsole](const QString& command) {
+            console->session().lineProvider().addLine(ConsoleEntry{command.toStdString(), false},
+                                                      true);
+        },
+        myConsole->outputTextEdit);
+    myConsoleSubWindow = myMdiArea->addSubWindow(myConsole);
+    myConsoleSubWindow->setWindowIcon(QIcon(QStringLiteral(":/images/utilities-terminal.png")));
+    myConsoleSubWindow->showNormal();
+    myConsoleSubWindow->resize(760, 460);
+    connect(consoleAction, &QAction::triggered, this, [this] {
+        if (myConsoleSubWindow->isMinimized())
+            myConsoleSubWindow->showNormal();
+        myMdiArea->setActiveSubWindow(myConsoleSubWindow);
+        myConsole->inputTextEdit->setFocus(Qt::OtherFocusReason);
+    });
+    connect(myConsole, &Console::statusTick, this, &MainWindow::showInterpreterStatus);
+    connect(myConsole, &Console::openLocationRequested, this, &MainWindow::openLocation);
 
     connect(actionNew, &QAction::triggered, this, &MainWindow::onFileNew);
     connect(actionOpen, &QAction::triggered, this, &MainWindow::onFileOpen);
@@ -114,6 +153,8 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
 MainWindow::~MainWindow()
 {
     detachInterpreter();
+    // NB: the interpreter thread ends before the widgets it queues output for.
+    myConsole->shutDown();
 }
 
 void MainWindow::setUpForm()
@@ -242,6 +283,55 @@ std::vector<SourceEditor*> MainWindow::editors() const
     return result;
 }
 
+void MainWindow::showInterpreterStatus()
+{
+    const InterpreterNS::InterpreterStatus status = myConsole->interpreter().getStatus();
+    const InterpreterSession& session = myConsole->session();
+    if (session.hasFailed()) {
+        if (myFailureShown)
+            return;
+        myFailureShown = true;
+        myLastShownStatus = -1;
+        myStatusLabel->setText(tr("The interpreter has <b>stopped</b>: %1")
+                                   .arg(QString::fromStdString(session.failure()).toHtmlEscaped()));
+        return;
+    }
+    // The debugger follows every new pause, also one that the status alone does not tell.
+    myDebugger->updateForInterpreterStatus();
+    if (status == myLastShownStatus)
+        return;
+    myLastShownStatus = status;
+    QString text;
+    switch (status) {
+    case InterpreterNS::IS_WAITING_FOR_COMMAND:
+        text = tr("The interpreter is <b>waiting</b> for a command");
+        if (myConsoleSubWindow->isMinimized())
+            myConsoleSubWindow->showNormal();
+        if (myConsole->inputTextEdit->isEnabled() &&
+            myMdiArea->activeSubWindow() == myConsoleSubWindow)
+            myConsole->inputTextEdit->setFocus();
+        break;
+    case InterpreterNS::IS_WAITING_FOR_COMMAND_COMPLETION:
+        text = tr("The interpreter is <b>waiting</b> for the ending of the current command");
+        break;
+    case InterpreterNS::IS_RUNNING:
+        text = tr("The interpreter is <b>running</b>");
+        break;
+    case InterpreterNS::IS_RUNNING_BUILTIN:
+        text = tr("The interpreter is <b>running</b> a built-in function");
+        break;
+    case InterpreterNS::IS_PAUSED:
+        text = tr("The interpreter is <b>paused</b>");
+        break;
+    case InterpreterNS::IS_ENDED:
+        text = tr("The interpreter has <b>quit</b>");
+        break;
+    }
+    myStatusLabel->setText(text);
+    if (status == InterpreterNS::IS_ENDED)
+        onFileExit();
+}
+
 SourceEditor* MainWindow::onFileNew()
 {
     assertGuiThread();
@@ -328,8 +418,9 @@ bool MainWindow::isInterpreterWaitingForCommand()
 
 void MainWindow::runDeferred(const QString& command)
 {
-    ZARTA_ASSERT(myRunDeferred != nullptr);
-    myRunDeferred(command);
+    // Nothing runs once the interpreter has been shut down.
+    if (myRunDeferred)
+        myRunDeferred(command);
 }
 
 UserPrompts& MainWindow::prompts()
@@ -366,8 +457,7 @@ void MainWindow::onWindowTile()
 void MainWindow::onWindowCascade()
 {
     assertGuiThread();
-    if (myConsoleSubWindow != nullptr && myConsoleSubWindow->widget() != nullptr)
-        myConsoleSubWindow->widget()->lower();
+    myConsole->lower();
     myMdiArea->cascadeSubWindows();
 }
 
@@ -409,8 +499,7 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow* activatedWindow)
                             activatedWindow != myDebuggerSubWindow);
     if (activatedWindow == myConsoleSubWindow) {
         consoleAction->setChecked(true);
-        if (QWidget* console = activatedWindow->widget())
-            console->setFocus(Qt::OtherFocusReason);
+        myConsole->inputTextEdit->setFocus(Qt::OtherFocusReason);
     } else if (activatedWindow == myDebuggerSubWindow) {
         debuggerAction->setChecked(true);
     } else if (auto* editor = qobject_cast<SourceEditor*>(activatedWindow->widget())) {
@@ -443,6 +532,10 @@ void MainWindow::applyColorScheme()
     for (SourceEditor* editor : editors()) {
         IDE::fillFormatScheme(*myColorScheme, *editor->formatScheme());
         editor->editor()->highlight();
+    }
+    for (ZartaHighlighter* highlighter : {myInputHighlighter, myOutputHighlighter}) {
+        IDE::applyColorScheme(*highlighter, *myColorScheme);
+        highlighter->rehighlight();
     }
     IDE::applyColorScheme(*myCodeHighlighter, *myColorScheme);
     myCodeHighlighter->rehighlight();
@@ -491,8 +584,7 @@ void MainWindow::onDebuggerPaused()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    const bool ended =
-        myInterpreter != nullptr && myInterpreter->getStatus() == InterpreterNS::IS_ENDED;
+    const bool ended = myConsole->interpreter().getStatus() == InterpreterNS::IS_ENDED;
     if (!ended &&
         myPrompts->ask(this, QMessageBox::Question, tr("Exit confirmation"),
                        tr("Are you sure you want to quit Z5?"), QMessageBox::Yes | QMessageBox::No,
@@ -507,6 +599,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (ended)
         myPrompts->tell(this, QMessageBox::Information, tr("Ciao"), tr("Bye :-)"));
+    // A computation still running is interrupted, and its thread joined, before the window and
+    // the library's global state go; the debugger stops reading it first.
+    hide();
+    detachInterpreter();
+    myConsole->shutDown();
     event->accept();
 }
 

@@ -27,6 +27,7 @@ class Interpreter;
 
 namespace Zarta::IDE {
 
+class Console;
 class Debugger;
 class UserPrompts;
 class ZartaHighlighter;
@@ -36,11 +37,12 @@ class MainWindow : public QMainWindow, public SourceEditorHost
     Q_OBJECT
 
 public:
-    // The settings of the command line are kept for the interpreter that the window runs. The
-    // colour scheme and the key-binding choice come from the settings store.
+    // The settings of the command line are handed to the console's interpreter; fileNames are
+    // sourced after the packages, in order. The colour scheme and the key-binding choice come
+    // from the settings store.
     MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
                const std::vector<std::string>* packageList, bool fullLibraryErrors,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const std::vector<std::string>& fileNames = {});
     ~MainWindow() override;
 
     int myWarningLevel() const { return myWarningLevelSetting; }
@@ -50,7 +52,7 @@ public:
 
     // Shows interpreter in the debugger and runs files through it: runDeferred hands a command
     // to the interpreter thread, outputWindow is the console's output. interpreter (not owned)
-    // must stay alive until detachInterpreter.
+    // must stay alive until detachInterpreter. The constructor attaches the console's.
     void attachInterpreter(InterpreterNS::Interpreter* interpreter,
                            std::function<void(const QString&)> runDeferred,
                            QPlainTextEdit* outputWindow);
@@ -61,7 +63,9 @@ public:
     // Replaces the dialogs and message boxes (tests answer them); not owned.
     void setPrompts(UserPrompts* prompts);
 
+    Console* console() const { return myConsole; }
     Debugger* debugger() const { return myDebugger; }
+    int lastShownStatus() const { return myLastShownStatus; }
     QMdiSubWindow* debuggerSubWindow() const { return myDebuggerSubWindow; }
     QMdiSubWindow* consoleSubWindow() const { return myConsoleSubWindow; }
     QMdiArea* mdiArea() const { return myMdiArea; }
@@ -117,6 +121,9 @@ public:
     static QString aboutText();
 
 public slots:
+    // Shows the interpreter's status in the status bar and acts on its changes; at every tick of
+    // the console.
+    void showInterpreterStatus();
     SourceEditor* onFileNew();
     void onFileOpen();
     void onFileExit();
@@ -135,6 +142,8 @@ public slots:
     void onFileSaveOutputWindow();
 
 protected:
+    // Asks before quitting while the interpreter has not ended, closes the editors (each may
+    // refuse), and stops and joins the interpreter thread once the close is accepted.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -152,6 +161,11 @@ private:
     QActionGroup* myWindowActionGroup;
     QActionGroup* myColorSchemeGroup;
     const ColorScheme* myColorScheme;
+    Console* myConsole = nullptr;
+    ZartaHighlighter* myInputHighlighter = nullptr;
+    ZartaHighlighter* myOutputHighlighter = nullptr;
+    int myLastShownStatus = -1;
+    bool myFailureShown = false;
     Debugger* myDebugger = nullptr;
     QMdiSubWindow* myDebuggerSubWindow = nullptr;
     QMdiSubWindow* myConsoleSubWindow = nullptr;

@@ -6,8 +6,6 @@
 #include "core/OutputStream.h"
 #include "frontend/ErrorReporter.h"
 
-#include "Zarta/GlobalManager.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,12 +15,6 @@
 
 namespace Zarta::IDE::Testing {
 namespace {
-
-// The library's one global manager, made for the first interpreter of the test program.
-void ensureGlobalManager()
-{
-    static const std::unique_ptr<GlobalManager> manager = std::make_unique<GlobalManager>();
-}
 
 // Feeds the interpreter nothing: the test runs scripts through runScript.
 std::istringstream& noInput()
@@ -35,7 +27,6 @@ std::istringstream& noInput()
 
 InterpreterThread::InterpreterThread(const std::string& program)
 {
-    ensureGlobalManager();
     myPath = (myDirectory.path() + QStringLiteral("/program.zarta5")).toStdString();
     QFile file(QString::fromStdString(myPath));
     if (file.open(QIODevice::WriteOnly))

@@ -7,6 +7,7 @@
 #include "codeedit/QEditor.h"
 #include "codeedit/QEditorInputBinding.h"
 #include "codeedit/QFormatScheme.h"
+#include "console/Console.h"
 #include "debugger/Debugger.h"
 #include "settings/EditorSettings.h"
 
@@ -127,8 +128,10 @@ TEST_F(MainWindowTest, HasTheMenusToolBarAndSubWindowsOfTheForm)
     EXPECT_EQ(window->actionExit->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_FALSE(window->actionClose->isEnabled());
     EXPECT_FALSE(window->actionHelp->isEnabled());
-    // The debugger starts minimised.
+    // The debugger starts minimised, the console shown.
     EXPECT_TRUE(window->debuggerSubWindow()->isMinimized());
+    EXPECT_FALSE(window->consoleSubWindow()->isMinimized());
+    EXPECT_EQ(window->debugger()->interpreter(), &window->console()->interpreter());
     EXPECT_TRUE(window->actionLumo->isChecked());
     EXPECT_TRUE(MainWindow::aboutText().startsWith("<H1 align=center>Z5</H1>"));
     EXPECT_TRUE(MainWindow::aboutText().contains("Compiled on "));
@@ -232,14 +235,16 @@ TEST_F(MainWindowTest, CloseAllClosesOnlyTheEditors)
     window->show();
     window->onWindowCloseAll();
     settle();
+    // The console and the debugger refuse and minimise.
     EXPECT_TRUE(window->debuggerSubWindow()->isMinimized());
-    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(window->consoleSubWindow()->isMinimized());
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
     window->onFileNew();
     window->onFileNew();
     window->onWindowCloseAll();
     settle();
     EXPECT_TRUE(window->editors().empty());
-    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
     // The editors' entries left the Window menu with them.
     EXPECT_EQ(actionTexts(window->menuWindow->actions()).back(), "&Debugger");
 }
@@ -295,10 +300,9 @@ TEST_F(MainWindowTest, StoresTheChosenFontOnly)
 
 TEST_F(MainWindowTest, SavesTheOutputWindowAtomically)
 {
-    QPlainTextEdit output;
+    QPlainTextEdit& output = *window->console()->outputTextEdit;
     output.setPlainText(QString::fromUtf8("R ::= QQ[x,y];\n\xE2\x88\x9A"
                                           "2\n"));
-    window->attachInterpreter(nullptr, nullptr, &output);
     const QString path = directory.path() + "/output.txt";
     prompts.fileNames = {path};
     window->actionFileSaveOutputWindow->trigger();
@@ -310,7 +314,6 @@ TEST_F(MainWindowTest, SavesTheOutputWindowAtomically)
     prompts.fileNames = {directory.path() + "/none/output.txt"};
     window->actionFileSaveOutputWindow->trigger();
     EXPECT_EQ(prompts.titles, std::vector<QString>{"Cannot write"});
-    window->detachInterpreter();
 }
 
 } // namespace
