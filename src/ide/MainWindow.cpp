@@ -578,6 +578,13 @@ void MainWindow::onFileSaveOutputWindow()
 void MainWindow::onDebuggerPaused()
 {
     myDebuggerSubWindow->showNormal();
+    // All of the window, buttons included, must be in sight.
+    const QSize room = myMdiArea->viewport()->size();
+    if (myDebuggerSubWindow->width() > room.width() ||
+        myDebuggerSubWindow->height() > room.height()) {
+        myDebuggerSubWindow->resize(myDebuggerSubWindow->size().boundedTo(room));
+        myDebuggerSubWindow->move(0, 0);
+    }
     myMdiArea->setActiveSubWindow(myDebuggerSubWindow);
     myDebugger->setFocus(Qt::OtherFocusReason);
 }

@@ -1,6 +1,7 @@
 // Offscreen tests of the debugger: its model over a paused interpreter (call stack, code,
 // variables) and the window with its buttons, against an interpreter on its own thread.
 #include "debugger/Debugger.h"
+#include "ConsoleTesting.h"
 #include "InterpreterThread.h"
 #include "TestApplication.h"
 #include "debugger/DebuggerModel.h"
@@ -287,7 +288,7 @@ TEST_F(DebuggerWindow, FollowsTheInterpreterThroughAPauseAndItsButtons)
     bool pausedSignalled = false;
     QObject::connect(&debugger, &Debugger::paused, [&pausedSignalled] { pausedSignalled = true; });
     thread.start();
-    ASSERT_TRUE(InterpreterThread::waitFor([&] { return debugger.callStackList->count() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return debugger.callStackList->count() == 3; }));
     EXPECT_TRUE(pausedSignalled);
     EXPECT_TRUE(debugger.isEnabled());
     EXPECT_EQ(callStackRows(),

@@ -2,12 +2,12 @@
 // thread.
 #include "InterpreterThread.h"
 
+#include "ConsoleTesting.h"
+
 #include "core/LineProviders.h"
 #include "core/OutputStream.h"
 #include "frontend/ErrorReporter.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -63,7 +63,7 @@ void InterpreterThread::start(bool stepping)
     // The script's status changes only once it runs; wait for that, so that a test never sees
     // the waiting status of before the start.
     waitFor([this] { return myInterpreter->getStatus() != InterpreterNS::IS_WAITING_FOR_COMMAND; },
-            200);
+            std::chrono::milliseconds(200));
 }
 
 void InterpreterThread::join()
@@ -75,27 +75,12 @@ void InterpreterThread::join()
     myReportsText = myReports.str();
 }
 
-bool InterpreterThread::waitFor(const std::function<bool()>& done, int timeoutMs)
+bool InterpreterThread::waitForPause(std::uint64_t count)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-bool InterpreterThread::waitForPause(std::uint64_t count, int timeoutMs)
-{
-    return waitFor(
-        [this, count] {
-            return myInterpreter->getStatus() == InterpreterNS::IS_PAUSED &&
-                   myInterpreter->getPauseCount() >= count;
-        },
-        timeoutMs);
+    return waitFor([this, count] {
+        return myInterpreter->getStatus() == InterpreterNS::IS_PAUSED &&
+               myInterpreter->getPauseCount() >= count;
+    });
 }
 
 } // namespace Zarta::IDE::Testing

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,10 +35,9 @@ public:
     const std::string& output() const { return myOutputText; }
     const std::string& reports() const { return myReportsText; }
 
-    // Handles the GUI thread's events until done answers true; false after timeoutMs.
-    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
-    // Waits until the interpreter is paused for the count-th time.
-    bool waitForPause(std::uint64_t count, int timeoutMs = 10000);
+    // Handles the GUI thread's events until the interpreter is paused for the count-th time;
+    // false after the timeout.
+    bool waitForPause(std::uint64_t count);
 
 private:
     QTemporaryDir myDirectory;
