@@ -52,6 +52,9 @@ public:
     // it runs, refilled at every other status and at each new pause. The timer calls it; the
     // host may call it sooner.
     void updateForInterpreterStatus();
+    // The number of the pause whose frames the window shows (the interpreter's pause count then),
+    // 0 while it shows none.
+    std::uint64_t shownPause() const { return myListedPause; }
 
     // The form's widgets.
     QTextEdit* codeTextEdit;
