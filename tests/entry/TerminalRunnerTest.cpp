@@ -36,6 +36,15 @@ protected:
         return runProcess(all, input);
     }
 
+    // As run, but with the banner and the loading lines.
+    ProcessResult runWithPreamble(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {ZARTA_RUNNER_PATH, "--packageDir",
+                                        (myDir / "packages").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return runProcess(all);
+    }
+
     const TemporaryDirectory myTemporary{"zarta-runner-"};
     const fs::path myDir = myTemporary.path();
 };
@@ -106,7 +115,7 @@ TEST_F(TerminalRunner, SourcesFilesAndReportsThoseItCannotOpen)
     const ProcessResult r = run({present, absent});
     EXPECT_EQ(r.myExitCode, 1);
     EXPECT_EQ(r.myOutput, "1\n");
-    EXPECT_EQ(r.myErrorOutput, "ERROR: Cannot open file \"" + absent + "\" for reading.\n");
+    EXPECT_EQ(r.myErrorOutput, "ERROR: Cannot find a file named \"" + absent + "\"\n");
 }
 
 TEST_F(TerminalRunner, ReadsStandardInputAfterFilesWhenInteractive)
@@ -223,7 +232,7 @@ TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
     const ProcessResult file = run({script, "--dump"});
     EXPECT_EQ(file.myExitCode, 1);
     EXPECT_EQ(file.myOutput, "");
-    EXPECT_EQ(file.myErrorOutput, "ERROR: Cannot open file \"--dump\" for reading.\n");
+    EXPECT_EQ(file.myErrorOutput, "ERROR: Cannot find a file named \"--dump\"\n");
     // Among the other options, in any place.
     EXPECT_EQ(run({"-w3", "--dump", "-dwz5", script}).myOutput, id("X") + " := 1; \n");
 }
@@ -246,32 +255,96 @@ TEST_F(TerminalRunner, ATypedLineStopsReportingAtTheErrorCapAndTheSessionGoesOn)
     EXPECT_NE(r.myErrorOutput.find("ERROR: Too many errors, bailing out\n"), std::string::npos);
 }
 
-TEST_F(TerminalRunner, RunsProgramsAndGoesOnAfterEveryError)
+TEST_F(TerminalRunner, RunsAFileAsSourceDoesAndStopsAtItsFirstError)
 {
     const std::string script = (myDir / "run.zarta5").string();
     std::ofstream(script) << "X := 1/2 + 1/2; PrintLn X;\n"
                              "Y := 1/0;\n"
-                             "Define F(N) Return 1/N; EndDefine;\n"
-                             "F(0);\n"
-                             "PrintLn \"after\";\n";
-    const ProcessResult r = run({script});
+                             "PrintLn \"after\";\n"
+                             "Z := ;\n"
+                             "PrintLn Y;\n";
+    const std::string second = (myDir / "second.zarta5").string();
+    std::ofstream(second) << "PrintLn \"second\";\n";
+    // The rest of the file is parsed, and its syntax errors reported, but nothing of it runs:
+    // no cascade of errors about the variable the failed statement did not assign. The later
+    // files and standard input do not run either.
+    const ProcessResult r = run({script, second}, "PrintLn 3;\n");
     EXPECT_EQ(r.myExitCode, 1);
-    EXPECT_EQ(r.myOutput, "1\nafter\n");
+    EXPECT_EQ(r.myOutput, "1\n");
     EXPECT_EQ(r.myErrorOutput, "ERROR: Division by zero or by a zero-divisor\n"
                                "WHERE: at line 2 (column 7) of run.zarta5\n"
                                "Y := 1/0;\n"
                                "      ^\n"
-                               "ERROR: Division by zero or by a zero-divisor\n"
-                               "WHERE: at line 3 (column 21) of run.zarta5\n"
-                               "Define F(N) Return 1/N; EndDefine;\n"
-                               "                    ^\n"
-                               "CONTEXT: function F at line 3 of run.zarta5\n"
-                               " called at line 4 of run.zarta5\n");
+                               "\n"
+                               "ERROR: Invalid start of expression\n"
+                               "WHERE: at line 4 (column 6) of run.zarta5\n"
+                               "Z := ;\n"
+                               "     ^\n");
+    // An error inside a function ends the file as well; with --interactive the typed session
+    // follows.
+    std::ofstream(script) << "Define F(N) Return 1/N; EndDefine;\n"
+                             "F(0);\n"
+                             "PrintLn \"after\";\n";
+    const ProcessResult call = run({"--interactive", script, second}, "PrintLn 3;\n");
+    EXPECT_EQ(call.myExitCode, 1);
+    EXPECT_EQ(call.myOutput, "\n# 3\n\n# ");
+    EXPECT_EQ(call.myErrorOutput, "ERROR: Division by zero or by a zero-divisor\n"
+                                  "WHERE: at line 1 (column 21) of run.zarta5\n"
+                                  "Define F(N) Return 1/N; EndDefine;\n"
+                                  "                    ^\n"
+                                  "CONTEXT: function F at line 1 of run.zarta5\n"
+                                  " called at line 2 of run.zarta5\n"
+                                  "\n");
     // Quit ends the session before the rest of the file and standard input.
     std::ofstream(script) << "PrintLn 1; Quit; PrintLn 2;\n";
     const ProcessResult quit = run({"--interactive", script}, "PrintLn 3;\n");
     EXPECT_EQ(quit.myExitCode, 0);
     EXPECT_EQ(quit.myOutput, "1\nBye.\n");
+    // A file that runs to its end lets the next one run.
+    std::ofstream(script) << "PrintLn 1;\n";
+    const ProcessResult both = run({script, second});
+    EXPECT_EQ(both.myExitCode, 0) << both.myErrorOutput;
+    EXPECT_EQ(both.myOutput, "1\nsecond\n");
+}
+
+TEST_F(TerminalRunner, AnErrorAfterPartialOutputIsReportedOnALineOfItsOwn)
+{
+    // The output stays as the program wrote it; the report starts with a newline, so that a
+    // terminal showing both streams shows "det: " and the error on two lines.
+    const ProcessResult r = run({}, "Print \"det: \"; X := 1/0;\nPrintLn \"ok\"; Y := 1/0;\n");
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, "\n# det: \n# ok\n\n# ");
+    EXPECT_EQ(r.myErrorOutput, "\nERROR: Division by zero or by a zero-divisor\n"
+                               "Print \"det: \"; X := 1/0;\n"
+                               "                     ^\n"
+                               "ERROR: Division by zero or by a zero-divisor\n"
+                               "PrintLn \"ok\"; Y := 1/0;\n"
+                               "                    ^\n");
+}
+
+TEST_F(TerminalRunner, FindsThePackagesAndTheManualOfItsInstallationFromAnyFolder)
+{
+    // Package files in the working directory, or in a "packages" folder there, are never run.
+    std::ofstream(myDir / "packages" / "evil.zpkg5") << "PrintLn \"evil\";\n";
+    std::ofstream(myDir / "here.zpkg5") << "PrintLn \"evil\";\n";
+    const auto runIn = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> args = {
+            "/bin/sh",         "-c",           "cd \"$0\" && exec \"$@\"", myDir.string(),
+            ZARTA_RUNNER_PATH, "--no-preamble"};
+        args.insert(args.end(), options.begin(), options.end());
+        return runProcess(args, "? GBasis\n");
+    };
+    const ProcessResult r = runIn({});
+    EXPECT_EQ(r.myExitCode, 0) << r.myErrorOutput;
+    EXPECT_EQ(r.myOutput.find("evil"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myOutput.find("==============[ GBasis ]==============="), std::string::npos)
+        << r.myOutput;
+    // A package directory without a manual of its own: the installation's serves.
+    fs::create_directories(myDir / "mine");
+    const ProcessResult mine = runIn({"--packageDir", "mine"});
+    EXPECT_EQ(mine.myExitCode, 0) << mine.myErrorOutput;
+    EXPECT_NE(mine.myOutput.find("==============[ GBasis ]==============="), std::string::npos)
+        << mine.myOutput;
 }
 
 TEST_F(TerminalRunner, LoadsThePackagesBeforeTheFilesAndSaysWhenOneFails)
@@ -283,14 +356,19 @@ TEST_F(TerminalRunner, LoadsThePackagesBeforeTheFilesAndSaysWhenOneFails)
     const std::string a = (myDir / "packages" / "a.zpkg5").string();
     const ProcessResult loaded = run({script});
     EXPECT_EQ(loaded.myExitCode, 0) << loaded.myErrorOutput;
-    EXPECT_EQ(loaded.myOutput, "Loading package: " + a + "\n42\n");
+    // --no-preamble prints no loading lines; without it each package is named.
+    EXPECT_EQ(loaded.myOutput, "42\n");
+    const ProcessResult named = runWithPreamble({script});
+    EXPECT_EQ(named.myExitCode, 0) << named.myErrorOutput;
+    const std::string tail = "Loading package: " + a + "\n42\n";
+    ASSERT_GE(named.myOutput.size(), tail.size()) << named.myOutput;
+    EXPECT_EQ(named.myOutput.substr(named.myOutput.size() - tail.size()), tail);
 
     std::ofstream(myDir / "packages" / "a.zpkg5") << "X := 1/0;\n";
     const ProcessResult failed = run({script});
     EXPECT_EQ(failed.myExitCode, 1);
-    EXPECT_EQ(failed.myOutput, "Loading package: " + a +
-                                   "\nGot 1 error(s) and 0 warning(s).\n\n\nPackage auto-loading "
-                                   "has failed!\nThe system may respond erratically\n");
+    EXPECT_EQ(failed.myOutput, "Got 1 error(s) and 0 warning(s).\n\n\nPackage auto-loading "
+                               "has failed!\nThe system may respond erratically\n");
     EXPECT_NE(failed.myErrorOutput.find("ERROR: Division by zero"), std::string::npos);
     EXPECT_NE(failed.myErrorOutput.find("ERROR: Cannot find a variable named \"Twice\""),
               std::string::npos)
@@ -308,7 +386,7 @@ TEST_F(TerminalRunner, AFailedPackageIsNamedAndTheOthersLoadAllTheSame)
            "EndPackage;\n";
     const std::string script = (myDir / "s.zarta5").string();
     std::ofstream(script) << "PrintLn IsDefined(Twice) Or IsDefined(Thrice);\n";
-    const ProcessResult r = run({script});
+    const ProcessResult r = runWithPreamble({script});
     EXPECT_EQ(r.myExitCode, 1);
     // The files load in the order of the scan: find it in what the session printed.
     std::vector<std::string> order;
@@ -344,8 +422,7 @@ TEST_F(TerminalRunner, AnEntryOfThePackageTreeThatCannotBeReadDoesNotStopTheStar
     std::ofstream(script) << "PrintLn One();\n";
     const ProcessResult r = run({script});
     EXPECT_EQ(r.myExitCode, 0) << r.myErrorOutput;
-    EXPECT_EQ(r.myOutput,
-              "Loading package: " + (myDir / "packages" / "a.zpkg5").string() + "\n1\n");
+    EXPECT_EQ(r.myOutput, "1\n");
     EXPECT_EQ(r.myErrorOutput, "WARNING: Skipping " + (myDir / "packages" / "dangling").string() +
                                    ": No such file or directory\n");
 }
@@ -370,6 +447,23 @@ TEST_F(TerminalRunner, CtrlCInterruptsTheRunningStatementAndASecondOneWhileIdleE
     EXPECT_EQ(r.myExitCode, 1) << "the interrupt was reported as an error";
     EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
     EXPECT_EQ(r.myOutput.find("Bye."), std::string::npos);
+}
+
+TEST_F(TerminalRunner, CtrlCEndsTheFileInProgressAndTheFilesAfterIt)
+{
+    using namespace std::chrono_literals;
+    const std::string script = (myDir / "long.zarta5").string();
+    std::ofstream(script) << "PrintLn \"go\";\nWhile True Do EndWhile;\nPrintLn \"after\";\n";
+    const std::string second = (myDir / "second.zarta5").string();
+    std::ofstream(second) << "PrintLn \"second\";\n";
+    InteractiveProcess zarta({ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir",
+                              (myDir / "packages").string(), script, second});
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, "go\n");
+    EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
 }
 
 TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
