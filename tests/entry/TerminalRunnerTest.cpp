@@ -332,12 +332,15 @@ TEST_F(TerminalRunner, FindsThePackagesAndTheManualOfItsInstallationFromAnyFolde
             "/bin/sh",         "-c",           "cd \"$0\" && exec \"$@\"", myDir.string(),
             ZARTA_RUNNER_PATH, "--no-preamble"};
         args.insert(args.end(), options.begin(), options.end());
-        return runProcess(args, "? GBasis\n");
+        return runProcess(args, "? GBasis\n? Use\n");
     };
     const ProcessResult r = runIn({});
     EXPECT_EQ(r.myExitCode, 0) << r.myErrorOutput;
     EXPECT_EQ(r.myOutput.find("evil"), std::string::npos) << r.myOutput;
     EXPECT_NE(r.myOutput.find("==============[ GBasis ]==============="), std::string::npos)
+        << r.myOutput;
+    // The manual also teaches the language: "Use" is a statement, no part of "pause".
+    EXPECT_NE(r.myOutput.find("==============[ Use ]==============="), std::string::npos)
         << r.myOutput;
     // A package directory without a manual of its own: the installation's serves.
     fs::create_directories(myDir / "mine");
