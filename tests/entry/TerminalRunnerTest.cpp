@@ -469,6 +469,28 @@ TEST_F(TerminalRunner, CtrlCEndsTheFileInProgressAndTheFilesAfterIt)
     EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
 }
 
+TEST_F(TerminalRunner, CtrlCEndsTheRestOfTheTypedLineAndOfASourcedFile)
+{
+    using namespace std::chrono_literals;
+    const std::string script = (myDir / "long.zarta5").string();
+    std::ofstream(script) << "PrintLn \"sourced\";\nWhile True Do EndWhile;\nPrintLn \"after\";\n";
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    zarta.type("PrintLn \"go\"; While True Do EndWhile; PrintLn \"same line\";\n");
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"next line\";\n");
+    ASSERT_TRUE(zarta.waitForOutput("next line\n", 10s)) << zarta.output();
+    zarta.type("Source \"" + script + "\"; PrintLn \"same line\";\n");
+    ASSERT_TRUE(zarta.waitForOutput("sourced\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"last line\";\nQuit;\n");
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myOutput.find("same line"), std::string::npos) << r.myOutput;
+    EXPECT_EQ(r.myOutput.find("after"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myOutput.find("last line\n"), std::string::npos) << r.myOutput;
+}
+
 TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
 {
     using namespace std::chrono_literals;

@@ -106,8 +106,8 @@ int Interpreter::runScript(boost::intrusive_ptr<LexerNS::LineProvider> script)
 
 int Interpreter::myReadLoop(TopLevelReader& reader)
 {
-    const auto handler = [this](const boost::intrusive_ptr<AST::Statement>& statement) {
-        return myRunStatement(statement);
+    const auto handler = [this, &reader](const boost::intrusive_ptr<AST::Statement>& statement) {
+        return myRunStatement(statement, reader.getInputKind());
     };
     for (;;) {
         setStatus(IS_WAITING_FOR_COMMAND);
@@ -136,7 +136,8 @@ int Interpreter::myReadLoop(TopLevelReader& reader)
 }
 
 TopLevelReader::HandlerResult
-Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement)
+Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement,
+                            TopLevelReader::InputKind inputKind)
 {
     interruptRequested.store(false);
     setStatus(IS_RUNNING);
@@ -151,6 +152,14 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
     } catch (const Ciao&) {
         setStatus(IS_ENDED);
         return TopLevelReader::HandlerResult::Stop;
+    } catch (const InterruptException& e) {
+        // An interrupt ends the whole input in progress: the rest of a typed line, the rest of
+        // a script, as it ends a sourced file.
+        myErrorReporter->reportInterpreterException(e);
+        myPopAbandonedFrames();
+        return inputKind == TopLevelReader::InputKind::Console
+                   ? TopLevelReader::HandlerResult::DropRestOfLine
+                   : TopLevelReader::HandlerResult::Stop;
     } catch (const RuntimeException& e) {
         myErrorReporter->reportInterpreterException(e);
     } catch (const BaseException& e) {
@@ -163,10 +172,15 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
     } catch (const std::exception& e) {
         reportAtStatement(e.what());
     }
+    myPopAbandonedFrames();
+    return TopLevelReader::HandlerResult::ReadOn;
+}
+
+void Interpreter::myPopAbandonedFrames()
+{
     // The frames of an abandoned statement are gone with it.
     while (myRuntimeEnvironment.getTopFrame() != myRuntimeEnvironment.getTopLevelFrame())
         myRuntimeEnvironment.popFrame();
-    return TopLevelReader::HandlerResult::ReadOn;
 }
 
 void Interpreter::checkAndExecute(const boost::intrusive_ptr<AST::Statement>& statement)
