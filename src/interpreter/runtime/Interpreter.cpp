@@ -106,8 +106,8 @@ int Interpreter::runScript(boost::intrusive_ptr<LexerNS::LineProvider> script)
 
 int Interpreter::myReadLoop(TopLevelReader& reader)
 {
-    const auto handler = [this, &reader](const boost::intrusive_ptr<AST::Statement>& statement) {
-        return myRunStatement(statement, reader.getInputKind());
+    const auto handler = [this](const boost::intrusive_ptr<AST::Statement>& statement) {
+        return myRunStatement(statement);
     };
     for (;;) {
         setStatus(IS_WAITING_FOR_COMMAND);
@@ -136,8 +136,7 @@ int Interpreter::myReadLoop(TopLevelReader& reader)
 }
 
 TopLevelReader::HandlerResult
-Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement,
-                            TopLevelReader::InputKind inputKind)
+Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement)
 {
     interruptRequested.store(false);
     setStatus(IS_RUNNING);
@@ -153,13 +152,11 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
         setStatus(IS_ENDED);
         return TopLevelReader::HandlerResult::Stop;
     } catch (const InterruptException& e) {
-        // An interrupt ends the whole input in progress: the rest of a typed line, the rest of
-        // a script, as it ends a sourced file.
+        // An interrupt ends the whole input in progress: the rest of the typed line, as it
+        // ends a sourced file.
         myErrorReporter->reportInterpreterException(e);
         myPopAbandonedFrames();
-        return inputKind == TopLevelReader::InputKind::Console
-                   ? TopLevelReader::HandlerResult::DropRestOfLine
-                   : TopLevelReader::HandlerResult::Stop;
+        return TopLevelReader::HandlerResult::DropRestOfLine;
     } catch (const RuntimeException& e) {
         myErrorReporter->reportInterpreterException(e);
     } catch (const BaseException& e) {

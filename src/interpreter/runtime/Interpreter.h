@@ -141,10 +141,9 @@ public:
 
 private:
     // One statement of a typed or scripted input: reports whatever it raises, so that the
-    // loop goes on; after an interrupt, without the rest of the typed line (of the script).
+    // loop goes on; after an interrupt, without the rest of the statement's line.
     TopLevelReader::HandlerResult
-    myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement,
-                   TopLevelReader::InputKind inputKind);
+    myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement);
     // Pops the frames that an abandoned statement left above the top level.
     void myPopAbandonedFrames();
     int myReadLoop(TopLevelReader& reader);
