@@ -163,7 +163,7 @@ void InterruptKey::myWatch(InterpreterNS::Interpreter& interpreter, std::ostream
         if (!theInterruptSignalled.exchange(false))
             continue;
         const InterpreterStatus status = interpreter.getStatus();
-        const std::uint64_t typed = myBuffer.bytesRead();
+        const std::uint64_t typed = myBuffer.bytesRead() + myTyped.load();
         if (status == InterpreterNS::IS_PAUSED) {
             controls.stop();
         } else if (status == InterpreterNS::IS_RUNNING ||

@@ -4,6 +4,8 @@
 #ifndef ZARTA_RUNNER_INTERRUPTKEY_H
 #define ZARTA_RUNNER_INTERRUPTKEY_H
 
+#include "LineEditing.h"
+
 #include "runtime/Interpreter.h"
 
 #include <atomic>
@@ -75,6 +77,11 @@ public:
 
     // Standard input, ending when the session is asked to end.
     std::istream& input() { return myInput; }
+    // For reading standard input with line editing instead of through input().
+    LineEditingHooks lineEditingHooks()
+    {
+        return {&myEndRequested, myInputWake.readEnd(), &myTyped};
+    }
     // Starts acting on Ctrl-C for interpreter, printing hints on out; both must outlive the
     // watching, which ends with stopWatching or the destructor.
     void watch(InterpreterNS::Interpreter& interpreter, std::ostream& out);
@@ -85,6 +92,8 @@ private:
 
     std::atomic<bool> myEndRequested{false};
     std::atomic<bool> myWatching{false};
+    // The keys read by line editing, beside the bytes read through input().
+    std::atomic<std::uint64_t> myTyped{0};
     // Wakes the watcher for a signal or for the end of the watching, so that neither waits on
     // a timer; and the input, when the session is asked to end.
     WakePipe myWatcherWake;

@@ -144,16 +144,33 @@ private:
 
 } // namespace
 
+namespace {
+
+// The source of the typed lines: the editor at a terminal, else the input stream.
+boost::intrusive_ptr<LineProvider> typedLines(std::istream& input, std::ostream& promptStream,
+                                              LineTrackingBuffer& outLines,
+                                              const LineEditingHooks* lineEditing)
+{
+    if (lineEditing == nullptr)
+        return new GetlineLineProvider(input, promptStream);
+    return new EditingLineProvider(*lineEditing, promptStream,
+                                   [&outLines] { outLines.markLineStart(); });
+}
+
+} // namespace
+
 TerminalSession::TerminalSession(const IDE::CommandLine& commandLine, std::istream& input,
-                                 std::ostream& out, std::ostream& errorStream)
+                                 std::ostream& out, std::ostream& errorStream,
+                                 const LineEditingHooks* lineEditing)
     : myCommandLine(commandLine), myTracking(out.rdbuf()), myOut(&myTracking),
       myPromptBuffer(out.rdbuf(), myTracking), myPromptOut(&myPromptBuffer),
       myReporter(
           new SessionErrorReporter(commandLine.myWarningLevel, errorStream, myOut, myTracking)),
       myOutput(new InterpreterNS::CppOutputStreamValue(myOut)),
-      myInterpreter(new InterpreterNS::Interpreter(
-          commandLine.myWarnAboutRemovableFeatures, new GetlineLineProvider(input, myPromptOut),
-          myReporter, myOutput, commandLine.myFullLibraryErrors))
+      myInterpreter(
+          new InterpreterNS::Interpreter(commandLine.myWarnAboutRemovableFeatures,
+                                         typedLines(input, myPromptOut, myTracking, lineEditing),
+                                         myReporter, myOutput, commandLine.myFullLibraryErrors))
 {
     // The terminal has no debugger window to resume a pause.
     myInterpreter->debuggerHosted.store(false);
@@ -341,10 +358,12 @@ DumpSession::myShow(const boost::intrusive_ptr<AST::Statement>& statement)
 
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
-                       std::ostream& out, std::ostream& errorStream, InterruptKey* interruptKey)
+                       std::ostream& out, std::ostream& errorStream, InterruptKey* interruptKey,
+                       const LineEditingHooks* lineEditing)
 {
     if (!options.myDump)
-        return TerminalSession(commandLine, input, out, errorStream).run(packageList, interruptKey);
+        return TerminalSession(commandLine, input, out, errorStream, lineEditing)
+            .run(packageList, interruptKey);
     DumpSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
                         errorStream, out);
     for (const std::string& fileName : commandLine.myFileNames)

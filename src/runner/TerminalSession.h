@@ -3,6 +3,7 @@
 #ifndef ZARTA_RUNNER_TERMINALSESSION_H
 #define ZARTA_RUNNER_TERMINALSESSION_H
 
+#include "LineEditing.h"
 #include "ProgramEntry.h"
 #include "frontend/AST.h"
 #include "frontend/ErrorReporter.h"
@@ -91,8 +92,10 @@ class TerminalSession
 public:
     // Reports go to errorStream, warnings up to the command line's warning level. All streams
     // must outlive the session.
+    // With lineEditing, standard input is read through an EditingLineProvider instead of from
+    // input.
     TerminalSession(const IDE::CommandLine& commandLine, std::istream& input, std::ostream& out,
-                    std::ostream& errorStream);
+                    std::ostream& errorStream, const LineEditingHooks* lineEditing = nullptr);
 
     // Loads the packages, runs the files, then standard input when no file was given or the
     // command line asks for it; stops early after Quit or Ciao. With an interrupt key, Ctrl-C
@@ -165,7 +168,8 @@ private:
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
                        std::ostream& out, std::ostream& errorStream,
-                       InterruptKey* interruptKey = nullptr);
+                       InterruptKey* interruptKey = nullptr,
+                       const LineEditingHooks* lineEditing = nullptr);
 
 } // namespace Zarta
 

@@ -8,13 +8,17 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Zarta::Testing {
@@ -489,6 +493,114 @@ TEST_F(TerminalRunner, CtrlCEndsTheRestOfTheTypedLineAndOfASourcedFile)
     EXPECT_EQ(r.myOutput.find("same line"), std::string::npos) << r.myOutput;
     EXPECT_EQ(r.myOutput.find("after"), std::string::npos) << r.myOutput;
     EXPECT_NE(r.myOutput.find("last line\n"), std::string::npos) << r.myOutput;
+}
+
+// zarta with a terminal (the slave side of a new pseudo-terminal) as standard input and
+// output; the test types on the master side.
+class PseudoTerminalSession
+{
+public:
+    explicit PseudoTerminalSession(const std::vector<std::string>& args)
+    {
+        myMaster = posix_openpt(O_RDWR | O_NOCTTY);
+        if (myMaster < 0 || grantpt(myMaster) != 0 || unlockpt(myMaster) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        const std::string slave = ptsname(myMaster);
+        myChild = fork();
+        if (myChild == 0) {
+            setsid();
+            const int fd = open(slave.c_str(), O_RDWR);
+            dup2(fd, 0);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            std::vector<char*> argv;
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~PseudoTerminalSession()
+    {
+        if (myChild > 0 && waitpid(myChild, nullptr, WNOHANG) == 0) {
+            kill(myChild, SIGKILL);
+            waitpid(myChild, nullptr, 0);
+        }
+        close(myMaster);
+    }
+    PseudoTerminalSession(const PseudoTerminalSession&) = delete;
+    PseudoTerminalSession& operator=(const PseudoTerminalSession&) = delete;
+
+    void type(const std::string& keys) { (void)!write(myMaster, keys.data(), keys.size()); }
+
+    // Reads until text has appeared times times in all that was read, or the time is up.
+    bool waitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t times = 1)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (occurrences(text) < times) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd request{myMaster, POLLIN, 0};
+            if (poll(&request, 1, static_cast<int>(left.count())) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(myMaster, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            myOutput.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    const std::string& output() const { return myOutput; }
+
+private:
+    std::size_t occurrences(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (std::size_t at = myOutput.find(text); at != std::string::npos;
+             at = myOutput.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    int myMaster = -1;
+    pid_t myChild = -1;
+    std::string myOutput;
+};
+
+TEST_F(TerminalRunner, AtATerminalLinesCanBeEditedAndRecalled)
+{
+    using namespace std::chrono_literals;
+    std::unique_ptr<PseudoTerminalSession> session;
+    try {
+        session = std::make_unique<PseudoTerminalSession>(std::vector<std::string>{
+            ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "this system gives no pseudo-terminal";
+    }
+    PseudoTerminalSession& zarta = *session;
+    // Each key is typed once the prompt is there, as the editor reads it.
+    ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 1)) << zarta.output();
+    zarta.type("PrintLn 6 * 7;\r");
+    ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 2)) << zarta.output();
+    // The up arrow recalls the line; the left arrow moves into it, where a digit is inserted.
+    zarta.type("\x1b[A\r");
+    ASSERT_TRUE(zarta.waitFor("\r\n42\r\n", 10s, 2)) << zarta.output();
+    ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 3)) << zarta.output();
+    zarta.type("PrintLn 1;\x1b[D\x1b[D2\r");
+    ASSERT_TRUE(zarta.waitFor("\r\n21\r\n", 10s)) << zarta.output();
+    EXPECT_EQ(zarta.output().find("Unknown symbol"), std::string::npos) << zarta.output();
+}
+
+TEST_F(TerminalRunner, WithoutATerminalTheKeysAreReadAsTheyCome)
+{
+    // No line editing on a pipe: an arrow key is text, which the lexer refuses.
+    const ProcessResult r = run({}, "\x1b[A\n");
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Unknown symbol"), std::string::npos) << r.myErrorOutput;
 }
 
 TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
