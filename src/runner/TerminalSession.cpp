@@ -142,10 +142,6 @@ private:
     std::int32_t mySessionErrors = 0;
 };
 
-} // namespace
-
-namespace {
-
 // The source of the typed lines: the editor at a terminal, else the input stream.
 boost::intrusive_ptr<LineProvider> typedLines(std::istream& input, std::ostream& promptStream,
                                               LineTrackingBuffer& outLines,
