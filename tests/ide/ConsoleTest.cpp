@@ -310,8 +310,9 @@ TEST(Console, TheDebuggerFlagStaysWithTheEntryItWasGivenWith)
     const auto console = newConsole();
     ASSERT_TRUE(waitUntilReady(*console));
     InterpreterNS::Interpreter& interpreter = console->interpreter();
-    enter(*console, "For I := 1 To 5000000 Do X := I * I; EndFor; PrintLn \"first done\";");
-    ASSERT_TRUE(waitFor([&] { return interpreter.getStatus() == InterpreterNS::IS_RUNNING; }));
+    enter(*console, "sleep(600); PrintLn \"first done\";");
+    ASSERT_TRUE(
+        waitFor([&] { return interpreter.getStatus() == InterpreterNS::IS_RUNNING_BUILTIN; }));
     console->debuggerCheckbox->setChecked(true);
     {
         MessageBoxAnswerer answerer;

@@ -55,20 +55,20 @@ void enter(Console& console, const QString& text)
 
 bool waitUntilReady(Console& console)
 {
+    // NB: between two statements of one entry the status is waiting too; only the prompt
+    // shows that the whole entry has been read.
     return waitFor([&] {
         return console.inputTextEdit->isEnabled() &&
                console.interpreter().getStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND &&
                console.session().lineProvider().pendingEntries() == 0 &&
-               console.session().commands().pendingCommands() == 0;
+               console.session().commands().pendingCommands() == 0 &&
+               outputOf(console).endsWith("# ");
     });
 }
 
 bool waitForOutput(Console& console, const QString& text)
 {
-    return waitFor([&] {
-        return outputOf(console).contains(text) &&
-               console.interpreter().getStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND;
-    });
+    return waitFor([&] { return outputOf(console).contains(text); }) && waitUntilReady(console);
 }
 
 } // namespace Zarta::IDE

@@ -37,8 +37,14 @@ void CommandQueue::enqueue(QueuedCommandPtr command)
     const std::size_t bytes = printedBytes(*command);
     std::unique_lock<std::mutex> lock(myMutex);
     // NB: the GUI thread never waits here, since only it drains the queue.
-    if (std::this_thread::get_id() != myGuiThread)
+    if (std::this_thread::get_id() != myGuiThread && !myClosed && myIsFull()) {
+        if (myWakeConsumer) {
+            lock.unlock();
+            myWakeConsumer();
+            lock.lock();
+        }
         myDrained.wait(lock, [this] { return myClosed || !myIsFull(); });
+    }
     if (myClosed)
         return;
     myCommands.push_back(std::move(command));
@@ -117,6 +123,11 @@ bool CommandQueue::isClosed() const
 {
     const std::lock_guard<std::mutex> lock(myMutex);
     return myClosed;
+}
+
+void CommandQueue::setWakeConsumer(std::function<void()> wake)
+{
+    myWakeConsumer = std::move(wake);
 }
 
 std::size_t CommandQueue::pendingCommands() const

@@ -60,6 +60,19 @@ Console::Console(const SessionSettings& settings, QWidget* parent)
     inputTextEdit->installEventFilter(this);
     packageLoadingProgressBar->setRange(0, static_cast<int>(mySession->packageSteps()));
     packageLoadingProgressBar->setValue(0);
+    // The rest of a long queue follows at once, but through a timer, so that the other timers
+    // and events of the GUI thread keep their turn.
+    myContinueTimer = new QTimer(this);
+    myContinueTimer->setSingleShot(true);
+    myContinueTimer->setInterval(1);
+    connect(myContinueTimer, &QTimer::timeout, this, &Console::processCommands);
+    // NB: a queued call, safe from the interpreter thread, made once until the GUI thread has
+    // answered it; dropped if the console is gone.
+    mySession->commands().setWakeConsumer([this] {
+        if (!myWakePending.exchange(true))
+            QMetaObject::invokeMethod(myContinueTimer, qOverload<>(&QTimer::start),
+                                      Qt::QueuedConnection);
+    });
     mySession->start();
     myTimer = new QTimer(this);
     connect(myTimer, &QTimer::timeout, this, &Console::processCommands);
@@ -174,12 +187,14 @@ void Console::shutDown()
 {
     if (myTimer != nullptr)
         myTimer->stop();
+    if (myContinueTimer != nullptr)
+        myContinueTimer->stop();
     mySession->stop();
 }
 
-void Console::setOutputCodeFlagHandler(std::function<void(bool)> handler)
+void Console::setOutputBlockMarker(std::function<void(QTextBlock&, bool)> marker)
 {
-    myCodeFlagHandler = std::move(handler);
+    myBlockMarker = std::move(marker);
 }
 
 void Console::setRunControlsEnabled(bool enabled)
@@ -201,7 +216,17 @@ void Console::processCommands()
     setRunControlsEnabled(!mySession->hasFailed() && (status == InterpreterNS::IS_RUNNING ||
                                                       status == InterpreterNS::IS_RUNNING_BUILTIN));
     myAppended = false;
-    mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds));
+    myWakePending.store(false);
+    myOutputCursor = QTextCursor(outputTextEdit->document());
+    myOutputCursor.movePosition(QTextCursor::End);
+    // NB: one edit of the document per tick, so that it lays out and signals its change once.
+    myOutputCursor.beginEditBlock();
+    const bool more =
+        mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds));
+    myOutputCursor.endEditBlock();
+    // The rest follows as soon as the events that came meanwhile have been handled.
+    if (more)
+        myContinueTimer->start();
     if (myAppended) {
         QScrollBar* bar = outputTextEdit->verticalScrollBar();
         bar->setValue(bar->maximum());
@@ -211,11 +236,18 @@ void Console::processCommands()
 void Console::appendOutput(const std::string& text, bool asCode, const QTextCharFormat& format)
 {
     assertGuiThread();
-    if (myCodeFlagHandler)
-        myCodeFlagHandler(asCode);
-    QTextCursor cursor(outputTextEdit->document());
-    cursor.movePosition(QTextCursor::End);
+    QTextCursor& cursor = myOutputCursor;
+    if (cursor.isNull()) {
+        cursor = QTextCursor(outputTextEdit->document());
+        cursor.movePosition(QTextCursor::End);
+    }
+    QTextBlock block = cursor.block();
     cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), format);
+    // The blocks that the text began or made are marked for the highlighter as code or not.
+    if (myBlockMarker)
+        for (const QTextBlock end = cursor.block().next(); block.isValid() && block != end;
+             block = block.next())
+            myBlockMarker(block, asCode);
     myAppended = true;
 }
 

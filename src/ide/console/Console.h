@@ -8,8 +8,11 @@
 #include "QueuedCommands.h"
 
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -38,7 +41,7 @@ public:
     // commands, and how long one tick may spend executing them, so that the GUI stays
     // responsive under a flood of output.
     static constexpr int tickMilliseconds = 20;
-    static constexpr int executeBudgetMilliseconds = 25;
+    static constexpr int executeBudgetMilliseconds = 15;
     // The output window keeps this many lines at most, dropping the oldest, so that a long
     // session cannot grow memory without bound.
     static constexpr int maxOutputLines = 200000;
@@ -57,9 +60,10 @@ public:
     // Stops the timer and the interpreter thread, which is joined; for the main window's close.
     void shutDown();
 
-    // Called with the code flag before every append to the output window, so that its
-    // highlighter colours only source text.
-    void setOutputCodeFlagHandler(std::function<void(bool)> handler);
+    // Called for each block of the output window that an append begins or makes, with the
+    // append's code flag, so that the window's highlighter colours only source text; the first
+    // append to a block decides.
+    void setOutputBlockMarker(std::function<void(QTextBlock&, bool)> marker);
     // Enables Pause and Stop (while the interpreter runs).
     void setRunControlsEnabled(bool enabled);
 
@@ -107,9 +111,12 @@ private:
 
     CommandHistory myHistory;
     std::vector<ReportedLocation> myLocations;
-    std::function<void(bool)> myCodeFlagHandler;
+    std::function<void(QTextBlock&, bool)> myBlockMarker;
+    QTextCursor myOutputCursor;
     QVBoxLayout* myInputLayout = nullptr;
     QTimer* myTimer = nullptr;
+    QTimer* myContinueTimer = nullptr;
+    std::atomic<bool> myWakePending{false};
     bool myAppended = false;
     // NB: last, so that the interpreter thread is joined before the widgets it writes to
     // (through the queue) are gone.
