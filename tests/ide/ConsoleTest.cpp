@@ -9,12 +9,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,9 @@ TEST(Console, StopInterruptsALongComputationAndTakesTheNextEntry)
          "M := NewMat(QQ, 110, 110); For I := 1 To 110 Do For J := 1 To 110 Do "
          "SetEntry(Ref M, I, J, mod(I*J*7 + I*I*3 + J*5, 1009) + 1/(I+J)); EndFor; EndFor;",
          "D := det(M);"},
+        {"factor", "Use QQ[x,y];",
+         "F := factor((x^40 + x*y^37 + y^3 + 7)*(x^39 + y^41 + x^3*y + 5)*"
+         "(x^35*y^2 - y^30 + x + 11));"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +173,30 @@ TEST(Console, StopInterruptsALongComputationAndTakesTheNextEntry)
         enter(*console, "1 + 1;");
         EXPECT_TRUE(waitForOutput(*console, "\n2\n"));
     }
+}
+
+TEST(Console, AFloodOfOutputIsHeldBackAndLeavesTheGuiResponsive)
+{
+    const auto console = newConsole();
+    ASSERT_TRUE(waitUntilReady(*console));
+    constexpr int lines = 20000;
+    std::size_t mostPending = 0;
+    qint64 longestGap = 0;
+    QElapsedTimer sinceProbe;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceProbe.restart());
+        mostPending = std::max(mostPending, console->session().commands().pendingCommands());
+    });
+    sinceProbe.start();
+    probe.start(5);
+    enter(*console, QString("For I := 1 To %1 Do PrintLn \"line \", I; EndFor;").arg(lines));
+    EXPECT_TRUE(waitForOutput(*console, QString("\nline %1\n").arg(lines)));
+    probe.stop();
+    EXPECT_LE(mostPending, CommandQueue::maxPendingCommands);
+    // Generous, for the sanitizers' builds; the benchmark measures the real figure.
+    EXPECT_LT(longestGap, 1000);
+    EXPECT_GE(console->outputTextEdit->document()->blockCount(), lines);
 }
 
 TEST(Console, RefusesEntriesThatEndInsideACommentOrAStringLiteral)
