@@ -256,6 +256,7 @@ TEST(Console, BrowsesTheHistoryWithControlUpAndDown)
     QTest::keyClick(console->inputTextEdit, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_TRUE(console->inputTextEdit->toPlainText().isEmpty());
     enter(*console, "1;");
+    ASSERT_TRUE(waitUntilReady(*console));
     enter(*console, "2;");
     ASSERT_TRUE(waitUntilReady(*console));
     const auto key = [&](Qt::Key k) {
