@@ -23,6 +23,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
 
 constexpr int lines = 100000;
@@ -35,6 +38,25 @@ template <class Condition> void runEventsUntil(Condition condition)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+// CPU seconds of the calling thread, and of the finished child processes; on a loaded machine
+// they tell more than the wall clock.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double childrenCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 bool isReady(Zarta::IDE::Console& console)
@@ -54,6 +76,7 @@ void ZartaToFile(benchmark::State& state)
     const std::string script = (directory / "console-bench.zarta5").string();
     const std::string output = (directory / "console-bench.out").string();
     std::ofstream(script) << program << "\n";
+    const double cpuBefore = childrenCpuMilliseconds();
     for (auto _ : state) {
         const std::string command = "cd " + directory.string() +
                                     " && " ZARTA_RUNNER_PATH " --no-preamble " + script + " > " +
@@ -61,6 +84,8 @@ void ZartaToFile(benchmark::State& state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("zarta failed");
     }
+    state.counters["zarta_cpu_ms"] =
+        (childrenCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
     std::filesystem::remove(script);
     std::filesystem::remove(output);
 }
@@ -88,6 +113,7 @@ void floodConsole(benchmark::State& state, Zarta::IDE::Console& console)
 {
     runEventsUntil([&] { return isReady(console); });
     double longestGap = 0;
+    double guiCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         console.outputTextEdit->clear();
@@ -101,11 +127,14 @@ void floodConsole(benchmark::State& state, Zarta::IDE::Console& console)
         console.inputTextEdit->setPlainText(QString::fromStdString(program));
         sinceLastProbe.start();
         probe.start();
+        const double cpuBefore = threadCpuMilliseconds();
         console.onEnterCommandClicked();
         runEventsUntil([&] { return isReady(console); });
+        guiCpu += threadCpuMilliseconds() - cpuBefore;
         probe.stop();
     }
     state.counters["probe_longest_gap_ms"] = longestGap;
+    state.counters["gui_cpu_ms"] = guiCpu / static_cast<double>(state.iterations());
     state.counters["output_lines"] = console.outputTextEdit->document()->blockCount();
     console.shutDown();
 }

@@ -16,7 +16,7 @@ constexpr std::size_t commandsPerPass = 512;
 
 std::size_t printedBytes(const QueuedCommand& command)
 {
-    const auto* print = dynamic_cast<const PrintQC*>(&command);
+    const PrintQC* print = command.asPrint();
     return print != nullptr ? print->text.size() : 0;
 }
 
@@ -82,7 +82,7 @@ bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::dur
             text.clear();
         };
         for (const QueuedCommandPtr& command : batch) {
-            const auto* print = dynamic_cast<const PrintQC*>(command.get());
+            const PrintQC* print = command->asPrint();
             if (print == nullptr) {
                 appendRun();
                 command->execute(target);
