@@ -225,7 +225,7 @@ TEST(Console, RefusesEntriesThatEndInsideACommentOrAStringLiteral)
         SCOPED_TRACE(c.entry);
         const std::size_t before = console->history().size();
         MessageBoxAnswerer answerer;
-        enter(*console, QString::fromUtf8(c.entry));
+        enter(*console, QString::fromUtf8(c.entry), true);
         if (*c.refusedAs != '\0') {
             EXPECT_EQ(answerer.titles, QStringList{c.refusedAs});
             EXPECT_EQ(console->inputTextEdit->toPlainText(), QString::fromUtf8(c.entry));
@@ -242,9 +242,9 @@ TEST(Console, RefusesEntriesThatEndInsideACommentOrAStringLiteral)
     EXPECT_TRUE(outputOf(*console).contains("ERROR: Expected a double-quote character"));
     // A character the language's input cannot carry is refused, not truncated.
     MessageBoxAnswerer answerer;
-    enter(*console, QString("PrintLn 1;") + QChar(u'\0'));
+    enter(*console, QString("PrintLn 1;") + QChar(u'\0'), true);
     EXPECT_EQ(answerer.titles, QStringList{"Unreadable character"});
-    enter(*console, QString("PrintLn 1;") + QChar(0xD800));
+    enter(*console, QString("PrintLn 1;") + QChar(0xD800), true);
     EXPECT_EQ(answerer.titles.size(), 2);
 }
 
@@ -330,7 +330,7 @@ TEST(Console, AnInterpreterThatEndsUnexpectedlyIsShownAndRefusesInput)
     EXPECT_TRUE(
         waitFor([&] { return outputOf(*console).contains("The interpreter has stopped"); }));
     MessageBoxAnswerer answerer;
-    enter(*console, "1;");
+    enter(*console, "1;", true);
     EXPECT_EQ(answerer.titles, QStringList{"Interpreter has stopped"});
     EXPECT_EQ(console->inputTextEdit->toPlainText(), "1;");
 }
@@ -346,7 +346,7 @@ TEST(Console, TheDebuggerFlagStaysWithTheEntryItWasGivenWith)
     console->debuggerCheckbox->setChecked(true);
     {
         MessageBoxAnswerer answerer;
-        enter(*console, "PrintLn \"second\";");
+        enter(*console, "PrintLn \"second\";", true);
         EXPECT_EQ(answerer.titles, QStringList{"Deferred executions"});
     }
     console->debuggerCheckbox->setChecked(false);

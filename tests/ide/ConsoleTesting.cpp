@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <thread>
 
 namespace Zarta::IDE {
@@ -47,10 +49,19 @@ QString outputOf(const Console& console)
     return console.outputTextEdit->toPlainText();
 }
 
-void enter(Console& console, const QString& text)
+void enter(Console& console, const QString& text, bool boxExpected)
 {
     console.inputTextEdit->setPlainText(text);
+    if (boxExpected) {
+        QTest::keyClick(console.inputTextEdit, Qt::Key_Return);
+        return;
+    }
+    // NB: a box nobody answers would hold the test until its timeout.
+    MessageBoxAnswerer unexpected;
     QTest::keyClick(console.inputTextEdit, Qt::Key_Return);
+    if (!unexpected.titles.isEmpty())
+        ADD_FAILURE() << "entering " << text.toStdString() << " showed the box "
+                      << unexpected.titles.join(", ").toStdString();
 }
 
 bool waitUntilReady(Console& console)

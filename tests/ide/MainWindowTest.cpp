@@ -134,7 +134,7 @@ TEST(MainWindow, QuitClosesTheWindowWithoutAsking)
     Console& console = *window.console();
     ASSERT_TRUE(waitUntilReady(console));
     MessageBoxAnswerer answerer;
-    enter(console, "Quit;");
+    enter(console, "Quit;", true);
     EXPECT_TRUE(waitFor([&] { return !window.isVisible(); }));
     EXPECT_EQ(answerer.titles, QStringList{"Ciao"});
     EXPECT_EQ(window.statusLabel()->text(), "The interpreter has <b>quit</b>");
