@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QTextBlock>
 
 namespace Zarta::IDE {
 
@@ -56,9 +55,8 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     myInputHighlighter = new ZartaHighlighter(myConsole->inputTextEdit->document(), true, true);
     myOutputHighlighter = new ZartaHighlighter(myConsole->outputTextEdit->document(), false, false);
     myOutputHighlighter->highlightNewBlocks = false;
-    myConsole->setOutputBlockMarker([](QTextBlock& block, bool asCode) {
-        if (block.userData() == nullptr)
-            block.setUserData(new ZartaHighlighter::HighlightingInfo(asCode));
+    myConsole->setOutputCodeFlagHandler([highlighter = myOutputHighlighter](bool asCode) {
+        highlighter->highlightNewBlocks = asCode;
     });
     myConsoleSubWindow = myMdiArea->addSubWindow(myConsole);
     myConsoleSubWindow->setWindowIcon(QIcon(":/images/utilities-terminal.png"));

@@ -4,6 +4,7 @@
 #include "LaunchIde.h"
 #include "TemporaryDirectory.h"
 #include "TestApplication.h"
+#include "ZartaHighlighter.h"
 #include "codeedit/QDocument.h"
 #include "codeedit/QEditor.h"
 #include "codeedit/QPanel.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,32 @@ TEST(MainWindow, HoldsTheConsoleAndShowsTheInterpretersStatus)
     console.interpreter().resumeInterpreter();
     EXPECT_TRUE(waitFor([&] { return window.statusLabel()->text().contains("<b>stopped</b>"); }));
     EXPECT_FALSE(console.interruptButton->isEnabled());
+}
+
+TEST(MainWindow, TheOutputWindowHighlightsOnlyTheTextPrintedAsCode)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    window.show();
+    Console& console = *window.console();
+    ASSERT_TRUE(waitUntilReady(console));
+    enter(console, "PrintLn \"plain\"; 1 + 1;");
+    ASSERT_TRUE(waitForOutput(console, "\n2\n"));
+    // The echo and the prompt are code; what the entry printed is not.
+    const auto enabledAt = [&](const QString& blockText) {
+        for (QTextBlock block = console.outputTextEdit->document()->begin(); block.isValid();
+             block = block.next())
+            if (block.text() == blockText) {
+                const auto* info =
+                    dynamic_cast<ZartaHighlighter::HighlightingInfo*>(block.userData());
+                return info != nullptr && info->enabled;
+            }
+        ADD_FAILURE() << "no block " << blockText.toStdString();
+        return false;
+    };
+    EXPECT_TRUE(enabledAt("# PrintLn \"plain\"; 1 + 1;"));
+    EXPECT_FALSE(enabledAt("plain"));
+    EXPECT_FALSE(enabledAt("2"));
 }
 
 TEST(MainWindow, QuittingDuringAComputationAsksThenJoinsTheInterpreterThread)

@@ -192,9 +192,9 @@ void Console::shutDown()
     mySession->stop();
 }
 
-void Console::setOutputBlockMarker(std::function<void(QTextBlock&, bool)> marker)
+void Console::setOutputCodeFlagHandler(std::function<void(bool)> handler)
 {
-    myBlockMarker = std::move(marker);
+    myCodeFlagHandler = std::move(handler);
 }
 
 void Console::setRunControlsEnabled(bool enabled)
@@ -221,8 +221,11 @@ void Console::processCommands()
     myOutputCursor.movePosition(QTextCursor::End);
     // NB: one edit of the document per tick, so that it lays out and signals its change once.
     myOutputCursor.beginEditBlock();
+    myEditing = true;
+    myEditCodeFlag = false;
     const bool more =
         mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds));
+    myEditing = false;
     myOutputCursor.endEditBlock();
     // The rest follows as soon as the events that came meanwhile have been handled.
     if (more)
@@ -241,13 +244,15 @@ void Console::appendOutput(const std::string& text, bool asCode, const QTextChar
         cursor = QTextCursor(outputTextEdit->document());
         cursor.movePosition(QTextCursor::End);
     }
-    QTextBlock block = cursor.block();
+    if (myEditing && asCode != myEditCodeFlag) {
+        // The highlighter handles the appends so far under the flag they were made with.
+        cursor.endEditBlock();
+        cursor.beginEditBlock();
+    }
+    myEditCodeFlag = asCode;
+    if (myCodeFlagHandler)
+        myCodeFlagHandler(asCode);
     cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), format);
-    // The blocks that the text began or made are marked for the highlighter as code or not.
-    if (myBlockMarker)
-        for (const QTextBlock end = cursor.block().next(); block.isValid() && block != end;
-             block = block.next())
-            myBlockMarker(block, asCode);
     myAppended = true;
 }
 

@@ -60,10 +60,11 @@ public:
     // Stops the timer and the interpreter thread, which is joined; for the main window's close.
     void shutDown();
 
-    // Called for each block of the output window that an append begins or makes, with the
-    // append's code flag, so that the window's highlighter colours only source text; the first
-    // append to a block decides.
-    void setOutputBlockMarker(std::function<void(QTextBlock&, bool)> marker);
+    // Called with the code flag before every append to the output window, so that its
+    // highlighter colours only source text. NB: the appends of one tick are one edit of the
+    // document, which the highlighter sees when it ends; the edit is ended and begun afresh
+    // wherever the flag changes, so that each run of appends is highlighted under its own flag.
+    void setOutputCodeFlagHandler(std::function<void(bool)> handler);
     // Enables Pause and Stop (while the interpreter runs).
     void setRunControlsEnabled(bool enabled);
 
@@ -111,8 +112,10 @@ private:
 
     CommandHistory myHistory;
     std::vector<ReportedLocation> myLocations;
-    std::function<void(QTextBlock&, bool)> myBlockMarker;
+    std::function<void(bool)> myCodeFlagHandler;
     QTextCursor myOutputCursor;
+    bool myEditing = false;
+    bool myEditCodeFlag = false;
     QVBoxLayout* myInputLayout = nullptr;
     QTimer* myTimer = nullptr;
     QTimer* myContinueTimer = nullptr;
