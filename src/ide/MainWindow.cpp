@@ -122,8 +122,10 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
         myConsole->outputTextEdit);
     myConsoleSubWindow = myMdiArea->addSubWindow(myConsole);
     myConsoleSubWindow->setWindowIcon(QIcon(QStringLiteral(":/images/utilities-terminal.png")));
-    myConsoleSubWindow->showNormal();
-    myConsoleSubWindow->resize(760, 460);
+    // The console fills the area at first; windows opened later come up over it at their own
+    // size instead of taking its maximised state.
+    myMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    myConsoleSubWindow->showMaximized();
     connect(consoleAction, &QAction::triggered, this, [this] {
         if (myConsoleSubWindow->isMinimized())
             myConsoleSubWindow->showNormal();

@@ -9,12 +9,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,9 @@ TEST(Console, StopInterruptsALongComputationAndTakesTheNextEntry)
          "M := NewMat(QQ, 110, 110); For I := 1 To 110 Do For J := 1 To 110 Do "
          "SetEntry(Ref M, I, J, mod(I*J*7 + I*I*3 + J*5, 1009) + 1/(I+J)); EndFor; EndFor;",
          "D := det(M);"},
+        {"factor", "Use QQ[x,y];",
+         "F := factor((x^40 + x*y^37 + y^3 + 7)*(x^39 + y^41 + x^3*y + 5)*"
+         "(x^35*y^2 - y^30 + x + 11));"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +173,30 @@ TEST(Console, StopInterruptsALongComputationAndTakesTheNextEntry)
         enter(*console, "1 + 1;");
         EXPECT_TRUE(waitForOutput(*console, "\n2\n"));
     }
+}
+
+TEST(Console, AFloodOfOutputIsHeldBackAndLeavesTheGuiResponsive)
+{
+    const auto console = newConsole();
+    ASSERT_TRUE(waitUntilReady(*console));
+    constexpr int lines = 20000;
+    std::size_t mostPending = 0;
+    qint64 longestGap = 0;
+    QElapsedTimer sinceProbe;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceProbe.restart());
+        mostPending = std::max(mostPending, console->session().commands().pendingCommands());
+    });
+    sinceProbe.start();
+    probe.start(5);
+    enter(*console, QString("For I := 1 To %1 Do PrintLn \"line \", I; EndFor;").arg(lines));
+    EXPECT_TRUE(waitForOutput(*console, QString("\nline %1\n").arg(lines)));
+    probe.stop();
+    EXPECT_LE(mostPending, CommandQueue::maxPendingCommands);
+    // Generous, for the sanitizers' builds; the benchmark measures the real figure.
+    EXPECT_LT(longestGap, 1000);
+    EXPECT_GE(console->outputTextEdit->document()->blockCount(), lines);
 }
 
 TEST(Console, RefusesEntriesThatEndInsideACommentOrAStringLiteral)
@@ -196,7 +225,7 @@ TEST(Console, RefusesEntriesThatEndInsideACommentOrAStringLiteral)
         SCOPED_TRACE(c.entry);
         const std::size_t before = console->history().size();
         MessageBoxAnswerer answerer;
-        enter(*console, QString::fromUtf8(c.entry));
+        enter(*console, QString::fromUtf8(c.entry), true);
         if (*c.refusedAs != '\0') {
             EXPECT_EQ(answerer.titles, QStringList{c.refusedAs});
             EXPECT_EQ(console->inputTextEdit->toPlainText(), QString::fromUtf8(c.entry));
@@ -213,9 +242,9 @@ TEST(Console, RefusesEntriesThatEndInsideACommentOrAStringLiteral)
     EXPECT_TRUE(outputOf(*console).contains("ERROR: Expected a double-quote character"));
     // A character the language's input cannot carry is refused, not truncated.
     MessageBoxAnswerer answerer;
-    enter(*console, QString("PrintLn 1;") + QChar(u'\0'));
+    enter(*console, QString("PrintLn 1;") + QChar(u'\0'), true);
     EXPECT_EQ(answerer.titles, QStringList{"Unreadable character"});
-    enter(*console, QString("PrintLn 1;") + QChar(0xD800));
+    enter(*console, QString("PrintLn 1;") + QChar(0xD800), true);
     EXPECT_EQ(answerer.titles.size(), 2);
 }
 
@@ -227,6 +256,7 @@ TEST(Console, BrowsesTheHistoryWithControlUpAndDown)
     QTest::keyClick(console->inputTextEdit, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_TRUE(console->inputTextEdit->toPlainText().isEmpty());
     enter(*console, "1;");
+    ASSERT_TRUE(waitUntilReady(*console));
     enter(*console, "2;");
     ASSERT_TRUE(waitUntilReady(*console));
     const auto key = [&](Qt::Key k) {
@@ -300,7 +330,7 @@ TEST(Console, AnInterpreterThatEndsUnexpectedlyIsShownAndRefusesInput)
     EXPECT_TRUE(
         waitFor([&] { return outputOf(*console).contains("The interpreter has stopped"); }));
     MessageBoxAnswerer answerer;
-    enter(*console, "1;");
+    enter(*console, "1;", true);
     EXPECT_EQ(answerer.titles, QStringList{"Interpreter has stopped"});
     EXPECT_EQ(console->inputTextEdit->toPlainText(), "1;");
 }
@@ -310,12 +340,13 @@ TEST(Console, TheDebuggerFlagStaysWithTheEntryItWasGivenWith)
     const auto console = newConsole();
     ASSERT_TRUE(waitUntilReady(*console));
     InterpreterNS::Interpreter& interpreter = console->interpreter();
-    enter(*console, "For I := 1 To 5000000 Do X := I * I; EndFor; PrintLn \"first done\";");
-    ASSERT_TRUE(waitFor([&] { return interpreter.getStatus() == InterpreterNS::IS_RUNNING; }));
+    enter(*console, "sleep(600); PrintLn \"first done\";");
+    ASSERT_TRUE(
+        waitFor([&] { return interpreter.getStatus() == InterpreterNS::IS_RUNNING_BUILTIN; }));
     console->debuggerCheckbox->setChecked(true);
     {
         MessageBoxAnswerer answerer;
-        enter(*console, "PrintLn \"second\";");
+        enter(*console, "PrintLn \"second\";", true);
         EXPECT_EQ(answerer.titles, QStringList{"Deferred executions"});
     }
     console->debuggerCheckbox->setChecked(false);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <thread>
 
 namespace Zarta::IDE {
@@ -47,28 +49,37 @@ QString outputOf(const Console& console)
     return console.outputTextEdit->toPlainText();
 }
 
-void enter(Console& console, const QString& text)
+void enter(Console& console, const QString& text, bool boxExpected)
 {
     console.inputTextEdit->setPlainText(text);
+    if (boxExpected) {
+        QTest::keyClick(console.inputTextEdit, Qt::Key_Return);
+        return;
+    }
+    // NB: a box nobody answers would hold the test until its timeout.
+    MessageBoxAnswerer unexpected;
     QTest::keyClick(console.inputTextEdit, Qt::Key_Return);
+    if (!unexpected.titles.isEmpty())
+        ADD_FAILURE() << "entering " << text.toStdString() << " showed the box "
+                      << unexpected.titles.join(", ").toStdString();
 }
 
 bool waitUntilReady(Console& console)
 {
+    // NB: between two statements of one entry the status is waiting too; only the prompt
+    // shows that the whole entry has been read.
     return waitFor([&] {
         return console.inputTextEdit->isEnabled() &&
                console.interpreter().getStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND &&
                console.session().lineProvider().pendingEntries() == 0 &&
-               console.session().commands().pendingCommands() == 0;
+               console.session().commands().pendingCommands() == 0 &&
+               outputOf(console).endsWith("# ");
     });
 }
 
 bool waitForOutput(Console& console, const QString& text)
 {
-    return waitFor([&] {
-        return outputOf(console).contains(text) &&
-               console.interpreter().getStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND;
-    });
+    return waitFor([&] { return outputOf(console).contains(text); }) && waitUntilReady(console);
 }
 
 } // namespace Zarta::IDE

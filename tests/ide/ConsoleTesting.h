@@ -42,8 +42,9 @@ private:
 // The plain text of the console's output window.
 QString outputOf(const Console& console);
 
-// Types text into the input box and presses Return.
-void enter(Console& console, const QString& text);
+// Types text into the input box and presses Return. A message box that this shows fails the
+// test (and is answered), unless boxExpected; then the caller answers it.
+void enter(Console& console, const QString& text, bool boxExpected = false);
 
 // Waits until the package loading has ended and the interpreter waits for a command.
 bool waitUntilReady(Console& console);

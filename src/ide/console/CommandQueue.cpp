@@ -16,7 +16,7 @@ constexpr std::size_t commandsPerPass = 512;
 
 std::size_t printedBytes(const QueuedCommand& command)
 {
-    const auto* print = dynamic_cast<const PrintQC*>(&command);
+    const PrintQC* print = command.asPrint();
     return print != nullptr ? print->text.size() : 0;
 }
 
@@ -37,8 +37,14 @@ void CommandQueue::enqueue(QueuedCommandPtr command)
     const std::size_t bytes = printedBytes(*command);
     std::unique_lock<std::mutex> lock(myMutex);
     // NB: the GUI thread never waits here, since only it drains the queue.
-    if (std::this_thread::get_id() != myGuiThread)
+    if (std::this_thread::get_id() != myGuiThread && !myClosed && myIsFull()) {
+        if (myWakeConsumer) {
+            lock.unlock();
+            myWakeConsumer();
+            lock.lock();
+        }
         myDrained.wait(lock, [this] { return myClosed || !myIsFull(); });
+    }
     if (myClosed)
         return;
     myCommands.push_back(std::move(command));
@@ -76,7 +82,7 @@ bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::dur
             text.clear();
         };
         for (const QueuedCommandPtr& command : batch) {
-            const auto* print = dynamic_cast<const PrintQC*>(command.get());
+            const PrintQC* print = command->asPrint();
             if (print == nullptr) {
                 appendRun();
                 command->execute(target);
@@ -117,6 +123,11 @@ bool CommandQueue::isClosed() const
 {
     const std::lock_guard<std::mutex> lock(myMutex);
     return myClosed;
+}
+
+void CommandQueue::setWakeConsumer(std::function<void()> wake)
+{
+    myWakeConsumer = std::move(wake);
 }
 
 std::size_t CommandQueue::pendingCommands() const

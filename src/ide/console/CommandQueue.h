@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -53,6 +54,11 @@ public:
     bool isClosed() const;
 
     std::size_t pendingCommands() const;
+
+    // Called by a producer (outside the lock) when it finds the queue full, before it waits:
+    // the GUI thread is asked to drain the queue now instead of at its next tick. Set before
+    // any producer runs; must be safe to call from any thread.
+    void setWakeConsumer(std::function<void()> wake);
     std::thread::id guiThread() const { return myGuiThread; }
 
 private:
@@ -64,6 +70,7 @@ private:
     std::deque<QueuedCommandPtr> myCommands;
     std::size_t myPendingBytes = 0;
     bool myClosed = false;
+    std::function<void()> myWakeConsumer;
 };
 
 } // namespace Zarta::IDE

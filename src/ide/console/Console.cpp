@@ -60,6 +60,19 @@ Console::Console(const SessionSettings& settings, QWidget* parent)
     inputTextEdit->installEventFilter(this);
     packageLoadingProgressBar->setRange(0, static_cast<int>(mySession->packageSteps()));
     packageLoadingProgressBar->setValue(0);
+    // The rest of a long queue follows at once, but through a timer, so that the other timers
+    // and events of the GUI thread keep their turn.
+    myContinueTimer = new QTimer(this);
+    myContinueTimer->setSingleShot(true);
+    myContinueTimer->setInterval(1);
+    connect(myContinueTimer, &QTimer::timeout, this, &Console::processCommands);
+    // NB: a queued call, safe from the interpreter thread, made once until the GUI thread has
+    // answered it; dropped if the console is gone.
+    mySession->commands().setWakeConsumer([this] {
+        if (!myWakePending.exchange(true))
+            QMetaObject::invokeMethod(myContinueTimer, qOverload<>(&QTimer::start),
+                                      Qt::QueuedConnection);
+    });
     mySession->start();
     myTimer = new QTimer(this);
     connect(myTimer, &QTimer::timeout, this, &Console::processCommands);
@@ -174,6 +187,8 @@ void Console::shutDown()
 {
     if (myTimer != nullptr)
         myTimer->stop();
+    if (myContinueTimer != nullptr)
+        myContinueTimer->stop();
     mySession->stop();
 }
 
@@ -201,7 +216,20 @@ void Console::processCommands()
     setRunControlsEnabled(!mySession->hasFailed() && (status == InterpreterNS::IS_RUNNING ||
                                                       status == InterpreterNS::IS_RUNNING_BUILTIN));
     myAppended = false;
-    mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds));
+    myWakePending.store(false);
+    myOutputCursor = QTextCursor(outputTextEdit->document());
+    myOutputCursor.movePosition(QTextCursor::End);
+    // NB: one edit of the document per tick, so that it lays out and signals its change once.
+    myOutputCursor.beginEditBlock();
+    myEditing = true;
+    myEditCodeFlag = false;
+    const bool more =
+        mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds));
+    myEditing = false;
+    myOutputCursor.endEditBlock();
+    // The rest follows as soon as the events that came meanwhile have been handled.
+    if (more)
+        myContinueTimer->start();
     if (myAppended) {
         QScrollBar* bar = outputTextEdit->verticalScrollBar();
         bar->setValue(bar->maximum());
@@ -211,10 +239,19 @@ void Console::processCommands()
 void Console::appendOutput(const std::string& text, bool asCode, const QTextCharFormat& format)
 {
     assertGuiThread();
+    QTextCursor& cursor = myOutputCursor;
+    if (cursor.isNull()) {
+        cursor = QTextCursor(outputTextEdit->document());
+        cursor.movePosition(QTextCursor::End);
+    }
+    if (myEditing && asCode != myEditCodeFlag) {
+        // The highlighter handles the appends so far under the flag they were made with.
+        cursor.endEditBlock();
+        cursor.beginEditBlock();
+    }
+    myEditCodeFlag = asCode;
     if (myCodeFlagHandler)
         myCodeFlagHandler(asCode);
-    QTextCursor cursor(outputTextEdit->document());
-    cursor.movePosition(QTextCursor::End);
     cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), format);
     myAppended = true;
 }

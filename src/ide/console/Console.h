@@ -8,8 +8,11 @@
 #include "QueuedCommands.h"
 
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -38,7 +41,7 @@ public:
     // commands, and how long one tick may spend executing them, so that the GUI stays
     // responsive under a flood of output.
     static constexpr int tickMilliseconds = 20;
-    static constexpr int executeBudgetMilliseconds = 25;
+    static constexpr int executeBudgetMilliseconds = 15;
     // The output window keeps this many lines at most, dropping the oldest, so that a long
     // session cannot grow memory without bound.
     static constexpr int maxOutputLines = 200000;
@@ -58,7 +61,9 @@ public:
     void shutDown();
 
     // Called with the code flag before every append to the output window, so that its
-    // highlighter colours only source text.
+    // highlighter colours only source text. NB: the appends of one tick are one edit of the
+    // document, which the highlighter sees when it ends; the edit is ended and begun afresh
+    // wherever the flag changes, so that each run of appends is highlighted under its own flag.
     void setOutputCodeFlagHandler(std::function<void(bool)> handler);
     // Enables Pause and Stop (while the interpreter runs).
     void setRunControlsEnabled(bool enabled);
@@ -108,8 +113,13 @@ private:
     CommandHistory myHistory;
     std::vector<ReportedLocation> myLocations;
     std::function<void(bool)> myCodeFlagHandler;
+    QTextCursor myOutputCursor;
+    bool myEditing = false;
+    bool myEditCodeFlag = false;
     QVBoxLayout* myInputLayout = nullptr;
     QTimer* myTimer = nullptr;
+    QTimer* myContinueTimer = nullptr;
+    std::atomic<bool> myWakePending{false};
     bool myAppended = false;
     // NB: last, so that the interpreter thread is joined before the widgets it writes to
     // (through the queue) are gone.

@@ -45,6 +45,8 @@ public:
     virtual void clearReportedLocations() = 0;
 };
 
+class PrintQC;
+
 // One command. Made and queued on the interpreter thread, executed and released on the GUI
 // thread, and the shared ones are held by both at once. NB: unlike the interpreter's objects,
 // whose counts only the interpreter thread changes while it runs, a command's count is atomic.
@@ -57,6 +59,8 @@ public:
     virtual ~QueuedCommand();
     // GUI thread only.
     virtual void execute(CommandTarget& target) const = 0;
+    // The command as output, or null: the queue joins neighbouring prints and weighs their text.
+    virtual const PrintQC* asPrint() const { return nullptr; }
 
 private:
     friend void intrusive_ptr_add_ref(QueuedCommand* command);
@@ -83,6 +87,7 @@ public:
     PrintQC(std::string text, bool asCode, const QTextCharFormat& format = QTextCharFormat());
     ~PrintQC() override;
     void execute(CommandTarget& target) const override;
+    const PrintQC* asPrint() const override { return this; }
 
     const std::string text;
     const bool asCode;
