@@ -8,6 +8,7 @@
 
 #include "runtime/Interpreter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
@@ -236,7 +237,6 @@ TEST(DebuggerModel, ShowsStatementsTypedAtTheConsoleUnderTheirOwnTitle)
 class DebuggerWindow : public ::testing::Test
 {
 protected:
-    DebuggerWindow() { testApplication(); }
 
     std::vector<QString> callStackRows() const
     {
@@ -277,6 +277,8 @@ protected:
         return values;
     }
 
+    // NB: first, since widgets need the application.
+    QApplication& application = testApplication();
     Debugger debugger;
 };
 
@@ -358,6 +360,8 @@ TEST_F(DebuggerWindow, StepsIntoAndOverAndStops)
     debugger.updateForInterpreterStatus();
     EXPECT_EQ(markedCode(), "C := B + 1;");
     EXPECT_EQ(locals().at("B"), "2");
+    // Filled as the pause came, with the system names hidden.
+    EXPECT_EQ(locals().count("It"), 0U);
     // Into the statement: its first node is its target or its value.
     debugger.stepIntoButton->click();
     ASSERT_TRUE(thread.waitForPause(4));

@@ -98,8 +98,16 @@ TEST(EndToEnd, DebugsAFileOpenedInAnEditor)
     EXPECT_EQ(variables.at("A"), "3");
     EXPECT_EQ(variables.at("Square"), "A user-defined fn-proc");
     EXPECT_EQ(variables.count("B"), 0U);
-    if (const QByteArray shot = qgetenv("ZARTA_SCREENSHOT"); !shot.isEmpty())
+    // System names stay hidden, also in the view filled as the pause came.
+    EXPECT_EQ(variables.count("It"), 0U);
+    EXPECT_EQ(variables.count("GBasis"), 0U);
+    // The README's picture: the windows side by side, as Window > Tile puts them.
+    if (const QByteArray shot = qgetenv("ZARTA_SCREENSHOT"); !shot.isEmpty()) {
+        window.resize(1180, 860);
+        window.actionTile->trigger();
+        QTest::qWait(300);
         window.grab().save(QString::fromLocal8Bit(shot));
+    }
 
     QTest::mouseClick(debugger.continueButton, Qt::LeftButton);
     EXPECT_TRUE(waitForOutput(*window.console(), "B is 9"))

@@ -324,11 +324,13 @@ void Debugger::fillCode()
 
 HidingChoices Debugger::hidingChoices() const
 {
+    // NB: enabled as far as this window goes: the window itself is still disabled while a
+    // new pause fills it.
     HidingChoices hiding;
     hiding.systemNames =
-        hideSystemNamesCheckBox->isEnabled() && hideSystemNamesCheckBox->isChecked();
+        hideSystemNamesCheckBox->isEnabledTo(this) && hideSystemNamesCheckBox->isChecked();
     hiding.exportedNames =
-        hideExportedNamesCheckBox->isEnabled() && hideExportedNamesCheckBox->isChecked();
+        hideExportedNamesCheckBox->isEnabledTo(this) && hideExportedNamesCheckBox->isChecked();
     hiding.functions = hideFunctionsCheckBox->isChecked();
     hiding.types = hideTypesCheckBox->isChecked();
     return hiding;
