@@ -237,7 +237,6 @@ TEST(DebuggerModel, ShowsStatementsTypedAtTheConsoleUnderTheirOwnTitle)
 class DebuggerWindow : public ::testing::Test
 {
 protected:
-
     std::vector<QString> callStackRows() const
     {
         std::vector<QString> rows;
