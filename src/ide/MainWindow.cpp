@@ -154,6 +154,11 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
 
 MainWindow::~MainWindow()
 {
+    // NB: the children go after this body, in the base class's destructor, and their signals
+    // (a sub-window activated as another closes) must not reach this object then.
+    disconnect(myMdiArea, nullptr, this, nullptr);
+    disconnect(myDebugger, nullptr, this, nullptr);
+    disconnect(myConsole, nullptr, this, nullptr);
     detachInterpreter();
     // NB: the interpreter thread ends before the widgets it queues output for.
     myConsole->shutDown();

@@ -88,8 +88,9 @@ protected:
     ~MainWindowTest() override
     {
         // Whatever a test left open must not ask anything any more.
-        for (SourceEditor* editor : window->editors())
-            editor->editor()->document()->setModified(false);
+        if (window)
+            for (SourceEditor* editor : window->editors())
+                editor->editor()->document()->setModified(false);
     }
     QString write(const char* name, const QByteArray& bytes)
     {
@@ -148,6 +149,8 @@ TEST_F(MainWindowTest, HasTheMenusToolBarAndSubWindowsOfTheForm)
 
 TEST_F(MainWindowTest, StartsWithTheStoredColourScheme)
 {
+    // One interpreter at a time, as in the program.
+    window.reset();
     for (const char* stored : {"Vask", "", "Lumo"}) {
         SCOPED_TRACE(stored);
         QSettings().setValue("colorScheme/name", stored);
@@ -193,7 +196,11 @@ TEST_F(MainWindowTest, EmacsKeysReachOnlyEditorsOpenedAfterTheChoice)
     EXPECT_TRUE(window->onFileNew()->editor()->inputBindings().empty());
     // The next start restores the choice.
     QSettings().setValue("emacs/keyBindings", true);
-    EXPECT_TRUE(MainWindow(2, false, nullptr, false).actionEmacsLike->isChecked());
+    for (SourceEditor* editor : window->editors())
+        editor->editor()->document()->setModified(false);
+    window.reset();
+    window = std::make_unique<MainWindow>(2, false, nullptr, false);
+    EXPECT_TRUE(window->actionEmacsLike->isChecked());
 }
 
 TEST_F(MainWindowTest, OpensEachFileOnceAndRefusesFilesItCannotKeep)
