@@ -247,6 +247,10 @@ TEST_F(MainWindowTest, CloseIsEnabledForEditorsOnly)
 TEST_F(MainWindowTest, CloseAllClosesOnlyTheEditors)
 {
     window->show();
+    // Once the interpreter waits, since the console comes back up when it starts to wait.
+    ASSERT_TRUE(waitUntilReady(*window->console()));
+    ASSERT_TRUE(waitFor(
+        [&] { return window->lastShownStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND; }));
     window->onWindowCloseAll();
     settle();
     // The console and the debugger refuse and minimise.
