@@ -11,7 +11,7 @@ find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread iostreams date_time)
 
 if(ZARTA_BUILD_IDE)
-    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 endif()
 if(ZARTA_BUILD_TESTS)
     find_package(GTest REQUIRED)

@@ -1,6 +1,8 @@
 // The one application object that all offscreen IDE tests of a test program share.
 #include "TestApplication.h"
 
+#include "Zarta/GlobalManager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,12 +16,24 @@ std::unique_ptr<QApplication>& application()
     return app;
 }
 
+// The library's global state, which the consoles' interpreters use; it outlives every window.
+std::unique_ptr<GlobalManager>& globalManager()
+{
+    static std::unique_ptr<GlobalManager> manager;
+    return manager;
+}
+
 // Destroying the application at program exit instead would run after the toolkit has torn
 // down global objects that it still uses, such as its input devices.
 class ApplicationEnvironment : public testing::Environment
 {
 public:
-    void TearDown() override { application().reset(); }
+    void SetUp() override { globalManager() = std::make_unique<GlobalManager>(); }
+    void TearDown() override
+    {
+        application().reset();
+        globalManager().reset();
+    }
 };
 
 [[maybe_unused]] const testing::Environment* const environment =

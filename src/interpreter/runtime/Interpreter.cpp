@@ -20,13 +20,34 @@ namespace Zarta::InterpreterNS {
 
 using LexerNS::BaseException;
 
+struct InterpreterThread::Thread
+{
+    boost::thread thread;
+};
+
+InterpreterThread::InterpreterThread(std::function<void()> body) : myThread(new Thread)
+{
+    boost::thread::attributes attributes;
+    attributes.set_stack_size(interpreterStackSize);
+    myThread->thread = boost::thread(attributes, std::move(body));
+}
+
+InterpreterThread::~InterpreterThread()
+{
+    join();
+}
+
+void InterpreterThread::join()
+{
+    if (myThread->thread.joinable())
+        myThread->thread.join();
+}
+
 int runOnInterpreterStack(const std::function<int()>& body)
 {
     int result = 0;
     std::exception_ptr failure;
-    boost::thread::attributes attributes;
-    attributes.set_stack_size(interpreterStackSize);
-    boost::thread thread(attributes, [&] {
+    InterpreterThread thread([&] {
         try {
             result = body();
         } catch (...) {
