@@ -498,11 +498,13 @@ private:
                 j = end;
             }
             for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
-                Acc* const row = box.data() + (offset(myXs[i]) - base);
+                // NB: offset(x) may lie below base (only the sum with a y offset is a slot),
+                // so the slot index is formed in unsigned arithmetic before any pointer is.
+                const std::uint64_t row = offset(myXs[i]) - base;
                 const Acc xi = static_cast<Acc>(xv[i]);
                 const C* c = ycoef.data();
                 for (const auto& [first, length] : segments) {
-                    Acc* const dst = row + first;
+                    Acc* const dst = box.data() + (row + first);
                     for (std::uint32_t t = 0; t < length; ++t)
                         dst[t] += xi * static_cast<Acc>(c[t]);
                     c += length;
