@@ -359,6 +359,10 @@ RingElem ExpandedPower(const SparsePolyRing& P, ConstRefRingElem f, std::int32_t
 
 void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const
 {
+    if (n == 0 || myIsZero(x)) {
+        mySequentialPower(lhs, x, n);
+        return;
+    }
     if (myIsMonomial(x)) {
         if (!myIsCommutative()) {
             myBinaryPower(lhs, x, n);
