@@ -1,9 +1,9 @@
 // Timings of programs of the language run by the interpreter: an integer loop, a rational
 // sum, a recursive function, appends to a list (linear in their number) and indexed updates.
-#include "ErrorReporter.h"
-#include "Interpreter.h"
-#include "LineProviders.h"
-#include "OutputStream.h"
+#include "core/LineProviders.h"
+#include "core/OutputStream.h"
+#include "frontend/ErrorReporter.h"
+#include "runtime/Interpreter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Throughput of reading source files line by line, the first step of sourcing a file.
-#include "LineProviders.h"
+#include "core/LineProviders.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/intrusive_ptr.hpp>

@@ -1,7 +1,7 @@
 // Timings of the run-time values: in-place changes of lists through the copy-on-write
 // protocol (appends, indexed updates) and the walks over deeply nested lists.
-#include "Value.h"
-#include "ValuesContainers.h"
+#include "core/Value.h"
+#include "core/ValuesContainers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The start-up steps shared by the Z5 IDE and the zarta terminal runner.
 #include "ProgramEntry.h"
 
-#include "BuiltInsSystem.h"
-#include "Help.h"
-#include "LineProviders.h"
+#include "builtins/BuiltInsSystem.h"
+#include "core/LineProviders.h"
+#include "runtime/Help.h"
 
 #include <algorithm>
 #include <cerrno>

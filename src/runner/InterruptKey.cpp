@@ -1,7 +1,7 @@
 // The interrupt key of a terminal session and the interruptible reading of standard input.
 #include "InterruptKey.h"
 
-#include "Debugger.h"
+#include "runtime/Debugger.h"
 
 #include <cerrno>
 #include <chrono>

@@ -4,7 +4,7 @@
 #ifndef ZARTA_RUNNER_INTERRUPTKEY_H
 #define ZARTA_RUNNER_INTERRUPTKEY_H
 
-#include "Interpreter.h"
+#include "runtime/Interpreter.h"
 
 #include <atomic>
 #include <cstdint>

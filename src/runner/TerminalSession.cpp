@@ -4,8 +4,8 @@
 
 #include "InterruptKey.h"
 
-#include "OutputStream.h"
-#include "RuntimeEnvironment.h"
+#include "core/OutputStream.h"
+#include "runtime/RuntimeEnvironment.h"
 
 #include <map>
 

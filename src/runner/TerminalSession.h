@@ -3,11 +3,11 @@
 #ifndef ZARTA_RUNNER_TERMINALSESSION_H
 #define ZARTA_RUNNER_TERMINALSESSION_H
 
-#include "AST.h"
-#include "ErrorReporter.h"
-#include "Interpreter.h"
 #include "ProgramEntry.h"
-#include "TopLevelReader.h"
+#include "frontend/AST.h"
+#include "frontend/ErrorReporter.h"
+#include "frontend/TopLevelReader.h"
+#include "runtime/Interpreter.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,7 +1,7 @@
 // Tests of the program entry: options, usage text, banner and the package scan.
 #include "ProgramEntry.h"
-#include "LineProviders.h"
 #include "TemporaryDirectory.h"
+#include "core/LineProviders.h"
 
 #include <gtest/gtest.h>
 

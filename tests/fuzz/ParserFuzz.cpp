@@ -4,10 +4,10 @@
 // fault: the front end must answer every input with statements or error reports.
 #include "ParserFuzz.h"
 
-#include "ErrorReporter.h"
-#include "LineProviders.h"
-#include "OutputStream.h"
-#include "TopLevelReader.h"
+#include "core/LineProviders.h"
+#include "core/OutputStream.h"
+#include "frontend/ErrorReporter.h"
+#include "frontend/TopLevelReader.h"
 
 #include "Zarta/GlobalManager.h"
 

@@ -3,11 +3,11 @@
 #ifndef ZARTA_TESTS_INTERPRETER_INTERPRETERTESTING_H
 #define ZARTA_TESTS_INTERPRETER_INTERPRETERTESTING_H
 
-#include "ErrorReporter.h"
-#include "Interpreter.h"
-#include "OutputStream.h"
 #include "ParserTesting.h"
 #include "ValuesTesting.h"
+#include "core/OutputStream.h"
+#include "frontend/ErrorReporter.h"
+#include "runtime/Interpreter.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #ifndef ZARTA_TESTS_INTERPRETER_PARSERTESTING_H
 #define ZARTA_TESTS_INTERPRETER_PARSERTESTING_H
 
-#include "AST.h"
-#include "Lexer.h"
-#include "LineProviders.h"
-#include "OutputStream.h"
-#include "Parser.h"
 #include "PositionTesting.h"
+#include "core/LineProviders.h"
+#include "core/OutputStream.h"
+#include "frontend/AST.h"
+#include "frontend/Lexer.h"
+#include "frontend/Parser.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>

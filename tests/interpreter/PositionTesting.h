@@ -3,7 +3,7 @@
 #ifndef ZARTA_TESTS_INTERPRETER_POSITIONTESTING_H
 #define ZARTA_TESTS_INTERPRETER_POSITIONTESTING_H
 
-#include "SourcePosition.h"
+#include "core/SourcePosition.h"
 
 #include <cstdint>
 #include <string>

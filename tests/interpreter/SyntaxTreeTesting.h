@@ -3,7 +3,7 @@
 #ifndef ZARTA_TESTS_INTERPRETER_SYNTAXTREETESTING_H
 #define ZARTA_TESTS_INTERPRETER_SYNTAXTREETESTING_H
 
-#include "AST.h"
+#include "frontend/AST.h"
 
 #include <boost/intrusive_ptr.hpp>
 

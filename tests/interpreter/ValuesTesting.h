@@ -3,12 +3,12 @@
 #ifndef ZARTA_TESTS_INTERPRETER_VALUESTESTING_H
 #define ZARTA_TESTS_INTERPRETER_VALUESTESTING_H
 
-#include "LineProviders.h"
-#include "RuntimeException.h"
-#include "RuntimeServices.h"
-#include "Value.h"
-#include "ValuesAlgebra.h"
-#include "ValuesContainers.h"
+#include "core/LineProviders.h"
+#include "core/RuntimeException.h"
+#include "core/RuntimeServices.h"
+#include "core/Value.h"
+#include "core/ValuesAlgebra.h"
+#include "core/ValuesContainers.h"
 
 #include "Zarta/GlobalManager.h"
 #include "Zarta/error.h"

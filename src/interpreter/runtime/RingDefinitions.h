@@ -1,0 +1,74 @@
+// Ring definitions of the language (QQ[x,y], ZZ/(7)[x[1..3]], QQ[t], Lex): their evaluation into
+// rings, the ring assignment "::=", and the Use statement, which makes a ring current and
+// defines its indeterminates as protected top-level variables.
+#ifndef ZARTA_INTERPRETER_RINGDEFINITIONS_H
+#define ZARTA_INTERPRETER_RINGDEFINITIONS_H
+
+#include "core/ValuesAlgebra.h"
+#include "frontend/AST.h"
+#include "runtime/RuntimeEnvironment.h"
+
+#include "Zarta/ring.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Zarta::InterpreterNS {
+
+// The most indeterminates a ring definition may make. NB: each one costs the ring and the
+// injected variables some hundred bytes, so a range such as x[1..10^9] must fail at once, not
+// after exhausting the memory.
+inline constexpr std::size_t maxIndeterminatesOfADefinition = std::size_t{1} << 20;
+
+// The ring a ring definition describes: the coefficient ring, its quotient by the ideal of the
+// quotient expression (an INT, a RINGELEM or an IDEAL), and the polynomial ring over it in the
+// declared indeterminates (index ranges expanded, the last index varying fastest) under the
+// ordering modifier. Without quotient and indeterminates, the coefficient ring's value itself.
+// Library errors become run-time errors over the definition.
+boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& definition,
+                                                   RuntimeEnvironment* runtimeEnv);
+
+// One symbol of a ring, as the Use statement defines it: its head, its indices and the ring
+// element it names.
+struct IndeterminateRecord
+{
+    std::string head;
+    std::vector<std::int32_t> indices;
+    RingElem element;
+};
+
+// The records of the symbols of R, the coefficient ring's first. Library errors pass through.
+std::vector<IndeterminateRecord> indeterminatesOf(const ring& R);
+
+// Checks that the records can become top-level variables of runtimeEnv, before anything is
+// changed: each head is used either always without indices or always with the same number of
+// them, no symbol twice, and no head names a protected top-level variable other than an
+// indeterminate of the current ring (which Use releases). Raises the run-time error of the first
+// problem over definition: "Cannot use the ring because the name(s) ... is/are  protected" for
+// protected heads.
+void checkIndeterminates(const std::vector<IndeterminateRecord>& records,
+                         RuntimeEnvironment& runtimeEnv, const AST::RingDefinition& definition);
+
+// Empties the top-level slots that hold ring's indeterminates and drops their protection.
+void releaseInjectedSlots(RingValue& ring, RuntimeEnvironment& runtimeEnv);
+
+// Defines the records as system-protected top-level variables of the current ring (indexed ones
+// as nested integer maps under their head), noted in ring's injectedSlots. Warns over
+// definition when a head is the ring's name, or replaces a user's variable. Preconditions: the
+// records passed checkIndeterminates; ring has no injected slots (asserted).
+void defineIndeterminates(RingValue& ring, const std::vector<IndeterminateRecord>& records,
+                          RuntimeEnvironment& runtimeEnv, const AST::RingDefinition& definition,
+                          const std::string& ringName);
+
+// The statements L ::= definition and Use [N ::=] definition.
+ExecStatus executeRingAssignment(const AST::RingAssignStatement& statement,
+                                 RuntimeEnvironment* runtimeEnv);
+ExecStatus executeUse(const AST::UseStatement& statement, RuntimeEnvironment* runtimeEnv);
+
+} // namespace Zarta::InterpreterNS
+
+#endif
