@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -687,7 +686,7 @@ private:
         // The product of two limb polynomials, its terms added with each (shift, sign) given.
         const auto pass = [&](const std::vector<std::int64_t>& xv,
                               const std::vector<std::int64_t>& yv,
-                              std::initializer_list<std::pair<std::size_t, int>> shifts) {
+                              const std::vector<std::pair<std::size_t, int>>& shifts) {
             const auto zero = [](const std::vector<std::int64_t>& v) {
                 return std::all_of(v.begin(), v.end(), [](std::int64_t c) { return c == 0; });
             };
@@ -700,7 +699,7 @@ private:
                 [&xv, &yv](Int128& acc, bool, std::size_t i, std::size_t j) {
                     acc += Int128{xv[i]} * yv[j];
                 },
-                [&pieces, shifts](ProductTable<W, Int128>& T, Poly&) {
+                [&pieces, &shifts](ProductTable<W, Int128>& T, Poly&) {
                     for (auto* slot : T.mySortedSlots()) {
                         if (slot->myAcc == 0)
                             continue;
@@ -722,28 +721,40 @@ private:
                 v[i] = Limb(z[i], k, B);
             return v;
         };
-        if (xlimbs == 2 && ylimbs == 2) {
-            // Karatsuba: x0*y0, x1*y1 and (x0+x1)*(y0+y1) - x0*y0 - x1*y1 at B bits; the sums
-            // of two limbs take the spare bit that B leaves.
-            const std::vector<std::int64_t> x0 = limbs(xz, 0);
-            const std::vector<std::int64_t> x1 = limbs(xz, 1);
-            const std::vector<std::int64_t> y0 = limbs(yz, 0);
-            const std::vector<std::int64_t> y1 = limbs(yz, 1);
-            pass(x0, y0, {{0, 1}, {B, -1}});
-            pass(x1, y1, {{2 * B, 1}, {B, -1}});
-            std::vector<std::int64_t> xs(x0.size());
-            std::vector<std::int64_t> ys(y0.size());
-            for (std::size_t i = 0; i < xs.size(); ++i)
-                xs[i] = x0[i] + x1[i];
-            for (std::size_t j = 0; j < ys.size(); ++j)
-                ys[j] = y0[j] + y1[j];
-            pass(xs, ys, {{B, 1}});
-        } else {
+        if (xlimbs == 1 || ylimbs == 1) {
             for (std::size_t k = 0; k < xlimbs; ++k) {
                 const std::vector<std::int64_t> xv = limbs(xz, k);
                 for (std::size_t l = 0; l < ylimbs; ++l)
                     pass(xv, limbs(yz, l), {{(k + l) * B, 1}});
             }
+        } else {
+            // Karatsuba on every pair of limb positions: x_k*y_l + x_l*y_k is
+            // (x_k + x_l)*(y_k + y_l) - x_k*y_k - x_l*y_l, so L(L+1)/2 products serve instead of
+            // L^2; the sums of two limbs take the spare bit that B leaves.
+            const std::size_t L = std::max(xlimbs, ylimbs);
+            std::vector<std::vector<std::int64_t>> xl;
+            std::vector<std::vector<std::int64_t>> yl;
+            for (std::size_t k = 0; k < L; ++k) {
+                xl.push_back(limbs(xz, k));
+                yl.push_back(limbs(yz, k));
+            }
+            for (std::size_t k = 0; k < L; ++k) {
+                std::vector<std::pair<std::size_t, int>> shifts{{2 * k * B, 1}};
+                for (std::size_t l = 0; l < L; ++l)
+                    if (l != k)
+                        shifts.emplace_back((k + l) * B, -1);
+                pass(xl[k], yl[k], shifts);
+            }
+            std::vector<std::int64_t> xs(myXs.size());
+            std::vector<std::int64_t> ys(myYs.size());
+            for (std::size_t k = 0; k < L; ++k)
+                for (std::size_t l = k + 1; l < L; ++l) {
+                    for (std::size_t i = 0; i < xs.size(); ++i)
+                        xs[i] = xl[k][i] + xl[l][i];
+                    for (std::size_t j = 0; j < ys.size(); ++j)
+                        ys[j] = yl[k][j] + yl[l][j];
+                    pass(xs, ys, {{(k + l) * B, 1}});
+                }
         }
         // Every pass lists its terms in decreasing order: merge them, summing equal keys.
         std::vector<Piece> all;
