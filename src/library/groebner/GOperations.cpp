@@ -10,6 +10,7 @@
 #include "Zarta/RingDistrMPolyInlFpPP.h"
 #include "Zarta/RingDistrMPolyInlPP.h"
 #include "Zarta/RingFp.h"
+#include "Zarta/RingTwinFloat.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 
@@ -142,15 +143,17 @@ thread_local bool ourUngradedThroughDegree = true;
 
 // Whether an operation of the ring of F computes its auxiliary bases in a copy of the ring
 // under degree-reverse-lex: for a ring whose ordering has no grading (lex and the like) over a
-// field.  The standard constructions eliminate a tag or a component, and under lex their bases
-// grow coefficients and degrees far beyond those of the result; under a degree ordering they
-// stay small, and the result's basis in the ring's ordering is computed from them once.
+// field of exact values.  The standard constructions eliminate a tag or a component, and under
+// lex their bases grow coefficients and degrees far beyond those of the result; under a degree
+// ordering they stay small, and the result's basis in the ring's ordering is computed from them
+// once.
 bool ThroughDegreeOrdering(const PolyList& F)
 {
     if (!ourUngradedThroughDegree || F.empty())
         return false;
     const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
-    return GradingDim(P) == 0 && IsField(CoeffRing(P)) && NumIndets(P) > 0;
+    return GradingDim(P) == 0 && IsField(CoeffRing(P)) && !IsRingTwinFloat(CoeffRing(P)) &&
+           NumIndets(P) > 0;
 }
 
 SparsePolyRing DegreeOrderingCopy(const SparsePolyRing& P)

@@ -378,7 +378,9 @@ void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t
     // range of the representation, fail at once instead of after the products.
     if (!myIsZero(x) && myCoeffRing()->myIsIntegralDomain())
         (void)power(myLPP(x), n);
-    if (!myIsCommutative()) {
+    // NB: twin-float coefficients round differently in another order of products; they keep
+    // the successive products.
+    if (!myIsCommutative() || IsRingTwinFloat(myCoeffRing())) {
         mySequentialPower(lhs, x, n);
         return;
     }
