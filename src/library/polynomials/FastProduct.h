@@ -505,6 +505,9 @@ private:
                 // NB: both factors widened in the product itself, so that the compiler sees
                 // a product of two machine words (one multiplication, not three).
                 const C xi = xv[i];
+                // NB: the high limbs of a limb product are mostly zero.
+                if (xi == 0)
+                    continue;
                 const C* c = ycoef.data();
                 for (const auto& [first, length] : segments) {
                     Acc* const dst = box.data() + (row + first);
