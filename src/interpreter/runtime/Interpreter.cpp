@@ -151,6 +151,12 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
     } catch (const Ciao&) {
         setStatus(IS_ENDED);
         return TopLevelReader::HandlerResult::Stop;
+    } catch (const InterruptException& e) {
+        // An interrupt ends the whole input in progress: the rest of the typed line, as it
+        // ends a sourced file.
+        myErrorReporter->reportInterpreterException(e);
+        myPopAbandonedFrames();
+        return TopLevelReader::HandlerResult::DropRestOfLine;
     } catch (const RuntimeException& e) {
         myErrorReporter->reportInterpreterException(e);
     } catch (const BaseException& e) {
@@ -163,10 +169,15 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
     } catch (const std::exception& e) {
         reportAtStatement(e.what());
     }
+    myPopAbandonedFrames();
+    return TopLevelReader::HandlerResult::ReadOn;
+}
+
+void Interpreter::myPopAbandonedFrames()
+{
     // The frames of an abandoned statement are gone with it.
     while (myRuntimeEnvironment.getTopFrame() != myRuntimeEnvironment.getTopLevelFrame())
         myRuntimeEnvironment.popFrame();
-    return TopLevelReader::HandlerResult::ReadOn;
 }
 
 void Interpreter::checkAndExecute(const boost::intrusive_ptr<AST::Statement>& statement)

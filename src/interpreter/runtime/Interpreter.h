@@ -141,9 +141,11 @@ public:
 
 private:
     // One statement of a typed or scripted input: reports whatever it raises, so that the
-    // loop goes on.
+    // loop goes on; after an interrupt, without the rest of the statement's line.
     TopLevelReader::HandlerResult
     myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement);
+    // Pops the frames that an abandoned statement left above the top level.
+    void myPopAbandonedFrames();
     int myReadLoop(TopLevelReader& reader);
 
     const bool myWarnAboutRemovableFeatures;

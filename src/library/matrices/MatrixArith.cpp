@@ -1220,13 +1220,20 @@ matrix PseudoInverse(const ConstMatrixView& M)
     const std::int32_t r = NumRows(M);
     const std::int32_t c = NumCols(M);
     const std::int32_t k = rank(M);
+    // NB: over a field of positive characteristic a full-rank M may still have a singular
+    // M*transposed(M) (rows orthogonal to themselves); the formula then does not apply.
+    const auto inverseOf = [](const matrix& P, const char* message) {
+        if (IsZero(det(P)))
+            ZARTA_THROW(message, "PseudoInverse(Mat)");
+        return inverse(P);
+    };
     if (k >= r) {
         if (r == c)
             return inverse(M);
-        return transpose(M) * inverse(M * transpose(M));
+        return transpose(M) * inverseOf(M * transpose(M), "M*transposed(M) is not invertible");
     }
     if (k == c)
-        return inverse(transpose(M) * M) * transpose(M);
+        return inverseOf(transpose(M) * M, "transposed(M)*M is not invertible") * transpose(M);
     ZARTA_THROW(ERR::NYI, "PseudoInverse of non full rank matrix");
 }
 

@@ -26,6 +26,7 @@
 
 #include "LibraryTesting.h"
 #include "MatrixTesting.h"
+#include "PolyTesting.h"
 #include "ResidueRing.h"
 
 #include <gtest/gtest.h>
@@ -854,6 +855,26 @@ TEST(MatrixArith, PseudoInverseIsAOneSidedInverse)
         EXPECT_TRUE(SameMatrix(wide * PseudoInverse(wide), IdentityMat(R, 2)));
         EXPECT_TRUE(SameMatrix(PseudoInverse(square), inverse(square)));
     }
+}
+
+TEST(MatrixArith, PseudoInverseSaysWhichProductIsSingular)
+{
+    // Over ZZ/(5) the row [1, 2] has full rank but is orthogonal to itself: 1 + 4 = 0.
+    const GlobalManager manager;
+    const ring F5 = NewRingFp(ZZ(5));
+    ExpectMessage(
+        [&] {
+            PseudoInverse(IntMat(F5, {{1, 2}}));
+        },
+        "M*transposed(M) is not invertible", "PseudoInverse(Mat)");
+    ExpectMessage(
+        [&] {
+            PseudoInverse(IntMat(F5, {{1}, {2}}));
+        },
+        "transposed(M)*M is not invertible", "PseudoInverse(Mat)");
+    // With a third entry the product is 1 + 4 + 1, invertible.
+    const matrix wide = IntMat(F5, {{1, 2, 1}});
+    EXPECT_TRUE(SameMatrix(wide * PseudoInverse(wide), IdentityMat(F5, 1)));
 }
 
 TEST(MatrixArith, TwinFloatsWhereTheValuesAreDecided)
