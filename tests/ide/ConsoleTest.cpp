@@ -169,7 +169,11 @@ TEST(Console, StopInterruptsALongComputationAndTakesTheNextEntry)
             MessageBoxAnswerer yes(QMessageBox::Yes);
             console->interruptButton->click();
         }
-        EXPECT_TRUE(waitForOutput(*console, "*** Interrupted ***"));
+        // NB: a built-in sees the request at its next poll, which a sanitizer's build on a busy
+        // machine may take long to reach.
+        ASSERT_TRUE(waitFor([&] { return outputOf(*console).contains("*** Interrupted ***"); },
+                            std::chrono::seconds(120)));
+        ASSERT_TRUE(waitUntilReady(*console));
         enter(*console, "1 + 1;");
         EXPECT_TRUE(waitForOutput(*console, "\n2\n"));
     }

@@ -66,9 +66,12 @@ wait_for_output $'# 1/2 + 1/2;\n1'
 type_entry "Use QQ[x,y]; GBasis(ideal(x^2 - y, x*y - 1));"
 wait_for_output "[x*y -1, x^2 -y, y^2 -x]"
 
-# Quitting asks first; the answer "y" is Yes.
+# Quitting asks first; the answer "y" is Yes. NB: without a window manager nothing gives the
+# question box the focus, so it is given here.
 xdotool key --window "$window" ctrl+q
-sleep 0.5
+question=$(timeout 10 xdotool search --sync --name "Exit confirmation" | head -n1) ||
+    fail "no exit confirmation appeared"
+xdotool windowfocus --sync "$question"
 xdotool key y
 for _ in $(seq 100); do kill -0 "$z5_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$z5_pid" 2>/dev/null && fail "z5 did not quit"

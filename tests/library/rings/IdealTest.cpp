@@ -302,7 +302,10 @@ TEST(Ideal, ContainmentAndEquality)
         {ideal(R, {}), ideal(RingElem(S, 2))},
         {twoThree, ideal(RingElem(S, 1))},
     };
-    for (const auto& [I, J] : cases) {
+    for (const auto& pair : cases) {
+        // NB: named references, since a lambda may not capture structured bindings in C++17.
+        const ideal& I = pair[0];
+        const ideal& J = pair[1];
         SCOPED_TRACE(Text(I) + " == " + Text(J));
         ExpectError([&] { (void)(I == J); }, ERR::MixedRings, "IsElem(r, I)");
         ExpectError([&] { (void)(I != J); }, ERR::MixedRings, "IsElem(r, I)");
