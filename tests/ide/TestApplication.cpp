@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <memory>
 
 namespace Zarta::IDE {
@@ -49,6 +52,10 @@ QApplication& testApplication()
         static int argc = 1;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         application() = std::make_unique<QApplication>(argc, argv);
+        // The tests' own settings store, so that they neither read nor change the user's.
+        static QTemporaryDir settingsDirectory;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDirectory.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDirectory.path());
     }
     return *application();
 }
