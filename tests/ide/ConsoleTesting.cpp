@@ -66,13 +66,15 @@ void enter(Console& console, const QString& text, bool boxExpected)
 
 bool waitUntilReady(Console& console)
 {
-    // NB: between two statements of one entry the status is waiting too; only the prompt
-    // shows that the whole entry has been read.
+    // NB: between two statements of one entry the status is waiting too, and a status read
+    // before the interpreter thread takes an entry and a queue read after it would both look
+    // idle; only the line provider's own wait shows that every entry has been read and run.
+    // Its prompt is queued before that wait, so no pending command means it is shown.
     return waitFor([&] {
-        return console.inputTextEdit->isEnabled() &&
-               console.interpreter().getStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND &&
-               console.session().lineProvider().pendingEntries() == 0 &&
+        return console.session().lineProvider().isWaitingForEntry() &&
                console.session().commands().pendingCommands() == 0 &&
+               console.inputTextEdit->isEnabled() &&
+               console.interpreter().getStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND &&
                outputOf(console).endsWith("# ");
     });
 }

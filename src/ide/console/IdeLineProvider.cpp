@@ -57,7 +57,9 @@ bool IdeLineProvider::readNextLine(const LexerNS::LexerStatus& lexerStatus,
                 myOutput->queue().enqueue(clearReportedLocationsCommand());
                 break;
             }
+            myWaiting = true;
             myEntryAdded.wait(lock);
+            myWaiting = false;
         }
     }
     myOutput->printFormatted(entry.text, true, QTextCharFormat());
@@ -79,6 +81,12 @@ std::size_t IdeLineProvider::pendingEntries() const
 {
     const std::lock_guard<std::mutex> lock(myMutex);
     return myTyped.size() + myDeferred.size();
+}
+
+bool IdeLineProvider::isWaitingForEntry() const
+{
+    const std::lock_guard<std::mutex> lock(myMutex);
+    return myWaiting && myTyped.empty() && myDeferred.empty();
 }
 
 } // namespace Zarta::IDE

@@ -56,6 +56,11 @@ public:
 
     // The entries not read yet (typed, then deferred).
     std::size_t pendingEntries() const;
+    // Whether the interpreter thread has printed its prompt and waits in readNextLine with no
+    // entry left to read: the whole of every earlier entry has been read and run. NB: the one
+    // test of this state that cannot race with the interpreter thread taking an entry, since
+    // the status and the queues are set under one lock.
+    bool isWaitingForEntry() const;
 
 private:
     boost::intrusive_ptr<IdeOutputStream> myOutput;
@@ -65,6 +70,8 @@ private:
     std::deque<ConsoleEntry> myTyped;
     std::deque<ConsoleEntry> myDeferred;
     bool myClosed = false;
+    // Set while readNextLine waits for an entry.
+    bool myWaiting = false;
 };
 
 } // namespace Zarta::IDE
