@@ -12,11 +12,15 @@
 # f = (1+x+y+z+t)^n, n = 15 over the rationals and n = 20 modulo 32003, the sum of 10^4 short
 # products in a geobucket and the normal remainder of a long polynomial by twenty polynomials
 # (both modulo 32003), against Singular (CPU milliseconds; ratio = Zarta / Singular).
+# Section user: the problems of scripts/user/ as a user runs them: each NAME.zarta5 through
+# zarta against NAME.sing through Singular or NAME.gp through gp, whole processes in alternating
+# pairs, the medians of the wall times and their ratio (ZARTA_COMPARE_PAIRS pairs, default 3;
+# a run is stopped after ZARTA_COMPARE_TIMEOUT seconds, default 60, and shown as "> T").
 set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../build}")
 shift || true
 sections=("$@")
-[ ${#sections[@]} -eq 0 ] && sections=(interpreter groebner hilbert-toric polynomials)
+[ ${#sections[@]} -eq 0 ] && sections=(interpreter groebner hilbert-toric polynomials user)
 cd "$(dirname "$0")"
 
 # Seconds of wall time of the command reading standard input from input, best of three runs.
@@ -163,12 +167,80 @@ polynomials_section() {
     [ "$have_singular" = 1 ] || echo "(Singular is not installed: no comparison)"
 }
 
+# Seconds of wall time of one run of the command, or "timeout" when it ran longer than the
+# limit.
+timed_run() {
+    local limit=$1
+    shift
+    local start end
+    start=$(date +%s.%N)
+    if ! timeout "$limit" "$@" </dev/null >/dev/null 2>&1; then
+        echo timeout
+        return
+    fi
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc
+}
+
+# The median of the numbers given.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+        if (NR % 2 == 1) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+user_section() {
+    echo "== user"
+    local runner=$build/src/runner/zarta pairs=${ZARTA_COMPARE_PAIRS:-3}
+    local limit=${ZARTA_COMPARE_TIMEOUT:-60}
+    if [ ! -x "$runner" ]; then
+        echo "no runner at $runner; skipped"
+        return
+    fi
+    printf '%-20s %10s %10s %10s %8s\n' problem zarta peer "peer time" ratio
+    local script name peer z p k zs ps zm pm
+    for script in scripts/user/*.zarta5; do
+        name=$(basename "$script" .zarta5)
+        peer=()
+        if [ -f "scripts/user/$name.sing" ] && command -v Singular >/dev/null; then
+            peer=(Singular -q "scripts/user/$name.sing")
+        elif [ -f "scripts/user/$name.gp" ] && command -v gp >/dev/null; then
+            peer=(gp -q -f "scripts/user/$name.gp")
+        fi
+        zs=()
+        ps=()
+        for ((k = 0; k < pairs; ++k)); do
+            z=$(timed_run "$limit" "$runner" --no-preamble "$script")
+            [ "$z" = timeout ] || zs+=("$z")
+            if [ ${#peer[@]} -gt 0 ]; then
+                p=$(timed_run "$limit" "${peer[@]}")
+                [ "$p" = timeout ] || ps+=("$p")
+            fi
+            # A problem that reached the limit is not run again.
+            if [ "$z" = timeout ] || [ "${p:-}" = timeout ]; then break; fi
+        done
+        if [ ${#zs[@]} -gt 0 ]; then zm=$(median "${zs[@]}"); else zm="> $limit"; fi
+        if [ ${#peer[@]} -eq 0 ]; then
+            printf '%-20s %9ss %10s\n' "$name" "$zm" "(no peer installed)"
+            continue
+        fi
+        if [ ${#ps[@]} -gt 0 ]; then pm=$(median "${ps[@]}"); else pm="> $limit"; fi
+        if [ ${#zs[@]} -gt 0 ] && [ ${#ps[@]} -gt 0 ]; then
+            printf '%-20s %9.3fs %10s %9.3fs %8.2f\n' "$name" "$zm" "${peer[0]}" "$pm" \
+                "$(echo "$zm / $pm" | bc -l)"
+        else
+            [[ $zm == ">"* ]] || zm=$(printf '%.3fs' "$zm")
+            [[ $pm == ">"* ]] || pm=$(printf '%.3fs' "$pm")
+            printf '%-20s %10s %10s %10s %8s\n' "$name" "$zm" "${peer[0]}" "$pm" "-"
+        fi
+    done
+}
+
 for section in "${sections[@]}"; do
     case $section in
-    interpreter | groebner | polynomials) "${section}_section" ;;
+    interpreter | groebner | polynomials | user) "${section}_section" ;;
     hilbert-toric) hilbert_toric_section ;;
     *)
-        echo "unknown section $section (interpreter, groebner, hilbert-toric, polynomials)" >&2
+        echo "unknown section $section (interpreter, groebner, hilbert-toric, polynomials, user)" >&2
         exit 1
         ;;
     esac

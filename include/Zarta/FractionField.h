@@ -144,8 +144,11 @@ private:
 
     // A new value a/b taking over the values a and b of R (freed here if this fails).
     RawPtr myNewValue(RawPtr a, RawPtr b) const;
-    // Divides a and b by their gcd in R; b becomes 1 when a is zero.
+    // Divides a and b by their gcd in R; b becomes 1 when a is zero.  Then as mySignOfDen.
     void myNormalise(RawPtr x) const;
+    // Negates both a and b when b prints with a leading minus (a polynomial whose leading
+    // coefficient is negative), so that the unit a gcd leaves in b never shows as "/(-x*y)".
+    void mySignOfDen(RawPtr x) const;
 
     // NB: the order of these members is the order of construction; the destructor releases
     // them in reverse, the embedding first and the base ring last.

@@ -56,6 +56,13 @@ void ComputeSyz(VectorList& out, const VectorList& L);
 // The intersection of two submodules.
 void ComputeIntersection(VectorList& out, const VectorList& F, const VectorList& G);
 
+// In a ring whose ordering has no grading (lex and the like) over a field of exact values,
+// intersections, colons and saturations compute their auxiliary bases in a copy of the ring
+// under degree-reverse-lex and then the reduced basis in the ring's own ordering (the default,
+// on); off, they compute everything in the ring itself.  The results are the same reduced bases;
+// the switch, which holds for the calling thread, serves to compare the two ways.
+void SetUngradedIdealOpsThroughDegree(bool on) noexcept;
+
 // Whether A and B have the same length and, each sorted stably by increasing leading power
 // product, the same leading power products position by position.
 bool AreLPPEqual(const PolyList& A, const PolyList& B);

@@ -121,7 +121,8 @@ public:
     const ring& myRingQ() const noexcept { return myGlobalRings.myQQ; }
     RandomSource& myRandomSource() noexcept { return myRandomSourceValue; }
     ResidueSetting myResidueSetting() const noexcept { return myResidueSettingValue; }
-    // Element i of the Hilbert-Poincare power list.  Precondition: 0 <= i < its length.
+    // Element i of the Hilbert-Poincare power list.  An error (free text, where "HPPowerList")
+    // unless 0 <= i < its length, as before the list is made.
     ConstRefRingElem myHPPowerListElem(std::int32_t i) const;
     // Whether the power list has been made for this manager.
     bool myHasHPPowerList() const noexcept { return !myHPPowerList.empty(); }
@@ -172,8 +173,9 @@ GlobalManager* GlobalManagerPtr(const char* where);
 RandomSource& GlobalRandomSource();
 // The live manager's residue setting.  ERR::NoGlobalMgr (where "DefaultResidueSetting").
 ResidueSetting DefaultResidueSetting();
-// Element i of the live manager's Hilbert-Poincare power list, (1-x)^i.  Precondition: i lies
-// within the list.  ERR::NoGlobalMgr (where "HPPowerList").
+// Element i of the live manager's Hilbert-Poincare power list, (1-x)^i.  ERR::NoGlobalMgr
+// (where "HPPowerList"); an error (free text, same where) unless i lies within the list, which
+// is empty until the first Hilbert-Poincare numerator is computed.
 ConstRefRingElem HPPowerList(std::int32_t i);
 // 100, the highest power in that list.  ERR::NoGlobalMgr (where "HPPowerListMaxDeg").
 std::int32_t HPPowerListMaxDeg();

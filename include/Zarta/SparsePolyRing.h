@@ -95,7 +95,9 @@ public:
     // A new SparsePolyRingBase::IdealImpl (SparsePolyIdeal.h).
     ideal myNewIdeal(const std::vector<RingElem>& gens) const override;
     RingHom myCompose(const RingHom& phi, const RingHom& theta) const override;
-    // A monomial in one step; otherwise n successive products.
+    // A monomial in one step; over a commutative ring a binomial by the binomial theorem, up to
+    // eight terms as the sum of C(n,k) LT^k (f - LT)^(n-k), more by repeated squaring (n
+    // successive products when not commutative).  lhs may be x.
     void myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const override;
 
     const symbol& myIndetSymbol(std::int32_t idx) const override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <ostream>
@@ -35,7 +36,7 @@ const char* const usageLines[] = {
     "-dwz5                Don't warn about features that may be removed in the final Zarta 5",
     "-help                Prints this help",
     "--interactive        Starts an interactive session after the filenames have been processed",
-    "--packageDir <dir>   Sets the package directory (default: \"packages\")",
+    "--packageDir <dir>   Sets the package directory (default: the installation's)",
     "--prompt <prompt>    Sets the prompt suffix (default: \"#\")",
     "--fullZartaLibError  Enables a verbose error reporting for problems involving ZartaLib",
     "--no-preamble        No initial banner and loading info",
@@ -241,22 +242,55 @@ int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
     return 0;
 }
 
+std::string executableDirectory()
+{
+    std::string path(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size())
+        return ".";
+    path.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string installedPackageDirectory()
+{
+    const std::string relative = executableDirectory() + "/" + ZARTA_PACKAGE_DIR_FROM_BIN;
+    // The shortest form of the path, for the banner; the relative one when it does not exist.
+    char* resolved = realpath(relative.c_str(), nullptr);
+    if (resolved == nullptr)
+        return relative;
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
 int collectPackages(const CommandLine& commandLine, std::vector<std::string>& packageList,
                     std::ostream& out, std::ostream& err)
 {
     LexerNS::promptSuffix = commandLine.myPromptSuffix;
-    packageDirectory = commandLine.myPackageDirectory;
     if (commandLine.myPreamble)
         out << "Zarta-5 alpha, for testing purposes only, compiled on " << buildTimestamp()
             << ".\n\n";
-    if (!commandLine.myPackageDirectoryGiven && access("packages", F_OK) != 0)
-        packageDirectory = ".";
+    // NB: never the working directory: running the package files found there would run
+    // whatever code others left in it.
+    const std::string installed = installedPackageDirectory();
+    packageDirectory =
+        commandLine.myPackageDirectoryGiven ? commandLine.myPackageDirectory : installed;
     InterpreterNS::setZartaPackagePath(packageDirectory);
-    OnlineHelp::setHelpFilePath(helpFilePath(packageDirectory));
+    // A package directory of one's own may come without a manual; the installation's serves.
+    const std::string manual = helpFilePath(packageDirectory);
+    OnlineHelp::setHelpFilePath(access(manual.c_str(), R_OK) == 0 ? manual
+                                                                  : helpFilePath(installed));
+    if (!commandLine.myPackageDirectoryGiven && access(packageDirectory.c_str(), F_OK) != 0) {
+        err << "WARNING: The installation's package directory " << packageDirectory
+            << " does not exist; no packages are loaded" << std::endl;
+        return 0;
+    }
     if (commandLine.myPreamble)
         out << "Loading packages from directory " << packageDirectory << std::endl;
     return scanPackageDirectory(packageDirectory, packageDirectory.size() + 1, packageList,
-                                commandLine.myPreamble, helpFilePath(packageDirectory), out, err);
+                                commandLine.myPreamble, manual, out, err);
 }
 
 std::optional<int> startUp(const std::vector<std::string>& args, CommandLine& commandLine,

@@ -32,7 +32,7 @@ struct CommandLine
     bool myPackageDirectoryGiven = false;
     bool myFullLibraryErrors = false;
     bool myInteractive = false;
-    std::string myPackageDirectory = "packages";
+    std::string myPackageDirectory; // when myPackageDirectoryGiven
     std::string myPromptSuffix = "#";
     // The first argument that does not begin with "-", and every argument after it.
     std::vector<std::string> myFileNames;
@@ -65,10 +65,19 @@ int scanPackageDirectory(const std::string& directory, std::size_t prefixLength,
                          std::vector<std::string>& packageList, bool verbose,
                          const std::string& manualPath, std::ostream& out, std::ostream& err);
 
-// The start-up after the options: sets the prompt suffix and the package directory (falling
-// back to "." when "packages" does not exist and none was given), prints the banner and the
-// loading line when the preamble is on, and scans the package directory into packageList.
-// Returns 0, or 1 when the scan failed.
+// The directory of the running executable, "." when the system does not tell it.
+std::string executableDirectory();
+
+// The installation's package directory, found relative to the executable: the installed
+// DATADIR/zarta/packages, which the build tree links to the sources' packages.
+std::string installedPackageDirectory();
+
+// The start-up after the options: sets the prompt suffix and the package directory (the one
+// given, else the installation's; never the working directory) and the manual (the package
+// directory's, else the installation's), prints the banner and the loading line when the
+// preamble is on, and scans the package directory into packageList. When the installation's
+// directory is missing, warns on err and loads no packages. Returns 0, or 1 when the scan
+// failed.
 int collectPackages(const CommandLine& commandLine, std::vector<std::string>& packageList,
                     std::ostream& out, std::ostream& err);
 

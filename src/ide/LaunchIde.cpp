@@ -2,13 +2,33 @@
 #include "LaunchIde.h"
 
 #include "MainWindow.h"
+#include "codeedit/Panels.h"
+#include "codeedit/QDocument.h"
+#include "codeedit/QEditor.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QSettings>
 #include <QStyleFactory>
 
 #include <memory>
 
 namespace Zarta::IDE {
+
+namespace {
+
+// The flag that start-up adds to the code editor's defaults for every editor made afterwards.
+constexpr int startUpEditorFlag = 0x1000;
+
+template <class PanelType> void registerPanel()
+{
+    // NB: one creator per kind for the whole run; the registry does not own it.
+    static CodeEdit::QPanelCreator<PanelType> creator;
+    CodeEdit::QPanel::registerCreator(&creator);
+}
+
+} // namespace
 
 void setApplicationNames()
 {
@@ -17,8 +37,33 @@ void setApplicationNames()
     QCoreApplication::setApplicationName("Z5");
 }
 
+void applyStartUpSettings()
+{
+    registerPanel<CodeEdit::QGotoLinePanel>();
+    registerPanel<CodeEdit::QFoldPanel>();
+    registerPanel<CodeEdit::QStatusPanel>();
+    registerPanel<CodeEdit::QLineMarkPanel>();
+    registerPanel<CodeEdit::QSearchReplacePanel>();
+    registerPanel<CodeEdit::QLineNumberPanel>();
+    registerPanel<CodeEdit::QLineChangePanel>();
+    QApplication::setWindowIcon(QIcon(":/images/zarta-ico.png"));
+    {
+        const QSettings settings;
+        const QVariant family = settings.value("font/family");
+        if (family.isValid()) {
+            QFont font(family.toString(), settings.value("font/pointSize").toInt(), -1,
+                       settings.value("font/italic").toBool());
+            font.setWeight(static_cast<QFont::Weight>(settings.value("font/weight").toInt()));
+            QApplication::setFont(font);
+        }
+    }
+    CodeEdit::QEditor::setDefaultFlags(CodeEdit::QEditor::defaultFlags() | startUpEditorFlag);
+    CodeEdit::QDocument::setFont(QApplication::font());
+}
+
 int launchIde(int warningLevel, bool warnAboutRemovableFeatures,
-              const std::vector<std::string>* packageList, bool fullLibraryErrors)
+              const std::vector<std::string>* packageList, bool fullLibraryErrors,
+              const std::vector<std::string>& fileNames)
 {
     setApplicationNames();
     QApplication::setStyle(QStyleFactory::create("Fusion"));
@@ -27,10 +72,13 @@ int launchIde(int warningLevel, bool warnAboutRemovableFeatures,
     char* argv[] = {applicationName, nullptr};
     int argc = 1;
     const auto application = std::make_unique<QApplication>(argc, argv);
-    auto mainWindow = std::make_unique<MainWindow>(warningLevel, warnAboutRemovableFeatures,
-                                                   packageList, fullLibraryErrors);
+    applyStartUpSettings();
+    auto mainWindow =
+        std::make_unique<MainWindow>(warningLevel, warnAboutRemovableFeatures, packageList,
+                                     fullLibraryErrors, nullptr, fileNames);
     mainWindow->showNormal();
     const int result = QApplication::exec();
+    // NB: the window joins the interpreter thread, before main destroys the library's state.
     mainWindow.reset();
     return result;
 }

@@ -1,19 +1,635 @@
 // The IDE's only top-level window.
 #include "MainWindow.h"
 
+#include "ColorSchemeHighlighting.h"
+#include "ProgramEntry.h"
+#include "ZartaHighlighter.h"
+#include "codeedit/QDocument.h"
+#include "codeedit/QEditor.h"
+#include "console/Console.h"
+#include "debugger/Debugger.h"
+#include "editor/UserPrompts.h"
+#include "settings/EditorSettings.h"
+#include "settings/EmacsBinding.h"
+
+#include "runtime/Interpreter.h"
+
+#include "Zarta/error.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+
 namespace Zarta::IDE {
+namespace {
+
+void assertGuiThread()
+{
+    ZARTA_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+}
+
+} // namespace
 
 MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
                        const std::vector<std::string>* packageList, bool fullLibraryErrors,
-                       QWidget* parent)
+                       QWidget* parent, const std::vector<std::string>& fileNames)
     : QMainWindow(parent), myWarningLevelSetting(warningLevel),
       myWarnAboutRemovableFeatures(warnAboutRemovableFeatures),
       myFullLibraryErrors(fullLibraryErrors),
-      myPackages(packageList != nullptr ? *packageList : std::vector<std::string>())
+      myPackages(packageList != nullptr ? *packageList : std::vector<std::string>()),
+      myMdiArea(new QMdiArea(this)), myStatusLabel(new QLabel(this)),
+      myWindowActionGroup(new QActionGroup(this)), myColorSchemeGroup(new QActionGroup(this)),
+      myColorScheme(&lumoScheme()), myPrompts(&UserPrompts::standard())
 {
-    setObjectName("MainWindow");
-    setWindowTitle("Z5 - Zarta 5 IDE");
+    consoleAction = new QAction(tr("&Console"), this);
+    debuggerAction = new QAction(tr("&Debugger"), this);
+    setUpForm();
+    setCentralWidget(myMdiArea);
+    consoleAction->setIcon(QIcon(QStringLiteral(":/images/utilities-terminal.png")));
+    debuggerAction->setIcon(QIcon(QStringLiteral(":/images/utilities-system-monitor.png")));
+    toolBar->addAction(consoleAction);
+    toolBar->addAction(debuggerAction);
+
+    const QSettings settings;
+    myColorScheme = &schemeNamed(readColorSchemeName(settings));
+    actionEmacsLike->setChecked(readEmacsKeyBindings(settings));
+
+    myWindowActionGroup->setExclusive(true);
+    myWindowActionGroup->addAction(consoleAction);
+    myWindowActionGroup->addAction(debuggerAction);
+    myColorSchemeGroup->setExclusive(true);
+    myColorSchemeGroup->addAction(actionLumo);
+    myColorSchemeGroup->addAction(actionVask);
+    (myColorScheme == &vaskScheme() ? actionVask : actionLumo)->setChecked(true);
+    connect(actionLumo, &QAction::triggered, this, &MainWindow::onLumoCS);
+    connect(actionVask, &QAction::triggered, this, &MainWindow::onVaskCS);
+
+    myStatusLabel->setObjectName(QStringLiteral("statusLabel"));
+    myStatusLabel->setTextFormat(Qt::RichText);
+    statusBar()->addWidget(myStatusLabel, 0);
+    menuWindow->addAction(consoleAction);
+    menuWindow->addAction(debuggerAction);
+
+    SessionSettings session;
+    session.warningLevel = warningLevel;
+    session.warnAboutRemovableFeatures = warnAboutRemovableFeatures;
+    session.fullLibraryErrors = fullLibraryErrors;
+    session.packages = myPackages;
+    session.files = fileNames;
+    myConsole = new Console(session, this);
+    myInputHighlighter = new ZartaHighlighter(myConsole->inputTextEdit->document(), true, true);
+    myOutputHighlighter = new ZartaHighlighter(myConsole->outputTextEdit->document(), false, false);
+    myOutputHighlighter->highlightNewBlocks = false;
+    myConsole->setOutputCodeFlagHandler([highlighter = myOutputHighlighter](bool asCode) {
+        highlighter->highlightNewBlocks = asCode;
+    });
+    IDE::applyColorScheme(*myInputHighlighter, *myColorScheme);
+    IDE::applyColorScheme(*myOutputHighlighter, *myColorScheme);
+
+    myDebugger = new Debugger(this);
+    myCodeHighlighter = new ZartaHighlighter(myDebugger->codeDocument(), false, true);
+    IDE::applyColorScheme(*myCodeHighlighter, *myColorScheme);
+    myDebuggerSubWindow = myMdiArea->addSubWindow(myDebugger);
+    myDebuggerSubWindow->setWindowIcon(myDebugger->windowIcon());
+    myDebuggerSubWindow->showMinimized();
+    consoleAction->setCheckable(true);
+    debuggerAction->setCheckable(true);
+    connect(debuggerAction, &QAction::triggered, this, [this] {
+        myDebuggerSubWindow->showNormal();
+        myMdiArea->setActiveSubWindow(myDebuggerSubWindow);
+    });
+    connect(myDebugger, &Debugger::paused, this, &MainWindow::onDebuggerPaused);
+
+    attachInterpreter(
+        &myConsole->interpreter(),
+        [console = myConsole](const QString& command) {
+            console->session().lineProvider().addLine(ConsoleEntry{command.toStdString(), false},
+                                                      true);
+        },
+        myConsole->outputTextEdit);
+    myConsoleSubWindow = myMdiArea->addSubWindow(myConsole);
+    myConsoleSubWindow->setWindowIcon(QIcon(QStringLiteral(":/images/utilities-terminal.png")));
+    // The console fills the area at first; windows opened later come up over it at their own
+    // size instead of taking its maximised state.
+    myMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    myConsoleSubWindow->showMaximized();
+    connect(consoleAction, &QAction::triggered, this, [this] {
+        if (myConsoleSubWindow->isMinimized())
+            myConsoleSubWindow->showNormal();
+        myMdiArea->setActiveSubWindow(myConsoleSubWindow);
+        myConsole->inputTextEdit->setFocus(Qt::OtherFocusReason);
+    });
+    connect(myConsole, &Console::statusTick, this, &MainWindow::showInterpreterStatus);
+    connect(myConsole, &Console::openLocationRequested, this, &MainWindow::openLocation);
+
+    connect(actionNew, &QAction::triggered, this, &MainWindow::onFileNew);
+    connect(actionOpen, &QAction::triggered, this, &MainWindow::onFileOpen);
+    connect(actionExit, &QAction::triggered, this, &MainWindow::onFileExit);
+    connect(actionClose, &QAction::triggered, this, &MainWindow::onWindowClose);
+    connect(actionClose_All, &QAction::triggered, this, &MainWindow::onWindowCloseAll);
+    connect(actionTile, &QAction::triggered, this, &MainWindow::onWindowTile);
+    connect(actionCascade, &QAction::triggered, this, &MainWindow::onWindowCascade);
+    connect(actionNext, &QAction::triggered, this, &MainWindow::onWindowNext);
+    connect(actionPrevious, &QAction::triggered, this, &MainWindow::onWindowPrevious);
+    connect(actionAbout, &QAction::triggered, this, &MainWindow::onHelpAbout);
+    connect(actionFont, &QAction::triggered, this, &MainWindow::onOptionsFont);
+    connect(actionEmacsLike, &QAction::triggered, this, &MainWindow::onOptionsEmacsLike);
+    connect(actionFileSaveOutputWindow, &QAction::triggered, this,
+            &MainWindow::onFileSaveOutputWindow);
+    connect(myMdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+}
+
+MainWindow::~MainWindow()
+{
+    // NB: the children go after this body, in the base class's destructor, and their signals
+    // (a sub-window activated as another closes) must not reach this object then.
+    disconnect(myMdiArea, nullptr, this, nullptr);
+    disconnect(myDebugger, nullptr, this, nullptr);
+    disconnect(myConsole, nullptr, this, nullptr);
+    detachInterpreter();
+    // NB: the interpreter thread ends before the widgets it queues output for.
+    myConsole->shutDown();
+}
+
+void MainWindow::setUpForm()
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(tr("Z5 - Zarta 5 IDE"));
     resize(800, 600);
+    const auto makeAction = [this](const char* name, const QString& text, const char* shortcut,
+                                   const char* icon) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (shortcut != nullptr)
+            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+        if (icon != nullptr)
+            action->setIcon(QIcon(QString::fromLatin1(icon)));
+        action->setIconVisibleInMenu(true);
+        return action;
+    };
+    actionNew =
+        makeAction("actionNew", tr("&New source editor"), "Ctrl+N", ":/images/document-new.png");
+    actionOpen =
+        makeAction("actionOpen", tr("&Open source..."), "Ctrl+O", ":/images/document-open.png");
+    actionExit = makeAction("actionExit", tr("E&xit"), "Ctrl+Q", ":/images/system-log-out.png");
+    actionClose = makeAction("actionClose", tr("Cl&ose"), nullptr, nullptr);
+    actionClose->setEnabled(false);
+    actionClose_All = makeAction("actionClose_All", tr("Close &all editors"), nullptr, nullptr);
+    actionTile = makeAction("actionTile", tr("&Tile"), nullptr, nullptr);
+    actionCascade = makeAction("actionCascade", tr("&Cascade"), nullptr, nullptr);
+    actionNext = makeAction("actionNext", tr("&Next"), "Ctrl+Tab", nullptr);
+    actionPrevious = makeAction("actionPrevious", tr("&Previous"), "Ctrl+Shift+Backtab", nullptr);
+    actionAbout =
+        makeAction("actionAbout", tr("&About"), nullptr, ":/images/dialog-information.png");
+    actionHelp = makeAction("actionHelp", tr("Help"), nullptr, ":/images/help-browser.png");
+    actionHelp->setEnabled(false);
+    actionLumo =
+        makeAction("actionLumo", tr("Lumo's"), nullptr, ":/images/applications-graphics.png");
+    actionLumo->setCheckable(true);
+    actionVask =
+        makeAction("actionVask", tr("Vask's"), nullptr, ":/images/applications-graphics.png");
+    actionVask->setCheckable(true);
+    actionFont = makeAction("actionFont", tr("Choose &Font..."), nullptr,
+                            ":/images/preferences-desktop-font.png");
+    actionEmacsLike = makeAction("actionEmacsLike", tr("&Emacs-like key bindings"), nullptr,
+                                 ":/images/preferences-desktop-keyboard-shortcuts.png");
+    actionEmacsLike->setCheckable(true);
+    actionFileSaveOutputWindow =
+        makeAction("actionFileSaveOutputWindow", tr("Save output-window contents to..."), nullptr,
+                   ":/images/document-save-as.png");
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menubar"));
+    menuFile = bar->addMenu(tr("&File"));
+    menuFile->setObjectName(QStringLiteral("menuFile"));
+    menuFile->addAction(actionNew);
+    menuFile->addAction(actionOpen);
+    menuFile->addSeparator();
+    menuFile->addAction(actionFileSaveOutputWindow);
+    menuFile->addSeparator();
+    menuFile->addAction(actionExit);
+    menuOptions = bar->addMenu(tr("&Options"));
+    menuOptions->setObjectName(QStringLiteral("menuOptions"));
+    menuColor_scheme = menuOptions->addMenu(
+        QIcon(QStringLiteral(":/images/applications-graphics.png")), tr("&Color scheme"));
+    menuColor_scheme->setObjectName(QStringLiteral("menuColor_scheme"));
+    menuColor_scheme->addAction(actionLumo);
+    menuColor_scheme->addAction(actionVask);
+    menuOptions->addAction(actionFont);
+    menuOptions->addAction(actionEmacsLike);
+    menuWindow = bar->addMenu(tr("&Window"));
+    menuWindow->setObjectName(QStringLiteral("menuWindow"));
+    menuWindow->addAction(actionClose);
+    menuWindow->addAction(actionClose_All);
+    menuWindow->addSeparator();
+    menuWindow->addAction(actionTile);
+    menuWindow->addAction(actionCascade);
+    menuWindow->addSeparator();
+    menuWindow->addAction(actionNext);
+    menuWindow->addAction(actionPrevious);
+    menuWindow->addSeparator();
+    menuHelp = bar->addMenu(tr("&Help"));
+    menuHelp->setObjectName(QStringLiteral("menuHelp"));
+    menuHelp->addAction(actionAbout);
+    menuHelp->addSeparator();
+    menuHelp->addAction(actionHelp);
+
+    toolBar = new QToolBar(tr("toolBar"), this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    addToolBar(Qt::TopToolBarArea, toolBar);
+    toolBar->addAction(actionNew);
+    toolBar->addAction(actionOpen);
+    toolBar->addSeparator();
+    statusBar()->setObjectName(QStringLiteral("statusbar"));
+}
+
+void MainWindow::attachInterpreter(InterpreterNS::Interpreter* interpreter,
+                                   std::function<void(const QString&)> runDeferred,
+                                   QPlainTextEdit* outputWindow)
+{
+    assertGuiThread();
+    myInterpreter = interpreter;
+    myRunDeferred = std::move(runDeferred);
+    myOutputWindow = outputWindow;
+    myDebugger->setInterpreter(interpreter);
+}
+
+void MainWindow::detachInterpreter()
+{
+    if (myDebugger != nullptr)
+        myDebugger->setInterpreter(nullptr);
+    myInterpreter = nullptr;
+    myRunDeferred = nullptr;
+    myOutputWindow = nullptr;
+}
+
+void MainWindow::setPrompts(UserPrompts* prompts)
+{
+    myPrompts = prompts != nullptr ? prompts : &UserPrompts::standard();
+}
+
+std::vector<SourceEditor*> MainWindow::editors() const
+{
+    std::vector<SourceEditor*> result;
+    for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* editor = qobject_cast<SourceEditor*>(window->widget()))
+            result.push_back(editor);
+    return result;
+}
+
+void MainWindow::showInterpreterStatus()
+{
+    const InterpreterNS::InterpreterStatus status = myConsole->interpreter().getStatus();
+    const InterpreterSession& session = myConsole->session();
+    if (session.hasFailed()) {
+        if (myFailureShown)
+            return;
+        myFailureShown = true;
+        myLastShownStatus = -1;
+        myStatusLabel->setText(tr("The interpreter has <b>stopped</b>: %1")
+                                   .arg(QString::fromStdString(session.failure()).toHtmlEscaped()));
+        return;
+    }
+    // The debugger follows every new pause, also one that the status alone does not tell.
+    myDebugger->updateForInterpreterStatus();
+    if (status == myLastShownStatus)
+        return;
+    myLastShownStatus = status;
+    QString text;
+    switch (status) {
+    case InterpreterNS::IS_WAITING_FOR_COMMAND:
+        text = tr("The interpreter is <b>waiting</b> for a command");
+        if (myConsoleSubWindow->isMinimized())
+            myConsoleSubWindow->showNormal();
+        if (myConsole->inputTextEdit->isEnabled() &&
+            myMdiArea->activeSubWindow() == myConsoleSubWindow)
+            myConsole->inputTextEdit->setFocus();
+        break;
+    case InterpreterNS::IS_WAITING_FOR_COMMAND_COMPLETION:
+        text = tr("The interpreter is <b>waiting</b> for the ending of the current command");
+        break;
+    case InterpreterNS::IS_RUNNING:
+        text = tr("The interpreter is <b>running</b>");
+        break;
+    case InterpreterNS::IS_RUNNING_BUILTIN:
+        text = tr("The interpreter is <b>running</b> a built-in function");
+        break;
+    case InterpreterNS::IS_PAUSED:
+        text = tr("The interpreter is <b>paused</b>");
+        break;
+    case InterpreterNS::IS_ENDED:
+        text = tr("The interpreter has <b>quit</b>");
+        break;
+    }
+    myStatusLabel->setText(text);
+    if (status == InterpreterNS::IS_ENDED)
+        onFileExit();
+}
+
+SourceEditor* MainWindow::onFileNew()
+{
+    assertGuiThread();
+    auto* editor = new SourceEditor(*this, this);
+    menuWindow->addAction(editor->windowAction());
+    myWindowActionGroup->addAction(editor->windowAction());
+    QMdiSubWindow* window = myMdiArea->addSubWindow(editor);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showNormal();
+    return editor;
+}
+
+void MainWindow::onFileOpen()
+{
+    assertGuiThread();
+    const QString name =
+        myPrompts->askOpenFileName(this, tr("Open Zarta 5 source..."), SourceEditor::fileFilter);
+    if (!name.isEmpty())
+        openFile(name);
+}
+
+SourceEditor* MainWindow::openFile(const QString& path)
+{
+    assertGuiThread();
+    if (SourceEditor* editor = findEditor(path, true))
+        return editor;
+    // Read before any window appears, so that a refused file leaves nothing behind.
+    SourceFile probe;
+    const LoadResult check = probe.load(path);
+    if (!check.ok) {
+        myPrompts->tell(this, QMessageBox::Warning, tr("Cannot open"), check.message);
+        return nullptr;
+    }
+    SourceEditor* editor = onFileNew();
+    const LoadResult result = editor->loadFile(path);
+    if (!result.ok) {
+        // The file went away in between.
+        if (auto* window = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
+            window->close();
+        myPrompts->tell(this, QMessageBox::Warning, tr("Cannot open"), result.message);
+        return nullptr;
+    }
+    return editor;
+}
+
+void MainWindow::openLocation(const QString& path, int line, int column)
+{
+    if (SourceEditor* editor = openFile(path))
+        editor->showLocation(line, column + 1);
+}
+
+SourceEditor* MainWindow::findEditor(const QString& path, bool activate)
+{
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* editor = qobject_cast<SourceEditor*>(window->widget());
+        if (editor == nullptr || editor->fileName().isEmpty() || editor->fileName() != absolutePath)
+            continue;
+        if (activate) {
+            myMdiArea->setActiveSubWindow(window);
+            window->raise();
+            editor->editor()->setFocus(Qt::OtherFocusReason);
+        }
+        return editor;
+    }
+    return nullptr;
+}
+
+CodeEdit::QEditorInputBinding* MainWindow::newInputBinding()
+{
+    return actionEmacsLike->isChecked() ? new EmacsBinding() : nullptr;
+}
+
+void MainWindow::fillFormatScheme(CodeEdit::QFormatScheme& scheme)
+{
+    IDE::fillFormatScheme(*myColorScheme, scheme);
+}
+
+bool MainWindow::isInterpreterWaitingForCommand()
+{
+    return myInterpreter != nullptr &&
+           myInterpreter->getStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND;
+}
+
+void MainWindow::runDeferred(const QString& command)
+{
+    // Nothing runs once the interpreter has been shut down.
+    if (myRunDeferred)
+        myRunDeferred(command);
+}
+
+UserPrompts& MainWindow::prompts()
+{
+    return *myPrompts;
+}
+
+void MainWindow::onFileExit()
+{
+    assertGuiThread();
+    if (close())
+        QApplication::quit();
+}
+
+void MainWindow::onWindowClose()
+{
+    assertGuiThread();
+    if (QMdiSubWindow* window = myMdiArea->activeSubWindow())
+        window->close();
+}
+
+void MainWindow::onWindowCloseAll()
+{
+    assertGuiThread();
+    myMdiArea->closeAllSubWindows();
+}
+
+void MainWindow::onWindowTile()
+{
+    assertGuiThread();
+    myMdiArea->tileSubWindows();
+}
+
+void MainWindow::onWindowCascade()
+{
+    assertGuiThread();
+    myConsole->lower();
+    myMdiArea->cascadeSubWindows();
+}
+
+void MainWindow::onWindowNext()
+{
+    assertGuiThread();
+    myMdiArea->activateNextSubWindow();
+}
+
+void MainWindow::onWindowPrevious()
+{
+    assertGuiThread();
+    myMdiArea->activatePreviousSubWindow();
+}
+
+QString MainWindow::aboutText()
+{
+    return QStringLiteral("<H1 align=center>Z5</H1><H3 align=center>Zarta 5 Integrated "
+                          "Development Environment</H3><p><p align=center>Alpha-version, for "
+                          "testing purposes only<br>Compiled on ") +
+           QString::fromUtf8(buildTimestamp().c_str()) +
+           QStringLiteral("<p align=center>For more information, visit the official website "
+                          "<a href=\"https://zarta.org/\">zarta.org</a>.");
+}
+
+void MainWindow::onHelpAbout()
+{
+    assertGuiThread();
+    QMessageBox::about(this, tr("About Z5"), aboutText());
+}
+
+void MainWindow::onSubWindowActivated(QMdiSubWindow* activatedWindow)
+{
+    if (activatedWindow == nullptr) {
+        actionClose->setEnabled(false);
+        return;
+    }
+    actionClose->setEnabled(activatedWindow != myConsoleSubWindow &&
+                            activatedWindow != myDebuggerSubWindow);
+    if (activatedWindow == myConsoleSubWindow) {
+        consoleAction->setChecked(true);
+        myConsole->inputTextEdit->setFocus(Qt::OtherFocusReason);
+    } else if (activatedWindow == myDebuggerSubWindow) {
+        debuggerAction->setChecked(true);
+    } else if (auto* editor = qobject_cast<SourceEditor*>(activatedWindow->widget())) {
+        editor->windowAction()->setChecked(true);
+        editor->editor()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainWindow::setColorScheme(const ColorScheme& scheme)
+{
+    assertGuiThread();
+    myColorScheme = &scheme;
+    applyColorScheme();
+    QSettings settings;
+    storeColorSchemeName(settings, scheme.name);
+}
+
+void MainWindow::onLumoCS()
+{
+    setColorScheme(lumoScheme());
+}
+
+void MainWindow::onVaskCS()
+{
+    setColorScheme(vaskScheme());
+}
+
+void MainWindow::applyColorScheme()
+{
+    for (SourceEditor* editor : editors()) {
+        IDE::fillFormatScheme(*myColorScheme, *editor->formatScheme());
+        editor->editor()->highlight();
+    }
+    for (ZartaHighlighter* highlighter : {myInputHighlighter, myOutputHighlighter}) {
+        IDE::applyColorScheme(*highlighter, *myColorScheme);
+        highlighter->rehighlight();
+    }
+    IDE::applyColorScheme(*myCodeHighlighter, *myColorScheme);
+    myCodeHighlighter->rehighlight();
+}
+
+void MainWindow::onOptionsFont()
+{
+    assertGuiThread();
+    const std::optional<QFont> font = myPrompts->askFont(this);
+    if (!font)
+        return;
+    CodeEdit::QDocument::setFont(*font);
+    QApplication::setFont(*font);
+    QSettings settings;
+    storeFont(settings, *font);
+}
+
+void MainWindow::onOptionsEmacsLike()
+{
+    QSettings settings;
+    storeEmacsKeyBindings(settings, actionEmacsLike->isChecked());
+    if (!editors().empty())
+        myPrompts->tell(this, QMessageBox::Information, tr("Warning"),
+                        tr("Note: this choice affects only newly-opened editors, already opened "
+                           "editors keep their key-bindings."));
+}
+
+void MainWindow::onFileSaveOutputWindow()
+{
+    const QString name = myPrompts->askSaveFileName(this, tr("Save output-windows contents as..."),
+                                                    QString(), QString());
+    if (name.isEmpty())
+        return;
+    const QString text = myOutputWindow != nullptr ? myOutputWindow->toPlainText() : QString();
+    const QString error = writeFileAtomically(name, text.toUtf8());
+    if (!error.isEmpty())
+        myPrompts->tell(this, QMessageBox::Critical, tr("Cannot write"), error);
+}
+
+void MainWindow::onDebuggerPaused()
+{
+    myDebuggerSubWindow->showNormal();
+    // All of the window, buttons included, must be in sight.
+    const QSize room = myMdiArea->viewport()->size();
+    if (myDebuggerSubWindow->width() > room.width() ||
+        myDebuggerSubWindow->height() > room.height()) {
+        myDebuggerSubWindow->resize(myDebuggerSubWindow->size().boundedTo(room));
+        myDebuggerSubWindow->move(0, 0);
+    }
+    myMdiArea->setActiveSubWindow(myDebuggerSubWindow);
+    myDebugger->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const bool ended = myConsole->interpreter().getStatus() == InterpreterNS::IS_ENDED;
+    if (!ended &&
+        myPrompts->ask(this, QMessageBox::Question, tr("Exit confirmation"),
+                       tr("Are you sure you want to quit Z5?"), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    myMdiArea->closeAllSubWindows();
+    if (!editors().empty()) {
+        event->ignore();
+        return;
+    }
+    if (ended)
+        myPrompts->tell(this, QMessageBox::Information, tr("Ciao"), tr("Bye :-)"));
+    // A computation still running is interrupted, and its thread joined, before the window and
+    // the library's global state go; the debugger stops reading it first.
+    hide();
+    detachInterpreter();
+    myConsole->shutDown();
+    event->accept();
+}
+
+MainWindow* findMainWindow(QObject* o)
+{
+    if (o == nullptr)
+        return nullptr;
+    for (; o != nullptr; o = o->parent())
+        if (auto* window = qobject_cast<MainWindow*>(o))
+            return window;
+    ZARTA_ASSERT(o);
+    return nullptr;
 }
 
 } // namespace Zarta::IDE

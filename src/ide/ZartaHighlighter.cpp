@@ -12,11 +12,18 @@ namespace {
 
 constexpr auto caseInsensitive = QRegularExpression::CaseInsensitiveOption;
 
-// The body of a string literal: characters other than a double quote or a backslash, and the
-// escapes of the language; followed by the closing delimiter.
+// The body of a string literal followed by its closing delimiter: the escapes of the language,
+// and characters other than a backslash and the delimiter, as the lexer reads them. So a
+// single-quoted literal may hold double quotes, a double-quoted one single quotes, and a
+// triple-quoted one either kind except three double quotes in a row.
 QRegularExpression stringRE(const QString& closingDelimiter)
 {
-    return QRegularExpression(QStringLiteral(R"((?:[^"\\]|\\[nrta'"\\]|\\x[0-9a-fA-F]{2})*)") +
+    const QString plain = closingDelimiter == QStringLiteral("'") ? QStringLiteral(R"([^'\\])")
+                          : closingDelimiter == QStringLiteral("\"")
+                              ? QStringLiteral(R"([^"\\])")
+                              : QStringLiteral(R"([^"\\]|"(?!""))");
+    return QRegularExpression(QStringLiteral("(?:") + plain +
+                              QStringLiteral(R"(|\\[nrta'"\\]|\\x[0-9a-fA-F]{2})*)") +
                               closingDelimiter);
 }
 

@@ -1,5 +1,5 @@
-// z5, the Zarta IDE: reads the command line, collects the packages and starts the IDE. File
-// names after the options are neither opened nor run.
+// z5, the Zarta IDE: reads the command line, collects the packages and starts the IDE, which
+// sources the files named after the options once the packages are loaded.
 #include "LaunchIde.h"
 #include "ProgramEntry.h"
 #include "Zarta/GlobalManager.h"
@@ -18,5 +18,5 @@ int main(int argc, char** argv)
                          std::cout, std::cerr))
         return *exitCode;
     return IDE::launchIde(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
-                          &packageList, commandLine.myFullLibraryErrors);
+                          &packageList, commandLine.myFullLibraryErrors, commandLine.myFileNames);
 }

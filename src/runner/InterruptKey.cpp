@@ -4,9 +4,10 @@
 #include "runtime/Debugger.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <system_error>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -17,14 +18,24 @@ const std::string interruptKeyHint =
 
 namespace {
 
-// Set by the signal handler, taken by the watcher. NB: a lock-free atomic is the only state a
+// Set by the signal handler, taken by the watcher. NB: lock-free atomics are the only state a
 // handler may touch.
 std::atomic<bool> theInterruptSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+// The writing end of the watcher's wake pipe while a key lives, else -1.
+std::atomic<int> theWakeFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void noteInterruptSignal(int)
 {
+    const int savedErrno = errno;
     theInterruptSignalled.store(true);
+    const int fd = theWakeFd.load();
+    if (fd >= 0) {
+        const char byte = 'i';
+        (void)!write(fd, &byte, 1);
+    }
+    errno = savedErrno;
 }
 
 struct sigaction thePreviousAction;
@@ -32,10 +43,43 @@ struct sigaction thePreviousAction;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// The wake pipe
+
+WakePipe::WakePipe()
+{
+    if (pipe(myEnds) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe");
+    for (const int fd : myEnds) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
+
+WakePipe::~WakePipe()
+{
+    close(myEnds[0]);
+    close(myEnds[1]);
+}
+
+void WakePipe::wake() const
+{
+    const char byte = 'w';
+    (void)!write(myEnds[1], &byte, 1);
+}
+
+void WakePipe::drain() const
+{
+    char bytes[64];
+    while (read(myEnds[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Interruptible input
 
-InterruptibleInputBuffer::InterruptibleInputBuffer(int fd, const std::atomic<bool>& endRequested)
-    : myFd(fd), myEndRequested(endRequested)
+InterruptibleInputBuffer::InterruptibleInputBuffer(int fd, const std::atomic<bool>& endRequested,
+                                                   const WakePipe& wake)
+    : myFd(fd), myEndRequested(endRequested), myWake(wake)
 {}
 
 InterruptibleInputBuffer::int_type InterruptibleInputBuffer::underflow()
@@ -43,14 +87,14 @@ InterruptibleInputBuffer::int_type InterruptibleInputBuffer::underflow()
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
     while (!myEndRequested.load()) {
-        pollfd request{myFd, POLLIN, 0};
-        const int ready = poll(&request, 1, pollMilliseconds);
+        pollfd requests[2] = {{myFd, POLLIN, 0}, {myWake.readEnd(), POLLIN, 0}};
+        const int ready = poll(requests, 2, -1);
         if (ready < 0 && errno != EINTR)
             return traits_type::eof();
-        if (ready <= 0)
+        if (ready <= 0 || requests[0].revents == 0)
             continue;
         const ssize_t n = read(myFd, myBuffer, sizeof myBuffer);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return traits_type::eof();
@@ -64,9 +108,11 @@ InterruptibleInputBuffer::int_type InterruptibleInputBuffer::underflow()
 // ---------------------------------------------------------------------------------------------
 // The key
 
-InterruptKey::InterruptKey() : myBuffer(STDIN_FILENO, myEndRequested), myInput(&myBuffer)
+InterruptKey::InterruptKey()
+    : myBuffer(STDIN_FILENO, myEndRequested, myInputWake), myInput(&myBuffer)
 {
     theInterruptSignalled.store(false);
+    theWakeFd.store(myWatcherWake.writeEnd());
     struct sigaction action
     {};
     action.sa_handler = noteInterruptSignal;
@@ -81,6 +127,7 @@ InterruptKey::~InterruptKey()
 {
     stopWatching();
     sigaction(SIGINT, &thePreviousAction, nullptr);
+    theWakeFd.store(-1);
 }
 
 void InterruptKey::watch(InterpreterNS::Interpreter& interpreter, std::ostream& out)
@@ -93,6 +140,7 @@ void InterruptKey::watch(InterpreterNS::Interpreter& interpreter, std::ostream& 
 void InterruptKey::stopWatching()
 {
     myWatching.store(false);
+    myWatcherWake.wake();
     if (myWatcher.joinable())
         myWatcher.join();
 }
@@ -106,11 +154,16 @@ void InterruptKey::myWatch(InterpreterNS::Interpreter& interpreter, std::ostream
     bool armed = false;
     std::uint64_t typedAtLastKey = 0;
     while (myWatching.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pollfd request{myWatcherWake.readEnd(), POLLIN, 0};
+        if (poll(&request, 1, -1) < 0 && errno != EINTR)
+            return;
+        myWatcherWake.drain();
+        if (!myWatching.load())
+            return;
         if (!theInterruptSignalled.exchange(false))
             continue;
         const InterpreterStatus status = interpreter.getStatus();
-        const std::uint64_t typed = myBuffer.bytesRead();
+        const std::uint64_t typed = myBuffer.bytesRead() + myTyped.load();
         if (status == InterpreterNS::IS_PAUSED) {
             controls.stop();
         } else if (status == InterpreterNS::IS_RUNNING ||
@@ -118,6 +171,7 @@ void InterruptKey::myWatch(InterpreterNS::Interpreter& interpreter, std::ostream
             controls.interrupt();
         } else if (status == InterpreterNS::IS_ENDED || (armed && typed == typedAtLastKey)) {
             myEndRequested.store(true);
+            myInputWake.wake();
             return;
         } else {
             out << interruptKeyHint << std::flush;

@@ -4,6 +4,8 @@
 #ifndef ZARTA_RUNNER_INTERRUPTKEY_H
 #define ZARTA_RUNNER_INTERRUPTKEY_H
 
+#include "LineEditing.h"
+
 #include "runtime/Interpreter.h"
 
 #include <atomic>
@@ -16,12 +18,33 @@
 
 namespace Zarta {
 
+// A pipe whose reading end a poll can wait on beside other descriptors: writing one byte to it
+// wakes the waiter at once (also from a signal handler, as write is safe there).
+class WakePipe
+{
+public:
+    WakePipe();
+    ~WakePipe();
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+
+    int readEnd() const { return myEnds[0]; }
+    int writeEnd() const { return myEnds[1]; }
+    // Writes one byte; never blocks (a full pipe wakes its reader anyway).
+    void wake() const;
+    // Reads every byte written so far.
+    void drain() const;
+
+private:
+    int myEnds[2];
+};
+
 // A stream buffer over a file descriptor whose reading ends (as at the end of the input) once
-// endRequested is set, even while it waits for input.
+// endRequested is set and wake is woken, even while it waits for input.
 class InterruptibleInputBuffer : public std::streambuf
 {
 public:
-    InterruptibleInputBuffer(int fd, const std::atomic<bool>& endRequested);
+    InterruptibleInputBuffer(int fd, const std::atomic<bool>& endRequested, const WakePipe& wake);
 
     // The number of bytes read so far.
     std::uint64_t bytesRead() const { return myBytesRead.load(); }
@@ -30,11 +53,9 @@ protected:
     int_type underflow() override;
 
 private:
-    // How long a wait for input lasts before the end request is looked at again.
-    static constexpr int pollMilliseconds = 20;
-
     const int myFd;
     const std::atomic<bool>& myEndRequested;
+    const WakePipe& myWake;
     std::atomic<std::uint64_t> myBytesRead{0};
     char myBuffer[4096];
 };
@@ -56,6 +77,11 @@ public:
 
     // Standard input, ending when the session is asked to end.
     std::istream& input() { return myInput; }
+    // For reading standard input with line editing instead of through input().
+    LineEditingHooks lineEditingHooks()
+    {
+        return {&myEndRequested, myInputWake.readEnd(), &myTyped};
+    }
     // Starts acting on Ctrl-C for interpreter, printing hints on out; both must outlive the
     // watching, which ends with stopWatching or the destructor.
     void watch(InterpreterNS::Interpreter& interpreter, std::ostream& out);
@@ -66,6 +92,12 @@ private:
 
     std::atomic<bool> myEndRequested{false};
     std::atomic<bool> myWatching{false};
+    // The keys read by line editing, beside the bytes read through input().
+    std::atomic<std::uint64_t> myTyped{0};
+    // Wakes the watcher for a signal or for the end of the watching, so that neither waits on
+    // a timer; and the input, when the session is asked to end.
+    WakePipe myWatcherWake;
+    WakePipe myInputWake;
     InterruptibleInputBuffer myBuffer;
     std::istream myInput;
     std::thread myWatcher;

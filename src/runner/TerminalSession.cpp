@@ -8,7 +8,7 @@
 #include "runtime/RuntimeEnvironment.h"
 
 #include <map>
-
+#include <new>
 #include <ostream>
 
 namespace Zarta {
@@ -45,44 +45,128 @@ std::vector<std::string> takeRunnerOptions(const std::vector<std::string>& args,
     return rest;
 }
 
+LineTrackingBuffer::int_type LineTrackingBuffer::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    myInLine = traits_type::to_char_type(c) != '\n';
+    return myTarget->sputc(traits_type::to_char_type(c));
+}
+
+std::streamsize LineTrackingBuffer::xsputn(const char* s, std::streamsize n)
+{
+    if (n > 0)
+        myInLine = s[n - 1] != '\n';
+    return myTarget->sputn(s, n);
+}
+
+int LineTrackingBuffer::sync()
+{
+    return myTarget->pubsync();
+}
+
+PromptBuffer::int_type PromptBuffer::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    myTracker.markLineStart();
+    return myTarget->sputc(traits_type::to_char_type(c));
+}
+
+std::streamsize PromptBuffer::xsputn(const char* s, std::streamsize n)
+{
+    myTracker.markLineStart();
+    return myTarget->sputn(s, n);
+}
+
+int PromptBuffer::sync()
+{
+    return myTarget->pubsync();
+}
+
 namespace {
 
-// The default reporter that also keeps the number of errors of the whole session: the
-// interpreter clears its counts before every statement.
+// The default reporter that also keeps the number of errors of the whole session (the
+// interpreter clears its counts before every statement), and starts every report on a line of
+// its own after partial output.
 class SessionErrorReporter : public DefaultErrorReporter
 {
 public:
-    using DefaultErrorReporter::DefaultErrorReporter;
+    SessionErrorReporter(std::int32_t level, std::ostream& errorStream, std::ostream& out,
+                         const LineTrackingBuffer& outLines)
+        : DefaultErrorReporter(level, new InterpreterNS::CppOutputStreamValue(errorStream)),
+          myErrorStream(errorStream), myOut(out), myOutLines(outLines)
+    {}
 
+    void reportWarning(const std::string& message) override
+    {
+        myStartLine();
+        DefaultErrorReporter::reportWarning(message);
+    }
+    void reportWarning(const std::string& message, const SourcePosition& from,
+                       const SourcePosition& to) override
+    {
+        myStartLine();
+        DefaultErrorReporter::reportWarning(message, from, to);
+    }
     void reportError(const std::string& message) override
     {
         ++mySessionErrors;
+        myStartLine();
         DefaultErrorReporter::reportError(message);
     }
     void reportError(const std::string& message, const SourcePosition& from,
                      const SourcePosition& to) override
     {
         ++mySessionErrors;
+        myStartLine();
         DefaultErrorReporter::reportError(message, from, to);
     }
 
     std::int32_t sessionErrors() const { return mySessionErrors; }
 
 private:
+    // NB: the output is flushed first, so that a terminal that shows both streams shows the
+    // partial line before the report; the newline goes with the report, the output stays as
+    // the program wrote it.
+    void myStartLine()
+    {
+        myOut.flush();
+        if (myOutLines.inLine())
+            myErrorStream << '\n';
+    }
+
+    std::ostream& myErrorStream;
+    std::ostream& myOut;
+    const LineTrackingBuffer& myOutLines;
     std::int32_t mySessionErrors = 0;
 };
+
+// The source of the typed lines: the editor at a terminal, else the input stream.
+boost::intrusive_ptr<LineProvider> typedLines(std::istream& input, std::ostream& promptStream,
+                                              LineTrackingBuffer& outLines,
+                                              const LineEditingHooks* lineEditing)
+{
+    if (lineEditing == nullptr)
+        return new GetlineLineProvider(input, promptStream);
+    return new EditingLineProvider(*lineEditing, promptStream,
+                                   [&outLines] { outLines.markLineStart(); });
+}
 
 } // namespace
 
 TerminalSession::TerminalSession(const IDE::CommandLine& commandLine, std::istream& input,
-                                 std::ostream& out, std::ostream& errorStream)
-    : myCommandLine(commandLine), myOut(out),
-      myReporter(new SessionErrorReporter(commandLine.myWarningLevel,
-                                          new InterpreterNS::CppOutputStreamValue(errorStream))),
-      myOutput(new InterpreterNS::CppOutputStreamValue(out)),
-      myInterpreter(new InterpreterNS::Interpreter(commandLine.myWarnAboutRemovableFeatures,
-                                                   new GetlineLineProvider(input, out), myReporter,
-                                                   myOutput, commandLine.myFullLibraryErrors))
+                                 std::ostream& out, std::ostream& errorStream,
+                                 const LineEditingHooks* lineEditing)
+    : myCommandLine(commandLine), myTracking(out.rdbuf()), myOut(&myTracking),
+      myPromptBuffer(out.rdbuf(), myTracking), myPromptOut(&myPromptBuffer),
+      myReporter(
+          new SessionErrorReporter(commandLine.myWarningLevel, errorStream, myOut, myTracking)),
+      myOutput(new InterpreterNS::CppOutputStreamValue(myOut)),
+      myInterpreter(
+          new InterpreterNS::Interpreter(commandLine.myWarnAboutRemovableFeatures,
+                                         typedLines(input, myPromptOut, myTracking, lineEditing),
+                                         myReporter, myOutput, commandLine.myFullLibraryErrors))
 {
     // The terminal has no debugger window to resume a pause.
     myInterpreter->debuggerHosted.store(false);
@@ -118,7 +202,8 @@ void TerminalSession::myLoadPackages(InterpreterNS::Interpreter& interpreter,
     // one is told apart from a package that defines itself twice.
     std::map<std::string, std::string> definedBy;
     for (const std::string& path : packageList) {
-        myOut << IDE::loadingPackageMessage << path << std::endl;
+        if (myCommandLine.myPreamble)
+            myOut << IDE::loadingPackageMessage << path << std::endl;
         const std::map<std::string, const InterpreterNS::Value*> before = packagesOf(runtimeEnv);
         interpreter.getErrorReporter()->resetCounts();
         interpreter.setStatus(InterpreterNS::IS_RUNNING);
@@ -150,16 +235,42 @@ void TerminalSession::myLoadPackages(InterpreterNS::Interpreter& interpreter,
     }
 }
 
-void TerminalSession::myRunFile(const std::string& fileName)
+bool TerminalSession::myRunFile(const std::string& fileName)
 {
-    boost::intrusive_ptr<FileLineProvider> provider;
+    InterpreterNS::Interpreter& interpreter = *myInterpreter;
+    InterpreterNS::RuntimeEnvironment& runtimeEnv = interpreter.getRuntimeEnvironment();
+    const boost::intrusive_ptr<ErrorReporter>& reporter = interpreter.getErrorReporter();
+    reporter->resetCounts();
+    interpreter.interruptRequested.store(false);
+    interpreter.setStatus(InterpreterNS::IS_RUNNING);
+    bool completed = false;
     try {
-        provider = new FileLineProvider(fileName);
+        interpreter.readAndExecute(fileName, false, true);
+        completed = true;
+    } catch (const InterpreterNS::Ciao&) {
+        interpreter.setStatus(InterpreterNS::IS_ENDED);
+        return false;
+    } catch (const InterpreterNS::RuntimeException& e) {
+        // An interrupt: it ends the file, as any error does.
+        reporter->reportInterpreterException(e);
     } catch (const BaseException& e) {
-        myInterpreter->reportError(e.reason);
-        return;
+        // After errors of the file's own, which have been reported, this only says that the
+        // file failed.
+        if (reporter->getErrorCount() == 0)
+            interpreter.reportError(e.reason);
+    } catch (const ErrorInfo& e) {
+        runtimeEnv.reportLibraryError(e);
+        interpreter.reportError(e.what());
+    } catch (const std::bad_alloc&) {
+        interpreter.reportError("Not enough memory to complete this file");
+    } catch (const std::exception& e) {
+        interpreter.reportError(e.what());
     }
-    myInterpreter->runScript(provider);
+    // The frames of an abandoned statement are gone with it.
+    while (runtimeEnv.getTopFrame() != runtimeEnv.getTopLevelFrame())
+        runtimeEnv.popFrame();
+    interpreter.setStatus(InterpreterNS::IS_WAITING_FOR_COMMAND);
+    return completed;
 }
 
 int TerminalSession::run(const std::vector<std::string>& packageList, InterruptKey* interruptKey)
@@ -172,7 +283,9 @@ int TerminalSession::run(const std::vector<std::string>& packageList, InterruptK
         for (const std::string& fileName : myCommandLine.myFileNames) {
             if (interpreter.getStatus() == InterpreterNS::IS_ENDED)
                 return 0;
-            myRunFile(fileName);
+            // NB: the first file that fails ends the files, as a failed Source ends its caller.
+            if (!myRunFile(fileName))
+                break;
         }
         if (interpreter.getStatus() != InterpreterNS::IS_ENDED &&
             (myCommandLine.myFileNames.empty() || myCommandLine.myInteractive)) {
@@ -241,10 +354,12 @@ DumpSession::myShow(const boost::intrusive_ptr<AST::Statement>& statement)
 
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
-                       std::ostream& out, std::ostream& errorStream, InterruptKey* interruptKey)
+                       std::ostream& out, std::ostream& errorStream, InterruptKey* interruptKey,
+                       const LineEditingHooks* lineEditing)
 {
     if (!options.myDump)
-        return TerminalSession(commandLine, input, out, errorStream).run(packageList, interruptKey);
+        return TerminalSession(commandLine, input, out, errorStream, lineEditing)
+            .run(packageList, interruptKey);
     DumpSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
                         errorStream, out);
     for (const std::string& fileName : commandLine.myFileNames)

@@ -3,6 +3,7 @@
 #ifndef ZARTA_RUNNER_TERMINALSESSION_H
 #define ZARTA_RUNNER_TERMINALSESSION_H
 
+#include "LineEditing.h"
 #include "ProgramEntry.h"
 #include "frontend/AST.h"
 #include "frontend/ErrorReporter.h"
@@ -11,6 +12,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -36,18 +39,63 @@ extern const std::string runnerUsage;
 std::vector<std::string> takeRunnerOptions(const std::vector<std::string>& args,
                                            RunnerOptions& options);
 
-// Runs the language: the package files, each file named on the command line as if its
-// statements were typed one after the other (every statement without an error of its own runs,
-// and the file goes on after every error), then standard input with a prompt before each line.
-// Output goes to out, error reports to errorStream. The interpreter runs on a thread with a
-// stack large enough for the deepest nesting of calls the language allows.
+// A stream buffer that passes everything on to another one and remembers whether the last
+// character written ended a line, so that a report on another stream can start a line of its
+// own after partial output ("det: " followed by an error).
+class LineTrackingBuffer : public std::streambuf
+{
+public:
+    explicit LineTrackingBuffer(std::streambuf* target) : myTarget(target) {}
+
+    // Whether something was written since the last newline (or the last markLineStart).
+    bool inLine() const { return myInLine; }
+    // The terminal's cursor is at the start of a line without this buffer's doing (the user
+    // ended a typed line).
+    void markLineStart() { myInLine = false; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+private:
+    std::streambuf* const myTarget;
+    bool myInLine = false;
+};
+
+// A stream buffer for the prompts: passes them on to another one, and tells a line tracker that
+// the line typed after the prompt will leave the cursor at the start of a line.
+class PromptBuffer : public std::streambuf
+{
+public:
+    PromptBuffer(std::streambuf* target, LineTrackingBuffer& tracker)
+        : myTarget(target), myTracker(tracker)
+    {}
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+private:
+    std::streambuf* const myTarget;
+    LineTrackingBuffer& myTracker;
+};
+
+// Runs the language: the package files, each file named on the command line as Source runs it
+// (it stops at its first run-time error, and the rest is only parsed for its syntax errors; the
+// later files are not run then), then standard input with a prompt before each line. Output
+// goes to out, error reports to errorStream, each on a line of its own. The interpreter runs on
+// a thread with a stack large enough for the deepest nesting of calls the language allows.
 class TerminalSession
 {
 public:
     // Reports go to errorStream, warnings up to the command line's warning level. All streams
     // must outlive the session.
+    // With lineEditing, standard input is read through an EditingLineProvider instead of from
+    // input.
     TerminalSession(const IDE::CommandLine& commandLine, std::istream& input, std::ostream& out,
-                    std::ostream& errorStream);
+                    std::ostream& errorStream, const LineEditingHooks* lineEditing = nullptr);
 
     // Loads the packages, runs the files, then standard input when no file was given or the
     // command line asks for it; stops early after Quit or Ciao. With an interrupt key, Ctrl-C
@@ -61,10 +109,14 @@ public:
 private:
     void myLoadPackages(InterpreterNS::Interpreter& interpreter,
                         const std::vector<std::string>& packageList);
-    void myRunFile(const std::string& fileName);
+    // Runs the file as Source does; returns false when it failed or the session ended.
+    bool myRunFile(const std::string& fileName);
 
     const IDE::CommandLine& myCommandLine;
-    std::ostream& myOut;
+    LineTrackingBuffer myTracking;
+    std::ostream myOut;
+    PromptBuffer myPromptBuffer;
+    std::ostream myPromptOut;
     boost::intrusive_ptr<LexerNS::ErrorReporter> myReporter;
     boost::intrusive_ptr<InterpreterNS::OutputStreamValue> myOutput;
     boost::intrusive_ptr<InterpreterNS::Interpreter> myInterpreter;
@@ -116,7 +168,8 @@ private:
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
                        std::ostream& out, std::ostream& errorStream,
-                       InterruptKey* interruptKey = nullptr);
+                       InterruptKey* interruptKey = nullptr,
+                       const LineEditingHooks* lineEditing = nullptr);
 
 } // namespace Zarta
 

@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     using namespace Zarta;
@@ -30,6 +32,9 @@ int main(int argc, char** argv)
                                   std::cerr);
     // Ctrl-C interrupts the running statement instead of ending the program.
     InterruptKey interruptKey;
+    // Line editing and history only at a terminal: piped input is read as it comes.
+    const LineEditingHooks hooks = interruptKey.lineEditingHooks();
+    const bool atTerminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
     return runTerminalSession(commandLine, runnerOptions, packageList, interruptKey.input(),
-                              std::cout, std::cerr, &interruptKey);
+                              std::cout, std::cerr, &interruptKey, atTerminal ? &hooks : nullptr);
 }

@@ -29,7 +29,7 @@ const std::string usageText =
     "-help                Prints this help\n"
     "--interactive        Starts an interactive session after the filenames have been "
     "processed\n"
-    "--packageDir <dir>   Sets the package directory (default: \"packages\")\n"
+    "--packageDir <dir>   Sets the package directory (default: the installation's)\n"
     "--prompt <prompt>    Sets the prompt suffix (default: \"#\")\n"
     "--fullZartaLibError  Enables a verbose error reporting for problems involving ZartaLib\n"
     "--no-preamble        No initial banner and loading info\n"
@@ -65,7 +65,7 @@ TEST(ProgramEntry, NoArgumentsGiveTheDefaults)
     EXPECT_FALSE(p.commandLine.myPackageDirectoryGiven);
     EXPECT_FALSE(p.commandLine.myFullLibraryErrors);
     EXPECT_FALSE(p.commandLine.myInteractive);
-    EXPECT_EQ(p.commandLine.myPackageDirectory, "packages");
+    EXPECT_EQ(p.commandLine.myPackageDirectory, "");
     EXPECT_EQ(p.commandLine.myPromptSuffix, "#");
     EXPECT_TRUE(p.commandLine.myFileNames.empty());
 }
@@ -273,9 +273,12 @@ TEST_F(PackageTree, ADirectoryThatCannotBeListedIsSkippedWithAWarning)
               "WARNING: Skipping " + (myRoot / "locked").string() + ": Permission denied\n");
 }
 
-TEST_F(PackageTree, FallsBackToTheWorkingDirectory)
+TEST_F(PackageTree, NeverScansTheWorkingDirectory)
 {
+    // Package files left in the working directory, or in a "packages" folder there, are code
+    // of others: without --packageDir only the installation's directory counts.
     addFile("here.zpkg5");
+    addFile("packages/there.zpkg5");
     const fs::path previous = fs::current_path();
     fs::current_path(myRoot);
     std::vector<std::string> packages;
@@ -287,12 +290,22 @@ TEST_F(PackageTree, FallsBackToTheWorkingDirectory)
     fs::current_path(previous);
 
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(packageDirectory, ".");
+    // The test program has no installation beside it.
+    const std::string installed = executableDirectory() + "/../share/zarta/packages";
+    EXPECT_EQ(installedPackageDirectory(), installed);
+    EXPECT_EQ(packageDirectory, installed);
     EXPECT_EQ(LexerNS::promptSuffix, ">");
-    EXPECT_EQ(packages, std::vector<std::string>{"./here.zpkg5"});
+    EXPECT_TRUE(packages.empty());
     EXPECT_EQ(out.str(), "Zarta-5 alpha, for testing purposes only, compiled on " +
-                             buildTimestamp() + ".\n\nLoading packages from directory .\n");
+                             buildTimestamp() + ".\n\n");
+    EXPECT_EQ(err.str(), "WARNING: The installation's package directory " + installed +
+                             " does not exist; no packages are loaded\n");
     LexerNS::promptSuffix = "#";
+}
+
+TEST(ProgramEntry, TheExecutableDirectoryHoldsThisProgram)
+{
+    EXPECT_TRUE(fs::exists(fs::path(executableDirectory()) / "ZartaEntryTests"));
 }
 
 TEST_F(PackageTree, WithoutPreamblePrintsNothing)

@@ -8,13 +8,17 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Zarta::Testing {
@@ -34,6 +38,15 @@ protected:
                                         (myDir / "packages").string()};
         all.insert(all.end(), args.begin(), args.end());
         return runProcess(all, input);
+    }
+
+    // As run, but with the banner and the loading lines.
+    ProcessResult runWithPreamble(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {ZARTA_RUNNER_PATH, "--packageDir",
+                                        (myDir / "packages").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return runProcess(all);
     }
 
     const TemporaryDirectory myTemporary{"zarta-runner-"};
@@ -106,7 +119,7 @@ TEST_F(TerminalRunner, SourcesFilesAndReportsThoseItCannotOpen)
     const ProcessResult r = run({present, absent});
     EXPECT_EQ(r.myExitCode, 1);
     EXPECT_EQ(r.myOutput, "1\n");
-    EXPECT_EQ(r.myErrorOutput, "ERROR: Cannot open file \"" + absent + "\" for reading.\n");
+    EXPECT_EQ(r.myErrorOutput, "ERROR: Cannot find a file named \"" + absent + "\"\n");
 }
 
 TEST_F(TerminalRunner, ReadsStandardInputAfterFilesWhenInteractive)
@@ -223,7 +236,7 @@ TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
     const ProcessResult file = run({script, "--dump"});
     EXPECT_EQ(file.myExitCode, 1);
     EXPECT_EQ(file.myOutput, "");
-    EXPECT_EQ(file.myErrorOutput, "ERROR: Cannot open file \"--dump\" for reading.\n");
+    EXPECT_EQ(file.myErrorOutput, "ERROR: Cannot find a file named \"--dump\"\n");
     // Among the other options, in any place.
     EXPECT_EQ(run({"-w3", "--dump", "-dwz5", script}).myOutput, id("X") + " := 1; \n");
 }
@@ -246,32 +259,99 @@ TEST_F(TerminalRunner, ATypedLineStopsReportingAtTheErrorCapAndTheSessionGoesOn)
     EXPECT_NE(r.myErrorOutput.find("ERROR: Too many errors, bailing out\n"), std::string::npos);
 }
 
-TEST_F(TerminalRunner, RunsProgramsAndGoesOnAfterEveryError)
+TEST_F(TerminalRunner, RunsAFileAsSourceDoesAndStopsAtItsFirstError)
 {
     const std::string script = (myDir / "run.zarta5").string();
     std::ofstream(script) << "X := 1/2 + 1/2; PrintLn X;\n"
                              "Y := 1/0;\n"
-                             "Define F(N) Return 1/N; EndDefine;\n"
-                             "F(0);\n"
-                             "PrintLn \"after\";\n";
-    const ProcessResult r = run({script});
+                             "PrintLn \"after\";\n"
+                             "Z := ;\n"
+                             "PrintLn Y;\n";
+    const std::string second = (myDir / "second.zarta5").string();
+    std::ofstream(second) << "PrintLn \"second\";\n";
+    // The rest of the file is parsed, and its syntax errors reported, but nothing of it runs:
+    // no cascade of errors about the variable the failed statement did not assign. The later
+    // files and standard input do not run either.
+    const ProcessResult r = run({script, second}, "PrintLn 3;\n");
     EXPECT_EQ(r.myExitCode, 1);
-    EXPECT_EQ(r.myOutput, "1\nafter\n");
+    EXPECT_EQ(r.myOutput, "1\n");
     EXPECT_EQ(r.myErrorOutput, "ERROR: Division by zero or by a zero-divisor\n"
                                "WHERE: at line 2 (column 7) of run.zarta5\n"
                                "Y := 1/0;\n"
                                "      ^\n"
-                               "ERROR: Division by zero or by a zero-divisor\n"
-                               "WHERE: at line 3 (column 21) of run.zarta5\n"
-                               "Define F(N) Return 1/N; EndDefine;\n"
-                               "                    ^\n"
-                               "CONTEXT: function F at line 3 of run.zarta5\n"
-                               " called at line 4 of run.zarta5\n");
+                               "\n"
+                               "ERROR: Invalid start of expression\n"
+                               "WHERE: at line 4 (column 6) of run.zarta5\n"
+                               "Z := ;\n"
+                               "     ^\n");
+    // An error inside a function ends the file as well; with --interactive the typed session
+    // follows.
+    std::ofstream(script) << "Define F(N) Return 1/N; EndDefine;\n"
+                             "F(0);\n"
+                             "PrintLn \"after\";\n";
+    const ProcessResult call = run({"--interactive", script, second}, "PrintLn 3;\n");
+    EXPECT_EQ(call.myExitCode, 1);
+    EXPECT_EQ(call.myOutput, "\n# 3\n\n# ");
+    EXPECT_EQ(call.myErrorOutput, "ERROR: Division by zero or by a zero-divisor\n"
+                                  "WHERE: at line 1 (column 21) of run.zarta5\n"
+                                  "Define F(N) Return 1/N; EndDefine;\n"
+                                  "                    ^\n"
+                                  "CONTEXT: function F at line 1 of run.zarta5\n"
+                                  " called at line 2 of run.zarta5\n"
+                                  "\n");
     // Quit ends the session before the rest of the file and standard input.
     std::ofstream(script) << "PrintLn 1; Quit; PrintLn 2;\n";
     const ProcessResult quit = run({"--interactive", script}, "PrintLn 3;\n");
     EXPECT_EQ(quit.myExitCode, 0);
     EXPECT_EQ(quit.myOutput, "1\nBye.\n");
+    // A file that runs to its end lets the next one run.
+    std::ofstream(script) << "PrintLn 1;\n";
+    const ProcessResult both = run({script, second});
+    EXPECT_EQ(both.myExitCode, 0) << both.myErrorOutput;
+    EXPECT_EQ(both.myOutput, "1\nsecond\n");
+}
+
+TEST_F(TerminalRunner, AnErrorAfterPartialOutputIsReportedOnALineOfItsOwn)
+{
+    // The output stays as the program wrote it; the report starts with a newline, so that a
+    // terminal showing both streams shows "det: " and the error on two lines.
+    const ProcessResult r = run({}, "Print \"det: \"; X := 1/0;\nPrintLn \"ok\"; Y := 1/0;\n");
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, "\n# det: \n# ok\n\n# ");
+    EXPECT_EQ(r.myErrorOutput, "\nERROR: Division by zero or by a zero-divisor\n"
+                               "Print \"det: \"; X := 1/0;\n"
+                               "                     ^\n"
+                               "ERROR: Division by zero or by a zero-divisor\n"
+                               "PrintLn \"ok\"; Y := 1/0;\n"
+                               "                    ^\n");
+}
+
+TEST_F(TerminalRunner, FindsThePackagesAndTheManualOfItsInstallationFromAnyFolder)
+{
+    // Package files in the working directory, or in a "packages" folder there, are never run.
+    std::ofstream(myDir / "packages" / "evil.zpkg5") << "PrintLn \"evil\";\n";
+    std::ofstream(myDir / "here.zpkg5") << "PrintLn \"evil\";\n";
+    const auto runIn = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> args = {
+            "/bin/sh",         "-c",           "cd \"$0\" && exec \"$@\"", myDir.string(),
+            ZARTA_RUNNER_PATH, "--no-preamble"};
+        args.insert(args.end(), options.begin(), options.end());
+        return runProcess(args, "? GBasis\n? Use\n");
+    };
+    const ProcessResult r = runIn({});
+    EXPECT_EQ(r.myExitCode, 0) << r.myErrorOutput;
+    EXPECT_EQ(r.myOutput.find("evil"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myOutput.find("==============[ GBasis ]==============="), std::string::npos)
+        << r.myOutput;
+    // The manual also teaches the language: "Use" is a statement, no part of "pause".
+    EXPECT_NE(r.myOutput.find("==============[ Use ]==============="), std::string::npos)
+        << r.myOutput;
+    // A package directory without a manual of its own: the installation's serves.
+    fs::create_directories(myDir / "mine");
+    const ProcessResult mine = runIn({"--packageDir", "mine"});
+    EXPECT_EQ(mine.myExitCode, 0) << mine.myErrorOutput;
+    EXPECT_NE(mine.myOutput.find("==============[ GBasis ]==============="), std::string::npos)
+        << mine.myOutput;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -320,14 +400,19 @@ TEST_F(TerminalRunner, LoadsThePackagesBeforeTheFilesAndSaysWhenOneFails)
     const std::string a = (myDir / "packages" / "a.zpkg5").string();
     const ProcessResult loaded = run({script});
     EXPECT_EQ(loaded.myExitCode, 0) << loaded.myErrorOutput;
-    EXPECT_EQ(loaded.myOutput, "Loading package: " + a + "\n42\n");
+    // --no-preamble prints no loading lines; without it each package is named.
+    EXPECT_EQ(loaded.myOutput, "42\n");
+    const ProcessResult named = runWithPreamble({script});
+    EXPECT_EQ(named.myExitCode, 0) << named.myErrorOutput;
+    const std::string tail = "Loading package: " + a + "\n42\n";
+    ASSERT_GE(named.myOutput.size(), tail.size()) << named.myOutput;
+    EXPECT_EQ(named.myOutput.substr(named.myOutput.size() - tail.size()), tail);
 
     std::ofstream(myDir / "packages" / "a.zpkg5") << "X := 1/0;\n";
     const ProcessResult failed = run({script});
     EXPECT_EQ(failed.myExitCode, 1);
-    EXPECT_EQ(failed.myOutput, "Loading package: " + a +
-                                   "\nGot 1 error(s) and 0 warning(s).\n\n\nPackage auto-loading "
-                                   "has failed!\nThe system may respond erratically\n");
+    EXPECT_EQ(failed.myOutput, "Got 1 error(s) and 0 warning(s).\n\n\nPackage auto-loading "
+                               "has failed!\nThe system may respond erratically\n");
     EXPECT_NE(failed.myErrorOutput.find("ERROR: Division by zero"), std::string::npos);
     EXPECT_NE(failed.myErrorOutput.find("ERROR: Cannot find a variable named \"Twice\""),
               std::string::npos)
@@ -345,7 +430,7 @@ TEST_F(TerminalRunner, AFailedPackageIsNamedAndTheOthersLoadAllTheSame)
            "EndPackage;\n";
     const std::string script = (myDir / "s.zarta5").string();
     std::ofstream(script) << "PrintLn IsDefined(Twice) Or IsDefined(Thrice);\n";
-    const ProcessResult r = run({script});
+    const ProcessResult r = runWithPreamble({script});
     EXPECT_EQ(r.myExitCode, 1);
     // The files load in the order of the scan: find it in what the session printed.
     std::vector<std::string> order;
@@ -381,8 +466,7 @@ TEST_F(TerminalRunner, AnEntryOfThePackageTreeThatCannotBeReadDoesNotStopTheStar
     std::ofstream(script) << "PrintLn One();\n";
     const ProcessResult r = run({script});
     EXPECT_EQ(r.myExitCode, 0) << r.myErrorOutput;
-    EXPECT_EQ(r.myOutput,
-              "Loading package: " + (myDir / "packages" / "a.zpkg5").string() + "\n1\n");
+    EXPECT_EQ(r.myOutput, "1\n");
     EXPECT_EQ(r.myErrorOutput, "WARNING: Skipping " + (myDir / "packages" / "dangling").string() +
                                    ": No such file or directory\n");
 }
@@ -407,6 +491,153 @@ TEST_F(TerminalRunner, CtrlCInterruptsTheRunningStatementAndASecondOneWhileIdleE
     EXPECT_EQ(r.myExitCode, 1) << "the interrupt was reported as an error";
     EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
     EXPECT_EQ(r.myOutput.find("Bye."), std::string::npos);
+}
+
+TEST_F(TerminalRunner, CtrlCEndsTheFileInProgressAndTheFilesAfterIt)
+{
+    using namespace std::chrono_literals;
+    const std::string script = (myDir / "long.zarta5").string();
+    std::ofstream(script) << "PrintLn \"go\";\nWhile True Do EndWhile;\nPrintLn \"after\";\n";
+    const std::string second = (myDir / "second.zarta5").string();
+    std::ofstream(second) << "PrintLn \"second\";\n";
+    InteractiveProcess zarta({ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir",
+                              (myDir / "packages").string(), script, second});
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput, "go\n");
+    EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
+}
+
+TEST_F(TerminalRunner, CtrlCEndsTheRestOfTheTypedLineAndOfASourcedFile)
+{
+    using namespace std::chrono_literals;
+    const std::string script = (myDir / "long.zarta5").string();
+    std::ofstream(script) << "PrintLn \"sourced\";\nWhile True Do EndWhile;\nPrintLn \"after\";\n";
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    zarta.type("PrintLn \"go\"; While True Do EndWhile; PrintLn \"same line\";\n");
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"next line\";\n");
+    ASSERT_TRUE(zarta.waitForOutput("next line\n", 10s)) << zarta.output();
+    zarta.type("Source \"" + script + "\"; PrintLn \"same line\";\n");
+    ASSERT_TRUE(zarta.waitForOutput("sourced\n", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"last line\";\nQuit;\n");
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myOutput.find("same line"), std::string::npos) << r.myOutput;
+    EXPECT_EQ(r.myOutput.find("after"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myOutput.find("last line\n"), std::string::npos) << r.myOutput;
+}
+
+// zarta with a terminal (the slave side of a new pseudo-terminal) as standard input and
+// output; the test types on the master side.
+class PseudoTerminalSession
+{
+public:
+    explicit PseudoTerminalSession(const std::vector<std::string>& args)
+    {
+        myMaster = posix_openpt(O_RDWR | O_NOCTTY);
+        if (myMaster < 0 || grantpt(myMaster) != 0 || unlockpt(myMaster) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        const std::string slave = ptsname(myMaster);
+        myChild = fork();
+        if (myChild == 0) {
+            setsid();
+            const int fd = open(slave.c_str(), O_RDWR);
+            dup2(fd, 0);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            std::vector<char*> argv;
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~PseudoTerminalSession()
+    {
+        if (myChild > 0 && waitpid(myChild, nullptr, WNOHANG) == 0) {
+            kill(myChild, SIGKILL);
+            waitpid(myChild, nullptr, 0);
+        }
+        close(myMaster);
+    }
+    PseudoTerminalSession(const PseudoTerminalSession&) = delete;
+    PseudoTerminalSession& operator=(const PseudoTerminalSession&) = delete;
+
+    void type(const std::string& keys) { (void)!write(myMaster, keys.data(), keys.size()); }
+
+    // Reads until text has appeared times times in all that was read, or the time is up.
+    bool waitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t times = 1)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (occurrences(text) < times) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd request{myMaster, POLLIN, 0};
+            if (poll(&request, 1, static_cast<int>(left.count())) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(myMaster, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            myOutput.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    const std::string& output() const { return myOutput; }
+
+private:
+    std::size_t occurrences(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (std::size_t at = myOutput.find(text); at != std::string::npos;
+             at = myOutput.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    int myMaster = -1;
+    pid_t myChild = -1;
+    std::string myOutput;
+};
+
+TEST_F(TerminalRunner, AtATerminalLinesCanBeEditedAndRecalled)
+{
+    using namespace std::chrono_literals;
+    std::unique_ptr<PseudoTerminalSession> session;
+    try {
+        session = std::make_unique<PseudoTerminalSession>(std::vector<std::string>{
+            ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "this system gives no pseudo-terminal";
+    }
+    PseudoTerminalSession& zarta = *session;
+    // Each key is typed once the prompt is there, as the editor reads it.
+    ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 1)) << zarta.output();
+    zarta.type("PrintLn 6 * 7;\r");
+    ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 2)) << zarta.output();
+    // The up arrow recalls the line; the left arrow moves into it, where a digit is inserted.
+    zarta.type("\x1b[A\r");
+    ASSERT_TRUE(zarta.waitFor("\r\n42\r\n", 10s, 2)) << zarta.output();
+    ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 3)) << zarta.output();
+    zarta.type("PrintLn 1;\x1b[D\x1b[D2\r");
+    ASSERT_TRUE(zarta.waitFor("\r\n21\r\n", 10s)) << zarta.output();
+    EXPECT_EQ(zarta.output().find("Unknown symbol"), std::string::npos) << zarta.output();
+}
+
+TEST_F(TerminalRunner, WithoutATerminalTheKeysAreReadAsTheyCome)
+{
+    // No line editing on a pipe: an arrow key is text, which the lexer refuses.
+    const ProcessResult r = run({}, "\x1b[A\n");
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Unknown symbol"), std::string::npos) << r.myErrorOutput;
 }
 
 TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)

@@ -696,5 +696,88 @@ TEST(CodeEdit, StatusGotoAndSearchPanelsWork)
     EXPECT_GT(numbers->sizeHint().width(), narrow);
 }
 
+// The colours, states, delimiters and fold words of every line, as the editor's highlighting
+// left them.
+struct LineColours
+{
+    QVector<QTextLayout::FormatRange> formats;
+    int state;
+    QVector<ParenthesisToken> parentheses;
+    QVector<bool> foldWords;
+};
+
+std::vector<LineColours> coloursOf(const QEditor& editor)
+{
+    std::vector<LineColours> lines;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+        LineColours line{block.layout()->formats(), block.userState(), {}, {}};
+        if (auto* data = dynamic_cast<LineData*>(block.userData())) {
+            line.parentheses = data->parentheses;
+            line.foldWords = data->foldWords;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(CodeEdit, SearchingAllElementsAtOnceColoursAsTryingThemOneByOne)
+{
+    testApplication();
+    initResources();
+    QFormatScheme scheme;
+    int red = 1;
+    for (const char* name : {"stringLiteral", "constant", "comment", "keyword", "type",
+                             "numericLiteral", "unknownChar", "operators", "unknownChars"}) {
+        QFormat format;
+        format.foreground = QColor(red++, 0, 0);
+        scheme.setFormat(name, format);
+    }
+    QLanguageFactory factory(&scheme);
+    ASSERT_TRUE(factory.addDefinitionPath(":/qxs"));
+    // Keywords in any case, inside words and next to digits, types, RECORD and Record, numbers,
+    // strings with escapes over lines, comments of every kind, delimiters and unknown chars.
+    const QString text = QStringLiteral(
+        "Define F(N) -- dash comment If\n"
+        "  if x1If := 12.5 + 3x; Return RECORD; record[A := 1]; Record[B := \"s\\\"t\"];\n"
+        "  S := \"\"\"triple \\x4g ' \" still\n"
+        "  open\"\"\" ; T := 'single \\q' EndFor /* multi\n"
+        "  line */ // slash EndDefine\n"
+        "  _If If_ IF3 3IF ?x #@ \xC3\xA9t\xC3\xA9 LIST list INT; Foreach X In L Do EndForeach;\n"
+        "EndDefine;\n"
+        "\"unterminated\n"
+        "PrintLn(Deg(x^2), [1, 2]);\n");
+    QEditor withScans(nullptr, false);
+    QEditor reference(nullptr, false);
+    ASSERT_TRUE(factory.setLanguage(&withScans, "a.zarta5"));
+    ASSERT_TRUE(factory.setLanguage(&reference, "a.zarta5"));
+    ASSERT_TRUE(withScans.languageDefinition()->usesScans());
+    withScans.setText(text);
+    reference.languageDefinition()->setUsesScans(false);
+    reference.setText(text);
+    reference.highlight();
+    reference.languageDefinition()->setUsesScans(true);
+    const std::vector<LineColours> expected = coloursOf(reference);
+    const std::vector<LineColours> actual = coloursOf(withScans);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actual[i].state, expected[i].state);
+        ASSERT_EQ(actual[i].formats.size(), expected[i].formats.size());
+        for (int j = 0; j < actual[i].formats.size(); ++j) {
+            EXPECT_EQ(actual[i].formats[j].start, expected[i].formats[j].start);
+            EXPECT_EQ(actual[i].formats[j].length, expected[i].formats[j].length);
+            EXPECT_EQ(actual[i].formats[j].format, expected[i].formats[j].format);
+        }
+        ASSERT_EQ(actual[i].parentheses.size(), expected[i].parentheses.size());
+        for (int j = 0; j < actual[i].parentheses.size(); ++j) {
+            EXPECT_EQ(actual[i].parentheses[j].position, expected[i].parentheses[j].position);
+            EXPECT_EQ(actual[i].parentheses[j].kind, expected[i].parentheses[j].kind);
+        }
+        EXPECT_EQ(actual[i].foldWords, expected[i].foldWords);
+    }
+    // The text is coloured at all: keywords, numbers, strings and comments each somewhere.
+    EXPECT_GT(actual[1].formats.size(), 8);
+}
+
 } // namespace
 } // namespace Zarta::CodeEdit

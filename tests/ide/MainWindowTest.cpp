@@ -1,10 +1,33 @@
 // Offscreen tests of the IDE's main window.
 #include "MainWindow.h"
+#include "ConsoleTesting.h"
 #include "LaunchIde.h"
+#include "ScriptedPrompts.h"
+#include "TemporaryDirectory.h"
 #include "TestApplication.h"
+#include "ZartaHighlighter.h"
+#include "codeedit/QDocument.h"
+#include "codeedit/QEditor.h"
+#include "codeedit/QEditorInputBinding.h"
+#include "codeedit/QFormatScheme.h"
+#include "codeedit/QPanel.h"
+#include "console/Console.h"
+#include "debugger/Debugger.h"
+#include "settings/EditorSettings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +65,417 @@ TEST(MainWindow, ApplicationNamesSelectTheSettingsStore)
     const QSettings settings;
     EXPECT_TRUE(settings.fileName().contains("Zarta Team"));
     EXPECT_TRUE(settings.fileName().contains("Z5"));
+}
+
+std::vector<QString> actionTexts(const QList<QAction*>& actions)
+{
+    std::vector<QString> texts;
+    for (const QAction* action : actions)
+        texts.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+// A main window with scripted prompts over a fresh settings store.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    MainWindowTest()
+    {
+        QSettings().clear();
+        window = std::make_unique<MainWindow>(2, false, nullptr, false);
+        window->setPrompts(&prompts);
+    }
+    ~MainWindowTest() override
+    {
+        // Whatever a test left open must not ask anything any more.
+        if (window)
+            for (SourceEditor* editor : window->editors())
+                editor->editor()->document()->setModified(false);
+    }
+    QString write(const char* name, const QByteArray& bytes)
+    {
+        const QString path = directory.path() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    // Lets the sub-windows that closed delete themselves.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    QApplication& application = testApplication();
+    QTemporaryDir directory;
+    Testing::ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, HasTheMenusToolBarAndSubWindowsOfTheForm)
+{
+    window->show();
+    EXPECT_EQ(actionTexts(window->menuFile->actions()),
+              (std::vector<QString>{"&New source editor", "&Open source...", "-",
+                                    "Save output-window contents to...", "-", "E&xit"}));
+    EXPECT_EQ(
+        actionTexts(window->menuOptions->actions()),
+        (std::vector<QString>{"&Color scheme", "Choose &Font...", "&Emacs-like key bindings"}));
+    EXPECT_EQ(actionTexts(window->menuColor_scheme->actions()),
+              (std::vector<QString>{"Lumo's", "Vask's"}));
+    EXPECT_EQ(actionTexts(window->menuWindow->actions()),
+              (std::vector<QString>{"Cl&ose", "Close &all editors", "-", "&Tile", "&Cascade", "-",
+                                    "&Next", "&Previous", "-", "&Console", "&Debugger"}));
+    EXPECT_EQ(actionTexts(window->menuHelp->actions()),
+              (std::vector<QString>{"&About", "-", "Help"}));
+    EXPECT_EQ(actionTexts(window->toolBar->actions()),
+              (std::vector<QString>{"&New source editor", "&Open source...", "-", "&Console",
+                                    "&Debugger"}));
+    EXPECT_EQ(window->actionNew->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(window->actionExit->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_FALSE(window->actionClose->isEnabled());
+    EXPECT_FALSE(window->actionHelp->isEnabled());
+    // The debugger starts minimised, the console shown.
+    EXPECT_TRUE(window->debuggerSubWindow()->isMinimized());
+    EXPECT_FALSE(window->consoleSubWindow()->isMinimized());
+    EXPECT_EQ(window->debugger()->interpreter(), &window->console()->interpreter());
+    EXPECT_TRUE(window->actionLumo->isChecked());
+    EXPECT_TRUE(MainWindow::aboutText().startsWith("<H1 align=center>Z5</H1>"));
+    EXPECT_TRUE(MainWindow::aboutText().contains("Compiled on "));
+    EXPECT_EQ(findMainWindow(window->debugger()), window.get());
+    EXPECT_EQ(findMainWindow(nullptr), nullptr);
+}
+
+TEST_F(MainWindowTest, StartsWithTheStoredColourScheme)
+{
+    // One interpreter at a time, as in the program.
+    window.reset();
+    for (const char* stored : {"Vask", "", "Lumo"}) {
+        SCOPED_TRACE(stored);
+        QSettings().setValue("colorScheme/name", stored);
+        MainWindow restarted(2, false, nullptr, false);
+        const bool vask = std::string(stored) == "Vask";
+        EXPECT_EQ(&restarted.colorScheme(), vask ? &vaskScheme() : &lumoScheme());
+        EXPECT_EQ(restarted.actionVask->isChecked(), vask);
+        EXPECT_EQ(restarted.actionLumo->isChecked(), !vask);
+    }
+}
+
+TEST_F(MainWindowTest, ChoosingASchemeRecoloursEditorsAndIsStored)
+{
+    SourceEditor* editor = window->onFileNew();
+    EXPECT_EQ(editor->formatScheme()->format("keyword").foreground,
+              lumoScheme().format("keyword").foreground);
+    window->actionVask->trigger();
+    EXPECT_EQ(&window->colorScheme(), &vaskScheme());
+    EXPECT_TRUE(window->actionVask->isChecked());
+    EXPECT_EQ(editor->formatScheme()->format("keyword").foreground,
+              vaskScheme().format("keyword").foreground);
+    EXPECT_EQ(QSettings().value("colorScheme/name").toString(), "Vask");
+    // A new editor takes the scheme in use.
+    EXPECT_EQ(window->onFileNew()->formatScheme()->format("comment").foreground,
+              vaskScheme().format("comment").foreground);
+    window->actionLumo->trigger();
+    EXPECT_EQ(QSettings().value("colorScheme/name").toString(), "Lumo");
+}
+
+TEST_F(MainWindowTest, EmacsKeysReachOnlyEditorsOpenedAfterTheChoice)
+{
+    // No editor open: stored, and nothing said.
+    window->actionEmacsLike->trigger();
+    EXPECT_TRUE(prompts.titles.empty());
+    EXPECT_TRUE(QSettings().value("emacs/keyBindings").toBool());
+    SourceEditor* emacs = window->onFileNew();
+    ASSERT_EQ(emacs->editor()->inputBindings().size(), 1);
+    EXPECT_EQ(emacs->editor()->inputBindings().front()->id(), "emacs binding");
+    window->actionEmacsLike->trigger();
+    EXPECT_EQ(prompts.titles, std::vector<QString>{"Warning"});
+    EXPECT_FALSE(QSettings().value("emacs/keyBindings").toBool());
+    EXPECT_EQ(emacs->editor()->inputBindings().size(), 1);
+    EXPECT_TRUE(window->onFileNew()->editor()->inputBindings().empty());
+    // The next start restores the choice.
+    QSettings().setValue("emacs/keyBindings", true);
+    for (SourceEditor* editor : window->editors())
+        editor->editor()->document()->setModified(false);
+    window.reset();
+    window = std::make_unique<MainWindow>(2, false, nullptr, false);
+    EXPECT_TRUE(window->actionEmacsLike->isChecked());
+}
+
+TEST_F(MainWindowTest, OpensEachFileOnceAndRefusesFilesItCannotKeep)
+{
+    const QString path = write("a.zarta5", "A := 1;\n");
+    prompts.fileNames = {path};
+    window->actionOpen->trigger();
+    ASSERT_EQ(window->editors().size(), 1U);
+    EXPECT_EQ(prompts.captions, std::vector<QString>{"Open Zarta 5 source..."});
+    SourceEditor* editor = window->editors().front();
+    EXPECT_EQ(editor->fileName(), path);
+    EXPECT_EQ(window->findEditor(path, false), editor);
+    // Opening it again raises the same editor.
+    EXPECT_EQ(window->openFile(directory.path() + "/./a.zarta5"), editor);
+    EXPECT_EQ(window->editors().size(), 1U);
+    // A file that is not UTF-8, or is gone: a message, and no editor.
+    for (const QString& bad :
+         {write("latin1.zarta5", "X := \"\xE9\";\n"), directory.path() + "/gone.zarta5"}) {
+        prompts.titles.clear();
+        EXPECT_EQ(window->openFile(bad), nullptr);
+        EXPECT_EQ(prompts.titles, std::vector<QString>{"Cannot open"});
+    }
+    settle();
+    EXPECT_EQ(window->editors().size(), 1U);
+    // A reported location opens the file at the line.
+    window->openLocation(write("b.zarta5", "B := 1;\nC := 2;\n"), 2, 1);
+    ASSERT_EQ(window->editors().size(), 2U);
+    EXPECT_EQ(window->editors().back()->editor()->documentCursor().lineNumber(), 1);
+    EXPECT_EQ(window->editors().back()->editor()->documentCursor().columnNumber(), 1);
+}
+
+TEST_F(MainWindowTest, CloseIsEnabledForEditorsOnly)
+{
+    window->show();
+    SourceEditor* editor = window->onFileNew();
+    window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+    EXPECT_TRUE(window->actionClose->isEnabled());
+    EXPECT_TRUE(editor->windowAction()->isChecked());
+    window->mdiArea()->setActiveSubWindow(window->debuggerSubWindow());
+    EXPECT_FALSE(window->actionClose->isEnabled());
+    EXPECT_TRUE(window->debuggerAction->isChecked());
+}
+
+TEST_F(MainWindowTest, CloseAllClosesOnlyTheEditors)
+{
+    window->show();
+    // Once the interpreter waits, since the console comes back up when it starts to wait.
+    ASSERT_TRUE(waitUntilReady(*window->console()));
+    ASSERT_TRUE(waitFor(
+        [&] { return window->lastShownStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND; }));
+    window->onWindowCloseAll();
+    settle();
+    // The console and the debugger refuse and minimise.
+    EXPECT_TRUE(window->debuggerSubWindow()->isMinimized());
+    EXPECT_TRUE(window->consoleSubWindow()->isMinimized());
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
+    window->onFileNew();
+    window->onFileNew();
+    window->onWindowCloseAll();
+    settle();
+    EXPECT_TRUE(window->editors().empty());
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
+    // The editors' entries left the Window menu with them.
+    EXPECT_EQ(actionTexts(window->menuWindow->actions()).back(), "&Debugger");
+}
+
+TEST_F(MainWindowTest, QuittingKeepsEveryEditorWhoseCloseIsCancelled)
+{
+    window->show();
+    SourceEditor* first = window->onFileNew();
+    first->editor()->insertPlainText("First := 1;\n");
+    SourceEditor* second = window->onFileNew();
+    second->editor()->insertPlainText("Second := 1;\n");
+    // No to the quit question: nothing is asked of the editors.
+    prompts.buttons = {QMessageBox::No};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts.titles, std::vector<QString>{"Exit confirmation"});
+    // Yes, then No to one editor and Cancel to the other.
+    prompts.titles.clear();
+    prompts.buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    EXPECT_FALSE(window->close());
+    settle();
+    EXPECT_EQ(prompts.titles,
+              (std::vector<QString>{"Exit confirmation", "About to close", "About to close"}));
+    ASSERT_EQ(window->editors().size(), 1U);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->editors().front()->isModified());
+    // With nothing left unsaved the window closes.
+    window->editors().front()->editor()->document()->setModified(false);
+    prompts.titles.clear();
+    prompts.buttons = {QMessageBox::Yes};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts.titles, std::vector<QString>{"Exit confirmation"});
+}
+
+TEST_F(MainWindowTest, StoresTheChosenFontOnly)
+{
+    prompts.fonts = {std::nullopt};
+    window->actionFont->trigger();
+    EXPECT_FALSE(QSettings().contains("font/family"));
+    QFont font(QStringLiteral("DejaVu Sans"), 15);
+    font.setItalic(true);
+    prompts.fonts = {font};
+    const QFont before = QApplication::font();
+    const QFont editorsBefore = CodeEdit::QDocument::font();
+    window->actionFont->trigger();
+    EXPECT_EQ(QSettings().value("font/family").toString(), "DejaVu Sans");
+    EXPECT_EQ(QSettings().value("font/pointSize").toInt(), 15);
+    EXPECT_TRUE(QSettings().value("font/italic").toBool());
+    EXPECT_EQ(QApplication::font().pointSize(), 15);
+    EXPECT_EQ(CodeEdit::QDocument::font().family(), "DejaVu Sans");
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(editorsBefore);
+}
+
+TEST_F(MainWindowTest, SavesTheOutputWindowAtomically)
+{
+    QPlainTextEdit& output = *window->console()->outputTextEdit;
+    output.setPlainText(QString::fromUtf8("R ::= QQ[x,y];\n\xE2\x88\x9A"
+                                          "2\n"));
+    const QString path = directory.path() + "/output.txt";
+    prompts.fileNames = {path};
+    window->actionFileSaveOutputWindow->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("R ::= QQ[x,y];\n\xE2\x88\x9A"
+                                         "2\n"));
+    // A folder that does not exist: a message.
+    prompts.fileNames = {directory.path() + "/none/output.txt"};
+    window->actionFileSaveOutputWindow->trigger();
+    EXPECT_EQ(prompts.titles, std::vector<QString>{"Cannot write"});
+}
+
+// The status bar's text once the interpreter shows status.
+bool waitForStatus(MainWindow& window, InterpreterNS::InterpreterStatus status, const QString& text)
+{
+    return waitFor(
+        [&] { return window.lastShownStatus() == status && window.statusLabel()->text() == text; });
+}
+
+TEST(MainWindow, HoldsTheConsoleAndShowsTheInterpretersStatus)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    window.show();
+    ASSERT_NE(window.console(), nullptr);
+    EXPECT_EQ(window.consoleSubWindow()->widget(), window.console());
+    EXPECT_EQ(window.menuFile->title(), "&File");
+    EXPECT_EQ(window.menuFile->actions().last(), window.actionExit);
+    EXPECT_EQ(window.actionExit->text(), "E&xit");
+    EXPECT_EQ(window.actionExit->shortcut(), QKeySequence("Ctrl+Q"));
+    Console& console = *window.console();
+    ASSERT_TRUE(waitUntilReady(console));
+    EXPECT_TRUE(waitForStatus(window, InterpreterNS::IS_WAITING_FOR_COMMAND,
+                              "The interpreter is <b>waiting</b> for a command"));
+    enter(console, "For I := 1 To 10 Do");
+    EXPECT_TRUE(waitForStatus(window, InterpreterNS::IS_WAITING_FOR_COMMAND_COMPLETION,
+                              "The interpreter is <b>waiting</b> for the ending of the current "
+                              "command"));
+    EXPECT_FALSE(console.pauseButton->isEnabled());
+    enter(console, "While True Do EndWhile; EndFor;");
+    EXPECT_TRUE(
+        waitForStatus(window, InterpreterNS::IS_RUNNING, "The interpreter is <b>running</b>"));
+    EXPECT_TRUE(waitFor([&] { return console.pauseButton->isEnabled(); }));
+    EXPECT_TRUE(console.interruptButton->isEnabled());
+    console.pauseButton->click();
+    EXPECT_TRUE(
+        waitForStatus(window, InterpreterNS::IS_PAUSED, "The interpreter is <b>paused</b>"));
+    EXPECT_FALSE(console.pauseButton->isEnabled());
+    // The end of the interpreter's input shows in the status bar.
+    console.session().lineProvider().close();
+    console.interpreter().interruptRequested.store(true);
+    console.interpreter().resumeInterpreter();
+    EXPECT_TRUE(waitFor([&] { return window.statusLabel()->text().contains("<b>stopped</b>"); }));
+    EXPECT_FALSE(console.interruptButton->isEnabled());
+}
+
+TEST(MainWindow, TheOutputWindowHighlightsOnlyTheTextPrintedAsCode)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    window.show();
+    Console& console = *window.console();
+    ASSERT_TRUE(waitUntilReady(console));
+    enter(console, "PrintLn \"plain\"; 1 + 1;");
+    ASSERT_TRUE(waitForOutput(console, "\n2\n"));
+    // The echo and the prompt are code; what the entry printed is not.
+    const auto enabledAt = [&](const QString& blockText) {
+        for (QTextBlock block = console.outputTextEdit->document()->begin(); block.isValid();
+             block = block.next())
+            if (block.text() == blockText) {
+                const auto* info =
+                    dynamic_cast<ZartaHighlighter::HighlightingInfo*>(block.userData());
+                return info != nullptr && info->enabled;
+            }
+        ADD_FAILURE() << "no block " << blockText.toStdString();
+        return false;
+    };
+    EXPECT_TRUE(enabledAt("# PrintLn \"plain\"; 1 + 1;"));
+    EXPECT_FALSE(enabledAt("plain"));
+    EXPECT_FALSE(enabledAt("2"));
+}
+
+TEST(MainWindow, QuittingDuringAComputationAsksThenJoinsTheInterpreterThread)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    window.show();
+    Console& console = *window.console();
+    ASSERT_TRUE(waitUntilReady(console));
+    enter(console, "While True Do X := 1; EndWhile;");
+    ASSERT_TRUE(
+        waitFor([&] { return console.interpreter().getStatus() == InterpreterNS::IS_RUNNING; }));
+    {
+        MessageBoxAnswerer no(QMessageBox::No);
+        window.actionExit->trigger();
+        EXPECT_EQ(no.titles, QStringList{"Exit confirmation"});
+        EXPECT_EQ(no.texts, QStringList{"Are you sure you want to quit Z5?"});
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(console.session().hasEnded());
+    {
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        window.close();
+    }
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(console.session().hasEnded());
+    EXPECT_FALSE(console.session().hasFailed());
+}
+
+TEST(MainWindow, QuitClosesTheWindowWithoutAsking)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    window.show();
+    Console& console = *window.console();
+    ASSERT_TRUE(waitUntilReady(console));
+    MessageBoxAnswerer answerer;
+    enter(console, "Quit;", true);
+    EXPECT_TRUE(waitFor([&] { return !window.isVisible(); }));
+    EXPECT_EQ(answerer.titles, QStringList{"Ciao"});
+    EXPECT_EQ(window.statusLabel()->text(), "The interpreter has <b>quit</b>");
+}
+
+TEST(MainWindow, StartUpRestoresTheFontAndTheEditorDefaults)
+{
+    application();
+    const Zarta::Testing::TemporaryDirectory directory("z5-settings-");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(directory.path().string()));
+    setApplicationNames();
+    {
+        QSettings settings;
+        settings.setValue("font/family", "Monospace");
+        settings.setValue("font/pointSize", 13);
+        settings.setValue("font/weight", 700);
+        settings.setValue("font/italic", true);
+    }
+    const QFont before = QApplication::font();
+    const int flags = CodeEdit::QEditor::defaultFlags();
+    applyStartUpSettings();
+    EXPECT_EQ(QApplication::font().family(), "Monospace");
+    EXPECT_EQ(QApplication::font().pointSize(), 13);
+    EXPECT_EQ(QApplication::font().weight(), QFont::Bold);
+    EXPECT_TRUE(QApplication::font().italic());
+    EXPECT_EQ(CodeEdit::QDocument::font(), QApplication::font());
+    EXPECT_EQ(CodeEdit::QEditor::defaultFlags(), flags | 0x1000);
+    for (const char* panel : {"Goto Line Panel", "Fold Panel", "Status Panel", "Line Mark Panel",
+                              "Search Replace Panel", "Line Number Panel", "Line Change Panel"})
+        EXPECT_TRUE(CodeEdit::QPanel::registeredIds().contains(panel)) << panel;
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    QSettings().clear();
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
+    CodeEdit::QEditor::setDefaultFlags(flags);
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 namespace Zarta::IDE {
 
 // Creates the application on the offscreen platform on first use and answers it; it is
-// destroyed after the last test, while the toolkit's own global objects still exist.
+// destroyed after the last test, while the toolkit's own global objects still exist. The
+// settings store of the tests lies in a temporary folder.
 QApplication& testApplication();
 
 } // namespace Zarta::IDE

@@ -139,6 +139,11 @@ TEST(ZartaHighlighter, ReportsWhatTheLastBlockLeftOpen)
         {"\"\"\"open\n\"\"\"", false, false, 0},
         {"\"a\"", false, false, 0},
         {"// not /* open", false, false, 0},
+        // Each literal is closed only by its own delimiter, and may hold the other quotes.
+        {"'say \"hi\"';", false, false, 0},
+        {"\"it's\";", false, false, 0},
+        {"\"\"\"a \"b\" c\"\"\";", false, false, 0},
+        {"'a\" b", false, true, 1},
     };
     for (const EndStateCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -15,6 +15,7 @@ const std::string errorMarker = "// expect error: ";
 const std::string exitMarker = "// expect exit: ";
 const std::string reportMarker = "// expect report: ";
 const std::string optionsMarker = "// options: ";
+const std::string inputMarker = "// input: ";
 const std::string errorPrefix = "ERROR: ";
 
 // The marker that comes first on a line, and the text after it.
@@ -28,8 +29,8 @@ struct MarkedText
 // excerpt of a line that states an expectation).
 std::optional<MarkedText> firstMarkedText(const std::string& line)
 {
-    static const std::string* const markers[] = {&outputMarker, &errorMarker, &exitMarker,
-                                                 &reportMarker, &optionsMarker};
+    static const std::string* const markers[] = {&outputMarker, &errorMarker,   &exitMarker,
+                                                 &reportMarker, &optionsMarker, &inputMarker};
     std::optional<MarkedText> first;
     std::string::size_type firstAt = std::string::npos;
     for (const std::string* marker : markers) {
@@ -106,6 +107,14 @@ ScriptExpectations readExpectations(std::istream& in)
             expectations.myErrors.push_back({lineNumber, text});
         } else if (marker == reportMarker) {
             expectations.myReport.push_back({lineNumber, text});
+        } else if (marker == inputMarker) {
+            if (text == "standard")
+                expectations.myStandardInput = true;
+            else if (text == "file")
+                expectations.myStandardInput = false;
+            else
+                throw std::runtime_error("line " + std::to_string(lineNumber) +
+                                         ": input is standard or file, not " + quoted(text));
         } else if (marker == optionsMarker) {
             std::istringstream words(text);
             const std::size_t before = expectations.myRunnerOptions.size();
@@ -127,6 +136,30 @@ ScriptExpectations readExpectations(std::istream& in)
         }
     }
     return expectations;
+}
+
+std::string withoutPrompts(const std::string& output)
+{
+    // A prompt is a newline, the open block or statement it waits for, the suffix and a blank;
+    // only the prompt has the suffix, and nothing in it is a newline.
+    std::string result;
+    std::string::size_type from = 0;
+    for (;;) {
+        const std::string::size_type suffix = output.find(scriptPromptSuffix + " ", from);
+        if (suffix == std::string::npos)
+            break;
+        const std::string::size_type newline = output.rfind('\n', suffix);
+        if (newline == std::string::npos || newline < from) {
+            // Not a prompt after all: keep it.
+            result.append(output, from, suffix + 1 - from);
+            from = suffix + 1;
+            continue;
+        }
+        result.append(output, from, newline - from);
+        from = suffix + scriptPromptSuffix.size() + 1;
+    }
+    result.append(output, from, std::string::npos);
+    return result;
 }
 
 std::vector<std::string> compareWithExpectations(const ScriptExpectations& expectations,

@@ -70,6 +70,29 @@ TEST(ScriptExpectations, ReadsRunnerOptionsAndReportLines)
     EXPECT_THROW(expectationsOf("// options: \n"), std::runtime_error);
 }
 
+TEST(ScriptExpectations, ReadsTheInputAndTakesThePromptsOut)
+{
+    EXPECT_FALSE(expectationsOf("1;\n").myStandardInput);
+    EXPECT_TRUE(expectationsOf("// input: standard\n1;\n").myStandardInput);
+    EXPECT_FALSE(expectationsOf("// input: standard\n// input: file\n").myStandardInput);
+    EXPECT_THROW(expectationsOf("// input: typed\n"), std::runtime_error);
+    const std::string p = scriptPromptSuffix + " ";
+    const struct
+    {
+        std::string output, expected;
+    } cases[] = {
+        {"\n" + p + "1\n\n" + p, "1\n"},
+        {"\n" + p + "a" + "\n" + p + "b\n\n" + p, "ab\n"},
+        {"\n" + p + "\nDefine" + p + "\nDefine... ; " + p + "2\n\n" + p, "2\n"},
+        {"no prompt\n", "no prompt\n"},
+        {p + "x\n", p + "x\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(withoutPrompts(c.output), c.expected);
+    }
+}
+
 TEST(ScriptExpectations, AReportStatesTheWholeErrorOutput)
 {
     const ScriptExpectations e = expectationsOf("// expect error: bad\n"

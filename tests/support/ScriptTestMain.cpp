@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,18 @@ int main(int argc, char** argv)
         std::vector<std::string> args = {runner, "--no-preamble", "--packageDir", packageDirectory};
         args.insert(args.end(), expectations.myRunnerOptions.begin(),
                     expectations.myRunnerOptions.end());
-        args.push_back(script);
-        const ProcessResult run = runProcess(args);
+        std::string input;
+        if (expectations.myStandardInput) {
+            args.push_back("--prompt");
+            args.push_back(scriptPromptSuffix);
+            std::ifstream text(script, std::ios::binary);
+            input.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
+        } else {
+            args.push_back(script);
+        }
+        ProcessResult run = runProcess(args, input);
+        if (expectations.myStandardInput)
+            run.myOutput = withoutPrompts(run.myOutput);
         const std::vector<std::string> differences =
             compareWithExpectations(expectations, run.myOutput, run.myErrorOutput, run.myExitCode);
         if (differences.empty())

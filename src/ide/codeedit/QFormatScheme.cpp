@@ -56,6 +56,7 @@ QFormatScheme::QFormatScheme(QObject* parent) : QObject(parent) {}
 void QFormatScheme::setFormat(const QString& name, const QFormat& format)
 {
     myFormats.insert(name, format);
+    ++myRevision;
 }
 
 } // namespace Zarta::CodeEdit

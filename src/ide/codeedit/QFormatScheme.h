@@ -43,9 +43,12 @@ public:
     // The format stored under name; a default format when there is none.
     QFormat format(const QString& name) const { return myFormats.value(name); }
     QStringList formatNames() const { return myFormats.keys(); }
+    // Changes with every setFormat, so that users of the formats know when to read them again.
+    quint64 revision() const { return myRevision; }
 
 private:
     QHash<QString, QFormat> myFormats;
+    quint64 myRevision = 0;
 };
 
 } // namespace Zarta::CodeEdit

@@ -1,6 +1,9 @@
 // Languages read from syntax definitions, and the factory that gives editors their language.
 #include "QLanguageFactory.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "QDocument.h"
 #include "QEditor.h"
 #include "QFormatScheme.h"
@@ -36,6 +39,32 @@ QString wholeWord(const QString& pattern)
     return QStringLiteral("(?<![A-Za-z0-9_])(?:") + pattern + QStringLiteral(")(?![A-Za-z0-9_])");
 }
 
+// The patterns joined into one alternation, each in a group of its own that keeps its case
+// option; an invalid scan when a pattern has groups of its own, whose numbers would shift.
+QLanguageDefinition::Scan makeScan(const QVector<const Pattern*>& patterns,
+                                   const QVector<int>& indices)
+{
+    QLanguageDefinition::Scan scan;
+    scan.indices = indices;
+    QString joined;
+    for (const Pattern* pattern : patterns) {
+        if (pattern->expression.captureCount() != 0)
+            return QLanguageDefinition::Scan();
+        const bool caseInsensitive = pattern->expression.patternOptions().testFlag(
+            QRegularExpression::CaseInsensitiveOption);
+        if (!joined.isEmpty())
+            joined += QLatin1Char('|');
+        joined += (caseInsensitive ? QStringLiteral("(?i:(") : QStringLiteral("(?-i:(")) +
+                  pattern->expression.pattern() + QStringLiteral("))");
+        scan.groups.append(static_cast<int>(scan.groups.size()) + 1);
+    }
+    scan.expression.setPattern(joined);
+    if (patterns.isEmpty() || !scan.expression.isValid())
+        return QLanguageDefinition::Scan();
+    scan.expression.optimize();
+    return scan;
+}
+
 // Reads the element the reader is at (a start, stop, word or sequence) into a pattern.
 bool readPattern(QXmlStreamReader& reader, const QString& defaultFormat, bool caseSensitive,
                  Pattern& pattern, QString& error)
@@ -63,6 +92,9 @@ bool readPattern(QXmlStreamReader& reader, const QString& defaultFormat, bool ca
         return false;
     }
     pattern.expression.setPattern(isWord ? wholeWord(text) : text);
+    static const QRegularExpression plainWord(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (isWord && plainWord.match(text).hasMatch())
+        pattern.literalWord = text;
     if (!caseSensitive)
         pattern.expression.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
     if (!pattern.expression.isValid()) {
@@ -128,8 +160,22 @@ private:
     void applyFormat(int start, int length, const QString& name)
     {
         const QFormatScheme* scheme = myDocument->formatScheme();
-        if (scheme != nullptr && scheme->hasFormat(name))
-            setFormat(start, length, scheme->format(name).toCharFormat());
+        if (scheme == nullptr)
+            return;
+        // The character formats are made once per name, until the scheme changes.
+        if (scheme != myCachedScheme || scheme->revision() != myCachedRevision) {
+            myCachedFormats.clear();
+            myCachedScheme = scheme;
+            myCachedRevision = scheme->revision();
+        }
+        auto cached = myCachedFormats.find(name);
+        if (cached == myCachedFormats.end())
+            cached = myCachedFormats.insert(
+                name, scheme->hasFormat(name)
+                          ? std::optional<QTextCharFormat>(scheme->format(name).toCharFormat())
+                          : std::nullopt);
+        if (cached.value())
+            setFormat(start, length, *cached.value());
     }
 
     static int matchLengthAt(const Pattern& pattern, const QString& text, int position)
@@ -149,6 +195,9 @@ private:
 
     const QLanguageDefinition& myDefinition;
     QDocument* myDocument;
+    const QFormatScheme* myCachedScheme = nullptr;
+    quint64 myCachedRevision = 0;
+    QHash<QString, std::optional<QTextCharFormat>> myCachedFormats;
 };
 
 void DefinitionHighlighter::highlightBlock(const QString& text)
@@ -180,70 +229,134 @@ void DefinitionHighlighter::highlightBlock(const QString& text)
                (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
     };
-    int p = 0;
-    while (p < n) {
+    const auto wordLengthAt = [&](int p) {
+        int length = 0;
+        while (p + length < n && isWordCharacter(text.at(p + length)))
+            ++length;
+        return length;
+    };
+    const auto noteFoldWord = [&](int p, int length) {
+        const QString word = text.mid(p, length);
+        if (myDefinition.opensFold(word))
+            data.foldWords.append(true);
+        else if (myDefinition.closesFold(word))
+            data.foldWords.append(false);
+    };
+    // Inside the open context, stop number stop (of its stops and then inner elements) matched
+    // at p with length; answers the next place.
+    const auto takeInContext = [&](int index, int p, int length) {
+        const Context& context = contexts.at(open);
+        if (index < context.stops.size()) {
+            noteParenthesis(data, context.stops.at(index), p, length);
+            p += length;
+            formatContext(p);
+            open = -1;
+            return p;
+        }
+        innerMatches.append({p, length, context.inner.at(index - context.stops.size()).format});
+        return p + length;
+    };
+    // Outside contexts, element index matched at p with length; answers the next place.
+    const auto takeElement = [&](int index, int p, int length) {
+        const Element& element = myDefinition.elements().at(index);
+        const Pattern& pattern =
+            element.contextIndex >= 0 ? contexts.at(element.contextIndex).start : element.pattern;
+        noteParenthesis(data, pattern, p, length);
+        if (element.contextIndex >= 0) {
+            open = element.contextIndex;
+            contextStart = p;
+        } else {
+            applyFormat(p, length, pattern.format);
+            noteFoldWord(p, length);
+        }
+        return p + length;
+    };
+    // One step of the reference way: every pattern tried at p in order.
+    const auto stepByPatterns = [&](int p) {
         if (open >= 0) {
             const Context& context = contexts.at(open);
-            bool stopped = false;
-            for (const Pattern& stop : context.stops) {
-                if (const int length = matchLengthAt(stop, text, p); length > 0) {
-                    noteParenthesis(data, stop, p, length);
-                    p += length;
-                    formatContext(p);
-                    stopped = true;
-                    break;
-                }
+            const int patterns = static_cast<int>(context.stops.size() + context.inner.size());
+            for (int i = 0; i < patterns; ++i) {
+                const Pattern& pattern = i < context.stops.size()
+                                             ? context.stops.at(i)
+                                             : context.inner.at(i - context.stops.size());
+                if (const int length = matchLengthAt(pattern, text, p); length > 0)
+                    return takeInContext(i, p, length);
             }
-            if (stopped) {
-                open = -1;
-                continue;
-            }
-            int length = 0;
-            for (const Pattern& inner : context.inner) {
-                length = matchLengthAt(inner, text, p);
-                if (length > 0) {
-                    innerMatches.append({p, length, inner.format});
-                    break;
-                }
-            }
-            p += length > 0 ? length : 1;
-            continue;
+            return p + 1;
         }
-        int length = 0;
-        for (const Element& element : myDefinition.elements()) {
+        for (int i = 0; i < myDefinition.elements().size(); ++i) {
+            const Element& element = myDefinition.elements().at(i);
             const Pattern& pattern = element.contextIndex >= 0
                                          ? contexts.at(element.contextIndex).start
                                          : element.pattern;
-            length = matchLengthAt(pattern, text, p);
-            if (length == 0)
+            if (const int length = matchLengthAt(pattern, text, p); length > 0)
+                return takeElement(i, p, length);
+        }
+        // A word that no element takes, such as an identifier, stays plain as a whole.
+        const int length = wordLengthAt(p);
+        if (length == 0)
+            return p + 1;
+        noteFoldWord(p, length);
+        return p + length;
+    };
+    // The same, found by one search for the earliest match from p; a scan that cannot be used
+    // falls back to the step above.
+    // The last search over the elements: where it found its match (n for none), valid for
+    // every later search from a place up to there, since nothing matches in between.
+    QRegularExpressionMatch elementMatch;
+    int elementFound = -1;
+    const auto stepByScan = [&](int p) {
+        const QLanguageDefinition::Scan& scan =
+            open >= 0 ? myDefinition.contextScan(open) : myDefinition.elementScan();
+        if (!scan.expression.isValid())
+            return stepByPatterns(p);
+        if (open >= 0) {
+            const QRegularExpressionMatch match = scan.expression.match(text, p);
+            // Nothing before the match takes part in the context's colours.
+            if (!match.hasMatch())
+                return n;
+            const int found = static_cast<int>(match.capturedStart());
+            const int length = static_cast<int>(match.capturedLength());
+            return length > 0 ? takeInContext(scan.patternOf(match), found, length)
+                              : stepByPatterns(found);
+        }
+        if (elementFound < p) {
+            elementMatch = scan.expression.match(text, p);
+            elementFound =
+                elementMatch.hasMatch() ? static_cast<int>(elementMatch.capturedStart()) : n;
+        }
+        const QRegularExpressionMatch& match = elementMatch;
+        const int found = elementFound;
+        const int length = match.hasMatch() ? static_cast<int>(match.capturedLength()) : 0;
+        // No element but a plain word matches before the match: those places hold words and
+        // single characters, taken as the reference way would; a word may reach past the
+        // match, whose place the reference way then never tries.
+        const int regexElement = length > 0 ? scan.patternOf(match) : -1;
+        while (p < found) {
+            const int word = wordLengthAt(p);
+            if (word == 0) {
+                ++p;
                 continue;
-            noteParenthesis(data, pattern, p, length);
-            if (element.contextIndex >= 0) {
-                open = element.contextIndex;
-                contextStart = p;
-            } else {
-                applyFormat(p, length, pattern.format);
             }
-            break;
+            if (const int element = myDefinition.plainWordElementAt(text, p, word); element >= 0)
+                return takeElement(element, p, word);
+            noteFoldWord(p, word);
+            p += word;
         }
-        if (length == 0) {
-            // A word that no element takes, such as an identifier, stays plain as a whole.
-            while (p + length < n && isWordCharacter(text.at(p + length)))
-                ++length;
-        }
-        if (length == 0) {
-            ++p;
-            continue;
-        }
-        if (open < 0) {
-            const QString word = text.mid(p, length);
-            if (myDefinition.opensFold(word))
-                data.foldWords.append(true);
-            else if (myDefinition.closesFold(word))
-                data.foldWords.append(false);
-        }
-        p += length;
-    }
+        if (p > found || found == n)
+            return p;
+        // At the match, a plain word of an earlier element wins over it.
+        const int word = wordLengthAt(found);
+        const int plain = myDefinition.plainWordElementAt(text, found, word);
+        if (plain >= 0 && (regexElement < 0 || plain < regexElement))
+            return takeElement(plain, found, word);
+        // An empty match could hide a later pattern's non-empty one at the same place.
+        return regexElement >= 0 ? takeElement(regexElement, found, length) : stepByPatterns(found);
+    };
+    int p = 0;
+    while (p < n)
+        p = myDefinition.usesScans() ? stepByScan(p) : stepByPatterns(p);
     if (open >= 0) {
         formatContext(n);
         if (contexts.at(open).stopsAtLineEnd)
@@ -324,17 +437,103 @@ std::shared_ptr<const QLanguageDefinition> QLanguageDefinition::read(QIODevice& 
     }
     if (reader.hasError())
         return fail(reader.errorString());
+    // Plain words are looked up whole; the scan searches for the other elements.
+    QVector<const Pattern*> elementPatterns;
+    QVector<int> elementIndices;
+    for (int i = 0; i < definition->myElements.size(); ++i) {
+        const Element& element = definition->myElements.at(i);
+        if (element.contextIndex < 0 && !element.pattern.literalWord.isEmpty()) {
+            const bool caseInsensitive = element.pattern.expression.patternOptions().testFlag(
+                QRegularExpression::CaseInsensitiveOption);
+            QHash<QString, int>& words =
+                caseInsensitive ? definition->myFoldedPlainWords : definition->myPlainWords;
+            const QString key = caseInsensitive ? element.pattern.literalWord.toLower()
+                                                : element.pattern.literalWord;
+            if (!words.contains(key))
+                words.insert(key, i);
+            definition->myLongestPlainWord =
+                std::max(definition->myLongestPlainWord, static_cast<int>(key.size()));
+            continue;
+        }
+        elementPatterns.append(element.contextIndex >= 0
+                                   ? &definition->myContexts.at(element.contextIndex).start
+                                   : &element.pattern);
+        elementIndices.append(i);
+    }
+    definition->myElementScan = makeScan(elementPatterns, elementIndices);
+    for (const Context& context : definition->myContexts) {
+        QVector<const Pattern*> contextPatterns;
+        QVector<int> contextIndices;
+        for (const Pattern& stop : context.stops)
+            contextPatterns.append(&stop);
+        for (const Pattern& inner : context.inner)
+            contextPatterns.append(&inner);
+        for (int i = 0; i < contextPatterns.size(); ++i)
+            contextIndices.append(i);
+        definition->myContextScans.append(makeScan(contextPatterns, contextIndices));
+    }
     return definition;
+}
+
+int QLanguageDefinition::Scan::patternOf(const QRegularExpressionMatch& match) const
+{
+    // The matched alternative is the last group that captured, as no pattern has groups.
+    const int group = match.lastCapturedIndex();
+    for (int i = 0; i < groups.size(); ++i)
+        if (groups.at(i) == group)
+            return indices.at(i);
+    return -1;
+}
+
+int QLanguageDefinition::plainWordElementAt(const QString& text, int position, int length) const
+{
+    if (length <= 0)
+        return -1;
+    if (position > 0) {
+        const char16_t before = text.at(position - 1).unicode();
+        if ((before >= u'a' && before <= u'z') || (before >= u'A' && before <= u'Z') ||
+            (before >= u'0' && before <= u'9') || before == u'_')
+            return -1;
+    }
+    if (length > myLongestPlainWord)
+        return -1;
+    // NB: the words are ASCII (they are made of word characters), so folding them is lowering
+    // A to Z; the buffers are kept so that no lookup allocates.
+    myWordBuffer.resize(length);
+    myFoldedWordBuffer.resize(length);
+    for (int i = 0; i < length; ++i) {
+        const char16_t c = text.at(position + i).unicode();
+        myWordBuffer[i] = QChar(c);
+        myFoldedWordBuffer[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    const int exact = myPlainWords.value(myWordBuffer, -1);
+    const int folded = myFoldedPlainWords.value(myFoldedWordBuffer, -1);
+    if (exact < 0)
+        return folded;
+    return folded < 0 ? exact : std::min(exact, folded);
+}
+
+int QLanguageDefinition::foldAnswer(const QString& word) const
+{
+    if (const auto known = myFoldAnswers.constFind(word); known != myFoldAnswers.constEnd())
+        return known.value();
+    const int answer =
+        (!myFoldOpen.pattern().isEmpty() && myFoldOpen.match(word).hasMatch() ? 1 : 0) |
+        (!myFoldClose.pattern().isEmpty() && myFoldClose.match(word).hasMatch() ? 2 : 0);
+    if (myFoldAnswers.size() >= maxFoldAnswers)
+        myFoldAnswers.clear();
+    myFoldAnswers.insert(word, answer);
+    return answer;
 }
 
 bool QLanguageDefinition::opensFold(const QString& word) const
 {
-    return !myFoldOpen.pattern().isEmpty() && myFoldOpen.match(word).hasMatch();
+    return (foldAnswer(word) & 1) != 0;
 }
 
 bool QLanguageDefinition::closesFold(const QString& word) const
 {
-    return !myFoldClose.pattern().isEmpty() && myFoldClose.match(word).hasMatch();
+    return (foldAnswer(word) & 2) != 0;
 }
 
 QSyntaxHighlighter* QLanguageDefinition::createHighlighter(QDocument* document) const

@@ -2,16 +2,17 @@
 #ifndef ZARTA_CODEEDIT_QLANGUAGEFACTORY_H
 #define ZARTA_CODEEDIT_QLANGUAGEFACTORY_H
 
+#include <QHash>
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QSyntaxHighlighter>
 #include <QVector>
 
 #include <memory>
 
 class QIODevice;
-class QSyntaxHighlighter;
 
 namespace Zarta::CodeEdit {
 
@@ -45,6 +46,8 @@ public:
         QString format;
         QString parenthesisKind; // empty for an element that pairs with nothing
         bool opensParenthesis = false;
+        // For a <word> that is a plain word (letters, digits and underscores): that word.
+        QString literalWord;
     };
 
     struct Context
@@ -64,6 +67,22 @@ public:
         Pattern pattern;
     };
 
+    // One regular expression that finds the earliest place where any of several patterns
+    // matches, and which one matches there: the first in their order, as trying the patterns
+    // one after another at each place would.
+    struct Scan
+    {
+        // Invalid when the patterns cannot be joined (one of them has capture groups).
+        QRegularExpression expression;
+        // The capture group of each pattern, and the pattern's index among the elements (or
+        // among a context's stops and inner elements).
+        QVector<int> groups;
+        QVector<int> indices;
+
+        // The index of the pattern that match found; -1 when none.
+        int patternOf(const QRegularExpressionMatch& match) const;
+    };
+
     // Reads one definition; answers null and sets *error (when given) for a malformed one.
     static std::shared_ptr<const QLanguageDefinition> read(QIODevice& device,
                                                            QString* error = nullptr);
@@ -74,7 +93,20 @@ public:
     const QVector<Context>& contexts() const { return myContexts; }
     const QVector<Element>& elements() const { return myElements; }
 
-    // Whether word, all of it, opens or closes a fold region.
+    // The scan over the elements that are not plain words, in their order, and the scan of
+    // context i over its stops and then its inner elements.
+    const Scan& elementScan() const { return myElementScan; }
+    const Scan& contextScan(int i) const { return myContextScans.at(i); }
+    // Whether highlighters search with the scans (the default), or try every pattern at every
+    // place, which gives the same colours slower; tests compare the two.
+    bool usesScans() const { return myUsesScans; }
+    // The first element that is the plain word at position of text, length long, when the word
+    // begins there (no letter, digit or underscore before it); -1 when none. GUI thread only.
+    int plainWordElementAt(const QString& text, int position, int length) const;
+    void setUsesScans(bool on) const { myUsesScans = on; }
+
+    // Whether word, all of it, opens or closes a fold region. GUI thread only: the answers are
+    // kept for the words asked about, since a source repeats its words over and over.
     bool opensFold(const QString& word) const;
     bool closesFold(const QString& word) const;
 
@@ -91,6 +123,21 @@ private:
     QVector<Element> myElements;
     QRegularExpression myFoldOpen;
     QRegularExpression myFoldClose;
+    Scan myElementScan;
+    // The plain words of <word> elements, case-sensitive and case-folded, with the index of the
+    // first element of each.
+    QHash<QString, int> myPlainWords;
+    QHash<QString, int> myFoldedPlainWords;
+    int myLongestPlainWord = 0;
+    mutable QString myWordBuffer;
+    mutable QString myFoldedWordBuffer;
+    QVector<Scan> myContextScans;
+    mutable bool myUsesScans = true;
+    // Per word: bit 0 opens a fold, bit 1 closes one. Bounded, since a document may hold any
+    // number of distinct identifiers.
+    static constexpr int maxFoldAnswers = 1 << 16;
+    mutable QHash<QString, int> myFoldAnswers;
+    int foldAnswer(const QString& word) const;
 };
 
 // Gives editors the language of a file name, coloured with one format scheme.

@@ -112,8 +112,9 @@ std::int32_t machineIntegerOr(const ZZ& N, ERR::ID code, const char* where)
     return n;
 }
 
-// The checks of SetRow_forZ5 and SetCol_forZ5 for the row (column) index that lies in a
-// dimension of size length, before anything is written: the 0-based index.
+// The checks of SetRow_forZ5 and SetCol_forZ5 for the row (column) index, and for a list of
+// exactly as many elements as the row (column) has entries, all in the matrix's ring, before
+// anything is written: the 0-based index.
 std::int32_t checkedLine(const ConstMatrixView& M, const ZZ& index, bool isRow,
                          const std::vector<RingElem>& elements, const char* where)
 {
@@ -125,7 +126,7 @@ std::int32_t checkedLine(const ConstMatrixView& M, const ZZ& index, bool isRow,
     const std::int32_t lines = isRow ? NumRows(M) : NumCols(M);
     if (i < 0 || i >= lines)
         ZARTA_THROW(code, where);
-    if (elements.size() < static_cast<std::size_t>(count))
+    if (elements.size() != static_cast<std::size_t>(count))
         ZARTA_THROW(ERR::BadArraySize, where);
     for (std::int32_t k = 0; k < count; ++k)
         if (owner(elements[static_cast<std::size_t>(k)]) != RingOf(M))

@@ -201,8 +201,17 @@ TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& 
         reporter->reportError(e.reason);
         return Outcome::InputFailed;
     }
-    if (statement && reporter->getErrorCount() == 0 && handler(statement) == HandlerResult::Stop)
+    if (!statement || reporter->getErrorCount() != 0)
+        return Outcome::ReadOn;
+    switch (handler(statement)) {
+    case HandlerResult::ReadOn:
+        break;
+    case HandlerResult::Stop:
         return Outcome::Stopped;
+    case HandlerResult::DropRestOfLine:
+        myLexer->skipRestOfLine();
+        break;
+    }
     return Outcome::ReadOn;
 }
 

@@ -65,7 +65,8 @@ public:
     enum class HandlerResult
     {
         ReadOn,
-        Stop // e.g. after Quit
+        Stop,          // e.g. after Quit
+        DropRestOfLine // the rest of the statement's last line is not read (after an interrupt)
     };
 
     // How reading ended, or that it may go on.

@@ -6,8 +6,10 @@
 namespace Zarta::InterpreterNS {
 
 DebuggerControls::DebuggerControls(boost::intrusive_ptr<Interpreter> interpreter)
-    : myInterpreter(std::move(interpreter))
+    : myKeptAlive(std::move(interpreter)), myInterpreter(myKeptAlive.get())
 {}
+
+DebuggerControls::DebuggerControls(Interpreter& interpreter) : myInterpreter(&interpreter) {}
 
 bool DebuggerControls::isPaused() const
 {

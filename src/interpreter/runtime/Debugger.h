@@ -16,7 +16,11 @@ namespace Zarta::InterpreterNS {
 class DebuggerControls
 {
 public:
+    // Keeps interpreter alive while the controls exist.
     explicit DebuggerControls(boost::intrusive_ptr<Interpreter> interpreter);
+    // Leaves interpreter's reference count alone, for a host whose interpreter another object
+    // holds: interpreter must outlive the controls.
+    explicit DebuggerControls(Interpreter& interpreter);
 
     // Stops the interpreter at the next statement or expression its hooks see.
     void pause();
@@ -41,7 +45,8 @@ public:
 private:
     bool isPaused() const;
 
-    boost::intrusive_ptr<Interpreter> myInterpreter;
+    boost::intrusive_ptr<Interpreter> myKeptAlive;
+    Interpreter* myInterpreter;
 };
 
 } // namespace Zarta::InterpreterNS

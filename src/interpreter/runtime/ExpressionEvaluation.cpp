@@ -14,7 +14,9 @@
 #include "Zarta/ideal.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace Zarta::InterpreterNS {
 
@@ -254,8 +256,19 @@ RightValuePtr evalDotDot(const AST::DotDotExpression& node, RuntimeEnvironment* 
         if (R != owner(high->getRingElem()))
             throw RuntimeException(
                 "Cannot eval the dot-dot notation with ring-elems owned by different rings", node);
-        // The library has no polynomial rings whose indeterminates could be ranged over yet.
-        throw RuntimeException("The ring is not a PolyRing", node);
+        if (!IsPolyRing(R))
+            throw RuntimeException("The ring is not a PolyRing", node);
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+        if (!IsIndet(first, static_cast<const RingElemValue&>(*low).getRingElem()))
+            throw RuntimeException("The lower bound is not an indeterminate", *node.leftExp);
+        if (!IsIndet(last, high->getRingElem()))
+            throw RuntimeException("The upper bound is not an indeterminate", *node.rightExp);
+        const std::vector<RingElem>& x = indets(AsPolyRing(R));
+        const boost::intrusive_ptr<ListValue> result(new ListValue());
+        for (std::int32_t i = first; i <= last; ++i)
+            result->addValue(new RingElemValue(x[static_cast<std::size_t>(i)]));
+        return result;
     }
     throw WrongTypeException("INT or RINGELEM", typeNameOf(*low), node);
 }

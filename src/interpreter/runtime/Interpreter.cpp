@@ -20,13 +20,34 @@ namespace Zarta::InterpreterNS {
 
 using LexerNS::BaseException;
 
+struct InterpreterThread::Thread
+{
+    boost::thread thread;
+};
+
+InterpreterThread::InterpreterThread(std::function<void()> body) : myThread(new Thread)
+{
+    boost::thread::attributes attributes;
+    attributes.set_stack_size(interpreterStackSize);
+    myThread->thread = boost::thread(attributes, std::move(body));
+}
+
+InterpreterThread::~InterpreterThread()
+{
+    join();
+}
+
+void InterpreterThread::join()
+{
+    if (myThread->thread.joinable())
+        myThread->thread.join();
+}
+
 int runOnInterpreterStack(const std::function<int()>& body)
 {
     int result = 0;
     std::exception_ptr failure;
-    boost::thread::attributes attributes;
-    attributes.set_stack_size(interpreterStackSize);
-    boost::thread thread(attributes, [&] {
+    InterpreterThread thread([&] {
         try {
             prepareThreadForValues();
             result = body();
@@ -152,6 +173,12 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
     } catch (const Ciao&) {
         setStatus(IS_ENDED);
         return TopLevelReader::HandlerResult::Stop;
+    } catch (const InterruptException& e) {
+        // An interrupt ends the whole input in progress: the rest of the typed line, as it
+        // ends a sourced file.
+        myErrorReporter->reportInterpreterException(e);
+        myPopAbandonedFrames();
+        return TopLevelReader::HandlerResult::DropRestOfLine;
     } catch (const RuntimeException& e) {
         myErrorReporter->reportInterpreterException(e);
     } catch (const BaseException& e) {
@@ -164,10 +191,15 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
     } catch (const std::exception& e) {
         reportAtStatement(e.what());
     }
+    myPopAbandonedFrames();
+    return TopLevelReader::HandlerResult::ReadOn;
+}
+
+void Interpreter::myPopAbandonedFrames()
+{
     // The frames of an abandoned statement are gone with it.
     while (myRuntimeEnvironment.getTopFrame() != myRuntimeEnvironment.getTopLevelFrame())
         myRuntimeEnvironment.popFrame();
-    return TopLevelReader::HandlerResult::ReadOn;
 }
 
 void Interpreter::checkAndExecute(const boost::intrusive_ptr<AST::Statement>& statement)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -46,8 +47,27 @@ struct Ciao
 // exhaust it. Generous, since only the pages used are ever committed.
 inline constexpr std::size_t interpreterStackSize = std::size_t{1} << 30;
 
-// Runs body on a new thread whose stack has interpreterStackSize bytes, waits for it and returns
-// its result; an exception leaving body is passed on to the caller.
+// A thread whose stack has interpreterStackSize bytes, the one every host runs its interpreter
+// on. Joined, never detached: the destructor waits for body to return.
+class InterpreterThread
+{
+public:
+    // Starts body at once. body must not let an exception leave it.
+    explicit InterpreterThread(std::function<void()> body);
+    ~InterpreterThread();
+    InterpreterThread(const InterpreterThread&) = delete;
+    InterpreterThread& operator=(const InterpreterThread&) = delete;
+
+    // Waits until body has returned; does nothing the second time.
+    void join();
+
+private:
+    struct Thread;
+    std::unique_ptr<Thread> myThread;
+};
+
+// Runs body on an InterpreterThread, waits for it and returns its result; an exception leaving
+// body is passed on to the caller.
 int runOnInterpreterStack(const std::function<int()>& body);
 
 // Runs programs of the language. Lives on the heap, held by intrusive pointers; its operations
@@ -141,9 +161,11 @@ public:
 
 private:
     // One statement of a typed or scripted input: reports whatever it raises, so that the
-    // loop goes on.
+    // loop goes on; after an interrupt, without the rest of the statement's line.
     TopLevelReader::HandlerResult
     myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement);
+    // Pops the frames that an abandoned statement left above the top level.
+    void myPopAbandonedFrames();
     int myReadLoop(TopLevelReader& reader);
 
     const bool myWarnAboutRemovableFeatures;

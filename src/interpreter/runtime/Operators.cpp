@@ -10,7 +10,10 @@
 #include "frontend/AST.h"
 
 #include "Zarta/MatrixArith.h"
+#include "Zarta/PPMonoid.h"
+#include "Zarta/PolyRing.h"
 #include "Zarta/QuotientRing.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 
 #include <array>
@@ -375,17 +378,19 @@ template <Comparison how> ZARTA_HANDLER(compareStrings)
 }
 
 // a < b (or a <= b) of two ring elements: in an ordered domain by the ring's order; otherwise
-// both must be power products (monic monomials) of one polynomial ring.
+// both must be power products (monic monomials) of one polynomial ring, compared in its term
+// ordering.
 bool lessRingElems(bool orEqual, const RingElem& a, const RingElem& b,
                    const LexerNS::SourcePosition& begin, const LexerNS::SourcePosition& end)
 {
     if (IsOrderedDomain(owner(a)))
         return orEqual ? a <= b : a < b;
-    // Power products exist only in polynomial rings, which the library does not offer yet; the
-    // monomial test refuses every other element.
-    ZARTA_THROW(ERR::NotElemPolyRing, "IsMonomial(f)");
-    static_cast<void>(begin);
-    static_cast<void>(end);
+    // NB: the four tests in this order, each only after the one before has passed; the monomial
+    // test refuses an element that is not in a polynomial ring.
+    if (IsMonomial(a) && IsMonomial(b) && IsOne(LC(a)) && IsOne(LC(b)))
+        return orEqual ? LPP(a) <= LPP(b) : LPP(a) < LPP(b);
+    throw RuntimeException(
+        "RINGELEM can be compared only if in ordered domain or if power-products", begin, end);
 }
 
 template <Comparison how> ZARTA_HANDLER(compareRingElems)

@@ -131,7 +131,8 @@ void ZZmatToFF(FFmat* R, const ZZmat* A)
             R->myRows[i][j] = static_cast<FFelem>(mpz_fdiv_ui(A->myRows[i][j], CurrentFF.myPrime));
 }
 
-std::int32_t ZZmatChoosePivot(const ZZmat* M, std::int32_t col, const int* used)
+std::int32_t ZZmatChoosePivot(const ZZmat* M, std::int32_t col, const int* used,
+                              std::minstd_rand* pivots)
 {
     if (col < 0 || col >= M->myNumCols)
         ZARTA_FACTORIZER_FAIL(FactorizerErr::MatrixSize, ERR::BadColIndex, "ZZmatChoosePivot");
@@ -148,7 +149,8 @@ std::int32_t ZZmatChoosePivot(const ZZmat* M, std::int32_t col, const int* used)
         return -1;
     if (candidates.size() == 1)
         return candidates[0];
-    const int n = std::rand() % static_cast<int>(candidates.size() - 1) + 1;
+    const int draw = pivots != nullptr ? static_cast<int>((*pivots)() & 0x7fffffff) : std::rand();
+    const int n = draw % static_cast<int>(candidates.size() - 1) + 1;
     // The n-th candidate in row order, the largest not counted.
     int seen = 0;
     for (std::int32_t j : candidates) {
@@ -160,7 +162,7 @@ std::int32_t ZZmatChoosePivot(const ZZmat* M, std::int32_t col, const int* used)
     return -1; // not reached: there are size - 1 candidates besides the largest
 }
 
-std::int32_t ZZmatLeftKernel(ZZmat** out, ZZmat* M)
+std::int32_t ZZmatLeftKernel(ZZmat** out, ZZmat* M, std::minstd_rand* pivots)
 {
     const std::int32_t r = M->myNumRows;
     const std::int32_t c = M->myNumCols;
@@ -176,7 +178,7 @@ std::int32_t ZZmatLeftKernel(ZZmat** out, ZZmat* M)
     TmpInt q, rem;
     for (std::int32_t col = 0; col < c && k > 0; ++col) {
         for (;;) {
-            const std::int32_t b = ZZmatChoosePivot(M, col, used.data());
+            const std::int32_t b = ZZmatChoosePivot(M, col, used.data(), pivots);
             if (b < 0)
                 break;
             mpz_t* rowB = M->myRows[b];

@@ -8,6 +8,7 @@
 #include <gmp.h>
 
 #include <cstdint>
+#include <random>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -39,15 +40,17 @@ void ZZmatMulFF(ZZmat* C, const ZZmat* A, const FFmat* B);
 void ZZmatToFF(FFmat* R, const ZZmat* A);
 
 // The row of the next pivot in column col among the rows j with used[j] == 0 and M[j][col] != 0,
-// or -1 when there is none.  With two or more candidates it is a random one (std::rand) other
-// than the first of largest absolute value, so that an elimination on it is a Euclidean
-// algorithm.
-std::int32_t ZZmatChoosePivot(const ZZmat* M, std::int32_t col, const int* used);
+// or -1 when there is none.  With two or more candidates it is a random one other than the
+// first of largest absolute value, so that an elimination on it is a Euclidean algorithm; the
+// choice is drawn from pivots when given, otherwise from std::rand.
+std::int32_t ZZmatChoosePivot(const ZZmat* M, std::int32_t col, const int* used,
+                              std::minstd_rand* pivots = nullptr);
 
 // The dimension k of the left kernel {v in Z^r : v*M = 0} of the r by c matrix M; *out receives
 // a new r by r unimodular matrix T whose first k rows are a basis of it (T times the input M is
-// the reduced M, whose rows beyond the pivots are zero).  M is overwritten.
-std::int32_t ZZmatLeftKernel(ZZmat** out, ZZmat* M);
+// the reduced M, whose rows beyond the pivots are zero).  M is overwritten.  The pivots are
+// chosen by ZZmatChoosePivot with pivots.
+std::int32_t ZZmatLeftKernel(ZZmat** out, ZZmat* M, std::minstd_rand* pivots = nullptr);
 
 } // namespace FactorizerNS
 } // namespace Zarta

@@ -144,8 +144,15 @@ bool IsIrredPoly(ConstRefRingElem f)
         return IsIrred(LC(f));
     if (!IsQQ(CoeffRing(AsPolyRing(owner(f)))))
         ZARTA_THROW(ERR::NYI, "IsIrreducible, !IsQ(CoeffRing)");
-    // Only sparse polynomial rings exist in this library; factor refuses any other kind.
-    const factorization<RingElem> F = factor(f);
+    // factor takes sparse polynomials only: a dense univariate f is factorized as its image in
+    // a sparse ring with one indeterminate over the same coefficients.
+    const PolyRing P = AsPolyRing(owner(f));
+    const factorization<RingElem> F = [&] {
+        if (IsSparsePolyRing(P))
+            return factor(f);
+        const SparsePolyRing S = NewPolyRing(CoeffRing(P), 1);
+        return factor(PolyAlgebraHom(P, S, {indet(S, 0)})(f));
+    }();
     return IsInvertible(F.myRemainingFactor) && F.myFactors.size() == 1 && F.myExponents[0] == 1;
 }
 

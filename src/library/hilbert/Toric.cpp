@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ constexpr std::int64_t maxWord = std::numeric_limits<std::int32_t>::max();
 // The lattice basis is computed this many times with different random pivots; all the bases
 // together make the first list of biterms.
 constexpr int numLatticeBases = 8;
+// The seed of the random pivots of those computations.
+constexpr std::uint_fast32_t latticeSeed = 1;
 
 constexpr const char* matrixWhere = "Toric/MatKerToBListAndIndices";
 constexpr const char* saturationWhere = "SequentialToric";
@@ -540,6 +543,9 @@ std::vector<BinomialExponents> ToricIdealOfMatrix(const ConstMatrixView& M)
         // The lattice: integer bases of the kernel of M, each a left kernel of the transpose.
         std::vector<std::vector<std::int64_t>> lattice;
         std::int32_t k = 0;
+        // NB: a generator of its own, seeded alike on every call, so that the result depends on
+        // the matrix alone and not on what else has drawn random numbers in the session.
+        std::minstd_rand pivots(latticeSeed);
         for (int run = 0; run < numLatticeBases; ++run) {
             ZZmatHolder T(FactorizerNS::ZZmatNew(n, m));
             for (std::int32_t i = 0; i < m; ++i)
@@ -547,7 +553,7 @@ std::vector<BinomialExponents> ToricIdealOfMatrix(const ConstMatrixView& M)
                     mpz_set_si(T->myRows[j][i],
                                static_cast<long>(entries[std::size_t(i)][std::size_t(j)]));
             FactorizerNS::ZZmat* basis = nullptr;
-            k = FactorizerNS::ZZmatLeftKernel(&basis, T.get());
+            k = FactorizerNS::ZZmatLeftKernel(&basis, T.get(), &pivots);
             ZZmatHolder B(basis);
             for (std::int32_t r = 0; r < k; ++r) {
                 std::vector<std::int64_t> u;

@@ -5,6 +5,7 @@
 #include "Zarta/DenseMatrix.h"
 #include "Zarta/LibraryInterrupt.h"
 #include "Zarta/MatrixViews.h"
+#include "Zarta/NumTheory.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SmallFpImpl.h"
@@ -358,6 +359,49 @@ Echelon ModularEliminate(const Arith& F, ResidueTable<Arith>& A, bool stopAtGap,
     return result;
 }
 
+// Arithmetic modulo a prime below 2^31 on 64-bit words with Barrett's reduction: a product by
+// the precomputed floor(2^64 / p) and a shift in place of each division.
+class BarrettPrimeArith
+{
+public:
+    using value_t = std::uint64_t;
+
+    explicit BarrettPrimeArith(std::uint64_t p) : myP(p), myInverseP(~std::uint64_t{0} / p) {}
+
+    value_t myReduce(const ZZ& N) const { return mpz_fdiv_ui(mpzref(N), myP); }
+    value_t myMul(value_t x, value_t y) const { return myReduceWord(x * y); }
+    value_t myNegate(value_t x) const { return x == 0 ? 0 : myP - x; }
+    // x + y*z, which is below 2^63.
+    value_t myAddMul(value_t x, value_t y, value_t z) const { return myReduceWord(x + y * z); }
+    // x^(p-2).  Precondition: x is not 0.
+    value_t myInverse(value_t x) const
+    {
+        value_t result = 1;
+        for (std::uint64_t e = myP - 2; e != 0; e /= 2) {
+            if (e % 2 == 1)
+                result = myMul(result, x);
+            x = myMul(x, x);
+        }
+        return result;
+    }
+
+    // x mod p, for any x: the estimated quotient falls short of the true one by at most two.
+    value_t myReduceWord(std::uint64_t x) const
+    {
+        // NB: __extension__ keeps -Wpedantic quiet about the compiler's 128-bit integers.
+        __extension__ using UInt128 = unsigned __int128;
+        const auto q = static_cast<std::uint64_t>((UInt128{x} * myInverseP) >> 64);
+        std::uint64_t r = x - q * myP;
+        while (r >= myP)
+            r -= myP;
+        return r;
+    }
+
+private:
+    std::uint64_t myP;
+    std::uint64_t myInverseP;
+};
+
 // The residues of an integer table.
 template <typename Arith> ResidueTable<Arith> Reduce(const Arith& F, IntegerTable& A)
 {
@@ -372,6 +416,127 @@ template <typename Arith> ResidueTable<Arith> Reduce(const Arith& F, IntegerTabl
 
 // The prime of the rank certificates: the largest prime below 2^31.
 constexpr std::uint64_t ourCertificatePrime = 2147483647;
+
+// From this size on, the determinant of an integer matrix is computed modulo word primes: below
+// it fraction-free elimination, whose entries then stay a few words long, is as fast.
+constexpr std::int32_t ourMultiModularDetMinSize = 12;
+// The primes of the determinants are below 2^26: a product of two residues is below 2^52, so an
+// entry takes 2^11 - 1 updates before it must be reduced, and the updates are plain products
+// and sums of words, which the compiler vectorises.
+constexpr std::int32_t ourLazyDetPrimeBits = 26;
+constexpr std::int32_t ourLazyDetMaxUpdates = 2047;
+
+// row[l] += f * pivot[l] for l < count.
+void AddWordMultiple(std::uint64_t* __restrict row, const std::uint32_t* __restrict pivot,
+                     std::uint32_t f, std::size_t count)
+{
+    for (std::size_t l = 0; l < count; ++l)
+        row[l] += std::uint64_t{f} * pivot[l];
+}
+
+// The determinant modulo p < 2^26 of the n x n residues a (row by row, each below p), which the
+// elimination overwrites.  The entries below the pivot row are reduced only when read as a
+// pivot column or row, and before they could reach 2^63.
+std::uint64_t LazyModularDet(std::vector<std::uint64_t>& a, std::int32_t n,
+                             const BarrettPrimeArith& F, std::uint64_t p)
+{
+    const auto un = static_cast<std::size_t>(n);
+    const auto at = [&a, un](std::int32_t i, std::int32_t j) -> std::uint64_t& {
+        return a[static_cast<std::size_t>(i) * un + static_cast<std::size_t>(j)];
+    };
+    std::uint64_t d = 1;
+    bool odd = false;
+    std::int32_t updates = 0;
+    std::vector<std::uint32_t> pivot;
+    for (std::int32_t j = 0; j < n; ++j) {
+        if (updates == ourLazyDetMaxUpdates) {
+            for (std::size_t k = static_cast<std::size_t>(j) * un; k < a.size(); ++k)
+                a[k] = F.myReduceWord(a[k]);
+            updates = 0;
+        }
+        std::int32_t i = j;
+        for (; i < n; ++i) {
+            at(i, j) = F.myReduceWord(at(i, j));
+            if (at(i, j) != 0)
+                break;
+        }
+        if (i == n)
+            return 0;
+        if (i != j) {
+            std::swap_ranges(&at(i, 0), &at(i, 0) + n, &at(j, 0));
+            odd = !odd;
+        }
+        for (std::int32_t l = j; l < n; ++l)
+            at(j, l) = F.myReduceWord(at(j, l));
+        d = F.myMul(d, at(j, j));
+        const std::uint64_t inverse = F.myInverse(at(j, j));
+        // NB: the pivot row's tail in 32-bit words, so that each update is a product of two
+        // 32-bit words, which vector instructions compute.
+        const auto tail = static_cast<std::size_t>(n - j - 1);
+        pivot.resize(tail);
+        for (std::size_t l = 0; l < tail; ++l)
+            pivot[l] = static_cast<std::uint32_t>(at(j, j + 1 + static_cast<std::int32_t>(l)));
+        for (std::int32_t r = j + 1; r < n; ++r) {
+            const std::uint64_t c = F.myReduceWord(at(r, j));
+            if (c == 0)
+                continue;
+            // row r += (p - c/pivot) * row j, every product below 2^52.
+            const auto f = static_cast<std::uint32_t>(p - F.myMul(c, inverse));
+            AddWordMultiple(&at(r, j + 1), pivot.data(), f, tail);
+            at(r, j) = 0;
+        }
+        ++updates;
+    }
+    return odd ? F.myNegate(d) : d;
+}
+
+// The determinant of the square integer matrix A from its determinants modulo primes below
+// 2^26, combined by Chinese remaindering until the product of the primes exceeds twice
+// Hadamard's bound on |det A| (the product of the rows' Euclidean lengths), so that the
+// symmetric residue is the determinant.
+ZZ MultiModularDet(IntegerTable& A)
+{
+    const std::int32_t n = A.myNumRows();
+    // |det A| <= prod |row i| = sqrt(prod |row i|^2) < 2^(sum of the bits of |row i|^2 / 2).
+    std::size_t squareBits = 0;
+    ZZ square;
+    for (std::int32_t i = 0; i < n; ++i) {
+        mpz_set_ui(mpzref(square), 0);
+        for (std::int32_t j = 0; j < n; ++j)
+            mpz_addmul(mpzref(square), mpzref(A(i, j)), mpzref(A(i, j)));
+        if (IsZero(square))
+            return ZZ(0);
+        squareBits += mpz_sizeinbase(mpzref(square), 2);
+    }
+    const std::size_t neededBits = (squareBits + 1) / 2 + 2;
+    ZZ value(0);
+    ZZ modulus(1);
+    std::vector<std::uint64_t> residues;
+    std::int32_t p = PrevPrime(std::int32_t{1} << ourLazyDetPrimeBits);
+    while (mpz_sizeinbase(mpzref(modulus), 2) <= neededBits) {
+        CheckForInterrupt("MultiModularDet");
+        const auto up = static_cast<std::uint64_t>(p);
+        const BarrettPrimeArith F(up);
+        residues.clear();
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j)
+                residues.push_back(F.myReduce(A(i, j)));
+        const std::uint64_t d = LazyModularDet(residues, n, F, up);
+        // value += modulus * ((d - value) / modulus mod p), so that value = d mod p too.
+        const std::uint64_t m = F.myReduce(modulus);
+        const std::uint64_t v = F.myReduce(value);
+        const std::uint64_t t = F.myMul(F.myReduceWord(d + up - v), F.myInverse(m));
+        mpz_addmul_ui(mpzref(value), mpzref(modulus), static_cast<unsigned long>(t));
+        mpz_mul_ui(mpzref(modulus), mpzref(modulus), static_cast<unsigned long>(p));
+        p = PrevPrime(p);
+    }
+    // The symmetric residue.
+    ZZ half;
+    mpz_fdiv_q_2exp(mpzref(half), mpzref(modulus), 1);
+    if (value > half)
+        value -= modulus;
+    return value;
+}
 
 // The echelon of the integer matrix A modulo the certificate prime when it has full rank there,
 // which is then A's rank with a maximal set of independent columns; nothing otherwise.
@@ -495,16 +660,19 @@ RingElem EliminationDet(const ConstMatrixViewBase& M)
 {
     const ring& R = M.myRing();
     const std::int32_t n = M.myNumRows();
-    if (IsZZ(R)) {
-        IntegerTable A = IntegerEntries(M);
-        const Echelon e = FractionFreeEliminate(A, n, false, true);
-        return RingElem(R, EchelonDet(A, e));
-    }
-    if (IsQQ(R)) {
-        ZZ scale;
-        IntegerTable A = ClearedRationalEntries(M, scale);
-        const Echelon e = FractionFreeEliminate(A, n, false, true);
-        return RingElem(R, QQ(EchelonDet(A, e), scale));
+    if (IsZZ(R) || IsQQ(R)) {
+        ZZ scale(1);
+        IntegerTable A = IsZZ(R) ? IntegerEntries(M) : ClearedRationalEntries(M, scale);
+        ZZ d;
+        if (n >= ourMultiModularDetMinSize) {
+            d = MultiModularDet(A);
+        } else {
+            const Echelon e = FractionFreeEliminate(A, n, false, true);
+            d = EchelonDet(A, e);
+        }
+        if (IsZZ(R))
+            return RingElem(R, d);
+        return RingElem(R, QQ(d, scale));
     }
     if (IsField(R)) {
         RingElem d(R);
@@ -1052,13 +1220,20 @@ matrix PseudoInverse(const ConstMatrixView& M)
     const std::int32_t r = NumRows(M);
     const std::int32_t c = NumCols(M);
     const std::int32_t k = rank(M);
+    // NB: over a field of positive characteristic a full-rank M may still have a singular
+    // M*transposed(M) (rows orthogonal to themselves); the formula then does not apply.
+    const auto inverseOf = [](const matrix& P, const char* message) {
+        if (IsZero(det(P)))
+            ZARTA_THROW(message, "PseudoInverse(Mat)");
+        return inverse(P);
+    };
     if (k >= r) {
         if (r == c)
             return inverse(M);
-        return transpose(M) * inverse(M * transpose(M));
+        return transpose(M) * inverseOf(M * transpose(M), "M*transposed(M) is not invertible");
     }
     if (k == c)
-        return inverse(transpose(M) * M) * transpose(M);
+        return inverseOf(transpose(M) * M, "transposed(M)*M is not invertible") * transpose(M);
     ZARTA_THROW(ERR::NYI, "PseudoInverse of non full rank matrix");
 }
 

@@ -473,14 +473,15 @@ bool DenseUPolyRingBase::myIsIndet(std::int32_t& index, ConstRawPtr f) const
 
 bool DenseUPolyRingBase::myIsIndetPosPower(ConstRawPtr f) const
 {
-    return myDegPlus1(f) >= 2 && myIsMonomial(f) && IsOne(myLC(f));
+    // NB: as the coefficients are read, zero and the constant one answer true as well.
+    return myIsZero(f) || (myIsMonomial(f) && IsOne(myLC(f)));
 }
 
 bool DenseUPolyRingBase::myIsMonomial(ConstRawPtr f) const
 {
     const std::int32_t D = myDegPlus1(f);
     if (D == 0)
-        return false;
+        return true;
     for (std::int32_t i = 0; i + 1 < D; ++i)
         if (!IsZero(myCoeff(f, i)))
             return false;

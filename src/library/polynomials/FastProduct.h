@@ -17,6 +17,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -335,7 +336,7 @@ private:
             return true;
         } else {
             const ring& K = myC.myRing();
-            if ((IsZZ(K) || IsQQ(K)) && myIntegerProduct<W>(ans))
+            if ((IsZZ(K) || IsQQ(K)) && (myIntegerProduct<W>(ans) || myLimbProduct<W>(ans)))
                 return true;
             if (IsRingFp(K)) {
                 // Values of a small prime field, each a pool slice holding its residue.
@@ -498,13 +499,20 @@ private:
                 j = end;
             }
             for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
-                Acc* const row = box.data() + (offset(myXs[i]) - base);
-                const Acc xi = static_cast<Acc>(xv[i]);
+                // NB: offset(x) may lie below base (only the sum with a y offset is a slot),
+                // so the slot index is formed in unsigned arithmetic before any pointer is.
+                const std::uint64_t row = offset(myXs[i]) - base;
+                // NB: both factors widened in the product itself, so that the compiler sees
+                // a product of two machine words (one multiplication, not three).
+                const C xi = xv[i];
+                // NB: the high limbs of a limb product are mostly zero.
+                if (xi == 0)
+                    continue;
                 const C* c = ycoef.data();
                 for (const auto& [first, length] : segments) {
-                    Acc* const dst = row + first;
+                    Acc* const dst = box.data() + (row + first);
                     for (std::uint32_t t = 0; t < length; ++t)
-                        dst[t] += xi * static_cast<Acc>(c[t]);
+                        dst[t] += static_cast<Acc>(xi) * static_cast<Acc>(c[t]);
                     c += length;
                 }
             }
@@ -621,6 +629,164 @@ private:
                 });
             },
             &xv, &yv, {});
+        return true;
+    }
+
+    // The limb of bits [k*B, (k+1)*B) of |N|, with the sign of N.  B <= 62.
+    static std::int64_t Limb(const ZZ& N, std::size_t k, std::size_t B)
+    {
+        const std::size_t first = k * B;
+        const mpz_srcptr z = mpzref(N);
+        const std::size_t size = mpz_size(z);
+        const std::size_t word = first / 64;
+        const std::size_t shift = first % 64;
+        if (word >= size)
+            return 0;
+        std::uint64_t v = mpz_getlimbn(z, static_cast<mp_size_t>(word)) >> shift;
+        if (shift != 0 && shift + B > 64 && word + 1 < size)
+            v |= mpz_getlimbn(z, static_cast<mp_size_t>(word + 1)) << (64 - shift);
+        v &= (std::uint64_t{1} << B) - 1;
+        const auto magnitude = static_cast<std::int64_t>(v);
+        return mpz_sgn(z) < 0 ? -magnitude : magnitude;
+    }
+
+    // Integer coefficients too large for one 128-bit accumulator: each coefficient is cut into
+    // signed limbs of B bits, c = sum_k c_k 2^(kB), so that for each pair of limb positions
+    // (k, l) the product of the limb polynomials sums exactly in 128 bits; the products are
+    // then added, shifted by (k+l)B bits, as big integers.  False when a coefficient is not an
+    // integer.
+    template <int W> bool myLimbProduct(Poly& ans) const
+    {
+        const RingBase& K = *myC.myRing().myRawPtr();
+        std::vector<ZZ> xz(myXs.size());
+        std::vector<ZZ> yz(myYs.size());
+        std::size_t xbits = 0;
+        std::size_t ybits = 0;
+        for (std::size_t i = 0; i < myXs.size(); ++i) {
+            if (!K.myIsInteger(xz[i], ConstRawPtr(myXs[i]->myCoeff)))
+                return false;
+            xbits = std::max(xbits, mpz_sizeinbase(mpzref(xz[i]), 2));
+        }
+        for (std::size_t j = 0; j < myYs.size(); ++j) {
+            if (!K.myIsInteger(yz[j], ConstRawPtr(myYs[j]->myCoeff)))
+                return false;
+            ybits = std::max(ybits, mpz_sizeinbase(mpzref(yz[j]), 2));
+        }
+        // At most min(len x, len y) products of two limbs meet in one slot.
+        const std::uint64_t count = std::min(myXs.size(), myYs.size());
+        // NB: one bit spare per factor, for the sums of two limbs of the Karatsuba product.
+        const auto B = static_cast<std::size_t>(std::min(61, (124 - BitLength(count)) / 2));
+        const std::size_t xlimbs = (xbits + B - 1) / B;
+        const std::size_t ylimbs = (ybits + B - 1) / B;
+        using Key = std::array<OrdvWord, W>;
+        struct Piece
+        {
+            Key myKey;
+            Int128 myValue;
+            std::size_t myShift;
+        };
+        std::vector<std::vector<Piece>> passes;
+        // The product of two limb polynomials, its terms added with each (shift, sign) given.
+        const auto pass = [&](const std::vector<std::int64_t>& xv,
+                              const std::vector<std::int64_t>& yv,
+                              const std::vector<std::pair<std::size_t, int>>& shifts) {
+            const auto zero = [](const std::vector<std::int64_t>& v) {
+                return std::all_of(v.begin(), v.end(), [](std::int64_t c) { return c == 0; });
+            };
+            if (zero(xv) || zero(yv))
+                return;
+            std::vector<Piece> pieces;
+            Poly unused(myC);
+            myCompute<W, Int128>(
+                unused,
+                [&xv, &yv](Int128& acc, bool, std::size_t i, std::size_t j) {
+                    acc += Int128{xv[i]} * yv[j];
+                },
+                [&pieces, &shifts](ProductTable<W, Int128>& T, Poly&) {
+                    for (auto* slot : T.mySortedSlots()) {
+                        if (slot->myAcc == 0)
+                            continue;
+                        Piece p;
+                        std::copy(slot->myKey, slot->myKey + W, p.myKey.begin());
+                        for (const auto& [shift, sign] : shifts) {
+                            p.myValue = sign < 0 ? -slot->myAcc : slot->myAcc;
+                            p.myShift = shift;
+                            pieces.push_back(p);
+                        }
+                    }
+                },
+                &xv, &yv, {});
+            passes.push_back(std::move(pieces));
+        };
+        const auto limbs = [B](const std::vector<ZZ>& z, std::size_t k) {
+            std::vector<std::int64_t> v(z.size());
+            for (std::size_t i = 0; i < z.size(); ++i)
+                v[i] = Limb(z[i], k, B);
+            return v;
+        };
+        if (xlimbs == 1 || ylimbs == 1) {
+            for (std::size_t k = 0; k < xlimbs; ++k) {
+                const std::vector<std::int64_t> xv = limbs(xz, k);
+                for (std::size_t l = 0; l < ylimbs; ++l)
+                    pass(xv, limbs(yz, l), {{(k + l) * B, 1}});
+            }
+        } else {
+            // Karatsuba on every pair of limb positions: x_k*y_l + x_l*y_k is
+            // (x_k + x_l)*(y_k + y_l) - x_k*y_k - x_l*y_l, so L(L+1)/2 products serve instead of
+            // L^2; the sums of two limbs take the spare bit that B leaves.
+            const std::size_t L = std::max(xlimbs, ylimbs);
+            std::vector<std::vector<std::int64_t>> xl;
+            std::vector<std::vector<std::int64_t>> yl;
+            for (std::size_t k = 0; k < L; ++k) {
+                xl.push_back(limbs(xz, k));
+                yl.push_back(limbs(yz, k));
+            }
+            for (std::size_t k = 0; k < L; ++k) {
+                std::vector<std::pair<std::size_t, int>> shifts{{2 * k * B, 1}};
+                for (std::size_t l = 0; l < L; ++l)
+                    if (l != k)
+                        shifts.emplace_back((k + l) * B, -1);
+                pass(xl[k], yl[k], shifts);
+            }
+            std::vector<std::int64_t> xs(myXs.size());
+            std::vector<std::int64_t> ys(myYs.size());
+            for (std::size_t k = 0; k < L; ++k)
+                for (std::size_t l = k + 1; l < L; ++l) {
+                    for (std::size_t i = 0; i < xs.size(); ++i)
+                        xs[i] = xl[k][i] + xl[l][i];
+                    for (std::size_t j = 0; j < ys.size(); ++j)
+                        ys[j] = yl[k][j] + yl[l][j];
+                    pass(xs, ys, {{(k + l) * B, 1}});
+                }
+        }
+        // Every pass lists its terms in decreasing order: merge them, summing equal keys.
+        std::vector<Piece> all;
+        for (const std::vector<Piece>& pieces : passes)
+            all.insert(all.end(), pieces.begin(), pieces.end());
+        std::stable_sort(all.begin(), all.end(),
+                         [](const Piece& a, const Piece& b) { return a.myKey > b.myKey; });
+        Poly result(myC);
+        ZZ sum;
+        ZZ part;
+        for (std::size_t a = 0; a < all.size();) {
+            std::size_t b = a;
+            sum = 0;
+            for (; b < all.size() && all[b].myKey == all[a].myKey; ++b) {
+                part = BigInteger(all[b].myValue);
+                mpz_mul_2exp(mpzref(part), mpzref(part), all[b].myShift);
+                mpz_add(mpzref(sum), mpzref(sum), mpzref(part));
+            }
+            if (!IsZero(sum)) {
+                Summand* t = myC.myNewSummand();
+                K.myAssign(RawPtr(t->myCoeff), sum);
+                OrdvWord* v = Ctx::Ordv(t);
+                for (int w = 0; w < W; ++w)
+                    v[w] = all[a].myKey[static_cast<std::size_t>(w)];
+                result.myAppendNewSummand(t);
+            }
+            a = b;
+        }
+        swap(ans, result);
         return true;
     }
 

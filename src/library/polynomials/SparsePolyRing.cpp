@@ -16,9 +16,12 @@
 #include "polynomials/CachedCast.h"
 #include "polynomials/SparsePolyHom.h"
 
+#include <gmp.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <ostream>
+#include <vector>
 
 namespace Zarta {
 
@@ -244,8 +247,122 @@ bool SparsePolyRingBase::myIsInvertible(ConstRawPtr f) const
     return myCoeffRing()->myIsInvertible(raw(myLC(f)));
 }
 
+namespace {
+
+// Polynomials of at most this many terms are raised to a power by expanding (LT + tail)^n: the
+// powers of the tail come from products by a polynomial of few terms, and the whole costs about
+// as many coefficient operations as the result has terms, where repeated squaring of a dense
+// polynomial costs the square of half the result.
+constexpr std::int32_t ourExpandedPowerMaxTerms = 8;
+
+// The binomial coefficients C(n, k), k = 0 .. n, as values of K: computed in K when every
+// integer from 1 to n is invertible there, otherwise as integers mapped into K.
+std::vector<RingElem> BinomialCoeffs(const ring& K, std::int32_t n)
+{
+    std::vector<RingElem> ans;
+    ans.reserve(static_cast<std::size_t>(n) + 1);
+    const ZZ p = characteristic(K);
+    if (IsField(K) && !IsZero(p) && p > n) {
+        RingElem c(K, 1);
+        ans.push_back(c);
+        for (std::int32_t k = 0; k < n; ++k) {
+            c *= n - k;
+            c /= RingElem(K, k + 1);
+            ans.push_back(c);
+        }
+        return ans;
+    }
+    ZZ c(1);
+    ans.emplace_back(K, c);
+    for (std::int32_t k = 0; k < n; ++k) {
+        mpz_mul_ui(mpzref(c), mpzref(c), static_cast<unsigned long>(n - k));
+        mpz_divexact_ui(mpzref(c), mpzref(c), static_cast<unsigned long>(k + 1));
+        ans.emplace_back(K, c);
+    }
+    return ans;
+}
+
+// The powers c^0 .. c^n of a coefficient.
+std::vector<RingElem> CoeffPowers(ConstRefRingElem c, std::int32_t n)
+{
+    std::vector<RingElem> ans;
+    ans.reserve(static_cast<std::size_t>(n) + 1);
+    ans.emplace_back(owner(c), 1);
+    for (std::int32_t k = 1; k <= n; ++k)
+        ans.push_back(IsOne(c) ? ans.back() : ans.back() * c);
+    return ans;
+}
+
+// (a*t + b*u)^n for t > u, n >= 1: the terms C(n, k) a^k b^(n-k) t^k u^(n-k), k = n .. 0, come in
+// decreasing order; those whose coefficient vanishes (zero divisors) are left out.
+RingElem BinomialPower(const SparsePolyRing& P, ConstRefRingElem f, std::int32_t n)
+{
+    PolyIter it = BeginIter(f);
+    const RingElem a(coeff(it));
+    const PPMonoidElem t(PP(it));
+    ++it;
+    const RingElem b(coeff(it));
+    const PPMonoidElem u(PP(it));
+    const std::vector<RingElem> binom = BinomialCoeffs(CoeffRing(P), n);
+    const std::vector<RingElem> apow = CoeffPowers(a, n);
+    const std::vector<RingElem> bpow = CoeffPowers(b, n);
+    RingElem ans(P);
+    PPMonoidElem pp = power(t, n);
+    RingElem c(CoeffRing(P));
+    for (std::int32_t k = n;; --k) {
+        const auto uk = static_cast<std::size_t>(k);
+        c = binom[uk] * apow[uk] * bpow[static_cast<std::size_t>(n - k)];
+        if (!IsZero(c))
+            P->myPushBack(raw(ans), raw(c), raw(pp));
+        if (k == 0)
+            break;
+        pp = pp / t * u;
+    }
+    return ans;
+}
+
+// (LT + g)^n, n >= 1, as the sum of C(n, k) LT^k g^(n-k), with g^j from products by g.
+RingElem ExpandedPower(const SparsePolyRing& P, ConstRefRingElem f, std::int32_t n)
+{
+    RingElem g(f);
+    P->myDeleteLM(raw(g));
+    const RingElem lc(LC(f));
+    const PPMonoidElem lpp(LPP(f));
+    std::vector<RingElem> gpow;
+    gpow.reserve(static_cast<std::size_t>(n) + 1);
+    gpow.emplace_back(P, 1);
+    for (std::int32_t j = 1; j <= n; ++j)
+        gpow.push_back(gpow.back() * g);
+    const std::vector<RingElem> binom = BinomialCoeffs(CoeffRing(P), n);
+    RingElem lcpow(CoeffRing(P), 1);
+    PPMonoidElem lpppow(PPM(P));
+    geobucket G(P);
+    for (std::int32_t k = 0; k <= n; ++k) {
+        const RingElem c = binom[static_cast<std::size_t>(k)] * lcpow;
+        if (!IsZero(c)) {
+            const RingElem m = monomial(P, c, lpppow);
+            const RingElem& h = gpow[static_cast<std::size_t>(n - k)];
+            G.myAddMul(m, h, static_cast<std::uint32_t>(NumTerms(h)));
+        }
+        if (k == n)
+            break;
+        // NB: LPP^(n+1) may lie beyond the exponent range even where x^n does not.
+        lcpow *= lc;
+        lpppow *= lpp;
+    }
+    RingElem ans(P);
+    AddClear(ans, G);
+    return ans;
+}
+
+} // namespace
+
 void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const
 {
+    if (n == 0 || myIsZero(x)) {
+        mySequentialPower(lhs, x, n);
+        return;
+    }
     if (myIsMonomial(x)) {
         if (!myIsCommutative()) {
             myBinaryPower(lhs, x, n);
@@ -258,14 +375,33 @@ void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t
         return;
     }
     // Over an integral domain LPP(x)^n is the leading power product of x^n: when it leaves the
-    // range of the representation, fail at once instead of after n - 1 products.
+    // range of the representation, fail at once instead of after the products.
     if (!myIsZero(x) && myCoeffRing()->myIsIntegralDomain())
         (void)power(myLPP(x), n);
+    // NB: twin-float coefficients round differently in another order of products; they keep
+    // the successive products.
+    if (!myIsCommutative() || IsRingTwinFloat(myCoeffRing())) {
+        mySequentialPower(lhs, x, n);
+        return;
+    }
+    const SparsePolyRing P(this);
+    const ConstRefRingElem f(P, x);
+    const std::int32_t terms = myNumTerms(x);
+    if (terms == 2) {
+        RingElem ans = BinomialPower(P, f, n);
+        mySwap(lhs, raw(ans));
+        return;
+    }
+    if (terms <= ourExpandedPowerMaxTerms) {
+        RingElem ans = ExpandedPower(P, f, n);
+        mySwap(lhs, raw(ans));
+        return;
+    }
     if (n == 2) {
         mySquare(lhs, x);
         return;
     }
-    mySequentialPower(lhs, x, n);
+    myBinaryPower(lhs, x, n);
 }
 
 void SparsePolyRingBase::mySquare(RawPtr lhs, ConstRawPtr f) const

@@ -204,6 +204,16 @@ void FractionFieldImpl::myNormalise(RawPtr x) const
     R->myGcd(g.get(), Num(x), Den(x));
     R->myDiv(Num(x), Num(x), g.get());
     R->myDiv(Den(x), Den(x), g.get());
+    mySignOfDen(x);
+}
+
+void FractionFieldImpl::mySignOfDen(RawPtr x) const
+{
+    const ring& R = myBaseRingValue;
+    if (!R->myIsOutputWithMinus(Den(x)))
+        return;
+    R->myNegate(Num(x), Num(x));
+    R->myNegate(Den(x), Den(x));
 }
 
 void FractionFieldImpl::myCharacteristic(ZZ& C) const
@@ -373,6 +383,7 @@ void FractionFieldImpl::myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
     R->myDiv(qb.get(), Den(x), g2.get());
     R->myMul(Num(lhs), qa.get(), qc.get());
     R->myMul(Den(lhs), qb.get(), qd.get());
+    mySignOfDen(lhs);
 }
 
 void FractionFieldImpl::myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
@@ -392,6 +403,7 @@ void FractionFieldImpl::myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
     R->myDiv(qd.get(), Num(y), g1.get());
     R->myMul(Den(lhs), qa.get(), qd.get());
     R->mySwap(Num(lhs), t.get());
+    mySignOfDen(lhs);
 }
 
 bool FractionFieldImpl::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const

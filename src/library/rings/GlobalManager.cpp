@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace Zarta {
@@ -221,7 +222,11 @@ GlobalManager::~GlobalManager() noexcept(false)
 
 ConstRefRingElem GlobalManager::myHPPowerListElem(std::int32_t i) const
 {
-    ZARTA_DEBUG_ASSERT(0 <= i && static_cast<std::size_t>(i) < myHPPowerList.size());
+    // NB: the list is empty until the first Hilbert-Poincare numerator is computed.
+    if (i < 0 || static_cast<std::size_t>(i) >= myHPPowerList.size())
+        ZARTA_THROW("HPPowerList: the list of powers of (1-x) has no element " + std::to_string(i) +
+                        " (it holds " + std::to_string(myHPPowerList.size()) + ")",
+                    "HPPowerList");
     return myHPPowerList[static_cast<std::size_t>(i)];
 }
 

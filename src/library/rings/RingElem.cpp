@@ -33,15 +33,24 @@ void CheckOrdered(const ring& R, const char* where)
 // library builds.  NB: the exact rings of characteristic 0 compute such a power with GMP's
 // integers (a quotient of the integers by (0), a fraction field over them, ...), and GMP ends
 // the process instead of failing when a result grows too large for it; not every such ring
-// bounds its own power algorithm.  Precondition: e >= 0.
+// bounds its own power algorithm.  A ring that cannot tell its characteristic (a quotient of a
+// polynomial ring) counts as one of characteristic 0.  Precondition: e >= 0.
 void CheckPowerSize(const RingBase& R, ConstRawPtr x, const ZZ& e)
 {
     if (e < 2 || R.myIsZero(x) || R.myIsOne(x) || R.myIsMinusOne(x))
         return;
-    ZZ C;
-    R.myCharacteristic(C);
+    // NB: the rational test first, so that most elements never ask for the characteristic.
     QQ q;
-    if (!IsZero(C) || !R.myIsRational(q, x))
+    if (!R.myIsRational(q, x))
+        return;
+    ZZ C;
+    try {
+        R.myCharacteristic(C);
+    } catch (const ErrorInfo& err) {
+        if (err.myCode() != ERR::NYI)
+            throw;
+    }
+    if (!IsZero(C))
         return;
     // |num(q)| >= 2 or den(q) >= 2, so an exponent beyond 32 bits gives at least 2^32 bits.
     std::uint32_t n;

@@ -1,11 +1,13 @@
-// Tests of the manual of the built-in functions: one entry per built-in, see-also titles that
-// exist, and examples that run without an error and print what their comments say.
+// Tests of the manual: one command entry per built-in and section entries for the language,
+// see-also titles that exist, and examples that run without an error and print what their
+// comments say.
 #include "InterpreterTesting.h"
 #include "builtins/BuiltInTable.h"
 #include "runtime/Functions.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -17,9 +19,10 @@ namespace {
 
 using Testing::Interpreting;
 
-// One entry of the manual: its title, see-also titles and example lines, markup decoded.
+// One entry of the manual: its kind, title, see-also titles and example lines, markup decoded.
 struct ManualEntry
 {
+    bool isSection = false; // a section of the language rather than a built-in's command
     std::string title;
     std::vector<std::string> seeAlso;
     std::vector<std::string> example;
@@ -56,6 +59,8 @@ std::vector<ManualEntry> readManual()
     for (std::string line; std::getline(in, line);) {
         if (line.find("<command>") != std::string::npos)
             entries.emplace_back();
+        else if (line.find("<section>") != std::string::npos)
+            entries.push_back(ManualEntry{true, {}, {}, {}});
         else if (entries.empty())
             continue;
         else if (const std::string title = inTag(line, "title"); !title.empty())
@@ -76,18 +81,34 @@ TEST(Manual, HasOneEntryPerBuiltInAndSeeAlsoTitlesThatExist)
 {
     const std::vector<ManualEntry> entries = readManual();
     std::set<std::string> titles;
-    for (const ManualEntry& entry : entries)
+    std::set<std::string> commands;
+    for (const ManualEntry& entry : entries) {
         EXPECT_TRUE(titles.insert(entry.title).second) << entry.title;
+        if (!entry.isSection)
+            commands.insert(entry.title);
+    }
     std::set<std::string> names;
     for (const auto& [name, function] : builtIns())
         names.insert(name);
-    EXPECT_EQ(titles, names);
+    EXPECT_EQ(commands, names);
     for (const ManualEntry& entry : entries) {
         SCOPED_TRACE(entry.title);
         EXPECT_FALSE(entry.example.empty());
         for (const std::string& see : entry.seeAlso)
             EXPECT_EQ(titles.count(see), 1U) << see;
     }
+}
+
+// The language itself has entries of its own, which the help finds by the keywords.
+TEST(Manual, HasSectionsForTheLanguage)
+{
+    std::set<std::string> sections;
+    for (const ManualEntry& entry : readManual())
+        if (entry.isSection)
+            sections.insert(entry.title);
+    for (const char* title : {"If", "For", "Foreach", "While", "Repeat", "Define", "Lambda", "Use",
+                              "Lists", "Record", "Package", "Source", "Try"})
+        EXPECT_EQ(sections.count(title), 1U) << title;
 }
 
 using ManualExamples = Interpreting;
@@ -110,6 +131,8 @@ TEST_F(ManualExamples, RunWithoutErrorsAndPrintWhatTheirCommentsSay)
             }
         }
     }
+    // The file that the example of Source writes.
+    std::remove("ZartaSourceExample.zarta5");
 }
 
 } // namespace

@@ -162,11 +162,11 @@ TEST_F(Debugging, StopWhilePausedInsideCallsReportsTheInterruptWithTheirContext)
 {
     const Outcome outcome = step("Define Inner() Return 1; EndDefine;\n"
                                  "Define Outer() Return Inner(); EndDefine;\n"
-                                 "PrintLn Outer(); PrintLn 2;\n",
+                                 "PrintLn Outer(); PrintLn 1;\nPrintLn 2;\n",
                                  {into, into, into, into, into, into, into, into, into, stop});
     ASSERT_EQ(outcome.pauses.size(), 10U);
     EXPECT_EQ(outcome.pauses.back(), "1");
-    // The stop ends its statement only; the next one runs.
+    // The stop ends its statement and the rest of its line; the next line runs.
     EXPECT_EQ(outcome.output, "2\n");
     EXPECT_NE(myErrors.str().find("*** Interrupted ***"), std::string::npos) << myErrors.str();
     EXPECT_NE(myErrors.str().find("CONTEXT: function Inner"), std::string::npos) << myErrors.str();

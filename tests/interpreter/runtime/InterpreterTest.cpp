@@ -385,9 +385,10 @@ TEST_F(Interpreting, SingleSteppingPausesUntilResumedAndStopRaisesTheInterrupt)
         std::atomic<bool> done{false};
         std::thread host = answerPauses(stop, pauses, done);
         myInterpreter->singleStepping.store(true);
-        // The stop ends the first statement; the second runs without stepping.
+        // The stop ends the first statement (and the rest of its line); the second, on the next
+        // line, runs without stepping.
         const std::string name = stop ? "Stopped" : "Continued";
-        const std::string output = run(name + " := 1 + 2; PrintLn IsDefined(" + name + ");\n");
+        const std::string output = run(name + " := 1 + 2;\nPrintLn IsDefined(" + name + ");\n");
         done.store(true);
         host.join();
         EXPECT_EQ(pauses.load(), 1);

@@ -191,7 +191,7 @@ TEST_F(RingDefinitions, ARingAssignmentPollsTheInterruptFirst)
 {
     environment().defineTopLevelVariable("Interrupt", new InterruptFunction(),
                                          VariableSlot::SYSTEM_PROTECTED);
-    EXPECT_EQ(run("If True Then Interrupt(); S ::= QQ[s]; EndIf; PrintLn IsDefined(S);\n"),
+    EXPECT_EQ(run("If True Then Interrupt(); S ::= QQ[s]; EndIf;\nPrintLn IsDefined(S);\n"),
               "false\n");
     ASSERT_EQ(errors().size(), 1U);
     EXPECT_NE(myErrors.str().find("*** Interrupted ***"), std::string::npos);

@@ -2,6 +2,7 @@
 // rationals in one and several indeterminates (contents, signs, constants, denominators), the
 // refused rings, the irreducibility test and the conversions to and from term lists.
 #include "Zarta/factor.h"
+#include "Zarta/DenseUPolyRing.h"
 
 #include "factorizer/FactorRingElem.h"
 
@@ -338,6 +339,23 @@ TEST_F(Factor, IrreducibilityOverTheRationals)
         EXPECT_EQ(IsIrredPoly(c.first), c.second);
         EXPECT_EQ(IsIrred(c.first), c.second);
     }
+}
+
+TEST_F(Factor, IrreducibilityOfDenseUnivariatePolynomials)
+{
+    // factor takes sparse polynomials only; IsIrredPoly factorizes a dense one's sparse image.
+    const DenseUPolyRing P = NewPolyRing_DUP(RingQ(), symbol("t"));
+    const RingElem t = indet(P, 0);
+    const std::vector<std::pair<RingElem, bool>> cases = {
+        {t * t + 1, true}, {t * t - 1, false},       {power(t + 1, 2), false},
+        {3 * t - 6, true}, {power(t, 4) + 4, false}, // (t^2 + 2t + 2)(t^2 - 2t + 2)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first);
+        EXPECT_EQ(IsIrredPoly(c.first), c.second);
+        EXPECT_EQ(IsIrred(c.first), c.second);
+    }
+    ExpectError([&] { factor(t * t - 1); }, ERR::NotSparsePolyRing, "AsSparsePolyRing(ring)");
 }
 
 TEST_F(Factor, IrreducibilityErrors)

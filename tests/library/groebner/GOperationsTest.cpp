@@ -5,6 +5,7 @@
 #include "GroebnerTesting.h"
 #include "LibraryTesting.h"
 #include "PolyParsing.h"
+#include "PolyTesting.h"
 #include "Zarta/FreeModule.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/PolyRing.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -361,6 +364,69 @@ TEST(GOperations, WrongRingsAndCoefficients)
     } catch (const ErrorInfo& err) {
         EXPECT_EQ(err.myMessage(), "coefficients are not in a field");
         EXPECT_EQ(err.myWhere(), "ComputeGBasis");
+    }
+}
+
+TEST(GOperations, UngradedOperationsThroughADegreeOrderingGiveTheDirectBases)
+{
+    // Under lex the intersections, colons and saturations are computed through a copy of the
+    // ring under degree-reverse-lex; computed directly in the ring they give the same reduced
+    // bases on random ideals.
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261227;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    struct Named
+    {
+        const char* name;
+        Op op;
+    };
+    const std::vector<Named> ops = {
+        {"intersection", Intersection},
+        {"colon", [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeColon(o, F, G); }},
+        {"ccolon",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeCColon(o, F, G); }},
+        {"saturation",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSaturation(o, F, G); }},
+        {"ssaturation",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSSaturation(o, F, G); }}};
+    // The elements' texts in increasing order: the engine lists a basis in the order its
+    // elements arose, which differs between the two ways.
+    const auto text = [](const PolyList& L) {
+        std::vector<std::string> texts;
+        for (const RingElem& f : L)
+            texts.push_back(Testing::Text(f));
+        std::sort(texts.begin(), texts.end());
+        std::string out;
+        for (const std::string& t : texts)
+            out += t + "; ";
+        return out;
+    };
+    for (const std::int32_t p : {0, 32003}) {
+        const SparsePolyRing P = RingFor(p, "x,y,z", "lex");
+        ASSERT_EQ(GradingDim(P), 0);
+        const auto coefficient = [&](std::mt19937_64& g) {
+            return RingElem(CoeffRing(P), static_cast<std::int64_t>(g() % 19) - 9);
+        };
+        for (int round = 0; round < 12; ++round) {
+            PolyList F;
+            PolyList G;
+            for (int i = 0; i < 2 + round % 2; ++i)
+                F.push_back(Testing::RandomPoly(P, gen, 4, 3, coefficient));
+            for (int i = 0; i < 1 + round % 3; ++i)
+                G.push_back(Testing::RandomPoly(P, gen, 3, 2, coefficient));
+            for (const Named& named : ops) {
+                SCOPED_TRACE(testing::Message() << named.name << " round " << round << " p " << p
+                                                << " F " << text(F) << " G " << text(G));
+                PolyList direct;
+                SetUngradedIdealOpsThroughDegree(false);
+                named.op(direct, F, G);
+                SetUngradedIdealOpsThroughDegree(true);
+                PolyList through;
+                named.op(through, F, G);
+                EXPECT_EQ(text(through), text(direct));
+            }
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -113,6 +114,24 @@ TEST(MatKerToBListAndIndices, KnownIdeals)
         EXPECT_TRUE(RingOf(I) == P);
         ExpectPureBinomials(I);
         EXPECT_TRUE(I == IdealOf(P, c.myIdeal)) << I;
+    }
+}
+
+TEST(MatKerToBListAndIndices, GeneratorsDependOnTheMatrixAlone)
+{
+    // The random pivots of the lattice bases come from a generator of the computation's own:
+    // draws from the process's random source in between change nothing.
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z,w,v", "drl");
+    const matrix M = MatrixOf({{1, 2, 3, 4, 5}, {0, 1, 5, 7, 2}});
+    const std::vector<RingElem> first = gens(MatKerToBListAndIndices(P, M));
+    for (unsigned seed : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        for (int i = 0; i < 10; ++i)
+            (void)std::rand();
+        const std::vector<RingElem> again = gens(MatKerToBListAndIndices(P, M));
+        EXPECT_EQ(again, first);
     }
 }
 

@@ -8,13 +8,16 @@
 #include "Zarta/MatrixConcat.h"
 #include "Zarta/MatrixSpecial.h"
 #include "Zarta/MatrixViews.h"
+#include "Zarta/PolyRing.h"
 #include "Zarta/QQ.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingFpDouble.h"
+#include "Zarta/RingHom.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingTwinFloat.h"
 #include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
@@ -23,6 +26,7 @@
 
 #include "LibraryTesting.h"
 #include "MatrixTesting.h"
+#include "PolyTesting.h"
 #include "ResidueRing.h"
 
 #include <gtest/gtest.h>
@@ -522,6 +526,72 @@ TEST(MatrixArith, DeterminantIsARingHomomorphismInvariant)
     }
 }
 
+TEST(MatrixArith, MultiModularDeterminantsAgreeWithFractionFreeElimination)
+{
+    // From twelve rows on integer and rational determinants come from word primes; the
+    // fraction-free elimination of the same matrix over ZZ[t] (constant entries) is the
+    // reference: small and huge entries, singular matrices, unimodular ones with large entries.
+    const GlobalManager manager;
+    const std::uint32_t seed = 20261227;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 gen(seed);
+    const ring& Z = RingZ();
+    const SparsePolyRing Zt = NewPolyRing(Z, 1);
+    const RingHom toZt = CoeffEmbeddingHom(Zt);
+    const RingHom toQ = ZZEmbeddingHom(RingQ());
+    const auto reference = [&](const matrix& M) {
+        ZZ N;
+        EXPECT_TRUE(IsInteger(N, det(apply(toZt, M))));
+        return RingElem(Z, N);
+    };
+    for (const std::int32_t n : {11, 12, 13, 20, 33}) {
+        SCOPED_TRACE(testing::Message() << n << " rows");
+        std::vector<matrix> cases{RandomMat(Z, n, n, gen, 1 << 10), RandomMat(Z, n, n, gen, 3),
+                                  RandomMatOfRank(Z, n, n - 1, gen)};
+        // Entries of about 200 bits.
+        matrix H = RandomMat(Z, n, n, gen, 1 << 20);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j)
+                SetEntry(H, i, j, H(i, j) * power(RingElem(Z, 3), 120) + H(j, i));
+        cases.push_back(H);
+        // Unimodular: a product of unit triangular matrices, entries far above its determinant.
+        matrix L = RandomMat(Z, n, n, gen, 1 << 12);
+        matrix U = RandomMat(Z, n, n, gen, 1 << 12);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                if (j > i)
+                    SetEntry(L, i, j, 0);
+                if (j < i)
+                    SetEntry(U, i, j, 0);
+            }
+        for (std::int32_t i = 0; i < n; ++i) {
+            SetEntry(L, i, i, 1);
+            SetEntry(U, i, i, i % 2 == 0 ? 1 : -1);
+        }
+        cases.push_back(L * U);
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "case " << c);
+            const matrix& M = cases[c];
+            const RingElem d = det(M);
+            EXPECT_EQ(d, reference(M));
+            if (c == 2) {
+                EXPECT_TRUE(IsZero(d));
+            }
+            if (c == 4) {
+                EXPECT_EQ(d, RingElem(Z, n / 2 % 2 == 0 ? 1 : -1));
+            }
+            // Over the rationals, with the rows scaled by 1/2, 1/3, ...: det(M) / n!.
+            matrix Q = apply(toQ, M);
+            RingElem factorial(RingQ(), 1);
+            for (std::int32_t i = 0; i < n; ++i) {
+                Q->myRowMul(i, RingElem(RingQ(), 1) / (i + 1));
+                factorial *= i + 1;
+            }
+            EXPECT_EQ(det(Q), toQ(d) / factorial);
+        }
+    }
+}
+
 TEST(MatrixArith, DeterminantAndRankOfViews)
 {
     const GlobalManager manager;
@@ -785,6 +855,26 @@ TEST(MatrixArith, PseudoInverseIsAOneSidedInverse)
         EXPECT_TRUE(SameMatrix(wide * PseudoInverse(wide), IdentityMat(R, 2)));
         EXPECT_TRUE(SameMatrix(PseudoInverse(square), inverse(square)));
     }
+}
+
+TEST(MatrixArith, PseudoInverseSaysWhichProductIsSingular)
+{
+    // Over ZZ/(5) the row [1, 2] has full rank but is orthogonal to itself: 1 + 4 = 0.
+    const GlobalManager manager;
+    const ring F5 = NewRingFp(ZZ(5));
+    ExpectMessage(
+        [&] {
+            PseudoInverse(IntMat(F5, {{1, 2}}));
+        },
+        "M*transposed(M) is not invertible", "PseudoInverse(Mat)");
+    ExpectMessage(
+        [&] {
+            PseudoInverse(IntMat(F5, {{1}, {2}}));
+        },
+        "transposed(M)*M is not invertible", "PseudoInverse(Mat)");
+    // With a third entry the product is 1 + 4 + 1, invertible.
+    const matrix wide = IntMat(F5, {{1, 2, 1}});
+    EXPECT_TRUE(SameMatrix(wide * PseudoInverse(wide), IdentityMat(F5, 1)));
 }
 
 TEST(MatrixArith, TwinFloatsWhereTheValuesAreDecided)

@@ -53,7 +53,7 @@ protected:
     const RingElem x; // of Qx
 };
 
-TEST_F(DenseUPoly, AnswersThePredicatesAsSparseRingsDo)
+TEST_F(DenseUPoly, AnswersThePredicatesByItsCoefficients)
 {
     const RingElem zero(Zx);
     const RingElem one(Zx, 1);
@@ -63,8 +63,11 @@ TEST_F(DenseUPoly, AnswersThePredicatesAsSparseRingsDo)
         bool isZero, isConstant, isMonomial, isIndetPosPower, isIndet;
         int numTerms;
     } cases[] = {
-        {zero, true, true, false, false, false, 0},
-        {one, false, true, true, false, false, 1},
+        // Zero has no coefficient that is not zero, the constant one only a coefficient one:
+        // both count as monomials and as powers of the indeterminate (the zeroth, for one).
+        {zero, true, true, true, true, false, 0},
+        {one, false, true, true, true, false, 1},
+        {RingElem(Zx, 2), false, true, true, false, false, 1},
         {X, false, false, true, true, true, 1},
         {2 * X, false, false, true, false, false, 1},
         {power(X, 3), false, false, true, true, false, 1},

@@ -421,6 +421,34 @@ TEST(RingDistrMPoly, LongProductsWithOrderVectorEntriesNextToTheFreeSlotMark)
     }
 }
 
+TEST(RingDistrMPoly, MultipliesDenseFactorsWhoseTermsLieBelowTheProductBox)
+{
+    // In three indeterminates the products of one first entry are summed in a box whose corner
+    // is the sum of both factors' smallest entries, so a term of one factor alone lies below
+    // it.  The product is the sum of the term products whatever the representation.
+    const GlobalManager manager;
+    const ring F101 = NewRingFp(ZZ(101));
+    for (const SparsePolyRing& P :
+         {NewPolyRing_DMP(RingQ(), 3), NewPolyRing_DMPI(RingQ(), 3), NewPolyRing_DMPI(RingZ(), 3),
+          NewPolyRing_DMPII(F101, 3), NewPolyRing_DMPI(RingQ(), 3, lex)}) {
+        SCOPED_TRACE(Text(P));
+        const RingElem& x = indet(P, 0);
+        const RingElem& y = indet(P, 1);
+        const RingElem& z = indet(P, 2);
+        for (const RingElem& shift : {RingElem(P, 1), z, y * z + 1}) {
+            SCOPED_TRACE(Text(shift));
+            const RingElem a = power(x + y + shift, 6);
+            const RingElem b = power(x - y + shift, 6);
+            RingElem expected(P);
+            for (PolyIter it = BeginIter(a); !IsEnded(it); ++it)
+                expected += monomial(P, coeff(it), PP(it)) * b;
+            const RingElem product = a * b;
+            EXPECT_TRUE(P->myIsValid(raw(product)));
+            EXPECT_EQ(product, expected);
+        }
+    }
+}
+
 TEST(RingDistrMPoly, MakesRingsWithCheckedArguments)
 {
     const GlobalManager manager;

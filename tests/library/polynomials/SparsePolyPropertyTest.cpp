@@ -12,6 +12,7 @@
 #include "Zarta/RingDistrMPolyInlPP.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
+#include "Zarta/RingZ.h"
 #include "Zarta/geobucket.h"
 
 #include "LibraryTesting.h"
@@ -236,6 +237,89 @@ TEST(SparsePolyRepresentations, AgreeOnEveryOperation)
             compare(rationalRings, huge);
             compare(rationalRings, rational);
             compare(sixRings, sixth);
+        }
+    }
+}
+
+TEST(SparsePolyRepresentations, PowersAgreeWithSuccessiveProducts)
+{
+    // Powers expand binomials and polynomials of few terms and square longer ones; each must be
+    // the product of n factors, over fields, the integers, a small prime field whose
+    // characteristic divides binomial coefficients, and a ring with zero divisors.
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261227;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    const std::vector<symbol> names = SymbolList("x", "y", "z");
+    const std::vector<ring> coefficients{RingQ(), RingZ(), NewRingFp(ZZ(32003)), NewRingFp(ZZ(7)),
+                                         NewZmod(6)};
+    for (const ring& K : coefficients) {
+        for (const PPOrdering& ord : {NewStdDegRevLexOrdering(3), NewLexOrdering(3)}) {
+            for (const SparsePolyRing& P :
+                 {NewPolyRing_DMP(K, NewPPMonoidEv(names, ord)), NewPolyRing_DMPI(K, names, ord)}) {
+                SCOPED_TRACE(Text(P));
+                const auto coefficient = [&](std::mt19937_64& g) {
+                    return RingElem(K, static_cast<std::int64_t>(g() % 61) - 30);
+                };
+                for (int round = 0; round < 30; ++round) {
+                    const std::int32_t maxTerms = round < 10 ? 2 : (round < 20 ? 8 : 14);
+                    const RingElem f = RandomPoly(P, gen, maxTerms, 4, coefficient);
+                    const auto n = static_cast<std::int32_t>(gen() % (maxTerms == 2 ? 16 : 7));
+                    SCOPED_TRACE(testing::Message() << "(" << f << ")^" << n);
+                    RingElem expected(P, 1);
+                    for (std::int32_t i = 0; i < n; ++i)
+                        expected *= f;
+                    const RingElem fn = power(f, n);
+                    EXPECT_TRUE(P->myIsValid(raw(fn)));
+                    EXPECT_EQ(Text(fn), Text(expected));
+                    RingElem aliased(f);
+                    P->myPowerSmallExp(raw(aliased), raw(aliased), n);
+                    EXPECT_EQ(Text(aliased), Text(expected));
+                }
+            }
+        }
+    }
+}
+
+TEST(SparsePolyRepresentations, LongProductsOfHugeIntegersAgreeWithTermProducts)
+{
+    // Coefficients of one to several machine words, of both signs, in dense and sparse factors:
+    // the table product cuts them into limbs, and the result is the sum of the term products.
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261228;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    const std::vector<symbol> names = SymbolList("x", "y", "z");
+    for (const ring& K : {RingQ(), RingZ()}) {
+        for (const SparsePolyRing& P :
+             {NewPolyRing_DMPI(K, names, NewStdDegRevLexOrdering(3)),
+              NewPolyRing_DMPI(K, names, NewLexOrdering(3)),
+              NewPolyRing_DMP(K, NewPPMonoidEv(names, NewStdDegRevLexOrdering(3)))}) {
+            SCOPED_TRACE(Text(P));
+            for (const std::int32_t bits : {40, 70, 120, 130, 250}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits");
+                const auto coefficient = [&](std::mt19937_64& g) {
+                    const ZZ word = power(ZZ(2), 31);
+                    ZZ c(0);
+                    for (std::int32_t b = 0; b < bits; b += 31)
+                        c = c * word + ZZ(static_cast<std::int32_t>(g() >> 33));
+                    if (g() % 2 == 0)
+                        c = -c;
+                    return RingElem(K, g() % 7 == 0 ? ZZ(static_cast<std::int64_t>(g() % 5)) : c);
+                };
+                RingElem dense(P, 1);
+                for (const RingElem& x : indets(P))
+                    dense += x;
+                const RingElem base = power(dense, 5);
+                RingElem f(P);
+                for (PolyIter it = BeginIter(base); !IsEnded(it); ++it)
+                    f += monomial(P, coefficient(gen), PP(it));
+                const RingElem g = RandomPoly(P, gen, 40, 6, coefficient) + f;
+                const RingElem h = RandomPoly(P, gen, 60, 9, coefficient);
+                EXPECT_EQ(Text(f * g), Text(ProductByTerms(f, g)));
+                EXPECT_EQ(Text(g * h), Text(ProductByTerms(g, h)));
+                EXPECT_EQ(Text(f * (-f)), Text(ProductByTerms(f, -f)));
+            }
         }
     }
 }

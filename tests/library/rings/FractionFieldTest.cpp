@@ -7,6 +7,7 @@
 #include "Zarta/RingHom.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 #include "Zarta/ring.h"
@@ -119,7 +120,7 @@ TEST(FractionField, HoldersAndDistinctFields)
 // ---------------------------------------------------------------------------------------------
 // Arithmetic and representation
 
-TEST(FractionField, SumsAreNormalisedButProductsOnlyCancelled)
+TEST(FractionField, SumsAreNormalisedProductsCancelledAndDenominatorsNotNegative)
 {
     const FractionField K = NewFractionsOfZZ();
     // Denominators one: no gcd, and the result has denominator one.
@@ -134,16 +135,16 @@ TEST(FractionField, SumsAreNormalisedButProductsOnlyCancelled)
     EXPECT_EQ(num(difference), -1);
     EXPECT_EQ(den(difference), 6);
 
-    // A quotient by a negative value keeps the sign in the denominator.
+    // A quotient by a negative value moves the sign to the numerator.
     const RingElem half = RingElem(K, 1) / RingElem(K, -2);
-    EXPECT_EQ(num(half), 1);
-    EXPECT_EQ(den(half), -2);
+    EXPECT_EQ(num(half), -1);
+    EXPECT_EQ(den(half), 2);
     EXPECT_EQ(half, Frac(K, -1, 2) * RingElem(K, 1));
-    EXPECT_EQ(Text(half), "1/(-2)");
-    // Cancelled across, not normalised: (1/(-2)) * 2 is 1/(-1).
+    EXPECT_EQ(Text(half), "-1/2");
+    // Cancelled across: (-1/2) * 2 is -1/1.
     const RingElem product = half * RingElem(K, 2);
-    EXPECT_EQ(num(product), 1);
-    EXPECT_EQ(den(product), -1);
+    EXPECT_EQ(num(product), -1);
+    EXPECT_EQ(den(product), 1);
     EXPECT_TRUE(IsMinusOne(product));
     EXPECT_EQ(Text(product), "-1");
     // A sum is normalised by the gcd, which is positive over the integers.
@@ -155,9 +156,10 @@ TEST(FractionField, SumsAreNormalisedButProductsOnlyCancelled)
 TEST(FractionField, OneAndMinusOneWhateverTheRepresentation)
 {
     const FractionField K = NewFractionsOfZZ();
+    // (-3)/(-3) cancels to (-1)/(-1), whose signs then move out of the denominator.
     const RingElem c = RingElem(K, -3) / RingElem(K, -3);
-    EXPECT_EQ(num(c), -1);
-    EXPECT_EQ(den(c), -1);
+    EXPECT_EQ(num(c), 1);
+    EXPECT_EQ(den(c), 1);
     EXPECT_TRUE(IsOne(c));
     EXPECT_FALSE(IsMinusOne(c));
     EXPECT_EQ(c, 1);
@@ -165,6 +167,34 @@ TEST(FractionField, OneAndMinusOneWhateverTheRepresentation)
     ZZ N;
     EXPECT_TRUE(IsInteger(N, c));
     EXPECT_EQ(N, 1);
+}
+
+TEST(FractionField, DenominatorsOfPolynomialsHaveAPositiveLeadingCoefficient)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = NewPolyRing(RingQ(), SymbolList("x", "y"));
+    const FractionField K = NewFractionField(P);
+    const RingElem x = EmbeddingHom(K)(indet(P, 0));
+    const RingElem y = EmbeddingHom(K)(indet(P, 1));
+    struct Case
+    {
+        RingElem value;
+        std::string text;
+    };
+    const Case cases[] = {
+        // The gcd of the sum's parts leaves -1 in the denominator.
+        {1 / (x * y) + 1 / x, "(y +1)/(x*y)"},
+        {1 / (-x), "-1/x"},
+        {(x + y) / (-2 * x + y), "(-x -y)/(2*x -y)"},
+        {(1 / (-x)) * (1 / (-y)), "1/(x*y)"},
+        {(1 / x) / (-y), "-1/(x*y)"},
+        {x / (-x), "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Text(c.value), c.text);
+        EXPECT_GT(LC(den(c.value)), 0);
+    }
 }
 
 TEST(FractionField, PrintsNumeratorsAndDenominators)
@@ -178,7 +208,7 @@ TEST(FractionField, PrintsNumeratorsAndDenominators)
     };
     const Case cases[] = {
         {3, 1, "3", true, false},      {-3, 1, "-3", false, true},   {1, 2, "1/2", false, false},
-        {-1, 2, "-1/2", false, true},  {-3, 2, "-3/2", false, true}, {3, -1, "-3", false, false},
+        {-1, 2, "-1/2", false, true},  {-3, 2, "-3/2", false, true}, {3, -1, "-3", false, true},
         {12, 30, "2/5", false, false}, {0, 5, "0", true, false},
     };
     for (const Case& c : cases) {

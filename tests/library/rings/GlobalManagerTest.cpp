@@ -12,6 +12,7 @@
 #include "Zarta/ring.h"
 
 #include "LibraryTesting.h"
+#include "PolyTesting.h"
 #include "ResidueRing.h"
 
 #include <gmp.h>
@@ -196,9 +197,19 @@ TEST(GlobalManager, KeepsThePowerListUntilItGoes)
     std::vector<RingElem> powers;
     for (long k = 0; k <= 3; ++k)
         powers.emplace_back(RingZ(), 1L << k);
+    // Before the list is made no element of it exists.
+    ExpectMessage([] { HPPowerList(0); },
+                  "HPPowerList: the list of powers of (1-x) has no element 0 (it holds 0)",
+                  "HPPowerList");
     manager->mySetHPPowerList(powers);
     EXPECT_EQ(HPPowerList(0), 1);
     EXPECT_EQ(HPPowerList(3), 8);
+    ExpectMessage([] { HPPowerList(4); },
+                  "HPPowerList: the list of powers of (1-x) has no element 4 (it holds 4)",
+                  "HPPowerList");
+    ExpectMessage([] { HPPowerList(-1); },
+                  "HPPowerList: the list of powers of (1-x) has no element -1 (it holds 4)",
+                  "HPPowerList");
     powers.clear();
     // The list holds the ring of integers; the manager frees it before it looks for holders.
     EXPECT_TRUE(RingZStillInUse(RingZ()));

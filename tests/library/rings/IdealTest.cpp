@@ -303,7 +303,7 @@ TEST(Ideal, ContainmentAndEquality)
         {twoThree, ideal(RingElem(S, 1))},
     };
     for (const auto& pair : cases) {
-        // NB: named references, since C++17 lambdas cannot capture structured bindings.
+        // NB: named references, since a lambda may not capture structured bindings in C++17.
         const ideal& I = pair[0];
         const ideal& J = pair[1];
         SCOPED_TRACE(Text(I) + " == " + Text(J));

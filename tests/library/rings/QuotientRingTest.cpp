@@ -6,7 +6,9 @@
 #include "Zarta/GlobalManager.h"
 #include "Zarta/OpenMath.h"
 #include "Zarta/RingHom.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 #include "Zarta/ring.h"
@@ -414,6 +416,27 @@ TEST(QuotientRing, ResidueRingBaseIsNotFlattened)
     EXPECT_TRUE(IsInvertible(RingElem(Q, 3)));
     EXPECT_FALSE(IsInvertible(RingElem(Q, 2)));
     ExpectError([&] { characteristic(Q); }, ERR::NYI, "GeneralQuotientRingImpl::characteristic");
+    // Powers are products, also where the characteristic is not known.
+    EXPECT_EQ(power(RingElem(Q, 3), 3), RingElem(Q, 27));
+    EXPECT_EQ(power(RingElem(Q, 3), ZZ(5)), RingElem(Q, 243));
+}
+
+TEST(QuotientRing, PowersInAQuotientOfAPolynomialRing)
+{
+    // Square-and-multiply on the ring's product; its characteristic is not known.
+    const GlobalManager manager;
+    const SparsePolyRing P = NewPolyRing(RingQ(), SymbolList("x"));
+    const RingElem x = indet(P, 0);
+    const QuotientRing Q = NewQuotientRing(P, ideal(x * x - 2));
+    const RingElem a = QuotientingHom(Q)(x);
+    ExpectError([&] { characteristic(Q); }, ERR::NYI, "GeneralQuotientRingImpl::characteristic");
+    EXPECT_EQ(a * a, RingElem(Q, 2));
+    EXPECT_EQ(power(a, 3), 2 * a);
+    EXPECT_EQ(power(a, 10), RingElem(Q, 32));
+    EXPECT_EQ(power(a, ZZ(11)), 32 * a);
+    EXPECT_EQ(power(RingElem(Q, 3), 4), RingElem(Q, 81));
+    // The rational elements are bounded as in any ring of characteristic 0.
+    ExpectError([&] { power(RingElem(Q, 3), power(ZZ(2), 40)); }, ERR::ExpTooBig, "power(r,N)");
 }
 
 TEST(QuotientRing, OpenMathFormsAndSymbols)

@@ -1,0 +1,455 @@
+// The debugger window over a paused interpreter.
+#include "Debugger.h"
+
+#include "runtime/Debugger.h"
+#include "runtime/Interpreter.h"
+#include "runtime/RuntimeEnvironment.h"
+
+#include "Zarta/error.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace Zarta::IDE {
+namespace {
+
+using namespace InterpreterNS;
+
+void assertGuiThread()
+{
+    ZARTA_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+}
+
+// How often the window looks at the interpreter's status.
+constexpr int statusIntervalMs = 20;
+
+QPushButton* makeButton(QWidget* parent, QVBoxLayout* layout, const char* name, const QString& text,
+                        const char* icon, const QString& toolTip, const QKeySequence& shortcut)
+{
+    auto* button = new QPushButton(QIcon(QString::fromLatin1(icon)), text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    if (!toolTip.isEmpty())
+        button->setToolTip(toolTip);
+    // NB: set after the text, whose "&" would otherwise replace the shortcut.
+    if (!shortcut.isEmpty())
+        button->setShortcut(shortcut);
+    layout->addWidget(button);
+    return button;
+}
+
+// The frames of the listed frames may be read: the interpreter still waits in the pause they were
+// listed in.
+bool framesReadable(const DebuggerModel* model, std::uint64_t listedPause)
+{
+    return model != nullptr && listedPause != 0 && model->isPaused() &&
+           model->interpreter().getPauseCount() == listedPause;
+}
+
+} // namespace
+
+Debugger::Debugger(QWidget* parent) : QWidget(parent), myStatusTimer(new QTimer(this))
+{
+    setUpForm();
+    connect(stepIntoButton, &QPushButton::clicked, this, &Debugger::onStepIntoClicked);
+    connect(stepOverButton, &QPushButton::clicked, this, &Debugger::onStepOverClicked);
+    connect(stepOutButton, &QPushButton::clicked, this, &Debugger::onStepOutClicked);
+    connect(stepOutFnProcButton, &QPushButton::clicked, this, &Debugger::onStepOutFnProcClicked);
+    connect(continueButton, &QPushButton::clicked, this, &Debugger::onContinueClicked);
+    connect(stopButton, &QPushButton::clicked, this, &Debugger::onStopClicked);
+    myCurrentStatementFormat.setBackground(QBrush(QColor(255, 239, 0)));
+    connect(callStackList, &QListWidget::itemSelectionChanged, this,
+            &Debugger::onCallStackSelectionChanged);
+    for (QCheckBox* box : {hideExportedNamesCheckBox, hideFunctionsCheckBox,
+                           hideSystemNamesCheckBox, hideTypesCheckBox})
+        connect(box, &QCheckBox::stateChanged, this, &Debugger::onHidingChoicesChanged);
+    connect(autoFillLocalsCheckBox, &QCheckBox::stateChanged, this,
+            &Debugger::onAutoFillLocalsStateChanged);
+    connect(fillLocalsButton, &QPushButton::clicked, this, &Debugger::onFillLocalsClicked);
+    connect(myStatusTimer, &QTimer::timeout, this, &Debugger::updateForInterpreterStatus);
+    clearAndDisable();
+}
+
+Debugger::~Debugger() = default;
+
+void Debugger::setUpForm()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("Debugger"));
+    resize(910, 554);
+    setWindowTitle(tr("Debugger"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/utilities-system-monitor.png")));
+    auto* horizontalLayout5 = new QHBoxLayout(this);
+    auto* splitter2 = new QSplitter(Qt::Vertical, this);
+    splitter2->setHandleWidth(10);
+    splitter2->setChildrenCollapsible(false);
+    horizontalLayout5->addWidget(splitter2);
+
+    auto* layoutWidget = new QWidget(splitter2);
+    auto* horizontalLayout4 = new QHBoxLayout(layoutWidget);
+    horizontalLayout4->setContentsMargins(0, 0, 0, 0);
+    codeGroupBox = new QGroupBox(tr("Code"), layoutWidget);
+    auto* horizontalLayout3 = new QHBoxLayout(codeGroupBox);
+    codeTextEdit = new QTextEdit(codeGroupBox);
+    codeTextEdit->setObjectName(QStringLiteral("codeTextEdit"));
+    codeTextEdit->setReadOnly(true);
+    codeTextEdit->setLineWrapMode(QTextEdit::NoWrap);
+    codeTextEdit->setUndoRedoEnabled(false);
+    horizontalLayout3->addWidget(codeTextEdit);
+    horizontalLayout4->addWidget(codeGroupBox);
+    auto* verticalLayout = new QVBoxLayout();
+    horizontalLayout4->addLayout(verticalLayout);
+    stepIntoButton = makeButton(this, verticalLayout, "stepIntoButton", tr("Step &Into"),
+                                ":/images/go-next.png", tr("Step Into (F11)"), QKeySequence("F11"));
+    stepOverButton = makeButton(this, verticalLayout, "stepOverButton", tr("Step &Over"),
+                                ":/images/go-jump.png", tr("Step Over (F10)"), QKeySequence("F10"));
+    stepOutButton =
+        makeButton(this, verticalLayout, "stepOutButton", tr("Step Ou&t"), ":/images/go-up.png",
+                   tr("Step Out (Shift+F11)"), QKeySequence("Shift+F11"));
+    stepOutFnProcButton =
+        makeButton(this, verticalLayout, "stepOutFnProcButton", tr("Step Out &Fn-Proc"),
+                   ":/images/go-top.png", QString(), QKeySequence());
+    continueButton = makeButton(this, verticalLayout, "continueButton", tr("&Continue"),
+                                ":/images/go-last.png", tr("Continue (F5)"), QKeySequence("F5"));
+    stopButton =
+        makeButton(this, verticalLayout, "stopButton", tr("Stop"), ":/images/process-stop.png",
+                   tr("Stop (Shift+F5)"), QKeySequence("Shift+F5"));
+    verticalLayout->addStretch();
+
+    auto* splitter = new QSplitter(Qt::Horizontal, splitter2);
+    splitter->setHandleWidth(10);
+    splitter->setChildrenCollapsible(false);
+    auto* localsGroupBox = new QGroupBox(tr("Locals"), splitter);
+    QSizePolicy localsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    localsPolicy.setHorizontalStretch(8);
+    localsGroupBox->setSizePolicy(localsPolicy);
+    auto* verticalLayout2 = new QVBoxLayout(localsGroupBox);
+    localsTree = new QTreeWidget(localsGroupBox);
+    localsTree->setObjectName(QStringLiteral("localsTree"));
+    localsTree->setRootIsDecorated(true);
+    localsTree->setHeaderLabels({tr("Name"), tr("Kind"), tr("Value")});
+    verticalLayout2->addWidget(localsTree);
+    auto* widget = new QWidget(localsGroupBox);
+    auto* horizontalLayout = new QHBoxLayout(widget);
+    auto* gridLayout2 = new QGridLayout();
+    horizontalLayout->addLayout(gridLayout2);
+    const auto makeBox = [widget, gridLayout2](const QString& text, bool ticked, bool enabled,
+                                               int row, int column) {
+        auto* box = new QCheckBox(text, widget);
+        box->setChecked(ticked);
+        box->setEnabled(enabled);
+        gridLayout2->addWidget(box, row, column);
+        return box;
+    };
+    hideSystemNamesCheckBox = makeBox(tr("Hide system names"), true, false, 1, 0);
+    hideFunctionsCheckBox = makeBox(tr("Hide fn-procs"), false, true, 1, 1);
+    hideExportedNamesCheckBox = makeBox(tr("Hide exported package members"), true, false, 2, 0);
+    hideTypesCheckBox = makeBox(tr("Hide types"), true, true, 2, 1);
+    auto* line = new QFrame(widget);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    horizontalLayout->addWidget(line);
+    horizontalLayout->addStretch();
+    auto* widget2 = new QWidget(widget);
+    auto* verticalLayout3 = new QVBoxLayout(widget2);
+    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), widget2);
+    verticalLayout3->addWidget(autoFillLocalsCheckBox);
+    fillLocalsButton = new QPushButton(QIcon(QStringLiteral(":/images/emblem-system.png")),
+                                       tr("Fill &Locals"), widget2);
+    verticalLayout3->addWidget(fillLocalsButton);
+    horizontalLayout->addWidget(widget2);
+    verticalLayout2->addWidget(widget);
+
+    auto* groupBox2 = new QGroupBox(tr("Call stack"), splitter);
+    QSizePolicy stackPolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    stackPolicy.setHorizontalStretch(1);
+    groupBox2->setSizePolicy(stackPolicy);
+    auto* horizontalLayout2 = new QHBoxLayout(groupBox2);
+    callStackList = new QListWidget(groupBox2);
+    callStackList->setObjectName(QStringLiteral("callStackList"));
+    callStackList->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    horizontalLayout2->addWidget(callStackList);
+}
+
+void Debugger::setInterpreter(Interpreter* interpreter)
+{
+    assertGuiThread();
+    myModel = interpreter != nullptr ? std::make_unique<DebuggerModel>(*interpreter) : nullptr;
+    myShownStatus = -1;
+    myShownPauseCount = 0;
+    myListedFrames.clear();
+    myListedPause = 0;
+    clearAndDisable();
+    if (myModel) {
+        myStatusTimer->start(statusIntervalMs);
+        updateForInterpreterStatus();
+    } else {
+        myStatusTimer->stop();
+    }
+}
+
+Interpreter* Debugger::interpreter() const
+{
+    return myModel ? &myModel->interpreter() : nullptr;
+}
+
+QTextDocument* Debugger::codeDocument() const
+{
+    return codeTextEdit->document();
+}
+
+void Debugger::updateForInterpreterStatus()
+{
+    assertGuiThread();
+    if (!myModel)
+        return;
+    const Interpreter& interpreter = myModel->interpreter();
+    const int status = interpreter.getStatus();
+    // NB: read after the status. A pause that began and ended between two looks is missed,
+    // and one that begins now is counted before the status says so.
+    const std::uint64_t pauseCount = interpreter.getPauseCount();
+    if (status == myShownStatus && (status != IS_PAUSED || pauseCount == myShownPauseCount))
+        return;
+    myShownStatus = status;
+    switch (status) {
+    case IS_RUNNING:
+    case IS_RUNNING_BUILTIN:
+        setEnabled(false);
+        break;
+    case IS_PAUSED:
+        myShownPauseCount = pauseCount;
+        fillCallStack();
+        setEnabled(true);
+        emit paused();
+        break;
+    case IS_WAITING_FOR_COMMAND:
+    case IS_WAITING_FOR_COMMAND_COMPLETION:
+    case IS_ENDED:
+        fillCallStack();
+        setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void Debugger::fillCallStack()
+{
+    assertGuiThread();
+    // NB: empty the frames first: clearing the list may signal a selection change, which must
+    // then find no frames.
+    myListedFrames.clear();
+    myListedPause = 0;
+    callStackList->clear();
+    if (myModel && myModel->isPaused()) {
+        myListedFrames = myModel->callStack();
+        myListedPause = myModel->interpreter().getPauseCount();
+    } else {
+        // Waiting, reading or ended: no fn-proc runs, and the frames are not read, since the
+        // interpreter thread may start the next command at any moment.
+        myListedFrames.push_back({"Top-level", nullptr});
+    }
+    for (const CallStackRow& row : myListedFrames)
+        callStackList->addItem(QString::fromUtf8(row.label.c_str()));
+    callStackList->setCurrentRow(0);
+}
+
+void Debugger::onCallStackSelectionChanged()
+{
+    const int row = callStackList->currentRow();
+    const bool paused = framesReadable(myModel.get(), myListedPause);
+    const bool last = row >= 0 && row == callStackList->count() - 1;
+    const bool innermost = paused && row == 0;
+    stepIntoButton->setEnabled(innermost);
+    stepOverButton->setEnabled(innermost);
+    stepOutButton->setEnabled(innermost);
+    stepOutFnProcButton->setEnabled(innermost && !last);
+    continueButton->setEnabled(paused);
+    stopButton->setEnabled(paused);
+    hideExportedNamesCheckBox->setEnabled(last);
+    hideSystemNamesCheckBox->setEnabled(last);
+    fillCode();
+    if (autoFillLocalsCheckBox->isChecked()) {
+        fillLocalsButton->setEnabled(false);
+        fillLocals();
+    } else {
+        fillLocalsButton->setEnabled(true);
+        localsTree->clear();
+    }
+}
+
+void Debugger::fillCode()
+{
+    const int row = callStackList->currentRow();
+    if (myListedFrames.empty() || row < 0 || !framesReadable(myModel.get(), myListedPause)) {
+        codeTextEdit->clear();
+        codeGroupBox->setTitle(tr("Code"));
+        return;
+    }
+    ZARTA_ASSERT(static_cast<std::size_t>(row) < myListedFrames.size());
+    const CodeExcerpt excerpt = myModel->code(myListedFrames, static_cast<std::size_t>(row));
+    const QString before = QString::fromUtf8(excerpt.before.c_str());
+    const QString marked = QString::fromUtf8(excerpt.marked.c_str());
+    const QString after = QString::fromUtf8(excerpt.after.c_str());
+    codeGroupBox->setTitle(QString::fromUtf8(excerpt.title.c_str()));
+    // NB: new text takes the edit's current format, which the last marking may have left.
+    const QTextCharFormat plain;
+    codeTextEdit->setCurrentCharFormat(plain);
+    codeTextEdit->setPlainText(before + marked + after);
+    QTextCursor cursor(codeTextEdit->document());
+    cursor.setPosition(static_cast<int>(before.size()));
+    cursor.setPosition(static_cast<int>(before.size() + marked.size()), QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(myCurrentStatementFormat);
+    cursor.clearSelection();
+    cursor.setCharFormat(plain);
+    codeTextEdit->setTextCursor(cursor);
+    codeTextEdit->setCurrentCharFormat(plain);
+    codeTextEdit->ensureCursorVisible();
+}
+
+HidingChoices Debugger::hidingChoices() const
+{
+    // NB: enabled as far as this window goes: the window itself is still disabled while a
+    // new pause fills it.
+    HidingChoices hiding;
+    hiding.systemNames =
+        hideSystemNamesCheckBox->isEnabledTo(this) && hideSystemNamesCheckBox->isChecked();
+    hiding.exportedNames =
+        hideExportedNamesCheckBox->isEnabledTo(this) && hideExportedNamesCheckBox->isChecked();
+    hiding.functions = hideFunctionsCheckBox->isChecked();
+    hiding.types = hideTypesCheckBox->isChecked();
+    return hiding;
+}
+
+void Debugger::addItems(QTreeWidgetItem* parent, const std::vector<VariableItem>& items)
+{
+    for (const VariableItem& variable : items) {
+        auto* item = new QTreeWidgetItem();
+        item->setText(0, QString::fromUtf8(variable.name.c_str()));
+        item->setText(1, QString::fromUtf8(variable.kind.c_str()));
+        item->setText(2, QString::fromUtf8(variable.value.c_str()));
+        if (parent != nullptr)
+            parent->addChild(item);
+        else
+            localsTree->addTopLevelItem(item);
+        addItems(item, variable.children);
+    }
+}
+
+void Debugger::fillLocals()
+{
+    localsTree->clear();
+    const int row = callStackList->currentRow();
+    if (myListedFrames.empty() || row < 0)
+        return;
+    if (!framesReadable(myModel.get(), myListedPause)) {
+        auto* item = new QTreeWidgetItem();
+        item->setText(2, tr("The variables are shown while the interpreter is paused"));
+        localsTree->addTopLevelItem(item);
+        return;
+    }
+    ZARTA_ASSERT(static_cast<std::size_t>(row) < myListedFrames.size());
+    addItems(nullptr,
+             myModel->locals(myListedFrames, static_cast<std::size_t>(row), hidingChoices()));
+}
+
+void Debugger::clearAndDisable()
+{
+    setEnabled(false);
+    callStackList->clear();
+    localsTree->clear();
+    codeTextEdit->clear();
+}
+
+void Debugger::onAutoFillLocalsStateChanged()
+{
+    if (autoFillLocalsCheckBox->isChecked()) {
+        fillLocals();
+        fillLocalsButton->setEnabled(false);
+    } else {
+        fillLocalsButton->setEnabled(true);
+    }
+}
+
+void Debugger::onFillLocalsClicked()
+{
+    fillLocalsButton->setEnabled(false);
+    fillLocals();
+}
+
+void Debugger::onHidingChoicesChanged()
+{
+    if (autoFillLocalsCheckBox->isChecked())
+        fillLocals();
+    else
+        fillLocalsButton->setEnabled(true);
+}
+
+void Debugger::resumeWith(void (InterpreterNS::DebuggerControls::*command)())
+{
+    assertGuiThread();
+    // The buttons act only on the pause whose frames they show.
+    if (!framesReadable(myModel.get(), myListedPause))
+        return;
+    clearAndDisable();
+    // NB: forget the frames before the interpreter thread may change them.
+    myListedPause = 0;
+    InterpreterNS::DebuggerControls controls(myModel->interpreter());
+    (controls.*command)();
+}
+
+void Debugger::onStepIntoClicked()
+{
+    resumeWith(&DebuggerControls::stepInto);
+}
+
+void Debugger::onStepOverClicked()
+{
+    resumeWith(&DebuggerControls::stepOver);
+}
+
+void Debugger::onStepOutClicked()
+{
+    resumeWith(&DebuggerControls::stepOut);
+}
+
+void Debugger::onStepOutFnProcClicked()
+{
+    resumeWith(&DebuggerControls::stepOutOfFunction);
+}
+
+void Debugger::onContinueClicked()
+{
+    resumeWith(&DebuggerControls::continueRunning);
+}
+
+void Debugger::onStopClicked()
+{
+    resumeWith(&DebuggerControls::stop);
+}
+
+void Debugger::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (auto* subWindow = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        subWindow->showMinimized();
+    else
+        showMinimized();
+}
+
+} // namespace Zarta::IDE

@@ -1,0 +1,57 @@
+// The IDE's user choices in the toolkit's per-user settings store.
+#include "EditorSettings.h"
+
+#include <QSettings>
+
+namespace Zarta::IDE {
+
+QString readColorSchemeName(const QSettings& settings)
+{
+    return settings.value(SettingsKeys::colorSchemeName, QStringLiteral("Lumo")).toString();
+}
+
+void storeColorSchemeName(QSettings& settings, const QString& name)
+{
+    settings.setValue(SettingsKeys::colorSchemeName, name);
+    settings.sync();
+}
+
+bool readEmacsKeyBindings(const QSettings& settings)
+{
+    return settings.value(SettingsKeys::emacsKeyBindings, false).toBool();
+}
+
+void storeEmacsKeyBindings(QSettings& settings, bool on)
+{
+    settings.setValue(SettingsKeys::emacsKeyBindings, on);
+    settings.sync();
+}
+
+void storeFont(QSettings& settings, const QFont& font)
+{
+    settings.setValue(SettingsKeys::fontFamily, font.family());
+    settings.setValue(SettingsKeys::fontPointSize, font.pointSize());
+    settings.setValue(SettingsKeys::fontWeight, static_cast<int>(font.weight()));
+    settings.setValue(SettingsKeys::fontItalic, font.style() != QFont::StyleNormal);
+    settings.sync();
+}
+
+std::optional<QFont> readFont(const QSettings& settings, const QFont& defaultFont)
+{
+    const QString family = settings.value(SettingsKeys::fontFamily).toString();
+    if (family.isEmpty())
+        return std::nullopt;
+    QFont font(defaultFont);
+    font.setFamily(family);
+    bool ok = false;
+    const int pointSize = settings.value(SettingsKeys::fontPointSize).toInt(&ok);
+    if (ok && pointSize > 0)
+        font.setPointSize(pointSize);
+    const int weight = settings.value(SettingsKeys::fontWeight).toInt(&ok);
+    if (ok && weight >= 1 && weight <= 1000)
+        font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(settings.value(SettingsKeys::fontItalic, false).toBool());
+    return font;
+}
+
+} // namespace Zarta::IDE

@@ -1,0 +1,42 @@
+// The IDE's user choices in the toolkit's per-user settings store: colour scheme, editor font
+// and the emacs-like key bindings. Each choice is written at once, never at exit.
+#ifndef ZARTA_IDE_SETTINGS_EDITORSETTINGS_H
+#define ZARTA_IDE_SETTINGS_EDITORSETTINGS_H
+
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+class QSettings;
+
+namespace Zarta::IDE {
+
+// The keys of the store.
+namespace SettingsKeys {
+inline const QString fontFamily = QStringLiteral("font/family");
+inline const QString fontPointSize = QStringLiteral("font/pointSize");
+inline const QString fontWeight = QStringLiteral("font/weight");
+inline const QString fontItalic = QStringLiteral("font/italic");
+inline const QString colorSchemeName = QStringLiteral("colorScheme/name");
+inline const QString emacsKeyBindings = QStringLiteral("emacs/keyBindings");
+} // namespace SettingsKeys
+
+// The stored scheme name; "Lumo" when none is stored.
+QString readColorSchemeName(const QSettings& settings);
+void storeColorSchemeName(QSettings& settings, const QString& name);
+
+// The stored choice of emacs-like key bindings; false when none is stored.
+bool readEmacsKeyBindings(const QSettings& settings);
+void storeEmacsKeyBindings(QSettings& settings, bool on);
+
+// The four font keys. The weight is the toolkit's own (400 normal, 700 bold); a font whose
+// style is anything but normal (oblique too) is stored as italic.
+void storeFont(QSettings& settings, const QFont& font);
+// The stored font, or nothing when no family is stored. A stored point size that is not
+// positive, or a weight outside 1..1000, is ignored in favour of the default's.
+std::optional<QFont> readFont(const QSettings& settings, const QFont& defaultFont);
+
+} // namespace Zarta::IDE
+
+#endif
