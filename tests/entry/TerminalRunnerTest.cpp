@@ -368,26 +368,31 @@ TEST_F(TerminalRunner, RunningOutOfMemoryIsAnErrorOfTheStatementAndTheSessionGoe
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit a small address-space limit";
 #else
     // Under a limit of about 2 GB of address space: a list of 10^9 integers exhausts the
-    // interpreter's memory, a list of big integers GMP's; each is an error of its statement,
-    // and the values made before stay.
+    // interpreter's memory (in a file, which stops there), a list of big integers GMP's (typed);
+    // each is an error of its statement, and the values made before stay.
     const std::string script = (myDir / "memory.zarta5").string();
     std::ofstream(script) << "A := 41; B := [1, 2, 3];\n"
                              "L := 1..10^9;\n"
-                             "M := [2^100 + I | I In 1..10^8];\n"
-                             "PrintLn A + 1, \" \", B, \" \", 2^100;\n";
-    const ProcessResult r =
-        runProcess({"/bin/sh", "-c", "ulimit -v 2000000 && exec \"$0\" \"$@\"", ZARTA_RUNNER_PATH,
-                    "--no-preamble", "--packageDir", (myDir / "packages").string(), script});
+                             "PrintLn \"not reached\";\n";
+    const ProcessResult r = runProcess(
+        {"/bin/sh", "-c", "ulimit -v 2000000 && exec \"$0\" \"$@\"", ZARTA_RUNNER_PATH,
+         "--no-preamble", "--packageDir", (myDir / "packages").string(), "--interactive", script},
+        "M := [2^100 + I | I In 1..10^8];\nPrintLn A + 1, \" \", B, \" \", 2^100;\n");
     EXPECT_EQ(r.myExitCode, 1);
-    EXPECT_EQ(r.myOutput, "42 [1, 2, 3] 1267650600228229401496703205376\n");
-    EXPECT_EQ(r.myErrorOutput, "ERROR: Not enough memory to complete this statement\n"
-                               "WHERE: at line 2 (column 1) of memory.zarta5\n"
-                               "L := 1..10^9;\n"
-                               "^^^^^^^^^^^^^\n"
-                               "ERROR: Not enough memory to complete this statement\n"
-                               "WHERE: at line 3 (column 1) of memory.zarta5\n"
-                               "M := [2^100 + I | I In 1..10^8];\n"
-                               "^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n");
+    EXPECT_NE(r.myOutput.find("42 [1, 2, 3] 1267650600228229401496703205376\n"), std::string::npos)
+        << r.myOutput;
+    EXPECT_EQ(r.myOutput.find("not reached"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Not enough memory to complete this statement\n"
+                                   "WHERE: at line 2 (column 1) of memory.zarta5\n"
+                                   "L := 1..10^9;\n"
+                                   "^^^^^^^^^^^^^\n"),
+              std::string::npos)
+        << r.myErrorOutput;
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Not enough memory to complete this statement\n"
+                                   "M := [2^100 + I | I In 1..10^8];\n"
+                                   "^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n"),
+              std::string::npos)
+        << r.myErrorOutput;
 #endif
 }
 

@@ -267,6 +267,20 @@ void Interpreter::readAndExecute(const std::string& fileName, bool printSummary,
                 reporter->reportInterpreterException(e);
                 reporter->getOutputStream()->newline();
                 return false;
+            } catch (const ErrorInfo& e) {
+                // A library error, or memory running out, is the error of its statement too.
+                myRuntimeEnvironment.reportLibraryError(e);
+                reporter->reportInterpreterException(
+                    RuntimeException(libraryErrorMessage(e), statement->beginSourcePosition,
+                                     statement->endSourcePosition));
+                reporter->getOutputStream()->newline();
+                return false;
+            } catch (const std::bad_alloc&) {
+                reporter->reportInterpreterException(
+                    RuntimeException(notEnoughMemoryMessage, statement->beginSourcePosition,
+                                     statement->endSourcePosition));
+                reporter->getOutputStream()->newline();
+                return false;
             }
         };
         const TopLevelReader::Outcome outcome =
