@@ -22,7 +22,8 @@ enum class ResidueSetting : std::int32_t
 };
 
 // Whether GMP allocates through the library's pool (any value other than SystemGMPAllocator)
-// or keeps its own memory functions.
+// or keeps the memory functions it has: those the library installs as it is loaded, the C
+// library's with an out-of-memory error instead of the end of the process.
 enum class AllocatorSetting : std::int32_t
 {
     PoolGMPAllocator = 0,
@@ -185,7 +186,9 @@ std::int32_t HPPowerListMaxDeg();
 // exceed t, and otherwise moves the first min(oldSize, newSize) bytes to a new block.
 // Precondition: the pool is in service, and block was allocated by these functions with the
 // size given.  Freeing the last slice of a pool whose manager has gone removes the pool and
-// puts GMP's earlier memory functions back.
+// puts GMP's earlier memory functions back.  When memory runs out, alloc and realloc raise the
+// library's out-of-memory error (see ThrowNotEnoughMemory, where "GMP memory allocation") and
+// change nothing.
 void* GMPAllocatorAlloc(std::size_t size);
 void GMPAllocatorFree(void* block, std::size_t size);
 void* GMPAllocatorRealloc(void* block, std::size_t oldSize, std::size_t newSize);

@@ -78,6 +78,8 @@ public:
     // Appends the n names in index order; the name of x_i (no index check).
     virtual void mySymbols(std::vector<symbol>& names) const = 0;
     virtual const symbol& myIndetSymbol(std::int32_t i) const noexcept = 0;
+    // The index of the indeterminate named s, or -1 when none is; logarithmic in n.
+    virtual std::int32_t myIndetIndex(const symbol& s) const noexcept = 0;
 
     // New values (1, a copy, the exponents expv); myDelete gives one back.  myNew(expv): as the
     // vector myAssign.  Precondition: expv has n entries.

@@ -35,8 +35,10 @@ public:
     // r becomes its normal remainder modulo the Groebner basis.
     void myReduceMod(RawPtr r) const override;
     void myAdd(const ideal& J) override;
-    // Every product g*h of a generator of this ideal and one of J; no generators when either
-    // has none.
+    // The products g*h of a generator of this ideal and one of J, in that order, without the
+    // zero ones and those that are scalar multiples of an earlier one; of monomial products only
+    // those whose power product no other product's divides (the first of equal ones).  No
+    // generators when either has none.
     void myMul(const ideal& J) override;
     void myIntersect(const ideal& J) override;
     void myColon(const ideal& J) override;

@@ -76,6 +76,7 @@ public:
     void myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     // K's symbols, then the indeterminates' in index order.
     void mySymbols(std::vector<symbol>& syms) const override;
+    bool myHasSymbol(const symbol& s) const override;
     // The indeterminate named s, else K's element named s.  ERR::BadIndetNames (where
     // "SparsePolyRingBase::mySymbolValue") when an indeterminate has s's head with another
     // number of indices.

@@ -221,6 +221,19 @@ std::ostream& operator<<(std::ostream& out, const ErrorInfo& err);
 // when err is of a derived class.  Never returns.
 [[noreturn]] void ThrowException(const ErrorInfo& err);
 
+// The message of the error that the library raises when memory runs out.
+inline constexpr const char* NotEnoughMemoryMessage = "Not enough memory";
+
+// Raises the library's out-of-memory error: free text NotEnoughMemoryMessage (code
+// ERR::nonstandard) with where as where-text.  When even the error cannot be built,
+// std::bad_alloc is raised instead.  Never returns.
+[[noreturn]] void ThrowNotEnoughMemory(const char* where);
+
+// Whether err reports that memory ran out: the error of ThrowNotEnoughMemory, or the reports of
+// the Hilbert-Poincare and toric kernels ("* mymalloc *") and of the factorizer ("memory space
+// exhausted") when their allocations failed.
+bool IsNotEnoughMemory(const ErrorInfo& err) noexcept;
+
 // Writes the framed error report of err to out: rows for the code name and message, a Context
 // row when where is not empty, File and Line rows when file is not empty.  The line number is
 // written in decimal; out's format flags are the same afterwards as before.

@@ -105,7 +105,7 @@ public:
     // den(q) in the ring; ERR::EmbedQQFailed (where "RingBase::myNew(QQ) -- generic embedding
     // function") when the quotient does not exist.  Default myNew(s): a copy of mySymbolValue(s);
     // the free-text error "symbol not in ring" (where "myNew(symbol)") when s is not one of
-    // mySymbols.
+    // mySymbols (see myHasSymbol).
     virtual RawPtr myNew() const = 0;
     virtual RawPtr myNew(const MachineInteger& n) const = 0;
     virtual RawPtr myNew(const ZZ& N) const = 0;
@@ -177,6 +177,9 @@ public:
 
     // Appends the ring's own symbols to syms.  Default: appends nothing.
     virtual void mySymbols(std::vector<symbol>& syms) const;
+    // Whether s is one of mySymbols.  Default: looks through mySymbols; rings of many symbols
+    // answer faster.
+    virtual bool myHasSymbol(const symbol& s) const;
     // The element of this ring named s.  Precondition: s is one of mySymbols.
     virtual RingElem mySymbolValue(const symbol& s) const = 0;
 

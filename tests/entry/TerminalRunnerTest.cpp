@@ -354,6 +354,48 @@ TEST_F(TerminalRunner, FindsThePackagesAndTheManualOfItsInstallationFromAnyFolde
         << mine.myOutput;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARTA_TEST_WITH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARTA_TEST_WITH_ASAN 1
+#endif
+#endif
+
+TEST_F(TerminalRunner, RunningOutOfMemoryIsAnErrorOfTheStatementAndTheSessionGoesOn)
+{
+#ifdef ZARTA_TEST_WITH_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a small address-space limit";
+#else
+    // Under a limit of about 2 GB of address space: a list of 10^9 integers exhausts the
+    // interpreter's memory (in a file, which stops there), a list of big integers GMP's (typed);
+    // each is an error of its statement, and the values made before stay.
+    const std::string script = (myDir / "memory.zarta5").string();
+    std::ofstream(script) << "A := 41; B := [1, 2, 3];\n"
+                             "L := 1..10^9;\n"
+                             "PrintLn \"not reached\";\n";
+    const ProcessResult r = runProcess(
+        {"/bin/sh", "-c", "ulimit -v 2000000 && exec \"$0\" \"$@\"", ZARTA_RUNNER_PATH,
+         "--no-preamble", "--packageDir", (myDir / "packages").string(), "--interactive", script},
+        "M := [2^100 + I | I In 1..10^8];\nPrintLn A + 1, \" \", B, \" \", 2^100;\n");
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_NE(r.myOutput.find("42 [1, 2, 3] 1267650600228229401496703205376\n"), std::string::npos)
+        << r.myOutput;
+    EXPECT_EQ(r.myOutput.find("not reached"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Not enough memory to complete this statement\n"
+                                   "WHERE: at line 2 (column 1) of memory.zarta5\n"
+                                   "L := 1..10^9;\n"
+                                   "^^^^^^^^^^^^^\n"),
+              std::string::npos)
+        << r.myErrorOutput;
+    EXPECT_NE(r.myErrorOutput.find("ERROR: Not enough memory to complete this statement\n"
+                                   "M := [2^100 + I | I In 1..10^8];\n"
+                                   "^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n"),
+              std::string::npos)
+        << r.myErrorOutput;
+#endif
+}
+
 TEST_F(TerminalRunner, LoadsThePackagesBeforeTheFilesAndSaysWhenOneFails)
 {
     // Packages load in the order of the scan; the definitions of one are there for the rest.
@@ -658,6 +700,10 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
          "PrintLn \"inverse\"; V := inverse(M);\n", "inverse\n",
          "PrintLn \"after inverse \", IsDefined(V), \" \", GetRow(M, 1)[1];\n",
          "after inverse false 5/4\n"},
+        // A ring of 12288 indeterminates (some seconds, far more under a sanitizer): the
+        // session gains none of them.
+        {"", "PrintLn \"ring\"; Use QQ[w[1..12288]];\n", "ring\n",
+         "PrintLn \"after ring \", IsDefined(w);\n", "after ring false\n"},
     };
     InteractiveProcess zarta(
         {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
@@ -669,7 +715,7 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
         std::this_thread::sleep_for(500ms);
         zarta.signal(SIGINT);
         zarta.type(c.after);
-        ASSERT_TRUE(zarta.waitForOutput(c.expected, 10s)) << zarta.output();
+        ASSERT_TRUE(zarta.waitForOutput(c.expected, 30s)) << zarta.output();
     }
     zarta.type("Quit;\n");
     const ProcessResult r = zarta.waitForExit(10s);
@@ -677,7 +723,7 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
     for (std::size_t at = r.myErrorOutput.find("*** Interrupted ***"); at != std::string::npos;
          at = r.myErrorOutput.find("*** Interrupted ***", at + 1))
         ++interrupts;
-    EXPECT_EQ(interrupts, 3U) << r.myErrorOutput;
+    EXPECT_EQ(interrupts, 4U) << r.myErrorOutput;
 }
 
 // Opening a FIFO waits for its other end, and a device may never end; Ctrl-C ends the wait and

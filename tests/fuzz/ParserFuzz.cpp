@@ -4,7 +4,8 @@
 // fault: the front end must answer every input with statements or error reports.
 #include "ParserFuzz.h"
 
-#include "core/LineProviders.h"
+#include "FuzzLines.h"
+
 #include "core/OutputStream.h"
 #include "frontend/ErrorReporter.h"
 #include "frontend/TopLevelReader.h"
@@ -17,69 +18,13 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
 using namespace Zarta;
+using FuzzTesting::FileLines;
+using FuzzTesting::TypedLines;
 using InterpreterNS::TopLevelReader;
-
-// The lines of a text, each "\n" ending one.
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines(1);
-    for (const char c : text) {
-        if (c == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += c;
-    }
-    return lines;
-}
-
-// Typed input: prompts as the console does, so that the parser's recovery is refused new
-// input the way it is interactively.
-class TypedLines : public LexerNS::InteractiveLineProvider
-{
-public:
-    explicit TypedLines(const std::string& text) : myLines(linesOf(text)) {}
-
-    bool readNextLine(const LexerNS::LexerStatus& lexerStatus,
-                      const LexerNS::ParserStatus& parserStatus, std::string& chars) override
-    {
-        if (myNext == myLines.size())
-            return false;
-        myPrompts += preparePrompt(lexerStatus, parserStatus);
-        chars = myLines[myNext++];
-        return true;
-    }
-
-private:
-    std::vector<std::string> myLines;
-    std::size_t myNext = 0;
-    std::string myPrompts;
-};
-
-// The lines of a file, without the file: the reports then show no WHERE part, but the
-// reading is the same as when a file is sourced.
-class FileLines : public LexerNS::LineProvider
-{
-public:
-    explicit FileLines(const std::string& text) : myLines(linesOf(text)) {}
-
-    bool readNextLine(const LexerNS::LexerStatus&, const LexerNS::ParserStatus&,
-                      std::string& chars) override
-    {
-        if (myNext == myLines.size())
-            return false;
-        chars = myLines[myNext++];
-        return true;
-    }
-
-private:
-    std::vector<std::string> myLines;
-    std::size_t myNext = 0;
-};
 
 void readAll(const std::string& text, TopLevelReader::InputKind kind, std::int32_t warningLevel,
              bool warnAboutRemovableFeatures)

@@ -1,15 +1,13 @@
 // Replays the checked-in fuzzing corpus through the fuzz target's entry function, so that
 // every test run, with any compiler, checks the front end on the inputs that once reached new
 // code in fuzzing, the inputs that crashed it among them.
+#include "FuzzCorpusReplay.h"
 #include "ParserFuzz.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,15 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files of the corpus, in the order of their names.
 std::vector<fs::path> corpusFiles()
 {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(ZARTA_FUZZ_CORPUS_DIR))
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    return Zarta::FuzzTesting::corpusFiles(ZARTA_FUZZ_CORPUS_DIR);
 }
 
 class ParserFuzzCorpus : public ::testing::TestWithParam<fs::path>
@@ -36,27 +28,11 @@ protected:
 
 TEST_P(ParserFuzzCorpus, InputIsReadWithoutAFault)
 {
-    std::ifstream file(GetParam(), std::ios::binary);
-    ASSERT_TRUE(file) << GetParam();
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                                  std::istreambuf_iterator<char>());
-    int result = -1;
-    EXPECT_NO_THROW(result = LLVMFuzzerTestOneInput(
-                        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    EXPECT_EQ(result, 0);
+    Zarta::FuzzTesting::replay(GetParam(), LLVMFuzzerTestOneInput);
 }
 
-// The test is named after its file, with what a test name cannot hold replaced by "_".
-std::string nameOf(const ::testing::TestParamInfo<fs::path>& info)
-{
-    std::string name = info.param.filename().string();
-    for (char& c : name)
-        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
-            c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, ParserFuzzCorpus, ::testing::ValuesIn(corpusFiles()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Corpus, ParserFuzzCorpus, ::testing::ValuesIn(corpusFiles()),
+                         Zarta::FuzzTesting::nameOf);
 
 TEST(ParserFuzzCorpus, HoldsTheInputsThatOnceCrashed)
 {

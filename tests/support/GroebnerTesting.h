@@ -89,6 +89,23 @@ inline void ExpectSameBasis(const std::vector<RingElem>& actual,
         EXPECT_TRUE(a[i] == e[i]) << "element " << i << ": " << a[i] << " expected " << e[i];
 }
 
+// Checks that the two bases hold the same polynomials, scalars included, in any order: for
+// bases whose scalars are fixed (monic over a prime field).
+inline void ExpectSameBasisExactly(const std::vector<RingElem>& actual,
+                                   const std::vector<RingElem>& expected)
+{
+    const auto sorted = [](std::vector<RingElem> F) {
+        std::sort(F.begin(), F.end(),
+                  [](const RingElem& a, const RingElem& b) { return LPP(a) < LPP(b); });
+        return F;
+    };
+    const std::vector<RingElem> a = sorted(actual);
+    const std::vector<RingElem> e = sorted(expected);
+    ASSERT_EQ(a.size(), e.size()) << "actual " << Text(a.size()) << " elements";
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_TRUE(a[i] == e[i]) << "element " << i << ": " << a[i] << " expected " << e[i];
+}
+
 } // namespace Zarta::Testing
 
 #endif // ZARTA_TESTS_GROEBNERTESTING_H

@@ -1,8 +1,11 @@
 // Runs one language script through the terminal runner and checks the expectations in its
-// comments: zarta-script-test RUNNER PACKAGE_DIR SCRIPT
+// comments: zarta-script-test RUNNER PACKAGE_DIR SCRIPT.  The script runs with TMPDIR naming a
+// fresh temporary directory, removed afterwards, for the files it writes.
 #include "ProcessRunner.h"
 #include "ScriptExpectations.h"
+#include "TemporaryDirectory.h"
 
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -27,6 +30,13 @@ int main(int argc, char** argv)
             return 2;
         }
         const ScriptExpectations expectations = readExpectations(in);
+        // NB: the runner and its captured output both live below TMPDIR, so nothing that the
+        // script writes there outlives the test.
+        const TemporaryDirectory temporary("zarta-script-");
+        if (setenv("TMPDIR", temporary.path().c_str(), 1) != 0) {
+            std::cerr << "cannot set TMPDIR\n";
+            return 2;
+        }
         std::vector<std::string> args = {runner, "--no-preamble", "--packageDir", packageDirectory};
         args.insert(args.end(), expectations.myRunnerOptions.begin(),
                     expectations.myRunnerOptions.end());

@@ -37,6 +37,19 @@ using Call = AST::InvocationExpression;
 // The longest wait that sleep accepts, in milliseconds.
 constexpr std::int32_t longestSleep = 1000;
 
+// The longest file that ContentsOfFile reads, in bytes: 256 MiB.  A stream such as /dev/zero
+// never ends, and a text this long is already more than a program's string operations handle
+// well; without a bound the read would go on until memory runs out.
+constexpr std::size_t longestContents = std::size_t{1} << 28;
+
+// The error of a file longer than longestContents.
+RuntimeException tooLongError(const std::string& fileName, const AST::InvocationExpression& call)
+{
+    return RuntimeException("Cannot read \"" + fileName +
+                                "\": ContentsOfFile reads at most 268435456 bytes (256 MiB)",
+                            call);
+}
+
 std::string& packagePath()
 {
     static std::string path = "packages";
@@ -138,7 +151,7 @@ std::string readStream(const std::string& fileName, const Call& call, Interprete
         return RuntimeException("Cannot read from \"" + fileName + "\".", call);
     };
     std::string text;
-    char buffer[4096];
+    char buffer[65536];
     for (;;) {
         checkInterrupt(call, interpreter);
         // NB: before the first writer of a FIFO has come, poll reports nothing, while a read
@@ -150,6 +163,8 @@ std::string readStream(const std::string& fileName, const Call& call, Interprete
         if (ready <= 0)
             continue;
         const ssize_t n = ::read(stream.get(), buffer, sizeof buffer);
+        if (n > 0 && text.size() + static_cast<std::size_t>(n) > longestContents)
+            throw tooLongError(fileName, call);
         if (n > 0)
             text.append(buffer, static_cast<std::size_t>(n));
         else if (n == 0)
@@ -298,7 +313,8 @@ RightValuePtr close(const Call& call, RuntimeEnvironment* runtimeEnv)
     return evalArgAs<OutputStreamValue>(call, 0, runtimeEnv)->close(*runtimeEnv, call);
 }
 
-// ContentsOfFile(FileName): the whole text of the file with LF line ends.
+// ContentsOfFile(FileName): the whole text of the file with LF line ends; an error for a file
+// longer than longestContents.
 RightValuePtr ContentsOfFile(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
@@ -311,8 +327,11 @@ RightValuePtr ContentsOfFile(const Call& call, RuntimeEnvironment* runtimeEnv)
         throw RuntimeException("Cannot open file \"" + fileName + "\" for reading.", call);
     std::string text;
     char buffer[4096];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        if (text.size() + static_cast<std::size_t>(file.gcount()) > longestContents)
+            throw tooLongError(fileName, call);
         text.append(buffer, static_cast<std::size_t>(file.gcount()));
+    }
     if (file.bad())
         throw RuntimeException("Cannot read from \"" + fileName + "\".", call);
     return newString(withUnixLineEnds(text));

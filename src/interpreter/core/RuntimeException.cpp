@@ -10,6 +10,13 @@ namespace Zarta::InterpreterNS {
 
 const std::string interruptedMessage = "\n\n\n*** Interrupted ***\n\n\n";
 
+const std::string notEnoughMemoryMessage = "Not enough memory to complete this statement";
+
+std::string libraryErrorMessage(const ErrorInfo& error)
+{
+    return IsNotEnoughMemory(error) ? notEnoughMemoryMessage : std::string(error.what());
+}
+
 CallStackEntry::CallStackEntry(LexerNS::SourcePosition begin, LexerNS::SourcePosition end,
                                std::string name)
     : callBegin(std::move(begin)), callEnd(std::move(end)), functionName(std::move(name))

@@ -8,6 +8,7 @@
 #include "core/SourcePosition.h"
 
 #include "Zarta/ZZ.h"
+#include "Zarta/error.h"
 
 #include <cstdint>
 #include <string>
@@ -187,6 +188,13 @@ std::string wrongNumberOfArgumentsMessage(std::int64_t found, std::int64_t min, 
 // "Cannot index an empty list" for size 0, else "The index <index> is not in the range
 // 1..<size>".
 std::string indexOutOfRangeMessage(const ZZ& index, std::int64_t size);
+
+// What a statement reports when memory runs out: "Not enough memory to complete this statement".
+extern const std::string notEnoughMemoryMessage;
+
+// The message of a library error as the interpreter reports it: notEnoughMemoryMessage when
+// memory ran out in the library, its own message otherwise.
+std::string libraryErrorMessage(const ErrorInfo& error);
 
 } // namespace Zarta::InterpreterNS
 

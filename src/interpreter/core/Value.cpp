@@ -224,6 +224,11 @@ thread_local SpareIntegersRelease spareIntegersRelease;
 
 } // namespace
 
+void detail::registerSpareIntegers()
+{
+    static_cast<void>(&spareIntegersRelease);
+}
+
 ZZValue::ZZValue(const ZZ& value) : myZZ(value) {}
 
 ZZValue::ZZValue(ZZ&& value) : myZZ(std::move(value)) {}

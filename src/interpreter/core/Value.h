@@ -24,6 +24,13 @@
 // test), so an in-place change of an unshared list costs no copy and no full walk: appending n
 // elements one by one costs O(n) in all.
 //
+// The rule: a container is copied exactly when some holder besides the changing variable's slot
+// holds it or a mutable value inside it: another variable, another container, It, a
+// function's argument, a value being evaluated. Only those count. NB: the interpreter itself
+// keeps no reference to a variable's value between statements or while it finds the place to
+// change (obtainOwnership reads the slot through a raw pointer), so the count, and with it the
+// outcome, is the same whether the statements share a line or not.
+//
 // Deep structures: destroying, cloning, printing, the copy-on-write test and "=" work without
 // recursion, so a list nested a million deep is safe; the other element-wise operators stop
 // with a run-time error before they exhaust the stack (maxOperatorStackBytes).
@@ -430,6 +437,18 @@ public:
 protected:
     FunctionValue() = default;
 };
+
+// Registers the end-of-thread cleanup of the values this thread keeps for reuse (blocks, spare
+// integers, values waiting to be destroyed). A thread that runs programs calls it first: the C
+// library takes memory to register such a cleanup, and ends the process when it has none, so
+// the registration must not wait until a program has used up the memory.
+void prepareThreadForValues();
+
+// The parts of prepareThreadForValues kept by the units of the values they register.
+namespace detail {
+void registerSpareIntegers();
+void registerGraveyard();
+} // namespace detail
 
 } // namespace Zarta::InterpreterNS
 

@@ -85,6 +85,13 @@ void* Value::operator new(std::size_t size)
     return ::operator new((kind + 1) * granule);
 }
 
+void prepareThreadForValues()
+{
+    static_cast<void>(&freeListsRelease);
+    detail::registerSpareIntegers();
+    detail::registerGraveyard();
+}
+
 void Value::operator delete(void* pointer, std::size_t size) noexcept
 {
     const std::size_t kind = sizeClass(size);

@@ -199,7 +199,7 @@ void MatrixRowValue::setEntry(std::int32_t column, const RightValuePtr& value,
         }
     } catch (const ErrorInfo& error) {
         runtime.reportLibraryError(error);
-        throw RuntimeException(error.what(), valueBegin, valueEnd);
+        throw RuntimeException(libraryErrorMessage(error), valueBegin, valueEnd);
     }
     throw RuntimeException(value->getType()->getName() + " cannot be assigned to matrix cells",
                            valueBegin, valueEnd);
@@ -277,7 +277,7 @@ RingHomValue::apply(const RightValuePtr& argument, const LexerNS::SourcePosition
         }
     } catch (const ErrorInfo& error) {
         runtime.reportLibraryError(error);
-        throw RuntimeException(error.what(), callBegin, callEnd);
+        throw RuntimeException(libraryErrorMessage(error), callBegin, callEnd);
     }
     throw WrongTypeException("RINGELEM or INT or RAT or RINGHOM", argument->getType()->getName(),
                              argBegin, argEnd);

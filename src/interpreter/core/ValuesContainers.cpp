@@ -21,7 +21,6 @@ namespace {
 constexpr std::int32_t listIndex = static_cast<std::int32_t>(ValueType::LIST);
 constexpr std::int32_t recordIndex = static_cast<std::int32_t>(ValueType::RECORD);
 constexpr std::int32_t intMapIndex = static_cast<std::int32_t>(ValueType::INTMAP);
-constexpr std::int32_t matrixIndex = static_cast<std::int32_t>(ValueType::MAT);
 constexpr std::int32_t matrixRowIndex = static_cast<std::int32_t>(ValueType::MATRIXROW);
 
 // A list or record whose suspects would outgrow this many entries is marked all-suspect
@@ -68,6 +67,11 @@ void drainGraveyard() noexcept
 }
 
 } // namespace
+
+void detail::registerGraveyard()
+{
+    static_cast<void>(&graveyard);
+}
 
 // The walks over nested containers; a friend of the container classes.
 class ContainerAccess

@@ -231,7 +231,7 @@ RightValuePtr evalIsIn(const AST::IsInExpression& node, RuntimeEnvironment* runt
             }
         } catch (const ErrorInfo& error) {
             runtimeEnv->reportLibraryError(error);
-            throw RuntimeException(error.what(), node);
+            throw RuntimeException(libraryErrorMessage(error), node);
         }
     }
     default:

@@ -139,7 +139,7 @@ ValuePtr BuiltInFunction::call(const AST::InvocationExpression& invocation,
         return myImplementation(*call, runtimeEnv);
     } catch (const ErrorInfo& error) {
         runtimeEnv->reportLibraryError(error);
-        throw RuntimeException(error.what(), invocation);
+        throw RuntimeException(libraryErrorMessage(error), invocation);
     }
 }
 

@@ -49,6 +49,7 @@ int runOnInterpreterStack(const std::function<int()>& body)
     std::exception_ptr failure;
     InterpreterThread thread([&] {
         try {
+            prepareThreadForValues();
             result = body();
         } catch (...) {
             failure = std::current_exception();
@@ -184,9 +185,9 @@ Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statemen
         reportAtStatement(e.reason);
     } catch (const ErrorInfo& e) {
         myRuntimeEnvironment.reportLibraryError(e);
-        reportAtStatement(e.what());
+        reportAtStatement(libraryErrorMessage(e));
     } catch (const std::bad_alloc&) {
-        reportAtStatement("Not enough memory to complete this statement");
+        reportAtStatement(notEnoughMemoryMessage);
     } catch (const std::exception& e) {
         reportAtStatement(e.what());
     }
@@ -264,6 +265,20 @@ void Interpreter::readAndExecute(const std::string& fileName, bool printSummary,
                 throw;
             } catch (const RuntimeException& e) {
                 reporter->reportInterpreterException(e);
+                reporter->getOutputStream()->newline();
+                return false;
+            } catch (const ErrorInfo& e) {
+                // A library error, or memory running out, is the error of its statement too.
+                myRuntimeEnvironment.reportLibraryError(e);
+                reporter->reportInterpreterException(
+                    RuntimeException(libraryErrorMessage(e), statement->beginSourcePosition,
+                                     statement->endSourcePosition));
+                reporter->getOutputStream()->newline();
+                return false;
+            } catch (const std::bad_alloc&) {
+                reporter->reportInterpreterException(
+                    RuntimeException(notEnoughMemoryMessage, statement->beginSourcePosition,
+                                     statement->endSourcePosition));
                 reporter->getOutputStream()->newline();
                 return false;
             }

@@ -846,7 +846,7 @@ RightValuePtr evalBinaryOperator(RuntimeServices& runtime, RightValuePtr& left,
         }
     } catch (const ErrorInfo& error) {
         runtime.reportLibraryError(error);
-        throw RuntimeException(error.what(), begin, end);
+        throw RuntimeException(libraryErrorMessage(error), begin, end);
     }
 }
 

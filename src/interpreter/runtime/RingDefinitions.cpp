@@ -163,7 +163,7 @@ boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& de
         return Value::from(R);
     } catch (const ErrorInfo& error) {
         runtimeEnv->reportLibraryError(error);
-        throw RuntimeException(error.what(), definition.beginSourcePosition,
+        throw RuntimeException(libraryErrorMessage(error), definition.beginSourcePosition,
                                definition.endSourcePosition);
     }
 }
@@ -171,10 +171,12 @@ boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& de
 // ---------------------------------------------------------------------------------------------
 // The indeterminates of the current ring
 
-std::vector<IndeterminateRecord> indeterminatesOf(const ring& R)
+std::vector<IndeterminateRecord> indeterminatesOf(const ring& R, const std::function<void()>& poll)
 {
     std::vector<IndeterminateRecord> records;
     for (const symbol& s : symbols(R)) {
+        if (poll && records.size() % 1024 == 1023)
+            poll();
         IndeterminateRecord record{head(s), {}, RingElem(R, s)};
         for (std::int32_t i = 0; i < NumIndices(s); ++i)
             record.indices.push_back(index(s, i));
@@ -332,10 +334,12 @@ ExecStatus executeUse(const AST::UseStatement& statement, RuntimeEnvironment* ru
     const boost::intrusive_ptr<RingValue> ring = evalRingDefinition(definition, runtimeEnv);
     std::vector<IndeterminateRecord> records;
     try {
-        records = indeterminatesOf(ring->getRing());
+        records = indeterminatesOf(ring->getRing(), [&] {
+            runtimeEnv->pollInterrupt(definition.beginSourcePosition, definition.endSourcePosition);
+        });
     } catch (const ErrorInfo& error) {
         runtimeEnv->reportLibraryError(error);
-        throw RuntimeException(error.what(), definition.beginSourcePosition,
+        throw RuntimeException(libraryErrorMessage(error), definition.beginSourcePosition,
                                definition.endSourcePosition);
     }
     // NB: everything that can refuse the ring is checked before anything changes, so that a

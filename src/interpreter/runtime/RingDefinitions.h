@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,10 @@ struct IndeterminateRecord
 };
 
 // The records of the symbols of R, the coefficient ring's first. Library errors pass through.
-std::vector<IndeterminateRecord> indeterminatesOf(const ring& R);
+// With poll, calls it after every 1024 records, so that an interrupt can stop the making of
+// many (a ring may have a million indeterminates).
+std::vector<IndeterminateRecord> indeterminatesOf(const ring& R,
+                                                  const std::function<void()>& poll = {});
 
 // Checks that the records can become top-level variables of runtimeEnv, before anything is
 // changed: each head is used either always without indices or always with the same number of

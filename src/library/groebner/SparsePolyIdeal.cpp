@@ -8,7 +8,10 @@
 #include "Zarta/PolyRing.h"
 #include "Zarta/error.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace Zarta {
 
@@ -17,6 +20,61 @@ namespace {
 constexpr std::int32_t ourFlagNo = 0;
 constexpr std::int32_t ourFlagUnknown = 1;
 constexpr std::int32_t ourFlagYes = 2;
+
+// The products of a product ideal that generate it, in their order: without repetitions (a
+// product that is a scalar multiple of an earlier one, the coefficients lying in a field), and
+// for monomial products only those whose power product no other divides (the first of equal
+// ones).  Without this every power of an ideal would double its generators at each squaring.
+void KeepFewProducts(std::vector<RingElem>& out, std::vector<RingElem>& products, bool monomial)
+{
+    // NB: sorted by leading power product, repetitions and multiples lie in one run, and a
+    // term ordering puts each divisor of a power product before it.
+    std::vector<std::size_t> order(products.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<PPMonoidElem> lpps;
+    lpps.reserve(products.size());
+    for (const RingElem& f : products)
+        lpps.emplace_back(LPP(f));
+    std::stable_sort(order.begin(), order.end(),
+                     [&lpps](std::size_t a, std::size_t b) { return cmp(lpps[a], lpps[b]) < 0; });
+    std::vector<bool> keep(products.size(), false);
+    std::vector<std::size_t> kept;
+    // The monic forms of the kept products of the current run (not monomial products only).
+    std::vector<RingElem> runMonic;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        if (k > 0 && lpps[order[k - 1]] != lpps[i])
+            runMonic.clear();
+        bool redundant = false;
+        if (monomial) {
+            for (const std::size_t j : kept)
+                if (IsDivisible(lpps[i], lpps[j])) {
+                    redundant = true;
+                    break;
+                }
+        } else {
+            RingElem f = monic(products[i]);
+            for (const RingElem& g : runMonic)
+                if (g == f) {
+                    redundant = true;
+                    break;
+                }
+            if (!redundant)
+                runMonic.push_back(std::move(f));
+        }
+        if (!redundant) {
+            keep[i] = true;
+            kept.push_back(i);
+        }
+    }
+    std::vector<RingElem> ans;
+    ans.reserve(kept.size());
+    for (std::size_t i = 0; i < products.size(); ++i)
+        if (keep[i])
+            ans.push_back(std::move(products[i]));
+    out.swap(ans);
+}
 
 } // namespace
 
@@ -103,12 +161,17 @@ void SparsePolyRingBase::IdealImpl::myAdd(const ideal& J)
 void SparsePolyRingBase::IdealImpl::myMul(const ideal& J)
 {
     const IdealImpl& other = Impl(J);
-    std::vector<RingElem> gens;
-    gens.reserve(myGensValue.size() * other.myGensValue.size());
+    std::vector<RingElem> products;
+    products.reserve(myGensValue.size() * other.myGensValue.size());
     for (const RingElem& g : myGensValue)
-        for (const RingElem& h : other.myGensValue)
-            gens.push_back(g * h);
+        for (const RingElem& h : other.myGensValue) {
+            RingElem gh = g * h;
+            if (!IsZero(gh))
+                products.push_back(std::move(gh));
+        }
     const bool both = myAreGensMonomial() && other.myAreGensMonomial();
+    std::vector<RingElem> gens;
+    KeepFewProducts(gens, products, both);
     myReplaceGens(gens, both ? ourFlagYes : ourFlagUnknown);
 }
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -343,16 +342,15 @@ void BPLRefillMinDeg(BPList P)
     }
 }
 
-// The S-biterm of a pair, the biterm of v_first - v_second, or null for coprime leading terms
-// and for 0.  With a scratch biterm of the same length as the first the S-biterm is made in its
+// The S-biterm of a pair, the biterm of v_first - v_second.  The basis forms no pair of coprime
+// leading terms and keeps no two equal biterms, so either raises ERR::SERIOUS (where
+// "SBiterm").  With a scratch biterm of the same length as the first the S-biterm is made in its
 // blocks and the scratch returned (still the caller's); otherwise it is a new biterm.
 Biterm SBiterm(const BPairRecord* pair, std::int32_t k, Biterm scratch)
 {
     const BitermRecord* first = pair->myFirst;
-    if (Coprime(first->myLead, pair->mySecond->myLead)) {
-        std::cout << "Err SBitermVect: coprime?!?! here?!?!" << std::endl;
-        return nullptr;
-    }
+    if (Coprime(first->myLead, pair->mySecond->myLead))
+        ZARTA_THROW(ERR::SERIOUS, "SBiterm");
     const std::int32_t n = first->myVect[0];
     if (scratch != nullptr && scratch->myVect[0] == n && EtermNumIndets(scratch->myLead) == n &&
         EtermNumIndets(first->myLead) == n) {
@@ -364,8 +362,7 @@ Biterm SBiterm(const BPairRecord* pair, std::int32_t k, Biterm scratch)
         scratch->myLeadSquarefree = first->myLeadSquarefree;
         if (CombineCore(scratch, pair->mySecond, -1, k, "IntVectDiff"))
             return scratch;
-        std::cout << "Err SBitermVectCheck: SBiterm is 0" << std::endl;
-        return nullptr;
+        ZARTA_THROW(ERR::SERIOUS, "SBiterm");
     }
     Biterm s = BitermCopy(first);
     try {
@@ -375,21 +372,19 @@ Biterm SBiterm(const BPairRecord* pair, std::int32_t k, Biterm scratch)
         throw;
     }
     if (s == nullptr)
-        std::cout << "Err SBitermVectCheck: SBiterm is 0" << std::endl;
+        ZARTA_THROW(ERR::SERIOUS, "SBiterm");
     return s;
 }
 
 // Takes the last pair of B (preferB) or A, falling back to the other, and gives its S-biterm
-// (null when it is 0), made in the scratch biterm when one is given (see SBiterm).
+// made in the scratch biterm when one is given (see SBiterm).
 Biterm ChooseBPair(BPList P, std::int32_t k, bool preferB, Biterm scratch)
 {
     BPairArray* from = preferB ? &P->myB : &P->myA;
     if (from->myCount == 0)
         from = preferB ? &P->myA : &P->myB;
-    if (from->myCount == 0) {
-        std::cout << "Err ChooseBPair: BPLMinDegLen==0\n" << std::endl;
-        return nullptr;
-    }
+    if (from->myCount == 0)
+        ZARTA_THROW(ERR::SERIOUS, "ChooseBPair");
     BPair pair = from->myPairs[--from->myCount];
     Biterm s = nullptr;
     try {
@@ -649,10 +644,8 @@ void AddToBasis(BList G, BPList P, Biterm b, std::int32_t flag, BList side)
 Biterm DegGBasis(BPList P, BList G, std::int32_t d, std::int32_t k, bool preferB, BList side,
                  Biterm scratch)
 {
-    if (MinDegEmpty(P))
-        std::cout << "Err DegGBasis: MinDegLen(theBPList)==0\n" << std::endl;
-    else if (MinDeg(P) != d)
-        std::cout << "Err DegGBasis: MinDeg(theBPList)!=MyDeg\n" << std::endl;
+    if (MinDegEmpty(P) || MinDeg(P) != d)
+        ZARTA_THROW(ERR::SERIOUS, "DegGBasis");
     for (;;) {
         if (MinDegEmpty(P)) {
             BPLRefillMinDeg(P);
@@ -962,10 +955,9 @@ void SetOrderedBiterms(BList L)
     std::fill(bounds, bounds + n + 1, 0);
     std::int32_t* starts = L->myIndexStarts;
     std::fill(starts, starts + n + 2, 0);
-    if (L->myCount == 0) {
-        std::cerr << "Err: SetOrderedBiterms, Len==0";
+    // NB: a biterm that divides every leading term empties the basis: no buckets then.
+    if (L->myCount == 0)
         return;
-    }
     for (std::int32_t j = 0; j < L->myCount; ++j)
         ++starts[SmallestIndet(L->myArray[j]->myLead) + 1];
     for (std::int32_t g = 1; g <= n + 1; ++g)
@@ -1102,7 +1094,7 @@ void BPLInsertBPair(BPList P, BPair pair)
     BPairArray& sameDeg = pair->myFlag != 0 ? P->myB : P->myA;
     if (MinDegEmpty(P)) {
         if (P->myRest.myCount != 0)
-            std::cout << "Err BPLInsertBPair: BPLMinDegLen==0" << std::endl;
+            ZARTA_THROW(ERR::SERIOUS, "BPLInsertBPair");
         Push(sameDeg, pair, pairListStep);
         return;
     }

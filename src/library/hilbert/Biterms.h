@@ -123,8 +123,8 @@ void BListSortByDegree(BList L);
 // Removes entry j of the array (without freeing it), moving the last entry into its place; the
 // ordered array is not changed (rebuild it with SetOrderedBiterms).
 void BListRemoveUnordered(BList L, std::int32_t j) noexcept;
-// Rebuilds the ordered array and the bucket bounds from the array.  An empty list writes
-// "Err: SetOrderedBiterms, Len==0" to standard error.
+// Rebuilds the ordered array and the bucket bounds from the array; an empty list gets empty
+// buckets (every bound 0).
 void SetOrderedBiterms(BList L);
 // A biterm of L whose leading term divides t, or null: the first found in the groups of the
 // indeterminates of t (see BListRecord), taken in the reverse order of t's support list.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -217,8 +216,8 @@ eterm SimplePowerColon(eterm SP, std::int32_t i, std::int32_t e)
         ZARTA_THROW(ERR::BadArg, "SimplePowerColon");
     if (SP[i] == 0)
         return SP;
+    // NB: x_i^a : x_i^e is 1 for a <= e, so the power goes.
     if (SP[i] <= e) {
-        std::cout << "OldExp <= exp";
         EtermClearIndet(SP, i);
     } else {
         SP[i] -= e;

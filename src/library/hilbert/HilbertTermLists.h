@@ -49,7 +49,7 @@ void MTLFree(MixedTermList L);
 // where "SimplePowerAdd".
 void SimplePowerAdd(std::int32_t i, std::int32_t e, eterm SP);
 // Divides the simple power of x_i by x_i^e: nothing when SP_i = 0; else SP_i - e, and when
-// SP_i <= e "OldExp <= exp" is written to standard output and the power is removed.  Returns SP.
+// SP_i <= e the power is removed.  Returns SP.
 // ERR::BadIndetIndex for i outside 1..n, ERR::BadArg for e < 0; where "SimplePowerColon".
 eterm SimplePowerColon(eterm SP, std::int32_t i, std::int32_t e);
 // Adds the generator t to L, which takes it over: a power of one indeterminate goes to the simple

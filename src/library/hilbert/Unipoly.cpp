@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <limits>
 
 namespace Zarta {
@@ -414,10 +413,8 @@ unipoly MultByOneMinusXExp(unipoly u, std::int32_t a)
     if (j > UnipolyMaxCapacity)
         ZARTA_THROW(ERR::ArgTooBig, "MultByOneMinusXExp");
     const std::int32_t top = static_cast<std::int32_t>(j);
-    if (top > UnipolyCapacity(u)) {
-        std::cout << "Err:MultByOneMinusXExp" << std::endl;
+    if (top > UnipolyCapacity(u))
         u = UnipolyChangeSize(u, top);
-    }
     // NB: from the top down, so every coefficient k - a read is still the old one.
     if (UnipolyIsBig(u)) {
         for (std::int32_t k = top; k >= a; --k)

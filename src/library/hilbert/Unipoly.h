@@ -93,8 +93,8 @@ void UnipolyNormalise(unipoly u);
 // Converts u to big-integer mode in place.
 void UnipolyToBig(unipoly u);
 
-// u := u * (1 - t^a) in place, returning the handle (which moves when u has to grow: then
-// "Err:MultByOneMinusXExp" and a newline are written to standard output first).  ERR::BadArg for
+// u := u * (1 - t^a) in place, returning the handle (which moves when u has to grow to the new
+// degree).  ERR::BadArg for
 // a < 1, ERR::ArgTooBig when the degree would exceed UnipolyMaxCapacity; where
 // "MultByOneMinusXExp".
 unipoly MultByOneMinusXExp(unipoly u, std::int32_t a);

@@ -7,6 +7,7 @@
 #include "Zarta/error.h"
 
 #include "GMPLimits.h"
+#include "GMPMemory.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,8 +24,12 @@ using GMPLimits::PowerTooBig;
 
 constexpr double ln2 = 0.6931471805599453; // the double nearest to ln 2
 
+// GMP gets the library's memory functions while the library is loaded: every program that uses
+// its integers links this unit, so none of its computations ends the process for lack of memory.
+[[maybe_unused]] const bool gmpMemoryInstalled = (GMPMemory::Install(), true);
+
 // Floor quotient kernel.  Preconditions: D != 0, and D > 0 or D divides N.
-void FloorQuotient(mpz_ptr q, mpz_srcptr N, mpz_srcptr D) noexcept
+void FloorQuotient(mpz_ptr q, mpz_srcptr N, mpz_srcptr D)
 {
     ZARTA_DEBUG_ASSERT(mpz_sgn(D) > 0 || mpz_divisible_p(N, D));
     if (mpz_sgn(D) > 0)
@@ -34,7 +39,7 @@ void FloorQuotient(mpz_ptr q, mpz_srcptr N, mpz_srcptr D) noexcept
 }
 
 // Floor remainder kernel, with the same preconditions.
-void FloorRemainder(mpz_ptr r, mpz_srcptr N, mpz_srcptr D) noexcept
+void FloorRemainder(mpz_ptr r, mpz_srcptr N, mpz_srcptr D)
 {
     ZARTA_DEBUG_ASSERT(mpz_sgn(D) > 0 || mpz_divisible_p(N, D));
     if (mpz_sgn(D) > 0)
@@ -64,7 +69,7 @@ void CheckDivisor(mpz_srcptr N, MachineInteger d, const char* where)
 }
 
 // Floor quotient by a machine integer.  Preconditions: those of FloorQuotient.
-void FloorQuotient(mpz_ptr q, mpz_srcptr N, MachineInteger d) noexcept
+void FloorQuotient(mpz_ptr q, mpz_srcptr N, MachineInteger d)
 {
     if (IsNegative(d)) {
         mpz_divexact_ui(q, N, uabs(d));

@@ -71,6 +71,20 @@ std::ostream& operator<<(std::ostream& out, const ErrorInfo& err)
     return out;
 }
 
+void ThrowNotEnoughMemory(const char* where)
+{
+    throw ErrorInfo(NotEnoughMemoryMessage, where, __FILE__, __LINE__);
+}
+
+bool IsNotEnoughMemory(const ErrorInfo& err) noexcept
+{
+    if (err.myCode() != ERR::nonstandard)
+        return false;
+    const std::string& message = err.myMessage();
+    return message == NotEnoughMemoryMessage || message == "* mymalloc *" ||
+           message == "memory space exhausted";
+}
+
 void ThrowException(const ErrorInfo& err)
 {
     // NB: the explicit copy slices a derived error down to ErrorInfo, so every handler that

@@ -498,12 +498,18 @@ void SparsePolyRingBase::mySymbols(std::vector<symbol>& syms) const
     myPPM()->mySymbols(syms);
 }
 
+bool SparsePolyRingBase::myHasSymbol(const symbol& s) const
+{
+    return myPPM()->myIndetIndex(s) >= 0 || myCoeffRing()->myHasSymbol(s);
+}
+
 RingElem SparsePolyRingBase::mySymbolValue(const symbol& s) const
 {
+    const std::int32_t i = myPPM()->myIndetIndex(s);
+    if (i >= 0)
+        return myMonomial(raw(myCoeffRing()->myOne()),
+                          raw(myPPM()->myIndets()[static_cast<std::size_t>(i)]));
     std::vector<symbol> names = symbols(myPPM());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == s)
-            return myMonomial(raw(myCoeffRing()->myOne()), raw(myPPM()->myIndets()[i]));
     names.push_back(s);
     if (!AreArityConsistent(names))
         ZARTA_THROW(ERR::BadIndetNames, "SparsePolyRingBase::mySymbolValue");

@@ -7,6 +7,7 @@
 
 #include "powerproducts/PPMonoidCommon.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <ostream>
 #include <utility>
@@ -155,10 +156,10 @@ void PPMonoidBase::myOutput(OpenMathOutput& out, ConstRawPtr a) const
 
 ConstRefPPMonoidElem PPMonoid::mySymbolValue(const symbol& s) const
 {
-    for (std::int32_t i = 0; i < myPtr->myNumIndets(); ++i)
-        if (cmp(s, myPtr->myIndetSymbol(i)) == 0)
-            return myPtr->myIndets()[Index(i)];
-    ZARTA_THROW("unknown symbol in PPM", "PPMonoid::mySymbolValue");
+    const std::int32_t i = myPtr->myIndetIndex(s);
+    if (i < 0)
+        ZARTA_THROW("unknown symbol in PPM", "PPMonoid::mySymbolValue");
+    return myPtr->myIndets()[Index(i)];
 }
 
 std::int32_t NumIndets(const PPMonoid& PPM) noexcept
@@ -591,8 +592,24 @@ void CheckIndetNames(const std::vector<symbol>& names, const PPOrdering& ord, co
 PPMonoidCommon::PPMonoidCommon(const std::vector<symbol>& names, const PPOrdering& ord,
                                std::size_t sliceBytes, const std::string& poolName)
     : PPMonoidBase(ord), myNumIndetsValue(NumIndets(ord)), myMemMgr(sliceBytes, poolName),
-      myIndetNames(names)
-{}
+      myIndetNames(names), myIndetsByName(names.size())
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        myIndetsByName[i] = static_cast<std::int32_t>(i);
+    std::sort(myIndetsByName.begin(), myIndetsByName.end(), [this](std::int32_t a, std::int32_t b) {
+        return cmp(myIndetNames[Index(a)], myIndetNames[Index(b)]) < 0;
+    });
+}
+
+std::int32_t PPMonoidCommon::myIndetIndex(const symbol& s) const noexcept
+{
+    const auto it = std::lower_bound(
+        myIndetsByName.begin(), myIndetsByName.end(), s,
+        [this](std::int32_t a, const symbol& key) { return cmp(myIndetNames[Index(a)], key) < 0; });
+    if (it == myIndetsByName.end() || cmp(myIndetNames[Index(*it)], s) != 0)
+        return -1;
+    return *it;
+}
 
 PPMonoidCommon::~PPMonoidCommon() = default;
 

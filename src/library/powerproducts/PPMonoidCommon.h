@@ -37,6 +37,7 @@ public:
     {
         return myIndetNames[static_cast<std::size_t>(i)];
     }
+    std::int32_t myIndetIndex(const symbol& s) const noexcept final;
 
     using PPMonoidBase::myNew;
     RawPtr myNew() const final;
@@ -60,6 +61,8 @@ protected:
 private:
     mutable MemPoolFast myMemMgr;
     const std::vector<symbol> myIndetNames;
+    // The indices of the names in increasing order of the names, for myIndetIndex.
+    std::vector<std::int32_t> myIndetsByName;
     std::vector<PPMonoidElem> myIndetVector;
     std::unique_ptr<PPMonoidElem> myOneElem;
 };

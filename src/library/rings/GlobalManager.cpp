@@ -6,6 +6,8 @@
 #include "Zarta/RingZ.h"
 #include "Zarta/error.h"
 
+#include "numbers/GMPMemory.h"
+
 #include <gmp.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -93,11 +96,18 @@ GlobalSettings GlobalSettings::operator()(const GlobalSettings& other) const
 // ---------------------------------------------------------------------------------------------
 // The GMP memory hooks
 
+// NB: a failed allocation raises the library's out-of-memory error, as GMPMemory's functions
+// do, and changes nothing: GMP must never be handed a null block.
 void* GMPAllocatorAlloc(std::size_t size)
 {
     if (ourGMPPool == nullptr || size > ourGMPThreshold)
-        return std::malloc(size);
-    void* const slice = ourGMPPool->alloc();
+        return GMPMemory::Allocate(size);
+    void* slice = nullptr;
+    try {
+        slice = ourGMPPool->alloc();
+    } catch (const std::bad_alloc&) {
+        ThrowNotEnoughMemory("GMP memory allocation");
+    }
     ++ourGMPSlicesInUse;
     return slice;
 }
@@ -119,7 +129,7 @@ void GMPAllocatorFree(void* block, std::size_t size)
 void* GMPAllocatorRealloc(void* block, std::size_t oldSize, std::size_t newSize)
 {
     if (ourGMPPool == nullptr || (oldSize > ourGMPThreshold && newSize > ourGMPThreshold))
-        return std::realloc(block, newSize);
+        return GMPMemory::Reallocate(block, oldSize, newSize);
     if (oldSize <= ourGMPThreshold && newSize <= ourGMPThreshold)
         return block;
     void* const moved = GMPAllocatorAlloc(newSize);

@@ -6,6 +6,7 @@
 
 #include "rings/AutoRawValue.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -100,10 +101,7 @@ RawPtr RingBase::myNew(const QQ& q) const
 
 RawPtr RingBase::myNew(const symbol& s) const
 {
-    std::vector<symbol> syms;
-    mySymbols(syms);
-    syms.push_back(s);
-    if (AreDistinct(syms))
+    if (!myHasSymbol(s))
         ZARTA_THROW("symbol not in ring", "myNew(symbol)");
     const RingElem value = mySymbolValue(s);
     return myNew(raw(value));
@@ -175,6 +173,13 @@ void RingBase::myExgcd(RawPtr /*g*/, RawPtr /*xcofactor*/, RawPtr /*ycofactor*/,
 }
 
 void RingBase::mySymbols(std::vector<symbol>& /*syms*/) const {}
+
+bool RingBase::myHasSymbol(const symbol& s) const
+{
+    std::vector<symbol> syms;
+    mySymbols(syms);
+    return std::find(syms.begin(), syms.end(), s) != syms.end();
+}
 
 bool RingBase::myIsOutputAtom(ConstRawPtr /*x*/) const
 {

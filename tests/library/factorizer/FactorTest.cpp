@@ -163,6 +163,11 @@ TEST_F(Factor, KnownUnivariateFactorizationsOverTheIntegers)
     cases.push_back({"zero", RingElem(ZZx, 0), {}, {}, RingElem(ZZx, 0)});
     cases.push_back({"x", x, {x}, {1}, one});
     cases.push_back({"-x", -x, {x}, {1}, -one});
+    // Only even powers: no factor of odd power can take the sign, so the content must.
+    cases.push_back({"-x^2 - 2x - 1", -x * x - 2 * x - 1, {x + 1}, {2}, -one});
+    cases.push_back({"-6x^2 - 12x - 6", -6 * x * x - 12 * x - 6, {x + 1}, {2}, RingElem(ZZx, -6)});
+    cases.push_back(
+        {"-(x - 2)^2 (x^2 + 1)^4", -power(x - 2, 2) * power(q, 4), {x - 2, q}, {2, 4}, -one});
 
     for (const Case& c : cases)
         CheckCase(c);
@@ -201,6 +206,11 @@ TEST_F(Factor, KnownMultivariateFactorizationsOverTheIntegers)
         // The sign is that of the degree-lexicographic leading term, -y^2 z^2.
         {"x^2 - y^2 z^2", x * x - y * y * z * z, {x - y * z, x + y * z}, {1, 1}, -one},
         {"constant 7", RingElem(ZZxyz, 7), {}, {}, RingElem(ZZxyz, 7)},
+        {"-3 (x + y)^2 (x^2 + yz - 1)^2",
+         -3 * power(x + y, 2) * power(q, 2),
+         {x + y, q},
+         {2, 2},
+         RingElem(ZZxyz, -3)},
     };
     for (const Case& c : cases)
         CheckCase(c);

@@ -4906,7 +4906,41 @@ TEST_P(GBasisKnown, IsTheReducedBasisUpToScalars)
     ExpectSameBasis(GBasis(I), ReadPolys(P, c.expected));
 }
 
+// The cases over a prime field, whose reduction makes every polynomial monic: there the
+// scalars are fixed and the basis is compared exactly.
+std::vector<KnownBasis> PrimeFieldBases()
+{
+    std::vector<KnownBasis> cases;
+    for (const KnownBasis& c : KnownBases())
+        if (c.characteristic != 0)
+            cases.push_back(c);
+    return cases;
+}
+
+class GBasisKnownOverAPrimeField : public ::testing::TestWithParam<KnownBasis>
+{};
+
+TEST_P(GBasisKnownOverAPrimeField, IsMonicAndExactlyTheReducedBasis)
+{
+    const KnownBasis& c = GetParam();
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(c.characteristic, c.indets, c.ordering);
+    const ideal I(P, ReadPolys(P, c.gens));
+    const std::vector<RingElem> GB = GBasis(I);
+    for (const RingElem& g : GB)
+        EXPECT_TRUE(IsOne(LC(g))) << g;
+    std::vector<RingElem> expected;
+    for (const RingElem& e : ReadPolys(P, c.expected))
+        expected.push_back(monic(e));
+    Testing::ExpectSameBasisExactly(GB, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, GBasisKnown, ::testing::ValuesIn(KnownBases()),
+                         [](const ::testing::TestParamInfo<KnownBasis>& param) {
+                             return std::string(param.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Table, GBasisKnownOverAPrimeField, ::testing::ValuesIn(PrimeFieldBases()),
                          [](const ::testing::TestParamInfo<KnownBasis>& param) {
                              return std::string(param.param.name);
                          });

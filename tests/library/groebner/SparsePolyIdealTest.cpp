@@ -104,7 +104,8 @@ TEST_F(SparsePolyIdeal, ProductsUseEveryPairOfGenerators)
     const ideal product = Ideal({"x", "y"}) * Ideal({"x", "-y"});
     EXPECT_TRUE(IsElem(Poly("x*y"), product));
     ExpectIdeal(product, {"x^2", "x*y", "y^2"});
-    EXPECT_EQ(gens(product).size(), 4u);
+    // -x*y and x*y generate the same: one of them is kept.
+    EXPECT_EQ(gens(product).size(), 3u);
     struct Case
     {
         std::vector<std::string> I, J, expected;
@@ -126,6 +127,54 @@ TEST_F(SparsePolyIdeal, ProductsUseEveryPairOfGenerators)
             EXPECT_EQ(IsZero(IJ), c.expected.empty());
         }
     }
+}
+
+TEST_F(SparsePolyIdeal, ProductsAndPowersKeepFewGenerators)
+{
+    // Products drop zeros and scalar multiples of earlier products, in their order; of monomial
+    // products only the minimal ones stay.
+    struct Case
+    {
+        std::vector<std::string> I, J, gens;
+    };
+    const std::vector<Case> cases = {
+        {{"x", "2*x", "y"}, {"x", "y"}, {"x^2", "x*y", "y^2"}},
+        {{"x^2", "x*y", "y^3"}, {"x", "y"}, {"x^3", "x^2*y", "x*y^2", "y^4"}},
+        {{"x+y", "0", "3*x+3*y"}, {"x-z", "2*x-2*z"}, {"x^2+x*y-x*z-y*z"}},
+        {{"x^2+y", "y^3+z"},
+         {"y^3+z", "x^2+y"},
+         {"x^2*y^3+y^4+x^2*z+y*z", "x^4+2*x^2*y+y^2", "y^6+2*y^3*z+z^2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.I.front() + " times " + c.J.front());
+        const ideal IJ = Ideal(c.I) * Ideal(c.J);
+        const std::vector<RingElem> expected = ReadPolys(P, c.gens);
+        ASSERT_EQ(gens(IJ).size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(gens(IJ)[i] == expected[i]) << i;
+    }
+
+    // A power has one generator per distinct product: e + 1 for two generators.
+    for (const long e : {2L, 5L, 20L, 24L}) {
+        SCOPED_TRACE(e);
+        const ideal monomials = power(Ideal({"x^2", "y"}), e);
+        ASSERT_EQ(gens(monomials).size(), static_cast<std::size_t>(e + 1));
+        EXPECT_TRUE(AreGensMonomial(monomials));
+        for (long i = 0; i <= e; ++i)
+            EXPECT_TRUE(IsElem(power(Poly("x^2"), i) * power(Poly("y"), e - i), monomials)) << i;
+        EXPECT_FALSE(IsElem(power(Poly("x"), 2 * e - 1), monomials));
+        EXPECT_FALSE(IsElem(Poly("x") * power(Poly("y"), e - 1), monomials));
+        if (e <= 5) {
+            const ideal binomials = power(Ideal({"x^2+y", "y^3+z"}), e);
+            EXPECT_EQ(gens(binomials).size(), static_cast<std::size_t>(e + 1));
+            ideal expected = Ideal({"1"});
+            for (long i = 0; i < e; ++i)
+                expected = ideal(P, gens(expected * Ideal({"x^2+y"}))) +
+                           ideal(P, gens(expected * Ideal({"y^3+z"})));
+            ExpectSameBasis(GBasis(binomials), GBasis(expected));
+        }
+    }
+    EXPECT_EQ(gens(power(Ideal({"x", "y", "z"}), 10)).size(), 66u);
 }
 
 TEST_F(SparsePolyIdeal, IntersectionsSkipZeroGenerators)
@@ -158,6 +207,11 @@ TEST_F(SparsePolyIdeal, SaturationUsesEveryGenerator)
     ExpectIdeal(saturate(Ideal({"x^3*y-x*y*z", "x^2*y^2*z-y^2*z^2"}), Ideal({"y"})),
                 {"x^2*z-z^2", "x^3-x*z"});
     ExpectIdeal(saturate(Ideal({"x^2", "x*y^3"}), Ideal({"y"})), {"x"});
+    // Saturations that need many colon steps before the ideal stops growing: by x, five; by
+    // x*y, three.
+    ExpectIdeal(saturate(Ideal({"x^5*y-x^5", "x^3*z+x^3"}), Ideal({"x"})), {"y-1", "z+1"});
+    ExpectIdeal(saturate(Ideal({"x^2*y^3*z-x^2*y^3", "x^4*y*z^2-x^4*y*z"}), Ideal({"x*y"})),
+                {"z-1"});
     ExpectIdeal(saturate(Ideal({"x"}), Ideal({"0"})), {"1"});
     EXPECT_TRUE(IsZero(saturate(Ideal({"0"}), Ideal({"x"}))));
     const SparsePolyRing Q = RingFor(0, "x,y", "drl");
@@ -179,6 +233,16 @@ TEST_F(SparsePolyIdeal, Elimination)
     EXPECT_TRUE(IsZero(elim(ideal(R, std::vector<RingElem>{}), {v[0]})));
     ExpectSameBasis(GBasis(elim(ideal(R, ReadPolys(R, {"x-y", "y-z"})), {v[1]})),
                     ReadPolys(R, {"y-z"}));
+    // Two indeterminates at once: the twisted cubic from its parametrisation (s^3, s^2 t,
+    // s t^2, t^3).
+    const SparsePolyRing S = RingFor(0, "s,t,x,y,z,w", "drl");
+    const std::vector<RingElem>& u = indets(S);
+    const ideal param(S, ReadPolys(S, {"x-s^3", "y-s^2*t", "z-s*t^2", "w-t^3"}));
+    ExpectSameBasis(GBasis(elim(param, {u[0], u[1]})),
+                    GBasis(ideal(S, ReadPolys(S, {"x*z-y^2", "y*w-z^2", "x*w-y*z"}))));
+    // Three of four: the curve (t, t^2, t^3) seen in z alone is the whole line.
+    EXPECT_TRUE(IsZero(elim(cubic, {v[0], v[1], v[2]})));
+    ExpectSameBasis(GBasis(elim(cubic, {v[0], v[1]})), ReadPolys(R, {"y^3-z^2"}));
     ideal I = cubic;
     ExpectError([&] { I.myMakeUnique()->myElim({v[0] * v[1]}); }, ERR::NotIndet, "myElim");
     EXPECT_EQ(gens(I).size(), 3u);

@@ -155,8 +155,12 @@ TEST(Biterms, ListsIndexLeadingTermsBySupport)
 
     BList empty = BListNew(4, 4);
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     SetOrderedBiterms(empty);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Err: SetOrderedBiterms, Len==0");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (std::int32_t g = 0; g <= 4; ++g)
+        EXPECT_EQ(empty->myBounds[g], 0) << g;
     BListFree(empty);
 }
 
@@ -183,6 +187,13 @@ TEST(Biterms, PairListsKeepTheSmallestDegree)
     ASSERT_EQ(P->myB.myCount, 1);
     EXPECT_EQ(P->myB.myPairs[0]->myDeg, 3);
     EXPECT_EQ(P->myRest.myCount, 3);
+    // Pairs of the rest list with no pair of the smallest degree: the lists are inconsistent,
+    // which raises instead of printing.
+    KernelBlockFree(sizeof(BPairRecord), P->myB.myPairs[0]);
+    P->myB.myCount = 0;
+    BPairRecord* lost = pair(4, 0);
+    Testing::ExpectError([&] { BPLInsertBPair(P, lost); }, ERR::SERIOUS, "BPLInsertBPair");
+    KernelBlockFree(sizeof(BPairRecord), lost);
     BPListFree(P);
     BListFree(L);
 }

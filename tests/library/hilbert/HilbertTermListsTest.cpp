@@ -147,7 +147,7 @@ TEST(HilbertTermLists, SimplePowerColonAndMove)
     SimplePowerColon(SP, 3, 4); // no power of x3: nothing
     testing::internal::CaptureStdout();
     SimplePowerColon(SP, 1, 3);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "OldExp <= exp");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(Exponents(SP), (Exps{0, 2, 0}));
     ExpectConsistent(SP);
 

@@ -165,7 +165,7 @@ TEST(Unipoly, MultiplicationBeyondTheCapacityGrows)
     unipoly u = UnipolyNewOne(0);
     testing::internal::CaptureStdout();
     u = MultByOneMinusXExp(u, 101);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Err:MultByOneMinusXExp\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(UnipolyCapacity(u), 101);
     Poly expected(102);
     expected[0] = 1;

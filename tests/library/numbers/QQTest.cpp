@@ -225,6 +225,32 @@ TEST(QQ, ComparesWithMachineIntegersAndZZ)
     EXPECT_TRUE(Q("1/3") < Q("1/2") && Q("-1/2") < Q("-1/3"));
 }
 
+TEST(QQ, ComparesEqualValuesAsEqual)
+{
+    // Equal values in different forms: every non-strict comparison holds, every strict one
+    // fails (random pairs are never equal, so they cannot show this).
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"1/2", "2/4"},  {"-1/2", "-3/6"},
+        {"0", "0/5"},    {"6/3", "2"},
+        {"-7", "-14/2"}, {"123456789012345678901234567890/7", "246913578024691357802469135780/14"}};
+    for (const auto& [left, right] : pairs) {
+        SCOPED_TRACE(left + " and " + right);
+        const QQ a = Q(left.c_str());
+        const QQ b = Q(right.c_str());
+        EXPECT_TRUE(a <= b && b <= a && a >= b && b >= a && a == b);
+        EXPECT_FALSE(a < b || b < a || a > b || b > a || a != b);
+        EXPECT_EQ(cmp(a, b), 0);
+        EXPECT_EQ(cmp(a, a), 0);
+        EXPECT_TRUE(a <= a && a >= a);
+        if (IsIntegral(a)) {
+            const ZZ n = num(a);
+            EXPECT_TRUE(a <= n && a >= n && !(a < n) && !(a > n));
+            EXPECT_EQ(cmp(a, n), 0);
+        }
+    }
+    EXPECT_TRUE(Q("-6/3") <= -2 && Q("-6/3") >= -2 && !(Q("-6/3") < -2) && !(Q("-6/3") > -2));
+}
+
 TEST(QQ, RoundsToIntegers)
 {
     struct Case

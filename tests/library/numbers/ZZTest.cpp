@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iomanip>
 #include <random>
@@ -699,6 +703,85 @@ TEST(ZZ, OutputRoundTripsThroughText)
         const ZZ N = RandomZZ(gen, 80);
         EXPECT_EQ(ZZ(Text(N)), N);
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARTA_TEST_WITH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARTA_TEST_WITH_ASAN 1
+#endif
+#endif
+
+#ifndef ZARTA_TEST_WITH_ASAN
+// The process's address space in bytes now.
+std::uint64_t AddressSpaceBytes()
+{
+    std::uint64_t pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return pages * 4096;
+}
+
+// Whether computing makes GMP run out of memory, raising the library's error from its memory
+// functions.
+bool RaisesNotEnoughMemory(const std::function<void()>& compute)
+{
+    try {
+        compute();
+    } catch (const ErrorInfo& err) {
+        return IsNotEnoughMemory(err) && err.myWhere() == "GMP memory allocation";
+    }
+    return false;
+}
+
+// Run in a child process whose address space may grow by only 64 MiB: GMP's allocations fail
+// inside a power (a fresh block) and inside repeated squaring (a reallocation).  Exits with 0
+// when both raise the library's error and the values made before stay usable.
+[[noreturn]] void RunOutOfMemory()
+{
+    const ZZ kept = power(ZZ(7), 1000) + 1;
+    const ZZ copy = kept;
+    const rlimit limit{AddressSpaceBytes() + (std::uint64_t{64} << 20), RLIM_INFINITY};
+    bool ok = setrlimit(RLIMIT_AS, &limit) == 0;
+    ok = ok && RaisesNotEnoughMemory([] { (void)power(ZZ(3), std::uint32_t{1} << 31); });
+    ZZ square = power(ZZ(2), 1 << 20) + 1;
+    ok = ok && RaisesNotEnoughMemory([&square] {
+             for (int i = 0; i < 20; ++i)
+                 square *= square;
+         });
+    ok = ok && kept == copy && IsOdd(square) && kept * kept == copy * copy;
+    std::_Exit(ok ? 0 : 1);
+}
+#endif
+
+TEST(ZZ, RunningOutOfMemoryRaisesAndKeepsEarlierValues)
+{
+#ifdef ZARTA_TEST_WITH_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a small address-space limit";
+#else
+    EXPECT_EXIT(RunOutOfMemory(), testing::ExitedWithCode(0), "");
+#endif
+}
+
+TEST(ZZ, OutOfMemoryErrorsAreRecognised)
+{
+    try {
+        ThrowNotEnoughMemory("here");
+        ADD_FAILURE() << "nothing raised";
+    } catch (const ErrorInfo& err) {
+        EXPECT_TRUE(IsNotEnoughMemory(err));
+        EXPECT_EQ(err.myCode(), ERR::nonstandard);
+        EXPECT_EQ(err.myMessage(), "Not enough memory");
+        EXPECT_EQ(err.myWhere(), "here");
+    }
+    for (const char* message : {"* mymalloc *", "memory space exhausted"})
+        EXPECT_TRUE(IsNotEnoughMemory(ErrorInfo(message, "kernel", nullptr, 0))) << message;
+    EXPECT_FALSE(IsNotEnoughMemory(ErrorInfo("Not enough", "kernel", nullptr, 0)));
+    EXPECT_FALSE(IsNotEnoughMemory(ErrorInfo(ERR::ArgTooBig, "power")));
 }
 
 } // namespace

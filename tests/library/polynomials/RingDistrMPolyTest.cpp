@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,15 @@ TEST(RingDistrMPoly, ScalesAndDividesOverTheIntegers)
         P->myReductionStepGCD(raw(f), raw(-6 * x + 1), scale);
         EXPECT_EQ(scale, -3);
         EXPECT_EQ(f, -2 * x - 3);
+        // A unit quotient of the leading coefficients is no scale: reducing by -x scales by 1.
+        f = 2 * x + 1;
+        P->myReductionStepGCD(raw(f), raw(-x), scale);
+        EXPECT_EQ(scale, 1);
+        EXPECT_EQ(f, RingElem(P, 1));
+        f = -2 * x * x + 5;
+        P->myReductionStepGCD(raw(f), raw(-x + 1), scale);
+        EXPECT_EQ(scale, 1);
+        EXPECT_EQ(f, -2 * x + 5);
     }
 }
 
@@ -322,6 +332,92 @@ TEST(RingDistrMPoly, MultipliesLongPolynomialsUpToTheLargestExponents)
         EXPECT_TRUE(P->myIsValid(raw(product)));
         EXPECT_EQ(StdDeg(product), 30078 + 30078);
         ExpectError([&] { (void)(f * (power(x, 6000) * g)); }, ERR::ExpTooBig, "PP * PP");
+    }
+}
+
+// f*g term by term: each product of f by one term of g is too short for the table product, so
+// the answer does not rest on it.
+RingElem ProductByTerms(const SparsePolyRing& P, ConstRefRingElem f, ConstRefRingElem g)
+{
+    RingElem product(P);
+    for (PolyIter it = BeginIter(g); !IsEnded(it); ++it)
+        product += monomial(P, coeff(it), PP(it)) * f;
+    return product;
+}
+
+TEST(RingDistrMPoly, LongIntegerProductsAtTheBoundsOfTheMachineAccumulators)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = NewPolyRing_DMPI(RingZ(), 1, lex);
+    const RingElem& t = indet(P, 0);
+    const ZZ c62 = power(ZZ(2), 62) - 1; // the largest coefficient of 62 bits
+
+    // Sums of 32 products of 62-bit coefficients need 129 bits: beyond the 126 of the
+    // 128-bit accumulator, so another product must give the known answer.
+    RingElem F(P);
+    for (long i = 0; i < 32; ++i)
+        F += c62 * power(t, i);
+    RingElem expected(P);
+    for (long k = 0; k <= 62; ++k)
+        expected += (32 - std::abs(31 - k)) * c62 * c62 * power(t, k);
+    EXPECT_EQ(F * F, expected);
+
+    // At the bound itself, 61 + 61 + 4 bits (at most 15 products to a slot), the accumulator
+    // serves and must be exact.
+    const ZZ c61 = power(ZZ(2), 61) - 1;
+    RingElem G(P);
+    RingElem H(P);
+    for (long i = 0; i < 15; ++i)
+        G += (i % 2 == 0 ? c61 : -c61) * power(t, i);
+    for (long i = 0; i < 64; ++i)
+        H += (i % 3 == 0 ? -c61 : c61) * power(t, 2 * i);
+    EXPECT_EQ(G * H, ProductByTerms(P, G, H));
+
+    // Coefficients on both sides of the 62-bit bound of the machine values, in one factor only
+    // (so that the sums stay within the accumulator): 2^62 - 1 is one, 2^62, 2^63 (whose one
+    // limb would read as a negative word) and 2^64 + 3 (two limbs) are not.
+    const std::vector<ZZ> edges = {
+        c62, -c62, power(ZZ(2), 62), power(ZZ(2), 63), -power(ZZ(2), 63), power(ZZ(2), 64) + 3};
+    for (const ZZ& edge : edges) {
+        SCOPED_TRACE(edge);
+        RingElem A(P);
+        RingElem B(P);
+        for (long i = 0; i < 24; ++i) {
+            A += (i == 5 ? edge : ZZ(i + 1)) * power(t, i);
+            B += ZZ(2 * i - 9) * power(t, 3 * i);
+        }
+        EXPECT_EQ(A * B, ProductByTerms(P, A, B));
+    }
+}
+
+TEST(RingDistrMPoly, LongProductsWithOrderVectorEntriesNextToTheFreeSlotMark)
+{
+    // Under lex the order-vector entries of x and y share the first word; products whose
+    // entries reach 65534 in both make it 0xFFFEFFFE, next to the all-ones mark of a free slot,
+    // many of them (they differ in z, spread too widely for the products to be summed in a
+    // box), and entries of 65535 must leave the table product.
+    const GlobalManager manager;
+    for (const ring& K : {RingZ(), NewRingFp(ZZ(32003))}) {
+        const SparsePolyRing P = NewPolyRing_DMPI(K, 3, lex);
+        SCOPED_TRACE(Text(P));
+        const RingElem& x = indet(P, 0);
+        const RingElem& y = indet(P, 1);
+        const RingElem& z = indet(P, 2);
+        for (const long top : {65534L, 65535L}) {
+            SCOPED_TRACE(top);
+            const RingElem high = power(x, 32767) * power(y, 32767);
+            const RingElem rest = power(x, top - 32767) * power(y, top - 32767);
+            RingElem A(P);
+            RingElem B(P);
+            for (long i = 0; i < 32; ++i) {
+                A += (i + 1) * high * power(z, 500 * i) + (i % 5 + 1) * power(x, i);
+                B += (3 * i - 40) * rest * power(z, 1000 * i) + (i - 7) * power(y, i + 1);
+            }
+            const RingElem product = A * B;
+            EXPECT_EQ(product, ProductByTerms(P, A, B));
+            EXPECT_TRUE(P->myIsValid(raw(product)));
+            EXPECT_EQ(MaxExponent(product, 0), top);
+        }
     }
 }
 

@@ -289,6 +289,37 @@ TEST_F(SparsePoly, TurnsSymbolsIntoPolynomials)
     EXPECT_EQ(Qxyz->myIndets("y").size(), 1u);
 }
 
+TEST_F(SparsePoly, FindsEachOfManySymbolsByItsName)
+{
+    // Every indeterminate of a ring of thousands is found by name, each lookup in logarithmic
+    // time (a ring's symbols were once copied and sorted for every lookup).
+    const std::int32_t n = 4096;
+    const SparsePolyRing P(NewPolyRing(RingQ(), SymbolRange("x", 1, n)));
+    EXPECT_FALSE(P->myHasSymbol(symbol("x", 0)));
+    for (std::int32_t k = 1; k <= n; ++k) {
+        ASSERT_TRUE(P->myHasSymbol(symbol("x", k))) << k;
+        ASSERT_EQ(PPM(P)->myIndetIndex(symbol("x", k)), k - 1);
+        ASSERT_TRUE(RingElem(P, symbol("x", k)) == indet(P, k - 1)) << k;
+    }
+    for (const symbol& s : {symbol("x", n + 1), symbol("x"), symbol("y", 1)}) {
+        SCOPED_TRACE(Text(s));
+        EXPECT_FALSE(P->myHasSymbol(s));
+        EXPECT_EQ(PPM(P)->myIndetIndex(s), -1);
+        try {
+            (void)RingElem(P, s);
+            ADD_FAILURE() << "a symbol outside the ring was taken";
+        } catch (const ErrorInfo& err) {
+            EXPECT_EQ(err.myMessage(), "symbol not in ring");
+            EXPECT_EQ(err.myWhere(), "myNew(symbol)");
+        }
+    }
+    // Symbols of the coefficient ring count too.
+    const SparsePolyRing A(NewPolyRing(RingQ(), SymbolList("a")));
+    const SparsePolyRing B(NewPolyRing(A, SymbolList("t")));
+    EXPECT_TRUE(B->myHasSymbol(symbol("a")) && B->myHasSymbol(symbol("t")));
+    EXPECT_FALSE(B->myHasSymbol(symbol("b")));
+}
+
 TEST_F(SparsePoly, ComputesContentsAndDenominators)
 {
     EXPECT_TRUE(IsZero(content(RingElem(Zxy))));
