@@ -476,13 +476,22 @@ TEST_F(TerminalRunner, AnEntryOfThePackageTreeThatCannotBeReadDoesNotStopTheStar
                                    ": No such file or directory\n");
 }
 
+// An endless loop that counts in counter and prints word once it runs. NB: a Ctrl-C sent after
+// a word printed by a statement of its own could reach the gap before the loop starts, where
+// nothing runs; printed from inside the loop, the word says the loop is running.
+std::string EndlessLoopSaying(const std::string& word, const std::string& counter = "N")
+{
+    return counter + " := 0; While True Do " + counter + " := " + counter + " + 1; If " + counter +
+           " = 1 Then PrintLn \"" + word + "\"; EndIf; EndWhile;";
+}
+
 TEST_F(TerminalRunner, CtrlCInterruptsTheRunningStatementAndASecondOneWhileIdleEndsTheSession)
 {
     using namespace std::chrono_literals;
     InteractiveProcess zarta(
         {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
-    // The loop starts right after the word is out.
-    zarta.type("N := 0; PrintLn \"go\"; While True Do N := N + 1; EndWhile;\n");
+    // The word comes from inside the loop, so the Ctrl-C finds it running.
+    zarta.type(EndlessLoopSaying("go") + "\n");
     ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
     zarta.signal(SIGINT);
     // The session goes on with the next statement.
@@ -502,7 +511,7 @@ TEST_F(TerminalRunner, CtrlCEndsTheFileInProgressAndTheFilesAfterIt)
 {
     using namespace std::chrono_literals;
     const std::string script = (myDir / "long.zarta5").string();
-    std::ofstream(script) << "PrintLn \"go\";\nWhile True Do EndWhile;\nPrintLn \"after\";\n";
+    std::ofstream(script) << EndlessLoopSaying("go") << "\nPrintLn \"after\";\n";
     const std::string second = (myDir / "second.zarta5").string();
     std::ofstream(second) << "PrintLn \"second\";\n";
     InteractiveProcess zarta({ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir",
@@ -519,10 +528,10 @@ TEST_F(TerminalRunner, CtrlCEndsTheRestOfTheTypedLineAndOfASourcedFile)
 {
     using namespace std::chrono_literals;
     const std::string script = (myDir / "long.zarta5").string();
-    std::ofstream(script) << "PrintLn \"sourced\";\nWhile True Do EndWhile;\nPrintLn \"after\";\n";
+    std::ofstream(script) << EndlessLoopSaying("sourced", "M") << "\nPrintLn \"after\";\n";
     InteractiveProcess zarta(
         {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
-    zarta.type("PrintLn \"go\"; While True Do EndWhile; PrintLn \"same line\";\n");
+    zarta.type(EndlessLoopSaying("go") + " PrintLn \"same line\";\n");
     ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
     zarta.signal(SIGINT);
     zarta.type("PrintLn \"next line\";\n");
@@ -650,7 +659,7 @@ TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
     using namespace std::chrono_literals;
     InteractiveProcess zarta(
         {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
-    zarta.type("PrintLn \"go\"; While True Do EndWhile;\n");
+    zarta.type(EndlessLoopSaying("go") + "\n");
     ASSERT_TRUE(zarta.waitForOutput("go\n", 10s)) << zarta.output();
     zarta.signal(SIGINT);
     // The next prompt says the loop has ended.
