@@ -42,8 +42,7 @@ InterpreterThread::InterpreterThread(const std::string& program)
 InterpreterThread::~InterpreterThread()
 {
     // A test that failed half-way leaves the interpreter paused: let it run to its end.
-    while (myThread.joinable() &&
-           myInterpreter->getStatus() != InterpreterNS::IS_WAITING_FOR_COMMAND) {
+    while (myThread && myInterpreter->getStatus() != InterpreterNS::IS_WAITING_FOR_COMMAND) {
         myInterpreter->singleStepping.store(false);
         myInterpreter->resumeInterpreter();
         if (myInterpreter->getStatus() == InterpreterNS::IS_ENDED)
@@ -56,10 +55,8 @@ InterpreterThread::~InterpreterThread()
 void InterpreterThread::start(bool stepping)
 {
     myInterpreter->singleStepping.store(stepping);
-    myThread = std::thread([this] {
-        InterpreterNS::runOnInterpreterStack(
-            [this] { return myInterpreter->runScript(new LexerNS::FileLineProvider(myPath)); });
-    });
+    myThread = std::make_unique<InterpreterNS::InterpreterThread>(
+        [this] { myInterpreter->runScript(new LexerNS::FileLineProvider(myPath)); });
     // The script's status changes only once it runs; wait for that, so that a test never sees
     // the waiting status of before the start.
     waitFor([this] { return myInterpreter->getStatus() != InterpreterNS::IS_WAITING_FOR_COMMAND; },
@@ -68,9 +65,10 @@ void InterpreterThread::start(bool stepping)
 
 void InterpreterThread::join()
 {
-    if (!myThread.joinable())
+    if (!myThread)
         return;
-    myThread.join();
+    myThread->join();
+    myThread.reset();
     myOutputText = myOutput.str();
     myReportsText = myReports.str();
 }

@@ -10,9 +10,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace Zarta::IDE::Testing {
 
@@ -47,7 +47,8 @@ private:
     std::string myOutputText;
     std::string myReportsText;
     boost::intrusive_ptr<InterpreterNS::Interpreter> myInterpreter;
-    std::thread myThread;
+    // The big-stack thread that every host runs its interpreter on; empty before start.
+    std::unique_ptr<InterpreterNS::InterpreterThread> myThread;
 };
 
 } // namespace Zarta::IDE::Testing
