@@ -506,9 +506,13 @@ bool SparsePolyRingBase::myHasSymbol(const symbol& s) const
 RingElem SparsePolyRingBase::mySymbolValue(const symbol& s) const
 {
     const std::int32_t i = myPPM()->myIndetIndex(s);
-    if (i >= 0)
-        return myMonomial(raw(myCoeffRing()->myOne()),
-                          raw(myPPM()->myIndets()[static_cast<std::size_t>(i)]));
+    if (i >= 0) {
+        // NB: made afresh rather than from the stored indeterminates, so that looking up many
+        // names keeps nothing in the ring.
+        RingElem x{SparsePolyRing(this)};
+        myIndetPower(raw(x), i, 1);
+        return x;
+    }
     std::vector<symbol> names = symbols(myPPM());
     names.push_back(s);
     if (!AreArityConsistent(names))

@@ -2,6 +2,7 @@
 // representations, the power products and their references, and the checked free functions.
 #include "Zarta/PPMonoid.h"
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
@@ -56,6 +57,13 @@ std::int32_t PPMonoidBase::myRefCount() const noexcept
 void PPMonoidBase::myRefCountZero() const noexcept
 {
     myUncountedHolders = IntrusiveReferenceCount::myRefCount();
+}
+
+void PPMonoidBase::myDiscountStoredElems(std::int32_t count) const noexcept
+{
+    // Before myRefCountZero every holder is discounted there anyway.
+    if (myUncountedHolders >= 0)
+        myUncountedHolders += count;
 }
 
 void PPMonoidBase::myDestroy() const noexcept
@@ -159,7 +167,7 @@ ConstRefPPMonoidElem PPMonoid::mySymbolValue(const symbol& s) const
     const std::int32_t i = myPtr->myIndetIndex(s);
     if (i < 0)
         ZARTA_THROW("unknown symbol in PPM", "PPMonoid::mySymbolValue");
-    return myPtr->myIndets()[Index(i)];
+    return myPtr->myIndet(i);
 }
 
 std::int32_t NumIndets(const PPMonoid& PPM) noexcept
@@ -525,7 +533,7 @@ void exponents(std::vector<ZZ>& v, const ConstRefPPMonoidElem& pp)
 
 ConstRefPPMonoidElem indet(const PPMonoid& PPM, const MachineInteger& index)
 {
-    return PPM->myIndets()[Index(CheckedIndet(PPM, index, "indet(PPMonoid, index)"))];
+    return PPM->myIndet(CheckedIndet(PPM, index, "indet(PPMonoid, index)"));
 }
 
 ConstRefPPMonoidElem indet(const PPMonoid& PPM, const ZZ& index)
@@ -583,16 +591,25 @@ void CheckIndetNames(const std::vector<symbol>& names, const PPOrdering& ord, co
 {
     if (len(names) != NumIndets(ord))
         ZARTA_THROW(ERR::BadNumIndets, where);
+    // NB: each check sorts a copy of the names, which takes a while for a million of them;
+    // the monoids of few indeterminates that computations make for themselves do not poll.
+    const bool poll = len(names) >= PollingNumIndets;
+    if (poll)
+        CheckForInterrupt(where);
     if (!AreDistinct(names))
         ZARTA_THROW(ERR::BadIndetNames, where);
+    if (poll)
+        CheckForInterrupt(where);
     if (!AreArityConsistent(names))
         ZARTA_THROW(ERR::BadIndetNames, where);
+    if (poll)
+        CheckForInterrupt(where);
 }
 
 PPMonoidCommon::PPMonoidCommon(const std::vector<symbol>& names, const PPOrdering& ord,
                                std::size_t sliceBytes, const std::string& poolName)
     : PPMonoidBase(ord), myNumIndetsValue(NumIndets(ord)), myMemMgr(sliceBytes, poolName),
-      myIndetNames(names), myIndetsByName(names.size())
+      myIndetNames(names), myIndetsByName(names.size()), myIndetStore(names.size())
 {
     for (std::size_t i = 0; i < names.size(); ++i)
         myIndetsByName[i] = static_cast<std::int32_t>(i);
@@ -641,20 +658,47 @@ PPMonoidBase::RawPtr PPMonoidCommon::myNew(const std::vector<std::int32_t>& expv
 
 void PPMonoidCommon::myMakeStoredElems()
 {
-    {
-        const PPMonoid self(this);
-        myOneElem = std::make_unique<PPMonoidElem>(self);
-        std::vector<std::int32_t> expv(Index(myNumIndetsValue), 0);
-        myIndetVector.reserve(Index(myNumIndetsValue));
-        for (std::int32_t i = 0; i < myNumIndetsValue; ++i) {
-            expv[Index(i)] = 1;
-            myIndetVector.emplace_back(self, expv);
-            expv[Index(i)] = 0;
-        }
-    }
-    // NB: after the working handle is gone, so that only the stored power products (and the
-    // monoid's own reference) are discounted.
+    myOneElem = std::make_unique<PPMonoidElem>(PPMonoid(this));
+    // NB: after the working handle is gone, so that only the identity (and the monoid's own
+    // reference) are discounted.
     myRefCountZero();
+}
+
+const PPMonoidElem& PPMonoidCommon::myIndet(std::int32_t i) const
+{
+    if (myIndetVector)
+        return (*myIndetVector)[Index(i)];
+    std::unique_ptr<PPMonoidElem>& stored = myIndetStore[Index(i)];
+    if (!stored) {
+        auto x = std::make_unique<PPMonoidElem>(PPMonoid(this));
+        myMulIndetPower(raw(*x), i, 1);
+        stored = std::move(x);
+        myDiscountStoredElems(1);
+    }
+    return *stored;
+}
+
+const std::vector<PPMonoidElem>& PPMonoidCommon::myIndets() const
+{
+    if (myIndetVector)
+        return *myIndetVector;
+    // NB: n values of n exponents, quadratic in n; the loop can be interrupted, and nothing is
+    // kept unless it completes.
+    auto all = std::make_unique<std::vector<PPMonoidElem>>();
+    all->reserve(Index(myNumIndetsValue));
+    const PPMonoid self(this);
+    for (std::int32_t i = 0; i < myNumIndetsValue; ++i) {
+        if (i % 64 == 63)
+            CheckForInterrupt("indets(PPM)");
+        PPMonoidElem x(self);
+        myMulIndetPower(raw(x), i, 1);
+        all->push_back(std::move(x));
+    }
+    myIndetVector = std::move(all);
+    myDiscountStoredElems(myNumIndetsValue);
+    // The single ones are no longer needed: myIndet answers from the vector.  NB: a reference
+    // to one of them that a caller still holds stays valid, so they are kept.
+    return *myIndetVector;
 }
 
 bool IsIndetExpv(std::int32_t& index, const Exp* a, std::int32_t n) noexcept
