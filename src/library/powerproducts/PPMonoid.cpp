@@ -613,9 +613,12 @@ PPMonoidCommon::PPMonoidCommon(const std::vector<symbol>& names, const PPOrderin
 {
     for (std::size_t i = 0; i < names.size(); ++i)
         myIndetsByName[i] = static_cast<std::int32_t>(i);
-    std::sort(myIndetsByName.begin(), myIndetsByName.end(), [this](std::int32_t a, std::int32_t b) {
+    const auto less = [this](std::int32_t a, std::int32_t b) {
         return cmp(myIndetNames[Index(a)], myIndetNames[Index(b)]) < 0;
-    });
+    };
+    // NB: names from ranges come in order, and a million of them would take long to sort.
+    if (!std::is_sorted(myIndetsByName.begin(), myIndetsByName.end(), less))
+        std::sort(myIndetsByName.begin(), myIndetsByName.end(), less);
 }
 
 std::int32_t PPMonoidCommon::myIndetIndex(const symbol& s) const noexcept

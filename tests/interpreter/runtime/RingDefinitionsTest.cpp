@@ -138,8 +138,6 @@ TEST_F(RingDefinitions, AFailedUseChangesNothing)
 TEST_F(RingDefinitions, IndeterminatesThatVariablesCannotHoldAreRefused)
 {
     // The library refuses such rings itself; the check holds for any ring all the same.
-    const SparsePolyRing P = NewPolyRing(RingQ(), SymbolList("a", "b"));
-    const RingElem a = indet(P, 0);
     ParserNS::Testing::Harness h("Use QQ[a];");
     const ParserNS::Testing::Outcome parsed = ParserNS::Testing::parseTopLevel(h);
     const auto use = boost::dynamic_pointer_cast<AST::UseStatement>(parsed.statement);
@@ -150,13 +148,13 @@ TEST_F(RingDefinitions, IndeterminatesThatVariablesCannotHoldAreRefused)
         const char* error;
     };
     const std::vector<Case> cases = {
-        {{{"a", {1}, a}, {"a", {1, 2}, a}},
+        {{{"a", {1}}, {"a", {1, 2}}},
          "Cannot use the ring because its indeterminates named a have different numbers of "
          "indices"},
-        {{{"a", {}, a}, {"a", {1}, a}},
+        {{{"a", {}}, {"a", {1}}},
          "Cannot use the ring because its indeterminates named a have different numbers of "
          "indices"},
-        {{{"a", {2}, a}, {"b", {}, a}, {"a", {2}, a}},
+        {{{"a", {2}}, {"b", {}}, {"a", {2}}},
          "Cannot use the ring because its indeterminate a[2] appears twice"},
     };
     for (const Case& c : cases) {
@@ -168,7 +166,7 @@ TEST_F(RingDefinitions, IndeterminatesThatVariablesCannotHoldAreRefused)
             EXPECT_EQ(e.reason, c.error);
         }
     }
-    EXPECT_NO_THROW(checkIndeterminates({{"a", {1, 1}, a}, {"a", {1, 2}, a}, {"b", {}, a}},
+    EXPECT_NO_THROW(checkIndeterminates({{"a", {1, 1}}, {"a", {1, 2}}, {"b", {}}},
                                         environment(), *use->ringDefinition));
 }
 
