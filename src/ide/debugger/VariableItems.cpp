@@ -154,8 +154,8 @@ void describe(const RightValue& value, VariableItem& item, Walk& walk, std::size
         // may be made on demand).
         for (std::size_t shown = 0; shown < map->size(); ++shown) {
             if (shown == limits.maxChildren ||
-                !addChild(item, "[" + std::to_string(map->keyAt(shown)) + "]",
-                          *map->valueAt(shown), walk, depth)) {
+                !addChild(item, "[" + std::to_string(map->keyAt(shown)) + "]", *map->valueAt(shown),
+                          walk, depth)) {
                 addOmitted(item, map->size() - shown);
                 break;
             }

@@ -77,7 +77,8 @@ void addSymbols(const AST::IndeterminateDeclaration& declaration, RuntimeEnviron
     for (const IndexRange& range : ranges)
         tuple.push_back(range.lower);
     for (;;) {
-        if (symbols.size() % 4096 == 4095)
+        // After every 4096 symbols; the library polls while it makes a ring of that many.
+        if (!symbols.empty() && symbols.size() % 4096 == 0)
             runtimeEnv->pollInterrupt(definition.beginSourcePosition, definition.endSourcePosition);
         symbols.emplace_back(name, tuple);
         // The next tuple: the last index that can grow grows, the ones after it restart.

@@ -3,6 +3,8 @@
 
 #include "Zarta/error.h"
 
+#include "numbers/SortByRuns.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <istream>
@@ -299,16 +301,15 @@ std::vector<symbol> SymbolList(const std::vector<std::string>& heads)
 namespace {
 
 // The symbols of list in increasing order, as pointers: a ring may have a million names, which
-// are neither copied nor, when they come in order already (as ranges do), sorted.
+// are not copied, and which come as a few increasing runs (ranges of indexed names).
 std::vector<const symbol*> SortedView(const std::vector<symbol>& list)
 {
     std::vector<const symbol*> sorted;
     sorted.reserve(list.size());
     for (const symbol& s : list)
         sorted.push_back(&s);
-    const auto less = [](const symbol* s1, const symbol* s2) { return LessByCmp(*s1, *s2); };
-    if (!std::is_sorted(sorted.begin(), sorted.end(), less))
-        std::sort(sorted.begin(), sorted.end(), less);
+    SortByRuns(sorted.begin(), sorted.end(),
+               [](const symbol* s1, const symbol* s2) { return LessByCmp(*s1, *s2); });
     return sorted;
 }
 
@@ -317,20 +318,17 @@ std::vector<const symbol*> SortedView(const std::vector<symbol>& list)
 bool AreDistinct(const std::vector<symbol>& list)
 {
     const std::vector<const symbol*> sorted = SortedView(list);
-    return std::adjacent_find(sorted.begin(), sorted.end(),
-                              [](const symbol* s1, const symbol* s2) {
-                                  return cmp(*s1, *s2) == 0;
-                              }) == sorted.end();
+    return std::adjacent_find(sorted.begin(), sorted.end(), [](const symbol* s1, const symbol* s2) {
+               return cmp(*s1, *s2) == 0;
+           }) == sorted.end();
 }
 
 bool AreArityConsistent(const std::vector<symbol>& list)
 {
     const std::vector<const symbol*> sorted = SortedView(list);
-    return std::adjacent_find(sorted.begin(), sorted.end(),
-                              [](const symbol* s1, const symbol* s2) {
-                                  return head(*s1) == head(*s2) &&
-                                         NumIndices(*s1) != NumIndices(*s2);
-                              }) == sorted.end();
+    return std::adjacent_find(sorted.begin(), sorted.end(), [](const symbol* s1, const symbol* s2) {
+               return head(*s1) == head(*s2) && NumIndices(*s1) != NumIndices(*s2);
+           }) == sorted.end();
 }
 
 } // namespace Zarta

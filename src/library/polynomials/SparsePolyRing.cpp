@@ -13,6 +13,7 @@
 #include "Zarta/geobucket.h"
 #include "Zarta/ideal.h"
 
+#include "numbers/SortByRuns.h"
 #include "polynomials/CachedCast.h"
 #include "polynomials/SparsePolyHom.h"
 
@@ -112,8 +113,8 @@ ConstRefPPMonoidElem PP(const PolyIter& it)
 
 bool AreGoodIndetNames(const ring& K, const std::vector<symbol>& IndetNames)
 {
-    // NB: pointers, sorted only when out of order: a ring may have a million names, which
-    // ranges give in order.
+    // NB: pointers, sorted by runs: a ring may have a million names, which ranges give in
+    // order.
     const std::vector<symbol> coeffNames = symbols(K);
     std::vector<const symbol*> all;
     all.reserve(coeffNames.size() + IndetNames.size());
@@ -123,8 +124,7 @@ bool AreGoodIndetNames(const ring& K, const std::vector<symbol>& IndetNames)
         all.push_back(&s);
     (void)NumericCast<std::int32_t>(all.size());
     const auto less = [](const symbol* a, const symbol* b) { return cmp(*a, *b) < 0; };
-    if (!std::is_sorted(all.begin(), all.end(), less))
-        std::sort(all.begin(), all.end(), less);
+    SortByRuns(all.begin(), all.end(), less);
     for (std::size_t i = 1; i < all.size(); ++i) {
         const symbol& a = *all[i - 1];
         const symbol& b = *all[i];

@@ -6,6 +6,7 @@
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
+#include "numbers/SortByRuns.h"
 #include "powerproducts/PPMonoidCommon.h"
 
 #include <algorithm>
@@ -617,8 +618,7 @@ PPMonoidCommon::PPMonoidCommon(const std::vector<symbol>& names, const PPOrderin
         return cmp(myIndetNames[Index(a)], myIndetNames[Index(b)]) < 0;
     };
     // NB: names from ranges come in order, and a million of them would take long to sort.
-    if (!std::is_sorted(myIndetsByName.begin(), myIndetsByName.end(), less))
-        std::sort(myIndetsByName.begin(), myIndetsByName.end(), less);
+    SortByRuns(myIndetsByName.begin(), myIndetsByName.end(), less);
 }
 
 std::int32_t PPMonoidCommon::myIndetIndex(const symbol& s) const noexcept
