@@ -592,8 +592,8 @@ void CheckIndetNames(const std::vector<symbol>& names, const PPOrdering& ord, co
 {
     if (len(names) != NumIndets(ord))
         ZARTA_THROW(ERR::BadNumIndets, where);
-    // NB: each check sorts a copy of the names, which takes a while for a million of them;
-    // the monoids of few indeterminates that computations make for themselves do not poll.
+    // NB: each check sorts the names, which takes a while for a million of them; the monoids
+    // of few indeterminates that computations make for themselves do not poll.
     const bool poll = len(names) >= PollingNumIndets;
     if (poll)
         CheckForInterrupt(where);
@@ -699,8 +699,8 @@ const std::vector<PPMonoidElem>& PPMonoidCommon::myIndets() const
     }
     myIndetVector = std::move(all);
     myDiscountStoredElems(myNumIndetsValue);
-    // The single ones are no longer needed: myIndet answers from the vector.  NB: a reference
-    // to one of them that a caller still holds stays valid, so they are kept.
+    // NB: from now on myIndet answers from the vector; the single ones made before stay, since
+    // callers may still hold references to them.
     return *myIndetVector;
 }
 
