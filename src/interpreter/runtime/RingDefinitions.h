@@ -29,7 +29,8 @@ inline constexpr std::size_t maxIndeterminatesOfADefinition = std::size_t{1} << 
 // quotient expression (an INT, a RINGELEM or an IDEAL), and the polynomial ring over it in the
 // declared indeterminates (index ranges expanded, the last index varying fastest) under the
 // ordering modifier. Without quotient and indeterminates, the coefficient ring's value itself.
-// Library errors become run-time errors over the definition.
+// Library errors become run-time errors over the definition; an interrupt requested while the
+// names are listed, or while the library makes a ring of many, the interrupt exception over it.
 boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& definition,
                                                    RuntimeEnvironment* runtimeEnv);
 
