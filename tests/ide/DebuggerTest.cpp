@@ -190,7 +190,8 @@ TEST(DebuggerModel, ShowsValuesByTheirParts)
     ASSERT_EQ(longList.children.size(), ValueLimits().maxChildren + 1);
     EXPECT_EQ(longList.children.back(), leaf("...", "4000 more"));
     // So does a ring's map of indexed indeterminates, which makes only the parts listed.
-    const VariableItem& map = byName(model.locals(stack, 1, hiding)).at("x");
+    const auto withSystemNames = byName(model.locals(stack, 1, hiding));
+    const VariableItem& map = withSystemNames.at("x");
     EXPECT_EQ(map.value, "A map");
     ASSERT_EQ(map.children.size(), ValueLimits().maxChildren + 1);
     EXPECT_EQ(map.children.front(), leaf("[1]", "x[1]"));
