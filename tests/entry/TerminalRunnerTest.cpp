@@ -546,6 +546,30 @@ TEST_F(TerminalRunner, CtrlCEndsTheRestOfTheTypedLineAndOfASourcedFile)
     EXPECT_NE(r.myOutput.find("last line\n"), std::string::npos) << r.myOutput;
 }
 
+TEST_F(TerminalRunner, CtrlCBetweenTwoStatementsOfATypedLineEndsTheLine)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    // Reading the second statement, a list of a million entries that is never made, takes
+    // about a second, in which nothing runs: the Ctrl-C sent once the first one has printed
+    // comes in that gap (or at the end of the first statement, with the same outcome).
+    std::string line = "PrintLn \"go\"; If False Then L := [0";
+    for (int i = 1; i < 1000000; ++i)
+        line += ",0";
+    line += "]; EndIf; PrintLn \"same line\";\n";
+    zarta.type(line);
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 20s)) << zarta.output();
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"next line\";\nQuit;\n");
+    const ProcessResult r = zarta.waitForExit(30s);
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput.find("same line"), std::string::npos) << r.myOutput;
+    EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myOutput.find("next line\n"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
+}
+
 // zarta with a terminal (the slave side of a new pseudo-terminal) as standard input and
 // output; the test types on the master side.
 class PseudoTerminalSession

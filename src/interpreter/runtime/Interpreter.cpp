@@ -161,6 +161,13 @@ TopLevelReader::HandlerResult
 Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement)
 {
     interruptRequested.store(false);
+    // NB: read after interruptRequested is cleared, and the host sets it before
+    // interruptRequested: a request that this check misses still interrupts the statement.
+    if (endLineRequested.exchange(false)) {
+        myErrorReporter->reportInterpreterException(
+            InterruptException(statement->beginSourcePosition, statement->endSourcePosition));
+        return TopLevelReader::HandlerResult::DropRestOfLine;
+    }
     setStatus(IS_RUNNING);
     // Whatever a statement raises is reported as its error, and the loop goes on.
     auto reportAtStatement = [&](const std::string& message) {

@@ -143,6 +143,11 @@ public:
     std::atomic<bool> singleStepping{false};
     std::atomic<bool> stepOverRequested{false};
     std::atomic<bool> interruptRequested{false};
+    // Asks to end the typed line in progress, for an interrupt that comes between two of its
+    // statements, where nothing runs to see interruptRequested: the next top-level statement is
+    // not run but reported as interrupted, and the rest of its line is dropped. The host sets it
+    // with interruptRequested, and clears it before it reads the first line of a new statement.
+    std::atomic<bool> endLineRequested{false};
     // Whether a host answers the debugger's pauses (the IDE's window does). A program without one
     // clears it: the interpreter then never pauses, and pause and debug say so and go on.
     std::atomic<bool> debuggerHosted{true};
