@@ -1,4 +1,5 @@
 // Tests of the zarta executable, run as a separate process the way a user runs it.
+#include "MemoryLimitTesting.h"
 #include "ProcessRunner.h"
 #include "TemporaryDirectory.h"
 
@@ -353,14 +354,6 @@ TEST_F(TerminalRunner, FindsThePackagesAndTheManualOfItsInstallationFromAnyFolde
     EXPECT_NE(mine.myOutput.find("==============[ GBasis ]==============="), std::string::npos)
         << mine.myOutput;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZARTA_TEST_WITH_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARTA_TEST_WITH_ASAN 1
-#endif
-#endif
 
 TEST_F(TerminalRunner, RunningOutOfMemoryIsAnErrorOfTheStatementAndTheSessionGoesOn)
 {

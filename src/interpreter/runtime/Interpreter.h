@@ -48,7 +48,8 @@ struct Ciao
 inline constexpr std::size_t interpreterStackSize = std::size_t{1} << 30;
 
 // A thread whose stack has interpreterStackSize bytes, the one every host runs its interpreter
-// on. Joined, never detached: the destructor waits for body to return.
+// on, with the end-of-thread cleanups of the values and of the factorizer registered before
+// body runs. Joined, never detached: the destructor waits for body to return.
 class InterpreterThread
 {
 public:
