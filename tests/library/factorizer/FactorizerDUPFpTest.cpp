@@ -487,24 +487,6 @@ TEST(FactorizerDUPFp, FactorListsAppendSortAndFree)
 }
 
 #ifndef ZARTA_TEST_WITH_ASAN
-// Allocates blocks of every size, the largest first, until the allocator has none of any size
-// left; they are never freed, as the caller is a child process that ends soon after.
-void UseUpTheMemory()
-{
-    void* blocks = nullptr; // linked through their first words
-    const auto takeAll = [&blocks](std::size_t size) {
-        while (void* block = std::malloc(size)) {
-            *static_cast<void**>(block) = blocks;
-            blocks = block;
-        }
-    };
-    for (std::size_t size = std::size_t{1} << 24; size > 512; size /= 2)
-        takeAll(size);
-    // NB: every small size on its own, since a block kept for one size serves no other.
-    for (std::size_t size = 512; size >= sizeof(void*); --size)
-        takeAll(size);
-}
-
 // Run in a child process: a new thread that has prepared for the factorizer uses up the memory,
 // then reduces a polynomial, whose scratch words are the thread's own. Exits with 0 when that
 // raises an error of memory instead of ending the process.
