@@ -76,8 +76,9 @@ public:
     // x_0 ... x_(n-1), made on the first call and kept: n values of n exponents each, so a
     // monoid of many indeterminates is made without them.
     virtual const std::vector<PPMonoidElem>& myIndets() const = 0;
-    // x_i, made on its first request and kept (no index check).
-    virtual const PPMonoidElem& myIndet(std::int32_t i) const = 0;
+    // A reference to the stored x_i, made on its first request (no index check); the same value
+    // as element i of myIndets(), whichever is asked for first.
+    virtual ConstRefPPMonoidElem myIndet(std::int32_t i) const = 0;
     // The identity, made once at construction.
     virtual const PPMonoidElem& myOne() const noexcept = 0;
     // Appends the n names in index order; the name of x_i (no index check).

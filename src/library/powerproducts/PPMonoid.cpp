@@ -667,7 +667,7 @@ void PPMonoidCommon::myMakeStoredElems()
     myRefCountZero();
 }
 
-const PPMonoidElem& PPMonoidCommon::myIndet(std::int32_t i) const
+ConstRefPPMonoidElem PPMonoidCommon::myIndet(std::int32_t i) const
 {
     if (myIndetVector)
         return (*myIndetVector)[Index(i)];
@@ -685,22 +685,35 @@ const std::vector<PPMonoidElem>& PPMonoidCommon::myIndets() const
 {
     if (myIndetVector)
         return *myIndetVector;
-    // NB: n values of n exponents, quadratic in n; the loop can be interrupted, and nothing is
-    // kept unless it completes.
+    // NB: n values of n exponents, quadratic in n.  First the ones not made yet, in a loop that
+    // can be interrupted and keeps nothing then; then all of them in order, the ones made
+    // before moved in with their values, which references handed out still point to.
     auto all = std::make_unique<std::vector<PPMonoidElem>>();
     all->reserve(Index(myNumIndetsValue));
+    std::vector<PPMonoidElem> fresh;
+    fresh.reserve(Index(myNumIndetsValue));
     const PPMonoid self(this);
     for (std::int32_t i = 0; i < myNumIndetsValue; ++i) {
         if (i % 64 == 63)
             CheckForInterrupt("indets(PPM)");
+        if (myIndetStore[Index(i)])
+            continue;
         PPMonoidElem x(self);
         myMulIndetPower(raw(x), i, 1);
-        all->push_back(std::move(x));
+        fresh.push_back(std::move(x));
     }
+    std::size_t next = 0;
+    for (std::int32_t i = 0; i < myNumIndetsValue; ++i) {
+        std::unique_ptr<PPMonoidElem>& stored = myIndetStore[Index(i)];
+        if (stored) {
+            all->push_back(std::move(*stored));
+            stored.reset();
+        } else
+            all->push_back(std::move(fresh[next++]));
+    }
+    // The moved ones were discounted when they were first stored.
+    myDiscountStoredElems(static_cast<std::int32_t>(fresh.size()));
     myIndetVector = std::move(all);
-    myDiscountStoredElems(myNumIndetsValue);
-    // NB: from now on myIndet answers from the vector; the single ones made before stay, since
-    // callers may still hold references to them.
     return *myIndetVector;
 }
 

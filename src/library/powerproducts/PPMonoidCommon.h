@@ -36,7 +36,7 @@ class PPMonoidCommon : public PPMonoidBase
 public:
     std::int32_t myNumIndets() const noexcept final { return myNumIndetsValue; }
     const std::vector<PPMonoidElem>& myIndets() const final;
-    const PPMonoidElem& myIndet(std::int32_t i) const final;
+    ConstRefPPMonoidElem myIndet(std::int32_t i) const final;
     const PPMonoidElem& myOne() const noexcept final { return *myOneElem; }
     void mySymbols(std::vector<symbol>& names) const final;
     const symbol& myIndetSymbol(std::int32_t i) const noexcept final
@@ -70,8 +70,8 @@ private:
     const std::vector<symbol> myIndetNames;
     // The indices of the names in increasing order of the names, for myIndetIndex.
     std::vector<std::int32_t> myIndetsByName;
-    // x_i once asked for, for myIndet; all of them once myIndets is asked for.  NB: after the
-    // pool, so that they are destroyed before it.
+    // x_i once asked for, for myIndet, until myIndets takes them over with all the others.
+    // NB: after the pool, so that they are destroyed before it.
     mutable std::vector<std::unique_ptr<PPMonoidElem>> myIndetStore;
     mutable std::unique_ptr<std::vector<PPMonoidElem>> myIndetVector;
     std::unique_ptr<PPMonoidElem> myOneElem;

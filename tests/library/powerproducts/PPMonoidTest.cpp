@@ -398,7 +398,10 @@ TEST_P(PPMonoidRepr, MakesEachIndeterminateOnceWhenFirstAskedFor)
     ASSERT_EQ(all.size(), 3U);
     EXPECT_EQ(&PPM->myIndets(), &all);
     for (std::int32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(all[static_cast<std::size_t>(i)], indet(PPM, i)) << i;
+        EXPECT_EQ(raw(all[static_cast<std::size_t>(i)]).myRawPtr(), raw(indet(PPM, i)).myRawPtr())
+            << i;
+    // The one made first is among them, its value unmoved.
+    EXPECT_EQ(raw(all[1]).myRawPtr(), raw(y).myRawPtr());
     EXPECT_EQ(Text(y), "y");
     EXPECT_EQ(PPM->myRefCount(), 2);
 }
