@@ -7,6 +7,7 @@
 #include "FactorizerErrors.h"
 #include "FactorizerHenselTree.h"
 #include "FactorizerHolders.h"
+#include "FactorizerKnapsack.h"
 #include "FactorizerRatRecon.h"
 
 #include "Zarta/LibraryInterrupt.h"
@@ -25,6 +26,7 @@ namespace {
 const double Ln2 = std::log(2.0);
 
 RecombineProgress Progress;
+std::atomic<RecombineMethod> Method{RecombineMethod::Automatic};
 // Subsets tested between two publications of the count.
 constexpr std::uint64_t PublishEvery = 1 << 16;
 const double Ln10 = std::log(10.0);
@@ -550,8 +552,26 @@ const RecombineProgress& CurrentRecombineProgress() noexcept
     return Progress;
 }
 
+RecombineMethod SetRecombineMethod(RecombineMethod method) noexcept
+{
+    return Method.exchange(method);
+}
+
 void Recombine(DUPZfactorState& state)
 {
+    Progress.myByKnapsack.store(false, std::memory_order_relaxed);
+    const RecombineMethod method = Method.load(std::memory_order_relaxed);
+    const std::size_t leaves = CollectLeaves(state.myTree).size();
+    const bool lattice = method == RecombineMethod::Knapsack ||
+                         (method == RecombineMethod::Automatic &&
+                          leaves >= static_cast<std::size_t>(KnapsackMinFactors));
+    if (lattice && KnapsackRecombine(state)) {
+        // The subset search draws its point of evaluation: the same draw keeps the sequence of
+        // random numbers, and so the later modular factorizations, as they were.
+        static_cast<void>(std::rand());
+        Progress.myByKnapsack.store(true, std::memory_order_relaxed);
+        return;
+    }
     Recombination recombination(state);
     recombination.myRun();
 }

@@ -1,0 +1,25 @@
+// Recombination of lifted modular factors by a knapsack lattice: the power sums of the roots of
+// the modular factors, reduced by LLL, single out the subsets whose products are true factors.
+#ifndef ZARTA_FACTORIZERKNAPSACK_H
+#define ZARTA_FACTORIZERKNAPSACK_H
+
+#include "FactorizerDUPZfactor.h"
+
+#include <cstdint>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+// Finds the factors of the state's polynomial among the lifted factors of its tree with lattice
+// reductions of the power sums of their roots, lifting the tree further when the precision runs
+// short.  On success every factor is added to the state's result record in the order in which
+// the subset search of Recombine would add it (subsets by size, then by their sorted positions,
+// the last one left over), the state's polynomial becomes a constant and true is returned; false
+// means the lattices did not settle within their limits and the state's polynomial and record
+// are as they were (the tree may be lifted further).
+bool KnapsackRecombine(DUPZfactorState& state);
+
+} // namespace FactorizerNS
+} // namespace Zarta
+
+#endif // ZARTA_FACTORIZERKNAPSACK_H
