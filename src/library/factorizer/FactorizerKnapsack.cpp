@@ -80,10 +80,18 @@ private:
 // A subset of the lifted factors, by positions in increasing order.
 using Part = std::vector<std::int32_t>;
 
+std::vector<DUPZ*> Select(const std::vector<DUPZ*>& leaves, const std::vector<std::int32_t>& at)
+{
+    std::vector<DUPZ*> selected;
+    for (std::int32_t i : at)
+        selected.push_back(leaves[static_cast<std::size_t>(i)]);
+    return selected;
+}
+
 class Knapsack
 {
 public:
-    explicit Knapsack(DUPZfactorState& state);
+    Knapsack(DUPZfactorState& state, const std::vector<std::int32_t>& positions, bool mayLift);
     bool myRun();
 
 private:
@@ -99,6 +107,10 @@ private:
     void myProduct(DUPZ* g, const Part& part);
 
     DUPZfactorState& myState;
+    // The positions among the tree's leaves of the leaves recombined, and whether the tree may
+    // be lifted further (only while it is the factorization of the state's polynomial).
+    std::vector<std::int32_t> myPositions;
+    bool myMayLift;
     std::vector<DUPZ*> myLeaves;
     std::int32_t myR;
     std::int32_t myN;
@@ -114,8 +126,9 @@ private:
     double myLogM2 = 0;
 };
 
-Knapsack::Knapsack(DUPZfactorState& state)
-    : myState(state), myLeaves(CollectLeaves(state.myTree)),
+Knapsack::Knapsack(DUPZfactorState& state, const std::vector<std::int32_t>& positions, bool mayLift)
+    : myState(state), myPositions(positions), myMayLift(mayLift),
+      myLeaves(Select(CollectLeaves(state.myTree), positions)),
       myR(static_cast<std::int32_t>(myLeaves.size())), myN(state.myF->myDeg), myK(state.myF->myDeg)
 {}
 
@@ -489,11 +502,11 @@ bool Knapsack::myRun()
         if (next + count - 1 > myK || myTraceBits(next + count - 1) < need) {
             // Out of usable power sums at this precision: lift to twice the exponent and start
             // over with the first ones, which now carry more bits.
-            if (liftings == MaxLiftings)
+            if (!myMayLift || liftings == MaxLiftings)
                 return false;
             ++liftings;
             HenselLiftTo(myState, 2 * myState.myCurrentExponent);
-            myLeaves = CollectLeaves(myState.myTree);
+            myLeaves = Select(CollectLeaves(myState.myTree), myPositions);
             fresh = true;
             next = 1;
             continue;
@@ -528,9 +541,10 @@ bool Knapsack::myRun()
 
 } // namespace
 
-bool KnapsackRecombine(DUPZfactorState& state)
+bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
+                       bool mayLift)
 {
-    Knapsack knapsack(state);
+    Knapsack knapsack(state, positions, mayLift);
     return knapsack.myRun();
 }
 

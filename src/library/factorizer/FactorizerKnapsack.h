@@ -6,18 +6,23 @@
 #include "FactorizerDUPZfactor.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
 
-// Finds the factors of the state's polynomial among the lifted factors of its tree with lattice
-// reductions of the power sums of their roots, lifting the tree further when the precision runs
-// short.  On success every factor is added to the state's result record in the order in which
-// the subset search of Recombine would add it (subsets by size, then by their sorted positions,
-// the last one left over), the state's polynomial becomes a constant and true is returned; false
-// means the lattices did not settle within their limits and the state's polynomial and record
-// are as they were (the tree may be lifted further).
-bool KnapsackRecombine(DUPZfactorState& state);
+// Finds the factors of the state's polynomial among the lifted factors of its tree at the given
+// positions (increasing; together they are the factorization of the polynomial modulo p^a) with
+// lattice reductions of the power sums of their roots, lifting the tree further when the
+// precision runs short and mayLift is set (the tree must then be the factorization of the
+// state's polynomial).  On success every factor is added to the state's result record in the
+// order in which the subset search of Recombine would add it (subsets by size, then by their
+// sorted positions, the last one left over), the state's polynomial becomes a constant and true
+// is returned; false means the lattices did not settle within their limits and the state's
+// polynomial and record are as they were (the tree, modulus and inverse of lc(f) may be lifted
+// further).
+bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
+                       bool mayLift);
 
 } // namespace FactorizerNS
 } // namespace Zarta

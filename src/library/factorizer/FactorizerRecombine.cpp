@@ -93,6 +93,7 @@ private:
     void myFinishIrreducible();
     std::int32_t myFirstFree() const noexcept;
     void myCountSuffixFree();
+    bool myTryKnapsack();
 
     DUPZfactorState& myState;
     std::vector<DUPZ*> myFactors;
@@ -529,6 +530,44 @@ void Recombination::myTrySubsets(std::int32_t l)
     }
 }
 
+// Hands the free lifted factors to the knapsack lattice when there are many (after the single
+// ones, which are cheap to test); true when it found all the factors.  A lattice that gave up
+// after lifting the tree further leaves the search here to go on at the new modulus.
+bool Recombination::myTryKnapsack()
+{
+    const RecombineMethod method = Method.load(std::memory_order_relaxed);
+    const bool wanted =
+        method == RecombineMethod::Knapsack
+            ? myNumFree >= 2
+            : method == RecombineMethod::Automatic && myNumFree >= KnapsackMinFactors;
+    if (!wanted || myF()->myDeg < 1)
+        return false;
+    std::vector<std::int32_t> positions;
+    for (std::int32_t i = 0; i < myNumFactors; ++i)
+        if (myUsed[static_cast<std::size_t>(i)] == 0)
+            positions.push_back(i);
+    const std::int32_t exponent = myState.myCurrentExponent;
+    if (KnapsackRecombine(myState, positions, myNumFree == myNumFactors)) {
+        for (std::size_t i = 0; i < myUsed.size(); ++i)
+            myUsed[i] = 1;
+        myNumFree = 0;
+        myCountSuffixFree();
+        Progress.myByKnapsack.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    if (myState.myCurrentExponent != exponent) {
+        mpz_set(myM.get(), myState.myModulus.get());
+        myLogM = LogAbs(myM.get());
+        for (std::size_t i = 0; i < myFactors.size(); ++i)
+            EvalAt(myValues[i], myFactors[i], myZ);
+        std::fill(myCacheKey.begin(), myCacheKey.end(), -1);
+        myReconBounds();
+        myTraceFractions();
+        mySetMode();
+    }
+    return false;
+}
+
 void Recombination::myRun()
 {
     Progress.myNumFactors.store(myNumFactors, std::memory_order_relaxed);
@@ -539,6 +578,8 @@ void Recombination::myRun()
         myCacheKey[static_cast<std::size_t>(l - 1)] = -1;
         myTrySubsets(l);
         mySetMode();
+        if (l == 1 && myTryKnapsack())
+            break;
     }
     if (myF()->myDeg >= 1)
         myFinishIrreducible();
@@ -560,18 +601,6 @@ RecombineMethod SetRecombineMethod(RecombineMethod method) noexcept
 void Recombine(DUPZfactorState& state)
 {
     Progress.myByKnapsack.store(false, std::memory_order_relaxed);
-    const RecombineMethod method = Method.load(std::memory_order_relaxed);
-    const std::size_t leaves = CollectLeaves(state.myTree).size();
-    const bool lattice = method == RecombineMethod::Knapsack ||
-                         (method == RecombineMethod::Automatic &&
-                          leaves >= static_cast<std::size_t>(KnapsackMinFactors));
-    if (lattice && KnapsackRecombine(state)) {
-        // The subset search draws its point of evaluation: the same draw keeps the sequence of
-        // random numbers, and so the later modular factorizations, as they were.
-        static_cast<void>(std::rand());
-        Progress.myByKnapsack.store(true, std::memory_order_relaxed);
-        return;
-    }
     Recombination recombination(state);
     recombination.myRun();
 }
