@@ -32,6 +32,8 @@ const double Log2E = 1.0 / std::log(2.0);
 // the exponent, and the rounds are bounded so that an unlucky lattice cannot loop for long.
 constexpr int MaxLiftings = 4;
 constexpr int MaxRounds = 400;
+// The power sums computed for each leaf at first: those of higher degree come when needed.
+constexpr std::int32_t FirstPowerSums = 32;
 // Power sums added to the lattice per reduction: small lattices reduce fast.
 constexpr std::int32_t TracesPerRound = 3;
 // Bits of a truncated power sum beyond the square root of the removal bound: the margin that
@@ -114,7 +116,8 @@ private:
     std::vector<DUPZ*> myLeaves;
     std::int32_t myR;
     std::int32_t myN;
-    // The number of power sums computed per leaf (all degrees 1..myN).
+    // The number of power sums computed per leaf: the degrees 1..myK, doubled up to myN as the
+    // reductions ask for more.
     std::int32_t myK;
     // myTraces[i*K + k-1] = lc(f)^k times the k-th power sum of the roots of leaf i, modulo p^a.
     std::vector<TmpInt> myTraces;
@@ -129,7 +132,8 @@ private:
 Knapsack::Knapsack(DUPZfactorState& state, const std::vector<std::int32_t>& positions, bool mayLift)
     : myState(state), myPositions(positions), myMayLift(mayLift),
       myLeaves(Select(CollectLeaves(state.myTree), positions)),
-      myR(static_cast<std::int32_t>(myLeaves.size())), myN(state.myF->myDeg), myK(state.myF->myDeg)
+      myR(static_cast<std::int32_t>(myLeaves.size())), myN(state.myF->myDeg),
+      myK(std::min(state.myF->myDeg, FirstPowerSums))
 {}
 
 bool Knapsack::myLeavesAreMonic()
@@ -387,6 +391,22 @@ bool Knapsack::myDivides(DUPZ* g, DUPZ* q, const DUPZ* rest, const Part& part, c
     const std::int32_t tried = direct ? degree : rest->myDeg - degree;
     if (myState.myPossibleDegrees[static_cast<std::size_t>(tried)] == 0)
         return false;
+    // First the constant term, cheaply: lc(f) times the product of the leaves' constant terms
+    // is, for a true factor g, (lc(f)/lc(g)) g(0), which divides lc(f) f(0).
+    const DUPZ* f = myF();
+    mpz_srcptr M = myState.myModulus.get();
+    TmpInt constant, half, bound;
+    mpz_mod(constant.get(), f->myCoeffs[f->myDeg], M);
+    for (std::int32_t i : direct ? part : others) {
+        mpz_mul(constant.get(), constant.get(), myLeaves[static_cast<std::size_t>(i)]->myCoeffs[0]);
+        mpz_mod(constant.get(), constant.get(), M);
+    }
+    mpz_fdiv_q_2exp(half.get(), M, 1);
+    if (mpz_cmp(constant.get(), half.get()) > 0)
+        mpz_sub(constant.get(), constant.get(), M);
+    mpz_mul(bound.get(), f->myCoeffs[f->myDeg], f->myCoeffs[0]);
+    if (mpz_sgn(constant.get()) == 0 || !mpz_divisible_p(bound.get(), constant.get()))
+        return false;
     myProduct(g, direct ? part : others);
     if (g->myDeg != tried)
         return false;
@@ -499,6 +519,11 @@ bool Knapsack::myRun()
         const std::int32_t count = TracesPerRound;
         const double need = 0.5 * std::log2(r + count * (r + 1) * (r + 1) / 4) + SeparationBits +
                             static_cast<double>(myRank() + count) / 4;
+        if (next + count - 1 > myK && myK < myN) {
+            myK = std::min(myN, 2 * myK);
+            fresh = true;
+            continue;
+        }
         if (next + count - 1 > myK || myTraceBits(next + count - 1) < need) {
             // Out of usable power sums at this precision: lift to twice the exponent and start
             // over with the first ones, which now carry more bits.

@@ -94,6 +94,7 @@ private:
     std::int32_t myFirstFree() const noexcept;
     void myCountSuffixFree();
     bool myTryKnapsack();
+    double myLogBinomial(std::int32_t n, std::int32_t k);
 
     DUPZfactorState& myState;
     std::vector<DUPZ*> myFactors;
@@ -126,7 +127,28 @@ private:
     std::vector<TmpInt> myDens;
     std::uint64_t myTested = 0;
     std::uint32_t mySteps = 0;
+    // The partial sums of LogBinomial for myBinomialsOf: entry m is ln C(n, m) for m <= n/2.
+    std::int32_t myBinomialsOf = -1;
+    std::vector<double> myLogBinomials;
 };
+
+// ln C(n, k) as LogBinomial computes it (the same terms summed in the same order, so the same
+// value), from a table kept for the latest n: the candidates' bounds ask for every k.
+double Recombination::myLogBinomial(std::int32_t n, std::int32_t k)
+{
+    if (k < 0 || k > n)
+        return LogBinomial(n, k);
+    if (n != myBinomialsOf) {
+        myLogBinomials.assign(static_cast<std::size_t>(n / 2) + 1, 0.0);
+        double result = 0;
+        for (std::int32_t i = 1; i <= n / 2; ++i) {
+            result += std::log(static_cast<double>(n - i + 1)) - std::log(static_cast<double>(i));
+            myLogBinomials[static_cast<std::size_t>(i)] = result;
+        }
+        myBinomialsOf = n;
+    }
+    return myLogBinomials[static_cast<std::size_t>(std::min(k, n - k))];
+}
 
 Recombination::Recombination(DUPZfactorState& state)
     : myState(state), myFactors(CollectLeaves(state.myTree)),
@@ -347,7 +369,7 @@ bool Recombination::myComplete()
         if (!Divides(myDen.get(), lc))
             return false;
         const double size = LogAbs(myNum.get()) - LogAbs(myDen.get());
-        const double binom = LogBinomial(C, j);
+        const double binom = myLogBinomial(C, j);
         const double F = 0.001 + binom + j * Q;
         const double K = myLastConstLog + (C - j) * Qinv + binom + 0.001;
         if (size > F || size > K)
