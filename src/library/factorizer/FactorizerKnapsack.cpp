@@ -12,6 +12,7 @@
 
 #include "Zarta/LibraryInterrupt.h"
 
+#include <flint/flint.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_lll.h>
 #include <flint/fmpz_mat.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Zarta {
@@ -78,6 +80,17 @@ public:
 private:
     fmpz_t myValue;
 };
+
+// What FLINT's failures (a failed allocation, an internal error) raise instead of ending the
+// process.  NB it passes through FLINT's C frames, which carry unwind tables; the temporaries
+// FLINT had allocated within the failed call are lost.
+struct FlintFailure
+{};
+
+[[noreturn]] void ThrowFlintFailure()
+{
+    throw FlintFailure();
+}
 
 // A subset of the lifted factors, by positions in increasing order.
 using Part = std::vector<std::int32_t>;
@@ -566,11 +579,24 @@ bool Knapsack::myRun()
 
 } // namespace
 
+void InstallFlintAbortHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { flint_set_abort(&ThrowFlintFailure); });
+}
+
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
                        bool mayLift)
 {
-    Knapsack knapsack(state, positions, mayLift);
-    return knapsack.myRun();
+    InstallFlintAbortHandler();
+    try {
+        Knapsack knapsack(state, positions, mayLift);
+        return knapsack.myRun();
+    } catch (const FlintFailure&) {
+        // FLINT gave up inside a reduction (it has printed why): nothing has been recorded
+        // yet, and the subset search finds the factors instead.
+        return false;
+    }
 }
 
 } // namespace FactorizerNS

@@ -24,6 +24,11 @@ namespace FactorizerNS {
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
                        bool mayLift);
 
+// Makes FLINT's abort (on a failed allocation or an internal error) raise an exception instead
+// of ending the process; KnapsackRecombine does so before its first use of FLINT and, when a
+// reduction fails that way, hands over to the subset search.  Idempotent.
+void InstallFlintAbortHandler();
+
 } // namespace FactorizerNS
 } // namespace Zarta
 

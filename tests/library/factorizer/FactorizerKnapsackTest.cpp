@@ -1,5 +1,6 @@
 // Tests of the knapsack recombination: it finds the factors that the subset search finds, in
 // the same order, on products with many modular factors.
+#include "factorizer/FactorizerKnapsack.h"
 #include "factorizer/FactorizerDUPZfactor.h"
 #include "factorizer/FactorizerRecombine.h"
 
@@ -7,6 +8,7 @@
 #include "FactorizerTesting.h"
 #include "LibraryTesting.h"
 
+#include <flint/flint.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -185,6 +187,17 @@ TEST(FactorizerKnapsack, SwinnertonDyerOfSixPrimes)
         got.insert(ShowU(node->myPoly));
     }
     EXPECT_EQ(got, (std::set<std::string>{ShowU(a.get()), ShowU(b.get())}));
+}
+
+// FLINT ends the process on its failures unless told otherwise: the factorizer makes them
+// exceptions, which the knapsack turns into a hand-over to the subset search.
+TEST(FactorizerKnapsack, FlintFailuresDoNotEndTheProcess)
+{
+    InstallFlintAbortHandler();
+    EXPECT_ANY_THROW(flint_abort());
+    // Factorizations go on as before afterwards.
+    const Outcome lattice = FactorBy(RecombineMethod::Knapsack, SwinnertonDyer(5));
+    EXPECT_TRUE(lattice.myByKnapsack);
 }
 
 } // namespace
