@@ -26,6 +26,9 @@ namespace {
 const double Ln2 = std::log(2.0);
 
 RecombineProgress Progress;
+// The subsets of up to this many lifted factors are searched before the knapsack lattice takes
+// the rest: they are few, cheap to test, and often (cyclotomic factors) all there is.
+constexpr std::int32_t KnapsackAfterSize = 2;
 std::atomic<RecombineMethod> Method{RecombineMethod::Automatic};
 // Subsets tested between two publications of the count.
 constexpr std::uint64_t PublishEvery = 1 << 16;
@@ -552,8 +555,8 @@ void Recombination::myTrySubsets(std::int32_t l)
     }
 }
 
-// Hands the free lifted factors to the knapsack lattice when there are many (after the single
-// ones, which are cheap to test); true when it found all the factors.  A lattice that gave up
+// Hands the free lifted factors to the knapsack lattice when there are many (or always, when it
+// is forced); true when it found all the factors.  A lattice that gave up
 // after lifting the tree further leaves the search here to go on at the new modulus.
 bool Recombination::myTryKnapsack()
 {
@@ -595,12 +598,15 @@ void Recombination::myRun()
     Progress.myNumFactors.store(myNumFactors, std::memory_order_relaxed);
     Progress.mySubsets.store(0, std::memory_order_relaxed);
     mySetMode();
-    for (std::int32_t l = 1; l <= myLargestSize && l < myNumFree; ++l) {
+    const RecombineMethod method = Method.load(std::memory_order_relaxed);
+    // Forced, the lattice gets all the lifted factors; chosen, those left by the small subsets.
+    const bool settled = method == RecombineMethod::Knapsack && myTryKnapsack();
+    for (std::int32_t l = 1; !settled && l <= myLargestSize && l < myNumFree; ++l) {
         Progress.mySize.store(l, std::memory_order_relaxed);
         myCacheKey[static_cast<std::size_t>(l - 1)] = -1;
         myTrySubsets(l);
         mySetMode();
-        if (l == 1 && myTryKnapsack())
+        if (method == RecombineMethod::Automatic && l == KnapsackAfterSize && myTryKnapsack())
             break;
     }
     if (myF()->myDeg >= 1)

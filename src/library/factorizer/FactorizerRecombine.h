@@ -13,21 +13,23 @@ namespace FactorizerNS {
 
 // Recombines the lifted factors of the state's tree: every factor of the state's polynomial
 // found is added to its result record, and what is left at the end is added as irreducible, so
-// that afterwards the state's polynomial has degree 0.  With many lifted factors the knapsack
-// lattice (KnapsackRecombine) finds the factors, otherwise, or when it gives up, the subset
-// search; both add the same factors in the same order.
+// that afterwards the state's polynomial has degree 0.  The subset search tries subsets of
+// increasing size; with many lifted factors left after the subsets of up to two, the knapsack
+// lattice (KnapsackRecombine) finds the rest, and when it gives up the subset search goes on.
+// Both add the same factors in the same order.
 void Recombine(DUPZfactorState& state);
 
 // How Recombine chooses: by the number of lifted factors, or always one way (for tests that
-// compare the two).  The knapsack lattice still hands over to the subset search when it gives up.
+// compare the two; forced, the lattice gets all the lifted factors at once).  The knapsack
+// lattice still hands over to the subset search when it gives up.
 enum class RecombineMethod
 {
     Automatic,
     SubsetSearch,
     Knapsack
 };
-// The smallest number of lifted factors for which Automatic takes the knapsack lattice: below
-// it the subset search is cheaper than building a lattice.
+// The smallest number of lifted factors left after the subsets of up to two for which Automatic
+// takes the knapsack lattice: below it the subset search is cheaper than building a lattice.
 inline constexpr std::int32_t KnapsackMinFactors = 10;
 // The method of the recombinations that start from now on (process-wide); returns the previous.
 RecombineMethod SetRecombineMethod(RecombineMethod method) noexcept;
