@@ -87,7 +87,9 @@ private:
 struct FlintFailure
 {};
 
-[[noreturn]] void ThrowFlintFailure()
+// NB: FLINT's own attribute, not [[noreturn]]: clang takes it as part of the function's type,
+// which flint_set_abort's parameter requires.
+FLINT_NORETURN void ThrowFlintFailure()
 {
     throw FlintFailure();
 }
