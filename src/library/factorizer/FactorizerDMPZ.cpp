@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
@@ -500,7 +501,7 @@ DMPZ DMPZmul(const DMPZnode* f, const DMPZnode* g)
     return result;
 }
 
-DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
+DMPZ DMPZdivByMerging(const DMPZnode* f, const DMPZnode* g)
 {
     if (g == nullptr)
         ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DMPZdiv");
@@ -535,6 +536,157 @@ DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
         A.reset(DMPZmerge(A.release(), product.myRelease(), DMPZcmp_deglex));
     }
     return DMPZreverse(quotient.release());
+}
+
+namespace {
+
+// A polynomial's terms as arrays in decreasing degree-lexicographic order, for the heap
+// division: term k has the key myKeys[k*W .. k*W + W - 1], its total degree followed by its
+// exponents, so that comparing keys lexicographically compares the terms, and adding two keys
+// gives the key of the product.  The coefficients are those of the list, not copies.
+class TermArray
+{
+public:
+    static std::size_t Width() noexcept { return NumVars() + 1; }
+
+    // False when f has two terms with equal exponents, which the heap division does not merge.
+    bool myRead(const DMPZnode* f)
+    {
+        const std::size_t w = Width();
+        std::vector<const DMPZnode*> terms;
+        for (; f != nullptr; f = f->myNext)
+            terms.push_back(f);
+        std::sort(terms.begin(), terms.end(), [](const DMPZnode* a, const DMPZnode* b) {
+            return DMPZcmp_deglex(a->myExps, b->myExps) > 0;
+        });
+        myKeys.resize(terms.size() * w);
+        myCoeffs.resize(terms.size());
+        for (std::size_t k = 0; k < terms.size(); ++k) {
+            if (k > 0 && DMPZcmp_deglex(terms[k - 1]->myExps, terms[k]->myExps) == 0)
+                return false;
+            std::int64_t* key = &myKeys[k * w];
+            key[0] = ExpSum(terms[k]->myExps);
+            for (std::size_t i = 0; i < NumVars(); ++i)
+                key[i + 1] = terms[k]->myExps[i];
+            myCoeffs[k] = terms[k]->myCoeff;
+        }
+        return true;
+    }
+    std::size_t mySize() const noexcept { return myCoeffs.size(); }
+    const std::int64_t* myKey(std::size_t k) const noexcept { return &myKeys[k * Width()]; }
+    mpz_srcptr myCoeff(std::size_t k) const noexcept { return myCoeffs[k]; }
+
+private:
+    std::vector<std::int64_t> myKeys;
+    std::vector<mpz_srcptr> myCoeffs;
+};
+
+int CompareKeys(const std::int64_t* a, const std::int64_t* b) noexcept
+{
+    for (std::size_t i = 0; i < TermArray::Width(); ++i)
+        if (a[i] != b[i])
+            return a[i] > b[i] ? 1 : -1;
+    return 0;
+}
+
+// The quotient terms made so far by the heap division, each with the key of the one product
+// q_i * g_j that stands for it in the heap (j = myNext[i]).
+struct QuotientTerms
+{
+    std::vector<std::int64_t> myKeys;
+    std::vector<std::int64_t> myProductKeys;
+    std::vector<std::size_t> myNext;
+    std::deque<TmpInt> myCoeffs;
+};
+
+} // namespace
+
+DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
+{
+    if (g == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DMPZdiv");
+    if (f == nullptr)
+        return nullptr;
+    TermArray F, G;
+    if (!F.myRead(f) || !G.myRead(g))
+        return DMPZdivByMerging(f, g);
+    // Division with a heap of the products q_i * g_j (each quotient term has exactly one there),
+    // so that the terms of f - q*g come out in decreasing order one at a time, each computed
+    // once, instead of merging a whole copy of g into the dividend for every quotient term.
+    const std::size_t w = TermArray::Width();
+    const std::int64_t* lead = G.myKey(0);
+    mpz_srcptr leadCoeff = G.myCoeff(0);
+    // Every exponent of an exact quotient is at most the exponent of f less that of g.
+    std::vector<std::int64_t> bound(w, 0);
+    {
+        std::vector<DMPZexp> maxF(NumVars()), maxG(NumVars());
+        DMPZmax_exps(maxF.data(), f);
+        DMPZmax_exps(maxG.data(), g);
+        for (std::size_t i = 0; i < NumVars(); ++i)
+            bound[i + 1] = std::int64_t{maxF[i]} - maxG[i];
+    }
+    QuotientTerms Q;
+    std::vector<std::size_t> heap;
+    const auto heapLess = [&Q, w](std::size_t a, std::size_t b) {
+        return CompareKeys(&Q.myProductKeys[a * w], &Q.myProductKeys[b * w]) < 0;
+    };
+    const auto push = [&](std::size_t i) {
+        const std::int64_t* qKey = &Q.myKeys[i * w];
+        const std::int64_t* gKey = G.myKey(Q.myNext[i]);
+        std::int64_t* key = &Q.myProductKeys[i * w];
+        for (std::size_t k = 0; k < w; ++k)
+            key[k] = qKey[k] + gKey[k];
+        heap.push_back(i);
+        std::push_heap(heap.begin(), heap.end(), heapLess);
+    };
+    std::vector<std::int64_t> m(w);
+    TmpInt c;
+    std::size_t nextF = 0;
+    while (nextF < F.mySize() || !heap.empty()) {
+        // m: the largest exponent of what remains of f - q*g, and c its coefficient.
+        const std::int64_t* top = heap.empty() ? nullptr : &Q.myProductKeys[heap.front() * w];
+        const bool fromF =
+            nextF < F.mySize() && (top == nullptr || CompareKeys(F.myKey(nextF), top) >= 0);
+        std::copy(fromF ? F.myKey(nextF) : top, (fromF ? F.myKey(nextF) : top) + w, m.begin());
+        if (fromF)
+            mpz_set(c.get(), F.myCoeff(nextF++));
+        else
+            mpz_set_ui(c.get(), 0);
+        while (!heap.empty() && CompareKeys(&Q.myProductKeys[heap.front() * w], m.data()) == 0) {
+            std::pop_heap(heap.begin(), heap.end(), heapLess);
+            const std::size_t i = heap.back();
+            heap.pop_back();
+            mpz_submul(c.get(), Q.myCoeffs[i].get(), G.myCoeff(Q.myNext[i]));
+            if (++Q.myNext[i] < G.mySize())
+                push(i);
+        }
+        if (mpz_sgn(c.get()) == 0)
+            continue;
+        // A new quotient term c/lc(g) * x^(m - lm(g)), which must exist.
+        const std::size_t s = Q.myNext.size();
+        for (std::size_t k = 0; k < w; ++k) {
+            const std::int64_t e = m[k] - lead[k];
+            if (e < 0 || (k > 0 && e > bound[k]))
+                return nullptr;
+            Q.myKeys.push_back(e);
+        }
+        if (!mpz_divisible_p(c.get(), leadCoeff))
+            return nullptr;
+        Q.myCoeffs.emplace_back();
+        mpz_divexact(Q.myCoeffs.back().get(), c.get(), leadCoeff);
+        Q.myNext.push_back(1);
+        Q.myProductKeys.resize(Q.myKeys.size());
+        if (G.mySize() > 1)
+            push(s);
+    }
+    ListBuilder quotient;
+    for (std::size_t i = 0; i < Q.myNext.size(); ++i) {
+        DMPZexp* exps = DMPZnew_exps();
+        for (std::size_t k = 0; k < NumVars(); ++k)
+            exps[k] = static_cast<DMPZexp>(Q.myKeys[i * w + k + 1]);
+        quotient.myAppend(DMPZterm(Q.myCoeffs[i].get(), exps));
+    }
+    return quotient.myRelease();
 }
 
 DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i)

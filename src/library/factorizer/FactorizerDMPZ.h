@@ -130,6 +130,9 @@ DMPZ DMPZmul(const DMPZnode* f, const DMPZnode* g);
 // for f = 0, whose quotient is the empty list).  g = 0 reports failure 1 and raises
 // ERR::DivByZero (where "DMPZdiv").
 DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g);
+// The same quotient by merging q*g into the dividend for each quotient term q: the general
+// division, which DMPZdiv uses for lists with repeated exponents and the tests compare it with.
+DMPZ DMPZdivByMerging(const DMPZnode* f, const DMPZnode* g);
 // New derivative with respect to variable i, in the order of f.
 DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i);
 

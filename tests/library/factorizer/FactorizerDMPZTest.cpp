@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +70,65 @@ TEST(FactorizerDMPZ, ExactDivisionKnownAnswers)
         ExpectError([&] { MPoly q(DMPZdiv(f.get(), nullptr)); }, ERR::DivByZero, "DMPZdiv");
     });
     EXPECT_EQ(FactorizerLastError(), FactorizerErr::DivByZero);
+}
+
+// A random polynomial in NVARS variables of total degree at most deg with about n terms, whose
+// coefficients have up to bits bits and either sign.
+MPoly RandomPoly(std::mt19937_64& gen, int n, int deg, int bits)
+{
+    MPoly result;
+    for (int k = 0; k < n; ++k) {
+        DMPZexp* exps = DMPZnew_exps();
+        int left = deg;
+        for (std::int32_t i = 0; i < NVARS && left > 0; ++i) {
+            exps[i] = static_cast<DMPZexp>(gen() % static_cast<unsigned>(left + 1));
+            left -= exps[i];
+        }
+        ZZ c = ZZ(static_cast<long>(gen() % 2000)) - 1000;
+        for (int b = 32; b < bits; b += 32)
+            c = c * ZZ(std::numeric_limits<std::uint32_t>::max()) +
+                static_cast<std::uint32_t>(gen());
+        if (IsZero(c))
+            c = 1;
+        result.reset(DMPZprepend(mpzref(c), exps, result.release()));
+    }
+    return MPoly(DMPZsort(result.release(), DMPZcmp_lex));
+}
+
+// The heap division and the general one by merging agree on random exact quotients, on
+// dividends that are not multiples and on divisors that do not divide the leading term.
+TEST(FactorizerDMPZ, HeapDivisionAgreesWithDivisionByMerging)
+{
+    const unsigned seed = 20261227;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 60; ++round) {
+        DMPZVarsScope scope(1 + round % 4);
+        SCOPED_TRACE("round " + std::to_string(round));
+        MPoly q = RandomPoly(gen, 1 + round % 17, 1 + round % 9, round % 3 == 0 ? 200 : 20);
+        MPoly g = RandomPoly(gen, 1 + round % 11, round % 6, round % 5 == 0 ? 150 : 20);
+        if (g == nullptr)
+            continue;
+        MPoly f(DMPZmul(q.get(), g.get()));
+        MPoly fast(DMPZdiv(f.get(), g.get()));
+        MPoly general(DMPZdivByMerging(f.get(), g.get()));
+        EXPECT_EQ(DMPZtoString(fast.get()), DMPZtoString(general.get()));
+        MPoly expected(DMPZsort(DMPZcopy(q.get()), DMPZcmp_deglex));
+        EXPECT_EQ(DMPZtoString(fast.get()), DMPZtoString(expected.get()));
+        // f + r is a multiple of g only by chance: then both find the same quotient.
+        MPoly r = RandomPoly(gen, 1 + round % 3, 1 + round % 7, 20);
+        MPoly other(DMPZadd(f.get(), r.get()));
+        MPoly fastOther(DMPZdiv(other.get(), g.get()));
+        MPoly generalOther(DMPZdivByMerging(other.get(), g.get()));
+        EXPECT_EQ(fastOther == nullptr, generalOther == nullptr);
+        EXPECT_EQ(DMPZtoString(fastOther.get()), DMPZtoString(generalOther.get()));
+        // g * q + 1 by g: never exact unless g is a unit.
+        MPoly one(DMPZone());
+        MPoly plusOne(DMPZadd(f.get(), one.get()));
+        MPoly fastPlusOne(DMPZdiv(plusOne.get(), g.get()));
+        MPoly generalPlusOne(DMPZdivByMerging(plusOne.get(), g.get()));
+        EXPECT_EQ(DMPZtoString(fastPlusOne.get()), DMPZtoString(generalPlusOne.get()));
+    }
 }
 
 TEST(FactorizerDMPZ, SortingMergesAndDropsCancelledTerms)
