@@ -540,119 +540,162 @@ DMPZ DMPZdivByMerging(const DMPZnode* f, const DMPZnode* g)
 
 namespace {
 
-// A polynomial's terms as arrays in decreasing degree-lexicographic order, for the heap
-// division: term k has the key myKeys[k*W .. k*W + W - 1], its total degree followed by its
-// exponents, so that comparing keys lexicographically compares the terms, and adding two keys
-// gives the key of the product.  The coefficients are those of the list, not copies.
-class TermArray
+// The keys of terms for the heap division: comparing two keys compares the terms'
+// degree-lexicographically, and adding two keys gives the key of the product of the terms.  A
+// key is the total degree followed by the exponents, either each in a field of myBits bits of
+// one word (Packed) or each in a word of its own.  The packed form is used when the division's
+// degrees fit: the fields of a product of a quotient term and a divisor term never exceed the
+// total degree and the exponents of the dividend.
+template <bool Packed> class TermKeys
 {
 public:
-    static std::size_t Width() noexcept { return NumVars() + 1; }
+    explicit TermKeys(int bits) : myBits(bits) {}
 
-    // False when f has two terms with equal exponents, which the heap division does not merge.
-    bool myRead(const DMPZnode* f)
+    std::size_t myWidth() const noexcept { return Packed ? 1 : NumVars() + 1; }
+    // key = the key of exps (total degree first).
+    void myEncode(std::uint64_t* key, const std::int64_t* exps) const noexcept
     {
-        const std::size_t w = Width();
+        std::int64_t total = 0;
+        for (std::size_t i = 0; i < NumVars(); ++i)
+            total += exps[i];
+        if constexpr (Packed) {
+            std::uint64_t word = static_cast<std::uint64_t>(total);
+            for (std::size_t i = 0; i < NumVars(); ++i)
+                word = (word << myBits) | static_cast<std::uint64_t>(exps[i]);
+            key[0] = word;
+        } else {
+            key[0] = static_cast<std::uint64_t>(total);
+            for (std::size_t i = 0; i < NumVars(); ++i)
+                key[i + 1] = static_cast<std::uint64_t>(exps[i]);
+        }
+    }
+    // exps = the exponents of key.
+    void myDecode(std::int64_t* exps, const std::uint64_t* key) const noexcept
+    {
+        if constexpr (Packed) {
+            std::uint64_t word = key[0];
+            const std::uint64_t mask = (std::uint64_t{1} << myBits) - 1;
+            for (std::size_t i = NumVars(); i-- > 0;) {
+                exps[i] = static_cast<std::int64_t>(word & mask);
+                word >>= myBits;
+            }
+        } else {
+            for (std::size_t i = 0; i < NumVars(); ++i)
+                exps[i] = static_cast<std::int64_t>(key[i + 1]);
+        }
+    }
+    int myCompare(const std::uint64_t* a, const std::uint64_t* b) const noexcept
+    {
+        if constexpr (Packed)
+            return a[0] == b[0] ? 0 : (a[0] > b[0] ? 1 : -1);
+        for (std::size_t i = 0; i < myWidth(); ++i)
+            if (a[i] != b[i])
+                return a[i] > b[i] ? 1 : -1;
+        return 0;
+    }
+
+private:
+    int myBits;
+};
+
+// A polynomial's terms in decreasing degree-lexicographic order with their keys.  The
+// coefficients are those of the list, not copies.
+template <bool Packed> class TermArray
+{
+public:
+    // False when f has two terms with equal exponents, which the heap division does not merge.
+    bool myRead(const DMPZnode* f, const TermKeys<Packed>& keys)
+    {
         std::vector<const DMPZnode*> terms;
         for (; f != nullptr; f = f->myNext)
             terms.push_back(f);
         std::sort(terms.begin(), terms.end(), [](const DMPZnode* a, const DMPZnode* b) {
             return DMPZcmp_deglex(a->myExps, b->myExps) > 0;
         });
-        myKeys.resize(terms.size() * w);
+        myWidth = keys.myWidth();
+        myKeys.resize(terms.size() * myWidth);
         myCoeffs.resize(terms.size());
+        std::vector<std::int64_t> exps(NumVars());
         for (std::size_t k = 0; k < terms.size(); ++k) {
             if (k > 0 && DMPZcmp_deglex(terms[k - 1]->myExps, terms[k]->myExps) == 0)
                 return false;
-            std::int64_t* key = &myKeys[k * w];
-            key[0] = ExpSum(terms[k]->myExps);
-            for (std::size_t i = 0; i < NumVars(); ++i)
-                key[i + 1] = terms[k]->myExps[i];
+            std::copy(terms[k]->myExps, terms[k]->myExps + NumVars(), exps.begin());
+            keys.myEncode(&myKeys[k * myWidth], exps.data());
             myCoeffs[k] = terms[k]->myCoeff;
         }
         return true;
     }
     std::size_t mySize() const noexcept { return myCoeffs.size(); }
-    const std::int64_t* myKey(std::size_t k) const noexcept { return &myKeys[k * Width()]; }
+    const std::uint64_t* myKey(std::size_t k) const noexcept { return &myKeys[k * myWidth]; }
     mpz_srcptr myCoeff(std::size_t k) const noexcept { return myCoeffs[k]; }
 
 private:
-    std::vector<std::int64_t> myKeys;
+    std::size_t myWidth = 1;
+    std::vector<std::uint64_t> myKeys;
     std::vector<mpz_srcptr> myCoeffs;
 };
-
-int CompareKeys(const std::int64_t* a, const std::int64_t* b) noexcept
-{
-    for (std::size_t i = 0; i < TermArray::Width(); ++i)
-        if (a[i] != b[i])
-            return a[i] > b[i] ? 1 : -1;
-    return 0;
-}
 
 // The quotient terms made so far by the heap division, each with the key of the one product
 // q_i * g_j that stands for it in the heap (j = myNext[i]).
 struct QuotientTerms
 {
-    std::vector<std::int64_t> myKeys;
-    std::vector<std::int64_t> myProductKeys;
+    std::vector<std::uint64_t> myKeys;
+    std::vector<std::uint64_t> myProductKeys;
     std::vector<std::size_t> myNext;
     std::deque<TmpInt> myCoeffs;
+    std::vector<std::int64_t> myExps;
 };
 
-} // namespace
-
-DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
+// f/g by the heap division with keys of the given form; maxF and maxG are the largest exponents
+// of f and g.  Returns false when f or g repeats an exponent (then quotient is untouched), and
+// sets quotient to null when g does not divide f.
+template <bool Packed>
+bool HeapDivision(DMPZ& quotient, const DMPZnode* f, const DMPZnode* g,
+                  const std::vector<DMPZexp>& maxF, const std::vector<DMPZexp>& maxG, int bits)
 {
-    if (g == nullptr)
-        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DMPZdiv");
-    if (f == nullptr)
-        return nullptr;
-    TermArray F, G;
-    if (!F.myRead(f) || !G.myRead(g))
-        return DMPZdivByMerging(f, g);
-    // Division with a heap of the products q_i * g_j (each quotient term has exactly one there),
-    // so that the terms of f - q*g come out in decreasing order one at a time, each computed
-    // once, instead of merging a whole copy of g into the dividend for every quotient term.
-    const std::size_t w = TermArray::Width();
-    const std::int64_t* lead = G.myKey(0);
+    const TermKeys<Packed> keys(bits);
+    TermArray<Packed> F, G;
+    if (!F.myRead(f, keys) || !G.myRead(g, keys))
+        return false;
+    // A heap of the products q_i * g_j (each quotient term has exactly one there), so that the
+    // terms of f - q*g come out in decreasing order one at a time, each computed once, instead
+    // of merging a whole copy of g into the dividend for every quotient term.
+    const std::size_t w = keys.myWidth();
+    const std::size_t n = NumVars();
+    std::vector<std::int64_t> lead(n), m(n);
+    keys.myDecode(lead.data(), G.myKey(0));
     mpz_srcptr leadCoeff = G.myCoeff(0);
-    // Every exponent of an exact quotient is at most the exponent of f less that of g.
-    std::vector<std::int64_t> bound(w, 0);
-    {
-        std::vector<DMPZexp> maxF(NumVars()), maxG(NumVars());
-        DMPZmax_exps(maxF.data(), f);
-        DMPZmax_exps(maxG.data(), g);
-        for (std::size_t i = 0; i < NumVars(); ++i)
-            bound[i + 1] = std::int64_t{maxF[i]} - maxG[i];
-    }
     QuotientTerms Q;
     std::vector<std::size_t> heap;
-    const auto heapLess = [&Q, w](std::size_t a, std::size_t b) {
-        return CompareKeys(&Q.myProductKeys[a * w], &Q.myProductKeys[b * w]) < 0;
+    const auto heapLess = [&Q, &keys, w](std::size_t a, std::size_t b) {
+        return keys.myCompare(&Q.myProductKeys[a * w], &Q.myProductKeys[b * w]) < 0;
     };
     const auto push = [&](std::size_t i) {
-        const std::int64_t* qKey = &Q.myKeys[i * w];
-        const std::int64_t* gKey = G.myKey(Q.myNext[i]);
-        std::int64_t* key = &Q.myProductKeys[i * w];
+        const std::uint64_t* qKey = &Q.myKeys[i * w];
+        const std::uint64_t* gKey = G.myKey(Q.myNext[i]);
+        std::uint64_t* key = &Q.myProductKeys[i * w];
         for (std::size_t k = 0; k < w; ++k)
             key[k] = qKey[k] + gKey[k];
         heap.push_back(i);
         std::push_heap(heap.begin(), heap.end(), heapLess);
     };
-    std::vector<std::int64_t> m(w);
+    std::vector<std::uint64_t> mKey(w);
     TmpInt c;
     std::size_t nextF = 0;
+    quotient = nullptr;
     while (nextF < F.mySize() || !heap.empty()) {
-        // m: the largest exponent of what remains of f - q*g, and c its coefficient.
-        const std::int64_t* top = heap.empty() ? nullptr : &Q.myProductKeys[heap.front() * w];
+        // The largest key of what remains of f - q*g, and c its coefficient.
+        const std::uint64_t* top = heap.empty() ? nullptr : &Q.myProductKeys[heap.front() * w];
         const bool fromF =
-            nextF < F.mySize() && (top == nullptr || CompareKeys(F.myKey(nextF), top) >= 0);
-        std::copy(fromF ? F.myKey(nextF) : top, (fromF ? F.myKey(nextF) : top) + w, m.begin());
+            nextF < F.mySize() && (top == nullptr || keys.myCompare(F.myKey(nextF), top) >= 0);
+        const std::uint64_t* largest = fromF ? F.myKey(nextF) : top;
+        std::copy(largest, largest + w, mKey.begin());
         if (fromF)
             mpz_set(c.get(), F.myCoeff(nextF++));
         else
             mpz_set_ui(c.get(), 0);
-        while (!heap.empty() && CompareKeys(&Q.myProductKeys[heap.front() * w], m.data()) == 0) {
+        while (!heap.empty() &&
+               keys.myCompare(&Q.myProductKeys[heap.front() * w], mKey.data()) == 0) {
             std::pop_heap(heap.begin(), heap.end(), heapLess);
             const std::size_t i = heap.back();
             heap.pop_back();
@@ -662,16 +705,20 @@ DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
         }
         if (mpz_sgn(c.get()) == 0)
             continue;
-        // A new quotient term c/lc(g) * x^(m - lm(g)), which must exist.
-        const std::size_t s = Q.myNext.size();
-        for (std::size_t k = 0; k < w; ++k) {
-            const std::int64_t e = m[k] - lead[k];
-            if (e < 0 || (k > 0 && e > bound[k]))
-                return nullptr;
-            Q.myKeys.push_back(e);
+        // A new quotient term c/lc(g) * x^(m - lm(g)), which must exist; every exponent of an
+        // exact quotient is at most that of f less that of g.
+        keys.myDecode(m.data(), mKey.data());
+        for (std::size_t k = 0; k < n; ++k) {
+            m[k] -= lead[k];
+            if (m[k] < 0 || m[k] > std::int64_t{maxF[k]} - maxG[k])
+                return true;
         }
         if (!mpz_divisible_p(c.get(), leadCoeff))
-            return nullptr;
+            return true;
+        const std::size_t s = Q.myNext.size();
+        Q.myKeys.resize((s + 1) * w);
+        keys.myEncode(&Q.myKeys[s * w], m.data());
+        Q.myExps.insert(Q.myExps.end(), m.begin(), m.end());
         Q.myCoeffs.emplace_back();
         mpz_divexact(Q.myCoeffs.back().get(), c.get(), leadCoeff);
         Q.myNext.push_back(1);
@@ -679,14 +726,40 @@ DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
         if (G.mySize() > 1)
             push(s);
     }
-    ListBuilder quotient;
+    ListBuilder result;
     for (std::size_t i = 0; i < Q.myNext.size(); ++i) {
         DMPZexp* exps = DMPZnew_exps();
-        for (std::size_t k = 0; k < NumVars(); ++k)
-            exps[k] = static_cast<DMPZexp>(Q.myKeys[i * w + k + 1]);
-        quotient.myAppend(DMPZterm(Q.myCoeffs[i].get(), exps));
+        for (std::size_t k = 0; k < n; ++k)
+            exps[k] = static_cast<DMPZexp>(Q.myExps[i * n + k]);
+        result.myAppend(DMPZterm(Q.myCoeffs[i].get(), exps));
     }
-    return quotient.myRelease();
+    quotient = result.myRelease();
+    return true;
+}
+
+} // namespace
+
+DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
+{
+    if (g == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DMPZdiv");
+    if (f == nullptr)
+        return nullptr;
+    std::vector<DMPZexp> maxF(NumVars()), maxG(NumVars());
+    DMPZmax_exps(maxF.data(), f);
+    DMPZmax_exps(maxG.data(), g);
+    // The packed keys need a field for the total degree and each exponent of f.
+    std::int64_t largest = 0;
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
+        largest = std::max(largest, ExpSum(t->myExps));
+    int bits = 1;
+    while (bits < 63 && (largest >> bits) != 0)
+        ++bits;
+    DMPZ quotient = nullptr;
+    const bool done = (NumVars() + 1) * static_cast<std::size_t>(bits) <= 64
+                          ? HeapDivision<true>(quotient, f, g, maxF, maxG, bits)
+                          : HeapDivision<false>(quotient, f, g, maxF, maxG, bits);
+    return done ? quotient : DMPZdivByMerging(f, g);
 }
 
 DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i)
@@ -765,6 +838,53 @@ mpz_srcptr DMPZPowerTable::myPower(std::int32_t i, DMPZexp e) const noexcept
 }
 
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
+{
+    const DMPZPowerTable powers(f, vals, mask, -1);
+    // The terms grouped by their exponents of the variables kept, in decreasing lexicographic
+    // order of those: each group gives one term of the image, its sum computed in place, so
+    // that only the image's terms are made (the groups are large: a two-variable image of a
+    // polynomial in many variables has few terms).
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < NumVars(); ++i)
+        if (mask[i] == 0)
+            kept.push_back(i);
+    std::vector<const DMPZnode*> terms;
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
+        terms.push_back(t);
+    const auto compareKept = [&kept](const DMPZnode* a, const DMPZnode* b) {
+        for (const std::size_t i : kept)
+            if (a->myExps[i] != b->myExps[i])
+                return a->myExps[i] > b->myExps[i] ? 1 : -1;
+        return 0;
+    };
+    std::stable_sort(
+        terms.begin(), terms.end(),
+        [&compareKept](const DMPZnode* a, const DMPZnode* b) { return compareKept(a, b) > 0; });
+    ListBuilder result;
+    TmpInt sum, c;
+    for (std::size_t first = 0; first < terms.size();) {
+        std::size_t last = first;
+        mpz_set_ui(sum.get(), 0);
+        for (; last < terms.size() && compareKept(terms[first], terms[last]) == 0; ++last) {
+            const DMPZnode* t = terms[last];
+            mpz_set(c.get(), t->myCoeff);
+            for (std::int32_t i = 0; i < NVARS && mpz_sgn(c.get()) != 0; ++i)
+                if (mask[i] != 0 && t->myExps[i] != 0)
+                    mpz_mul(c.get(), c.get(), powers.myPower(i, t->myExps[i]));
+            mpz_add(sum.get(), sum.get(), c.get());
+        }
+        if (mpz_sgn(sum.get()) != 0) {
+            DMPZexp* exps = DMPZnew_exps();
+            for (const std::size_t i : kept)
+                exps[i] = terms[first]->myExps[i];
+            result.myAppend(DMPZterm(sum.get(), exps));
+        }
+        first = last;
+    }
+    return result.myRelease();
+}
+
+DMPZ DMPZsubstByMerging(const DMPZnode* f, const DMPZval* vals, const int* mask)
 {
     const DMPZPowerTable powers(f, vals, mask, -1);
     ListBuilder result;

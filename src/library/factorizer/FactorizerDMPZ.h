@@ -170,6 +170,9 @@ private:
 // New polynomial: every variable i with mask[i] != 0 replaced by vals[i]; sorted
 // lexicographically with like terms merged.
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask);
+// The same image made term by term and sorted afterwards: the general substitution, which the
+// tests compare DMPZsubst with.
+DMPZ DMPZsubstByMerging(const DMPZnode* f, const DMPZval* vals, const int* mask);
 // N = f(vals).
 void DMPZeval(mpz_ptr N, const DMPZnode* f, const DMPZval* vals);
 // N = the product of vals[i]^exps[i].

@@ -131,6 +131,33 @@ TEST(FactorizerDMPZ, HeapDivisionAgreesWithDivisionByMerging)
     }
 }
 
+// The substitution that sums each group of terms in place agrees with the one that makes every
+// term and sorts them, for every mask, on random polynomials (values 0 and -1 included, which
+// cancel terms).
+TEST(FactorizerDMPZ, GroupedSubstitutionAgreesWithSubstitutionByMerging)
+{
+    const unsigned seed = 20261228;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 40; ++round) {
+        const std::int32_t n = 1 + round % 4;
+        DMPZVarsScope scope(n);
+        SCOPED_TRACE("round " + std::to_string(round));
+        MPoly f = RandomPoly(gen, 1 + round * 3, 2 + round % 8, round % 4 == 0 ? 130 : 20);
+        std::vector<DMPZval> vals(static_cast<std::size_t>(n));
+        for (DMPZval& v : vals)
+            v = static_cast<DMPZval>(gen() % 7) - 3;
+        for (unsigned bits = 0; bits < (1u << n); ++bits) {
+            std::vector<int> mask(static_cast<std::size_t>(n));
+            for (std::int32_t i = 0; i < n; ++i)
+                mask[static_cast<std::size_t>(i)] = (bits >> i) & 1;
+            MPoly fast(DMPZsubst(f.get(), vals.data(), mask.data()));
+            MPoly general(DMPZsubstByMerging(f.get(), vals.data(), mask.data()));
+            EXPECT_EQ(DMPZtoString(fast.get()), DMPZtoString(general.get())) << "mask " << bits;
+        }
+    }
+}
+
 TEST(FactorizerDMPZ, SortingMergesAndDropsCancelledTerms)
 {
     DMPZVarsScope scope(2);
