@@ -271,7 +271,7 @@ bool Lifter::myLiftVariable(std::int32_t v)
         for (std::int32_t row = 0; row < n; ++row)
             if (!myDrawRow(v, row, s1, A.get(), B.get(), e))
                 return false;
-        if (QQmatSolve(X.get(), A.get(), B.get()) < n)
+        if (QQmatSolveUsedColumns(X.get(), A.get(), B.get()) < n)
             continue;
         S->myMask[static_cast<std::size_t>(v)] = 1;
         // The new factor 1 from the interpolated coefficients, which must be integers.
@@ -355,6 +355,33 @@ void FreeFactor(MultiHenselFactor& f) noexcept
 }
 
 } // namespace
+
+std::int32_t QQmatSolveUsedColumns(QQmat* X, const QQmat* A, QQmat* B)
+{
+    std::vector<std::int32_t> used;
+    for (std::int32_t j = 0; j < B->myNumCols; ++j)
+        for (std::int32_t r = 0; r < B->myNumRows; ++r)
+            if (mpq_sgn(B->myRows[r][j]) != 0) {
+                used.push_back(j);
+                break;
+            }
+    if (used.empty() && B->myNumCols > 0)
+        used.push_back(0);
+    const std::int32_t c = static_cast<std::int32_t>(used.size());
+    QQmatHolder usedB(QQmatNew(B->myNumRows, c));
+    QQmatHolder usedX(QQmatNew(X->myNumRows, c));
+    for (std::int32_t r = 0; r < B->myNumRows; ++r)
+        for (std::int32_t u = 0; u < c; ++u)
+            mpq_swap(usedB->myRows[r][u], B->myRows[r][used[static_cast<std::size_t>(u)]]);
+    const std::int32_t rank = QQmatSolve(usedX.get(), A, usedB.get());
+    for (std::int32_t r = 0; r < X->myNumRows; ++r) {
+        for (std::int32_t j = 0; j < X->myNumCols; ++j)
+            mpq_set_ui(X->myRows[r][j], 0, 1);
+        for (std::int32_t u = 0; u < c; ++u)
+            mpq_swap(X->myRows[r][used[static_cast<std::size_t>(u)]], usedX->myRows[r][u]);
+    }
+    return rank;
+}
 
 MultiHensel::~MultiHensel()
 {

@@ -6,6 +6,7 @@
 
 #include "FactorizerDMPZ.h"
 #include "FactorizerDUPZZ.h"
+#include "FactorizerQQmat.h"
 
 #include <cstdint>
 #include <vector>
@@ -74,6 +75,12 @@ DMPZ DUPZvecToDMPZ(DUPZ* const* P, std::int32_t n, std::int32_t t, std::int32_t 
 // Reads P[0..n] as the coefficients of a polynomial in v and replaces v by v + a.  Every P[i]
 // needs the capacity of the largest degree among them.
 void DUPZvec_translate(DUPZ* const* P, std::int32_t n, mpz_srcptr a);
+// QQmatSolve(X, A, B) (the interpolation's solver), solved on the columns of B that are not zero
+// only (at least one), which are the fewer by far: most columns stand for degrees that the lift
+// does not reach.  X and the rank are those of QQmatSolve on the whole of B: the solution of a
+// zero column is zero, and the solver treats each column on its own, its choice of primes not
+// depending on a zero column.  B is left with those columns set to zero.
+std::int32_t QQmatSolveUsedColumns(QQmat* X, const QQmat* A, QQmat* B);
 
 } // namespace FactorizerNS
 } // namespace Zarta

@@ -2,12 +2,15 @@
 #include "factorizer/FactorizerMultiHensel.h"
 
 #include "factorizer/FactorizerHolders.h"
+#include "factorizer/FactorizerModSolve.h"
 
 #include "FactorizerTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,61 @@ TEST(FactorizerMultiHensel, Helpers)
     DUPZvec_translate(P.data(), 2, mpzref(ZZ(-2)));
     MPoly after(DUPZvecToDMPZ(P.data(), 2, 0, 2));
     EXPECT_EQ(Show(after.get()), Show(before.get()));
+}
+
+struct QQmatDeleter
+{
+    void operator()(QQmat* M) const noexcept { QQmatFree(M); }
+};
+using QQmatHolder = std::unique_ptr<QQmat, QQmatDeleter>;
+
+// The interpolation's solver on the used columns only agrees with the whole solver on random
+// systems with many zero columns, singular ones included.
+TEST(FactorizerMultiHensel, SolvingOnUsedColumnsAgreesWithTheWholeSolver)
+{
+    const unsigned seed = 20261229;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int32_t n = 1 + round % 6;
+        const std::int32_t c = 1 + round % 13;
+        QQmatHolder A(QQmatNew(n, n)), B(QQmatNew(n, c)), copy(QQmatNew(n, c));
+        for (std::int32_t r = 0; r < n; ++r) {
+            for (std::int32_t j = 0; j < n; ++j)
+                mpq_set_si(A->myRows[r][j], static_cast<long>(gen() % 41) - 20, 1);
+            // Every third round a row repeats the first: a singular system.
+            if (round % 3 == 2 && r > 0)
+                for (std::int32_t j = 0; j < n; ++j)
+                    mpq_set(A->myRows[r][j], A->myRows[0][j]);
+        }
+        for (std::int32_t j = 0; j < c; ++j) {
+            // About two columns in three are zero, and in round 0 all are.
+            if (round == 0 || gen() % 3 != 0)
+                continue;
+            for (std::int32_t r = 0; r < n; ++r) {
+                mpz_set_si(mpq_numref(B->myRows[r][j]), static_cast<long>(gen() % 2001) - 1000);
+                mpz_mul_2exp(mpq_numref(B->myRows[r][j]), mpq_numref(B->myRows[r][j]),
+                             static_cast<mp_bitcnt_t>(gen() % 90));
+            }
+        }
+        for (std::int32_t r = 0; r < n; ++r)
+            for (std::int32_t j = 0; j < c; ++j)
+                mpq_set(copy->myRows[r][j], B->myRows[r][j]);
+        QQmatHolder whole(QQmatNew(n, c)), used(QQmatNew(n, c));
+        const std::int32_t wholeRank = QQmatSolve(whole.get(), A.get(), copy.get());
+        const std::int32_t usedRank = QQmatSolveUsedColumns(used.get(), A.get(), B.get());
+        EXPECT_EQ(usedRank, wholeRank);
+        for (std::int32_t r = 0; r < n; ++r)
+            for (std::int32_t j = 0; j < c; ++j) {
+                EXPECT_EQ(mpz_cmp(mpq_numref(used->myRows[r][j]), mpq_numref(whole->myRows[r][j])),
+                          0)
+                    << "entry " << r << ", " << j;
+                EXPECT_EQ(mpz_cmp(mpq_denref(used->myRows[r][j]), mpq_denref(whole->myRows[r][j])),
+                          0)
+                    << "entry " << r << ", " << j;
+            }
+    }
 }
 
 } // namespace
