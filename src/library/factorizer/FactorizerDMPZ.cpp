@@ -739,8 +739,183 @@ bool HeapDivision(DMPZ& quotient, const DMPZnode* f, const DMPZnode* g,
 
 } // namespace
 
+namespace {
+
+// Dividends whose box of exponents (0..deg_i f in each variable i) has at most this many points,
+// or at most DenseBoxPerTerm points per term, are divided in a dense array over the box.
+constexpr std::int64_t DenseBoxPoints = 1 << 12;
+constexpr std::int64_t DenseBoxPerTerm = 8;
+constexpr std::int64_t DenseBoxMaxPoints = 1 << 22;
+
+// The number of points of the box 0..maxF[i], or -1 when it is too large for the dense division.
+std::int64_t DenseBoxSize(const std::vector<DMPZexp>& maxF, std::int64_t terms)
+{
+    std::int64_t size = 1;
+    for (const DMPZexp d : maxF) {
+        size *= std::int64_t{d} + 1;
+        if (size > DenseBoxMaxPoints)
+            return -1;
+    }
+    return size <= std::max(DenseBoxPoints, DenseBoxPerTerm * terms) ? size : -1;
+}
+
+// The points of the box 0..myMax[i] whose exponents sum to a given total, visited in decreasing
+// lexicographic order with their places in the box in mixed radix (the first variable most
+// significant).
+template <typename Visit> struct BoxWalk
+{
+    const std::vector<DMPZexp>& myMax;
+    std::vector<std::int64_t> myRadix, myTail, myExps;
+    Visit& myVisit;
+
+    BoxWalk(const std::vector<DMPZexp>& maxExps, Visit& visit)
+        : myMax(maxExps), myRadix(maxExps.size(), 1), myTail(maxExps.size() + 1, 0),
+          myExps(maxExps.size(), 0), myVisit(visit)
+    {
+        for (std::size_t i = maxExps.size(); i-- > 1;)
+            myRadix[i - 1] = myRadix[i] * (std::int64_t{maxExps[i]} + 1);
+        // The variables from i on can take at most myTail[i] in total.
+        for (std::size_t i = maxExps.size(); i-- > 0;)
+            myTail[i] = myTail[i + 1] + maxExps[i];
+    }
+    void myWalk(std::size_t i, std::int64_t left, std::int64_t index)
+    {
+        if (i + 1 == myMax.size()) {
+            myExps[i] = left;
+            myVisit(index + left, myExps);
+            return;
+        }
+        const std::int64_t low = std::max<std::int64_t>(0, left - myTail[i + 1]);
+        for (std::int64_t e = std::min<std::int64_t>(left, myMax[i]); e >= low; --e) {
+            myExps[i] = e;
+            myWalk(i + 1, left - e, index + e * myRadix[i]);
+        }
+    }
+};
+
+// Calls visit(index, exps) for every point of the box 0..maxF[i] of total degree at most
+// largest, in decreasing degree-lexicographic order, with the point's place in the box.
+template <typename Visit>
+void VisitBoxDeglex(const std::vector<DMPZexp>& maxF, std::int64_t largest, Visit&& visit)
+{
+    if (maxF.empty()) {
+        const std::vector<std::int64_t> none;
+        visit(0, none);
+        return;
+    }
+    BoxWalk<Visit> walk(maxF, visit);
+    for (std::int64_t total = std::min(largest, walk.myTail[0]); total >= 0; --total)
+        walk.myWalk(0, total, 0);
+}
+
+// f/g in an array of accumulators over the box of f's exponents: each quotient term, found at
+// the next point in decreasing degree-lexicographic order whose accumulator is not zero,
+// subtracts its multiple of g into the array directly (the points of the products stay inside
+// the box).  Returns false when g repeats an exponent (quotient untouched); sets quotient to
+// null when g does not divide f.
+bool DenseDivision(DMPZ& quotient, const DMPZnode* f, const DMPZnode* g,
+                   const std::vector<DMPZexp>& maxF, const std::vector<DMPZexp>& maxG,
+                   std::int64_t boxSize, std::int64_t largest)
+{
+    const std::size_t n = NumVars();
+    std::vector<std::int64_t> radix(n, 1);
+    for (std::size_t i = n; i-- > 1;)
+        radix[i - 1] = radix[i] * (std::int64_t{maxF[i]} + 1);
+    const auto indexOf = [&radix, n](const DMPZexp* exps) {
+        std::int64_t index = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            index += exps[i] * radix[i];
+        return index;
+    };
+    // g's terms, the leading one (degree-lexicographically) first.
+    std::vector<const DMPZnode*> terms;
+    for (const DMPZnode* t = g; t != nullptr; t = t->myNext)
+        terms.push_back(t);
+    std::sort(terms.begin(), terms.end(), [](const DMPZnode* a, const DMPZnode* b) {
+        return DMPZcmp_deglex(a->myExps, b->myExps) > 0;
+    });
+    for (std::size_t k = 1; k < terms.size(); ++k)
+        if (DMPZcmp_deglex(terms[k - 1]->myExps, terms[k]->myExps) == 0)
+            return false;
+    quotient = nullptr;
+    for (std::size_t i = 0; i < n; ++i)
+        if (maxG[i] > maxF[i])
+            return true;
+    std::vector<std::int64_t> offsets(terms.size());
+    for (std::size_t k = 0; k < terms.size(); ++k)
+        offsets[k] = indexOf(terms[k]->myExps);
+    const DMPZexp* lead = terms[0]->myExps;
+    mpz_srcptr leadCoeff = terms[0]->myCoeff;
+    const std::int64_t leadIndex = offsets[0];
+
+    struct Accumulators
+    {
+        explicit Accumulators(std::size_t size) : myValues(size)
+        {
+            for (__mpz_struct& v : myValues)
+                mpz_init(&v);
+        }
+        Accumulators(const Accumulators&) = delete;
+        Accumulators& operator=(const Accumulators&) = delete;
+        ~Accumulators()
+        {
+            for (__mpz_struct& v : myValues)
+                mpz_clear(&v);
+        }
+        std::vector<__mpz_struct> myValues;
+    } acc(static_cast<std::size_t>(boxSize));
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext) {
+        mpz_ptr slot = &acc.myValues[static_cast<std::size_t>(indexOf(t->myExps))];
+        mpz_add(slot, slot, t->myCoeff);
+    }
+    ListBuilder result;
+    TmpInt q;
+    bool divides = true;
+    VisitBoxDeglex(maxF, largest, [&](std::int64_t index, const std::vector<std::int64_t>& exps) {
+        if (!divides)
+            return;
+        mpz_ptr here = &acc.myValues[static_cast<std::size_t>(index)];
+        if (mpz_sgn(here) == 0)
+            return;
+        DMPZexp* qExps = DMPZnew_exps();
+        std::unique_ptr<DMPZexp[]> qOwner(qExps);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int64_t e = exps[i] - lead[i];
+            if (e < 0 || e > std::int64_t{maxF[i]} - maxG[i]) {
+                divides = false;
+                return;
+            }
+            qExps[i] = static_cast<DMPZexp>(e);
+        }
+        if (!mpz_divisible_p(here, leadCoeff)) {
+            divides = false;
+            return;
+        }
+        mpz_divexact(q.get(), here, leadCoeff);
+        mpz_set_ui(here, 0);
+        const std::int64_t base = index - leadIndex;
+        for (std::size_t k = 1; k < terms.size(); ++k) {
+            mpz_ptr slot = &acc.myValues[static_cast<std::size_t>(base + offsets[k])];
+            mpz_submul(slot, q.get(), terms[k]->myCoeff);
+        }
+        result.myAppend(DMPZterm(q.get(), qOwner.release()));
+    });
+    if (divides)
+        quotient = result.myRelease();
+    return true;
+}
+
+} // namespace
+
 DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
 {
+    return DMPZdivBy(f, g, DMPZdivMethod::Automatic);
+}
+
+DMPZ DMPZdivBy(const DMPZnode* f, const DMPZnode* g, DMPZdivMethod method)
+{
+    if (method == DMPZdivMethod::Merging)
+        return DMPZdivByMerging(f, g);
     if (g == nullptr)
         ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DMPZdiv");
     if (f == nullptr)
@@ -748,14 +923,19 @@ DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
     std::vector<DMPZexp> maxF(NumVars()), maxG(NumVars());
     DMPZmax_exps(maxF.data(), f);
     DMPZmax_exps(maxG.data(), g);
-    // The packed keys need a field for the total degree and each exponent of f.
     std::int64_t largest = 0;
     for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
         largest = std::max(largest, ExpSum(t->myExps));
+    DMPZ quotient = nullptr;
+    if (method != DMPZdivMethod::Heap) {
+        const std::int64_t box = DenseBoxSize(maxF, DMPZlength(f));
+        if (box > 0 && DenseDivision(quotient, f, g, maxF, maxG, box, largest))
+            return quotient;
+    }
+    // The packed keys need a field for the total degree and each exponent of f.
     int bits = 1;
     while (bits < 63 && (largest >> bits) != 0)
         ++bits;
-    DMPZ quotient = nullptr;
     const bool done = (NumVars() + 1) * static_cast<std::size_t>(bits) <= 64
                           ? HeapDivision<true>(quotient, f, g, maxF, maxG, bits)
                           : HeapDivision<false>(quotient, f, g, maxF, maxG, bits);

@@ -130,8 +130,20 @@ DMPZ DMPZmul(const DMPZnode* f, const DMPZnode* g);
 // for f = 0, whose quotient is the empty list).  g = 0 reports failure 1 and raises
 // ERR::DivByZero (where "DMPZdiv").
 DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g);
-// The same quotient by merging q*g into the dividend for each quotient term q: the general
-// division, which DMPZdiv uses for lists with repeated exponents and the tests compare it with.
+// The methods of exact division.  Automatic, DMPZdiv's: in an array over the box of f's
+// exponents when that box is small for the number of f's terms (DenseBox), else with a heap of
+// the products of quotient and divisor terms (Heap).  Merging: merging q*g into the dividend for
+// each quotient term q, the general division, used for lists with repeated exponents.
+// DenseBox where the box is too large and every method on repeated exponents fall back to the
+// next one, so that each computes the same quotient; the tests compare them.
+enum class DMPZdivMethod
+{
+    Automatic,
+    DenseBox,
+    Heap,
+    Merging
+};
+DMPZ DMPZdivBy(const DMPZnode* f, const DMPZnode* g, DMPZdivMethod method);
 DMPZ DMPZdivByMerging(const DMPZnode* f, const DMPZnode* g);
 // New derivative with respect to variable i, in the order of f.
 DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i);

@@ -95,39 +95,47 @@ MPoly RandomPoly(std::mt19937_64& gen, int n, int deg, int bits)
     return MPoly(DMPZsort(result.release(), DMPZcmp_lex));
 }
 
-// The heap division and the general one by merging agree on random exact quotients, on
-// dividends that are not multiples and on divisors that do not divide the leading term.
-TEST(FactorizerDMPZ, HeapDivisionAgreesWithDivisionByMerging)
+// The dense division over the box of exponents and the heap division agree with the general
+// one by merging on random exact quotients, on dividends that are not multiples and on divisors
+// that do not divide the leading term.
+TEST(FactorizerDMPZ, DenseAndHeapDivisionsAgreeWithDivisionByMerging)
 {
     const unsigned seed = 20261227;
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 gen(seed);
-    for (int round = 0; round < 60; ++round) {
+    const auto expectSameQuotients = [](const DMPZnode* f, const DMPZnode* g) {
+        MPoly general(DMPZdivBy(f, g, DMPZdivMethod::Merging));
+        for (const DMPZdivMethod method :
+             {DMPZdivMethod::Automatic, DMPZdivMethod::DenseBox, DMPZdivMethod::Heap}) {
+            MPoly q(DMPZdivBy(f, g, method));
+            EXPECT_EQ(DMPZtoString(q.get()), DMPZtoString(general.get()))
+                << "method " << static_cast<int>(method);
+        }
+        return general;
+    };
+    for (int round = 0; round < 80; ++round) {
         DMPZVarsScope scope(1 + round % 4);
         SCOPED_TRACE("round " + std::to_string(round));
-        MPoly q = RandomPoly(gen, 1 + round % 17, 1 + round % 9, round % 3 == 0 ? 200 : 20);
+        // Every fourth round a dense dividend, whose box is small for its number of terms.
+        MPoly q = RandomPoly(gen, round % 4 == 3 ? 60 : 1 + round % 17, 1 + round % 9,
+                             round % 3 == 0 ? 200 : 20);
         MPoly g = RandomPoly(gen, 1 + round % 11, round % 6, round % 5 == 0 ? 150 : 20);
         if (g == nullptr)
             continue;
         MPoly f(DMPZmul(q.get(), g.get()));
-        MPoly fast(DMPZdiv(f.get(), g.get()));
-        MPoly general(DMPZdivByMerging(f.get(), g.get()));
-        EXPECT_EQ(DMPZtoString(fast.get()), DMPZtoString(general.get()));
+        MPoly general = expectSameQuotients(f.get(), g.get());
         MPoly expected(DMPZsort(DMPZcopy(q.get()), DMPZcmp_deglex));
-        EXPECT_EQ(DMPZtoString(fast.get()), DMPZtoString(expected.get()));
-        // f + r is a multiple of g only by chance: then both find the same quotient.
+        EXPECT_EQ(DMPZtoString(general.get()), DMPZtoString(expected.get()));
+        // f + r is a multiple of g only by chance, f + 1 only for a unit g.
         MPoly r = RandomPoly(gen, 1 + round % 3, 1 + round % 7, 20);
         MPoly other(DMPZadd(f.get(), r.get()));
-        MPoly fastOther(DMPZdiv(other.get(), g.get()));
-        MPoly generalOther(DMPZdivByMerging(other.get(), g.get()));
-        EXPECT_EQ(fastOther == nullptr, generalOther == nullptr);
-        EXPECT_EQ(DMPZtoString(fastOther.get()), DMPZtoString(generalOther.get()));
-        // g * q + 1 by g: never exact unless g is a unit.
+        expectSameQuotients(other.get(), g.get());
         MPoly one(DMPZone());
         MPoly plusOne(DMPZadd(f.get(), one.get()));
-        MPoly fastPlusOne(DMPZdiv(plusOne.get(), g.get()));
-        MPoly generalPlusOne(DMPZdivByMerging(plusOne.get(), g.get()));
-        EXPECT_EQ(DMPZtoString(fastPlusOne.get()), DMPZtoString(generalPlusOne.get()));
+        expectSameQuotients(plusOne.get(), g.get());
+        // f by a multiple of g: a divisor of higher degree.
+        MPoly bigger(DMPZmul(g.get(), r.get()));
+        expectSameQuotients(f.get(), bigger.get());
     }
 }
 
