@@ -1017,51 +1017,64 @@ mpz_srcptr DMPZPowerTable::myPower(std::int32_t i, DMPZexp e) const noexcept
     return mySparse[k].find(e)->second.get();
 }
 
-DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
+DMPZSubstitution::DMPZSubstitution(const DMPZnode* f, const int* mask)
+    : myF(f), myMask(mask, mask + NumVars())
 {
-    const DMPZPowerTable powers(f, vals, mask, -1);
     // The terms grouped by their exponents of the variables kept, in decreasing lexicographic
     // order of those: each group gives one term of the image, its sum computed in place, so
     // that only the image's terms are made (the groups are large: a two-variable image of a
     // polynomial in many variables has few terms).
-    std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < NumVars(); ++i)
         if (mask[i] == 0)
-            kept.push_back(i);
-    std::vector<const DMPZnode*> terms;
+            myKept.push_back(i);
     for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
-        terms.push_back(t);
-    const auto compareKept = [&kept](const DMPZnode* a, const DMPZnode* b) {
-        for (const std::size_t i : kept)
-            if (a->myExps[i] != b->myExps[i])
-                return a->myExps[i] > b->myExps[i] ? 1 : -1;
-        return 0;
-    };
-    std::stable_sort(
-        terms.begin(), terms.end(),
-        [&compareKept](const DMPZnode* a, const DMPZnode* b) { return compareKept(a, b) > 0; });
+        myTerms.push_back(t);
+    std::stable_sort(myTerms.begin(), myTerms.end(), [this](const DMPZnode* a, const DMPZnode* b) {
+        return myCompareKept(a, b) > 0;
+    });
+    for (std::size_t k = 0; k < myTerms.size(); ++k)
+        if (k == 0 || myCompareKept(myTerms[k - 1], myTerms[k]) != 0)
+            myGroupStarts.push_back(k);
+    myGroupStarts.push_back(myTerms.size());
+}
+
+int DMPZSubstitution::myCompareKept(const DMPZnode* a, const DMPZnode* b) const noexcept
+{
+    for (const std::size_t i : myKept)
+        if (a->myExps[i] != b->myExps[i])
+            return a->myExps[i] > b->myExps[i] ? 1 : -1;
+    return 0;
+}
+
+DMPZ DMPZSubstitution::myApply(const DMPZval* vals) const
+{
+    const DMPZPowerTable powers(myF, vals, myMask.data(), -1);
     ListBuilder result;
     TmpInt sum, c;
-    for (std::size_t first = 0; first < terms.size();) {
-        std::size_t last = first;
+    for (std::size_t g = 0; g + 1 < myGroupStarts.size(); ++g) {
         mpz_set_ui(sum.get(), 0);
-        for (; last < terms.size() && compareKept(terms[first], terms[last]) == 0; ++last) {
-            const DMPZnode* t = terms[last];
+        for (std::size_t k = myGroupStarts[g]; k < myGroupStarts[g + 1]; ++k) {
+            const DMPZnode* t = myTerms[k];
             mpz_set(c.get(), t->myCoeff);
             for (std::int32_t i = 0; i < NVARS && mpz_sgn(c.get()) != 0; ++i)
-                if (mask[i] != 0 && t->myExps[i] != 0)
+                if (myMask[static_cast<std::size_t>(i)] != 0 && t->myExps[i] != 0)
                     mpz_mul(c.get(), c.get(), powers.myPower(i, t->myExps[i]));
             mpz_add(sum.get(), sum.get(), c.get());
         }
         if (mpz_sgn(sum.get()) != 0) {
+            const DMPZnode* first = myTerms[myGroupStarts[g]];
             DMPZexp* exps = DMPZnew_exps();
-            for (const std::size_t i : kept)
-                exps[i] = terms[first]->myExps[i];
+            for (const std::size_t i : myKept)
+                exps[i] = first->myExps[i];
             result.myAppend(DMPZterm(sum.get(), exps));
         }
-        first = last;
     }
     return result.myRelease();
+}
+
+DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
+{
+    return DMPZSubstitution(f, mask).myApply(vals);
 }
 
 DMPZ DMPZsubstByMerging(const DMPZnode* f, const DMPZval* vals, const int* mask)

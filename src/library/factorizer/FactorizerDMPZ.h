@@ -182,6 +182,27 @@ private:
 // New polynomial: every variable i with mask[i] != 0 replaced by vals[i]; sorted
 // lexicographically with like terms merged.
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask);
+// DMPZsubst of one polynomial with one mask at many values: the grouping of f's terms by the
+// exponents that stay is made once.  f and mask are read when it is made; f must outlive it.
+class DMPZSubstitution
+{
+public:
+    DMPZSubstitution(const DMPZnode* f, const int* mask);
+    // DMPZsubst(f, vals, mask).
+    DMPZ myApply(const DMPZval* vals) const;
+
+private:
+    // Compares the exponents of the variables kept, lexicographically.
+    int myCompareKept(const DMPZnode* a, const DMPZnode* b) const noexcept;
+
+    const DMPZnode* myF;
+    std::vector<int> myMask;
+    std::vector<std::size_t> myKept;
+    // The terms by group, decreasing in the exponents kept; group g is myTerms[myGroupStarts[g]]
+    // up to myTerms[myGroupStarts[g + 1]].
+    std::vector<const DMPZnode*> myTerms;
+    std::vector<std::size_t> myGroupStarts;
+};
 // The same image made term by term and sorted afterwards: the general substitution, which the
 // tests compare DMPZsubst with.
 DMPZ DMPZsubstByMerging(const DMPZnode* f, const DMPZval* vals, const int* mask);

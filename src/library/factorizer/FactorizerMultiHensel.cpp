@@ -120,6 +120,9 @@ private:
     MultiHensel* myS;
     std::int32_t myT;
     DMPZHolder myLCv;
+    // The two-variable images in t and the variable being lifted of F times its leading
+    // coefficient, one for each row.
+    std::unique_ptr<DMPZSubstitution> myTwoVarImage;
 };
 
 bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A, QQmat* B,
@@ -130,7 +133,6 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
     const DMPZnode* lcF = S->myFactor1.myLC;
     const DMPZexp degFlcV = DMPZdeg(S->myFlc, v);
     const std::int32_t d = DMPZdeg(S->myFactor1.myFactor, myT);
-    const std::vector<int> twoVarMask = myAllBut(myT, v);
     const std::vector<int> vOnlyMask = myAllBut(v, -1);
     TmpInt c, value, factor, a;
     for (int draw = 0; draw < MaxRowDraws; ++draw) {
@@ -164,7 +166,7 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
         }
         if (!scalable)
             continue;
-        DMPZHolder M(DMPZsubst(S->myFlc, point.data(), twoVarMask.data()));
+        DMPZHolder M(myTwoVarImage->myApply(point.data()));
         if (DMPZdeg(M.get(), v) < degFlcV)
             continue;
 
@@ -204,11 +206,7 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
         DUPZHolder ek(DUPZnew(std::max(degMt, dg + dh)));
         for (std::int32_t k = 1; k <= E; ++k) {
             DUPZcopy2(ek.get(), Mk[static_cast<std::size_t>(k)]);
-            for (std::int32_t j = 1; j < k; ++j) {
-                DUPZHolder prod(
-                    DUPZmul(gk[static_cast<std::size_t>(j)], hk[static_cast<std::size_t>(k - j)]));
-                DUPZsub3(ek.get(), ek.get(), prod.get());
-            }
+            DUPZvec_sub_convolution(ek.get(), gk.myData(), hk.myData(), k);
             mpz_srcptr rk = k <= r->myDeg ? r->myCoeffs[k] : nullptr;
             Correction(gk[static_cast<std::size_t>(k)], ek.get(), sPrime.get(), g0.get(),
                        W->myCoeffs[0], rk);
@@ -252,6 +250,7 @@ bool Lifter::myLiftVariable(std::int32_t v)
 {
     MultiHensel* S = myS;
     myLCv.reset(DMPZlc(S->myF, v));
+    myTwoVarImage = std::make_unique<DMPZSubstitution>(S->myFlc, myAllBut(myT, v).data());
     const std::int32_t e = S->myMaxExps[static_cast<std::size_t>(v)];
     for (int attempt = 0; attempt < MaxRankRetries; ++attempt) {
         CheckForInterrupt("factor");
@@ -490,6 +489,29 @@ DMPZ DUPZvecToDMPZ(DUPZ* const* P, std::int32_t n, std::int32_t t, std::int32_t 
         }
     }
     return result.release();
+}
+
+void DUPZvec_sub_convolution(DUPZ* e, const DUPZ* const* g, const DUPZ* const* h, std::int32_t k)
+{
+    std::int32_t top = e->myDeg;
+    for (std::int32_t j = 1; j < k; ++j) {
+        const DUPZ* a = g[static_cast<std::size_t>(j)];
+        const DUPZ* b = h[static_cast<std::size_t>(k - j)];
+        if (a->myDeg >= 0 && b->myDeg >= 0)
+            top = std::max(top, a->myDeg + b->myDeg);
+    }
+    for (std::int32_t i = e->myDeg + 1; i <= top; ++i)
+        mpz_set_ui(e->myCoeffs[i], 0);
+    e->myDeg = top;
+    for (std::int32_t j = 1; j < k; ++j) {
+        const DUPZ* a = g[static_cast<std::size_t>(j)];
+        const DUPZ* b = h[static_cast<std::size_t>(k - j)];
+        for (std::int32_t p = 0; p <= a->myDeg; ++p)
+            for (std::int32_t q = 0; q <= b->myDeg; ++q)
+                mpz_submul(e->myCoeffs[p + q], a->myCoeffs[p], b->myCoeffs[q]);
+    }
+    while (e->myDeg >= 0 && mpz_sgn(e->myCoeffs[e->myDeg]) == 0)
+        --e->myDeg;
 }
 
 void DUPZvec_translate(DUPZ* const* P, std::int32_t n, mpz_srcptr a)

@@ -191,5 +191,66 @@ TEST(FactorizerMultiHensel, SolvingOnUsedColumnsAgreesWithTheWholeSolver)
     }
 }
 
+// The convolution of the Hensel corrections accumulated coefficient by coefficient agrees with
+// the sum of the products, zero polynomials and cancellations included.
+TEST(FactorizerMultiHensel, ConvolutionAgreesWithTheSumOfProducts)
+{
+    const unsigned seed = 20261230;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const auto randomPoly = [&gen](std::int32_t capacity) {
+        UPoly p(DUPZnew(capacity));
+        // A random degree up to the capacity, or the zero polynomial one time in five.
+        const std::int32_t deg =
+            gen() % 5 == 0 ? -1 : static_cast<std::int32_t>(gen() % (capacity + 1));
+        for (std::int32_t i = 0; i <= deg; ++i) {
+            mpz_set_si(p->myCoeffs[i], static_cast<long>(gen() % 201) - 100);
+            mpz_mul_2exp(p->myCoeffs[i], p->myCoeffs[i], static_cast<mp_bitcnt_t>(gen() % 70));
+        }
+        if (deg >= 0 && mpz_sgn(p->myCoeffs[deg]) == 0)
+            mpz_set_ui(p->myCoeffs[deg], 1);
+        p->myDeg = deg;
+        return p;
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int32_t k = 1 + round % 7;
+        const std::int32_t dg = round % 5, dh = round % 4;
+        std::vector<UPoly> gs, hs;
+        std::vector<const DUPZ*> g, h;
+        for (std::int32_t j = 0; j <= k; ++j) {
+            gs.push_back(randomPoly(dg));
+            hs.push_back(randomPoly(dh));
+            g.push_back(gs.back().get());
+            h.push_back(hs.back().get());
+        }
+        UPoly start = randomPoly(dg + dh + 2);
+        UPoly fast(DUPZnew(dg + dh + 2)), general(DUPZnew(dg + dh + 2));
+        DUPZcopy2(fast.get(), start.get());
+        DUPZcopy2(general.get(), start.get());
+        // One round in three the start is the sum of the products: the result cancels to 0.
+        if (round % 3 == 0) {
+            fast->myDeg = general->myDeg = -1;
+            for (std::int32_t j = 1; j < k; ++j) {
+                UPoly product(
+                    DUPZmul(g[static_cast<std::size_t>(j)], h[static_cast<std::size_t>(k - j)]));
+                DUPZadd3(fast.get(), fast.get(), product.get());
+            }
+            DUPZcopy2(general.get(), fast.get());
+        }
+        DUPZvec_sub_convolution(fast.get(), g.data(), h.data(), k);
+        for (std::int32_t j = 1; j < k; ++j) {
+            UPoly product(
+                DUPZmul(g[static_cast<std::size_t>(j)], h[static_cast<std::size_t>(k - j)]));
+            DUPZsub3(general.get(), general.get(), product.get());
+        }
+        EXPECT_EQ(ShowU(fast.get()), ShowU(general.get()));
+        EXPECT_TRUE(DUPZequal(fast.get(), general.get()));
+        if (round % 3 == 0) {
+            EXPECT_EQ(fast->myDeg, -1);
+        }
+    }
+}
+
 } // namespace
 } // namespace Zarta
