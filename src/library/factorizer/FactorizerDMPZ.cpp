@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -1029,9 +1030,36 @@ DMPZSubstitution::DMPZSubstitution(const DMPZnode* f, const int* mask)
             myKept.push_back(i);
     for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
         myTerms.push_back(t);
-    std::stable_sort(myTerms.begin(), myTerms.end(), [this](const DMPZnode* a, const DMPZnode* b) {
-        return myCompareKept(a, b) > 0;
-    });
+    // NB: the order within a group is free (its sum is exact), so any sort serves.  When the
+    // exponents kept fit one word together, the terms are sorted by that word.
+    std::vector<DMPZexp> maxExps(NumVars(), 0);
+    DMPZmax_exps(maxExps.data(), f);
+    std::vector<int> bits;
+    int totalBits = 0;
+    for (const std::size_t i : myKept) {
+        int b = 1;
+        while (b < 32 && (std::int64_t{maxExps[i]} >> b) != 0)
+            ++b;
+        bits.push_back(b);
+        totalBits += b;
+    }
+    if (totalBits <= 64) {
+        std::vector<std::pair<std::uint64_t, const DMPZnode*>> keyed;
+        keyed.reserve(myTerms.size());
+        for (const DMPZnode* t : myTerms) {
+            std::uint64_t key = 0;
+            for (std::size_t k = 0; k < myKept.size(); ++k)
+                key = (key << bits[k]) | static_cast<std::uint64_t>(t->myExps[myKept[k]]);
+            keyed.emplace_back(key, t);
+        }
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t k = 0; k < keyed.size(); ++k)
+            myTerms[k] = keyed[k].second;
+    } else {
+        std::sort(myTerms.begin(), myTerms.end(),
+                  [this](const DMPZnode* a, const DMPZnode* b) { return myCompareKept(a, b) > 0; });
+    }
     for (std::size_t k = 0; k < myTerms.size(); ++k)
         if (k == 0 || myCompareKept(myTerms[k - 1], myTerms[k]) != 0)
             myGroupStarts.push_back(k);
