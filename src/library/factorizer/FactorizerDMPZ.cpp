@@ -906,6 +906,25 @@ bool DenseDivision(DMPZ& quotient, const DMPZnode* f, const DMPZnode* g,
     return true;
 }
 
+// f/g for a single term g: each term of f divided by it, in f's degree-lexicographic order,
+// which the division keeps (it takes the same exponents from every term); null when a term is
+// not divisible.
+DMPZ DivideByTerm(const DMPZnode* f, const DMPZnode* g)
+{
+    DMPZHolder quotient(DMPZsort(DMPZcopy(f), DMPZcmp_deglex));
+    for (DMPZ t = quotient.get(); t != nullptr; t = t->myNext) {
+        for (std::size_t i = 0; i < NumVars(); ++i) {
+            t->myExps[i] -= g->myExps[i];
+            if (t->myExps[i] < 0)
+                return nullptr;
+        }
+        if (!mpz_divisible_p(t->myCoeff, g->myCoeff))
+            return nullptr;
+        mpz_divexact(t->myCoeff, t->myCoeff, g->myCoeff);
+    }
+    return quotient.release();
+}
+
 } // namespace
 
 DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g)
@@ -928,6 +947,8 @@ DMPZ DMPZdivBy(const DMPZnode* f, const DMPZnode* g, DMPZdivMethod method)
     for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
         largest = std::max(largest, ExpSum(t->myExps));
     DMPZ quotient = nullptr;
+    if (g->myNext == nullptr)
+        return DivideByTerm(f, g);
     if (method != DMPZdivMethod::Heap) {
         const std::int64_t box = DenseBoxSize(maxF, DMPZlength(f));
         if (box > 0 && DenseDivision(quotient, f, g, maxF, maxG, box, largest))
