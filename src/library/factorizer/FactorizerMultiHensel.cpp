@@ -520,8 +520,22 @@ void DUPZvec_translate(DUPZ* const* P, std::int32_t n, mpz_srcptr a)
         return;
     TmpInt shift(a);
     for (std::int32_t j = n - 1; j >= 0; --j)
-        for (std::int32_t i = j; i < n; ++i)
-            DUPZshift_add(P[i], P[i + 1], 0, shift.get());
+        for (std::int32_t i = j; i < n; ++i) {
+            DUPZ* f = P[i];
+            const DUPZ* g = P[i + 1];
+            if (g->myDeg > f->myMaxDeg) {
+                DUPZshift_add(f, g, 0, shift.get()); // raises the capacity error
+                continue;
+            }
+            // f += shift * g, as DUPZshift_add does, without its copy of the factor each time.
+            for (std::int32_t k = f->myDeg + 1; k <= g->myDeg; ++k)
+                mpz_set_ui(f->myCoeffs[k], 0);
+            for (std::int32_t k = 0; k <= g->myDeg; ++k)
+                mpz_addmul(f->myCoeffs[k], g->myCoeffs[k], shift.get());
+            f->myDeg = std::max(f->myDeg, g->myDeg);
+            while (f->myDeg >= 0 && mpz_sgn(f->myCoeffs[f->myDeg]) == 0)
+                --f->myDeg;
+        }
 }
 
 } // namespace FactorizerNS

@@ -252,5 +252,50 @@ TEST(FactorizerMultiHensel, ConvolutionAgreesWithTheSumOfProducts)
     }
 }
 
+// The translation of a coefficient vector agrees with the same steps through DUPZshift_add, on
+// random vectors with zero entries and cancellations.
+TEST(FactorizerMultiHensel, TranslationAgreesWithShiftAndAdd)
+{
+    const unsigned seed = 20261231;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int32_t n = round % 6;
+        const std::int32_t cap = round % 5;
+        std::vector<UPoly> fast, general;
+        for (std::int32_t i = 0; i <= n; ++i) {
+            UPoly p(DUPZnew(cap));
+            const std::int32_t deg =
+                gen() % 4 == 0 ? -1 : static_cast<std::int32_t>(gen() % (cap + 1));
+            for (std::int32_t k = 0; k <= deg; ++k)
+                mpz_set_si(p->myCoeffs[k], static_cast<long>(gen() % 7) - 3);
+            p->myDeg = deg;
+            while (p->myDeg >= 0 && mpz_sgn(p->myCoeffs[p->myDeg]) == 0)
+                --p->myDeg;
+            UPoly q(DUPZnew(cap));
+            DUPZcopy2(q.get(), p.get());
+            fast.push_back(std::move(p));
+            general.push_back(std::move(q));
+        }
+        std::vector<DUPZ*> P, Q;
+        for (std::int32_t i = 0; i <= n; ++i) {
+            P.push_back(fast[static_cast<std::size_t>(i)].get());
+            Q.push_back(general[static_cast<std::size_t>(i)].get());
+        }
+        const ZZ a(static_cast<long>(gen() % 11) - 5);
+        DUPZvec_translate(P.data(), n, mpzref(a));
+        if (!IsZero(a))
+            for (std::int32_t j = n - 1; j >= 0; --j)
+                for (std::int32_t i = j; i < n; ++i)
+                    DUPZshift_add(Q[static_cast<std::size_t>(i)],
+                                  Q[static_cast<std::size_t>(i + 1)], 0, mpzref(a));
+        for (std::int32_t i = 0; i <= n; ++i)
+            EXPECT_TRUE(DUPZequal(P[static_cast<std::size_t>(i)], Q[static_cast<std::size_t>(i)]))
+                << "entry " << i << ": " << ShowU(P[static_cast<std::size_t>(i)]) << " against "
+                << ShowU(Q[static_cast<std::size_t>(i)]);
+    }
+}
+
 } // namespace
 } // namespace Zarta
