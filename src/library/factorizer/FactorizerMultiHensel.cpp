@@ -65,38 +65,48 @@ private:
     std::vector<DUPZ*> myRaw;
 };
 
+// The polynomials and integers of Correction, made once for all orders of one lift: each holds
+// the capacity of the largest intermediate, so that no order allocates its own.
+struct CorrectionScratch
+{
+    explicit CorrectionScratch(std::int32_t capacity)
+        : myR(DUPZnew(capacity)), myQ(DUPZnew(capacity)), myT(DUPZnew(capacity))
+    {}
+    DUPZHolder myR, myQ, myT;
+    TmpInt myDivisor, myPower;
+};
+
 // The correction of one factor at order k: with s*g0 + s'*h0 = W, the part of e_k belonging to
 // g0 is (e_k*s'/W mod g0) plus the multiple of g0 that gives it the leading coefficient r_k, that
 // is g_k = (lc(g0)*((e_k*s'/W) mod g0) + r_k*g0) / lc(g0).  The remainder over the rationals is
 // taken exactly as a pseudo-remainder, so that the divisions are exact whenever g_k is integral.
 void Correction(DUPZ* result, const DUPZ* ek, const DUPZ* cofactor, const DUPZ* g0, mpz_srcptr W,
-                mpz_srcptr rk)
+                mpz_srcptr rk, CorrectionScratch& scratch)
 {
     mpz_srcptr lc = g0->myCoeffs[g0->myDeg];
-    DUPZHolder R(DUPZmul(ek, cofactor));
-    DUPZHolder T;
-    TmpInt divisor(W), power;
+    DUPZ* R = scratch.myR.get();
+    DUPZmul3(R, ek, cofactor);
+    DUPZ* T = R;
+    mpz_ptr divisor = scratch.myDivisor.get();
+    mpz_ptr power = scratch.myPower.get();
+    mpz_set(divisor, W);
     if (R->myDeg >= g0->myDeg) {
         const unsigned long delta = static_cast<unsigned long>(R->myDeg - g0->myDeg + 1);
-        mpz_pow_ui(power.get(), lc, delta);
-        DUPZmul_scalar(R.get(), power.get());
-        DUPZHolder q(DUPZnew(R->myDeg - g0->myDeg));
-        T.reset(DUPZnew(R->myDeg));
-        DUPZdiv4(q.get(), T.get(), R.get(), g0);
-        mpz_pow_ui(power.get(), lc, delta - 1);
-        mpz_mul(divisor.get(), divisor.get(), power.get());
+        mpz_pow_ui(power, lc, delta);
+        DUPZmul_scalar(R, power);
+        T = scratch.myT.get();
+        DUPZdiv4(scratch.myQ.get(), T, R, g0);
+        mpz_pow_ui(power, lc, delta - 1);
+        mpz_mul(divisor, divisor, power);
     } else {
-        DUPZmul_scalar(R.get(), lc);
-        T = std::move(R);
+        DUPZmul_scalar(R, lc);
     }
     if (T->myDeg >= 0)
-        DUPZdiv_scalar(T.get(), divisor.get());
-    DUPZHolder sum(DUPZnew(std::max(T->myDeg, g0->myDeg)));
-    DUPZcopy2(sum.get(), T.get());
+        DUPZdiv_scalar(T, divisor);
     if (rk != nullptr)
-        DUPZshift_add(sum.get(), g0, 0, rk);
-    DUPZdiv_scalar(sum.get(), lc);
-    DUPZcopy2(result, sum.get());
+        DUPZshift_add(T, g0, 0, rk);
+    DUPZdiv_scalar(T, lc);
+    DUPZcopy2(result, T);
 }
 
 class Lifter
@@ -204,14 +214,15 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
         DUPZcopy2(gk[0], g0.get());
         DUPZcopy2(hk[0], h0.get());
         DUPZHolder ek(DUPZnew(std::max(degMt, dg + dh)));
+        CorrectionScratch scratch(std::max(degMt, dg + dh) + std::max(dg, dh) + 1);
         for (std::int32_t k = 1; k <= E; ++k) {
             DUPZcopy2(ek.get(), Mk[static_cast<std::size_t>(k)]);
             DUPZvec_sub_convolution(ek.get(), gk.myData(), hk.myData(), k);
             mpz_srcptr rk = k <= r->myDeg ? r->myCoeffs[k] : nullptr;
             Correction(gk[static_cast<std::size_t>(k)], ek.get(), sPrime.get(), g0.get(),
-                       W->myCoeffs[0], rk);
+                       W->myCoeffs[0], rk, scratch);
             Correction(hk[static_cast<std::size_t>(k)], ek.get(), s.get(), h0.get(), W->myCoeffs[0],
-                       rk);
+                       rk, scratch);
         }
         mpz_neg(a.get(), a.get());
         DUPZvec_translate(gk.myData(), E, a.get());
