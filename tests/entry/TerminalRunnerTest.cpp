@@ -1,4 +1,5 @@
 // Tests of the zarta executable, run as a separate process the way a user runs it.
+#include "MemoryLimitTesting.h"
 #include "ProcessRunner.h"
 #include "TemporaryDirectory.h"
 
@@ -354,14 +355,6 @@ TEST_F(TerminalRunner, FindsThePackagesAndTheManualOfItsInstallationFromAnyFolde
         << mine.myOutput;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZARTA_TEST_WITH_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARTA_TEST_WITH_ASAN 1
-#endif
-#endif
-
 TEST_F(TerminalRunner, RunningOutOfMemoryIsAnErrorOfTheStatementAndTheSessionGoesOn)
 {
 #ifdef ZARTA_TEST_WITH_ASAN
@@ -544,6 +537,30 @@ TEST_F(TerminalRunner, CtrlCEndsTheRestOfTheTypedLineAndOfASourcedFile)
     EXPECT_EQ(r.myOutput.find("same line"), std::string::npos) << r.myOutput;
     EXPECT_EQ(r.myOutput.find("after"), std::string::npos) << r.myOutput;
     EXPECT_NE(r.myOutput.find("last line\n"), std::string::npos) << r.myOutput;
+}
+
+TEST_F(TerminalRunner, CtrlCBetweenTwoStatementsOfATypedLineEndsTheLine)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    // Reading the second statement, a list of a million entries that is never made, takes
+    // about a second, in which nothing runs: the Ctrl-C sent once the first one has printed
+    // comes in that gap (or at the end of the first statement, with the same outcome).
+    std::string line = "PrintLn \"go\"; If False Then L := [0";
+    for (int i = 1; i < 1000000; ++i)
+        line += ",0";
+    line += "]; EndIf; PrintLn \"same line\";\n";
+    zarta.type(line);
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 20s)) << zarta.output();
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"next line\";\nQuit;\n");
+    const ProcessResult r = zarta.waitForExit(30s);
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput.find("same line"), std::string::npos) << r.myOutput;
+    EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myOutput.find("next line\n"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
 }
 
 // zarta with a terminal (the slave side of a new pseudo-terminal) as standard input and
