@@ -24,11 +24,7 @@ namespace {
 using namespace FactorizerNS;
 using namespace Testing;
 
-struct FactorsDeleter
-{
-    void operator()(DUPZfactors* r) const noexcept { DUPZfactors_dtor(r); }
-};
-using Factors = std::unique_ptr<DUPZfactors, FactorsDeleter>;
+using Factors = UFactors;
 
 // The method of the recombinations within the scope.
 class MethodScope
