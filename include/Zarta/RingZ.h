@@ -71,6 +71,11 @@ public:
     void myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const override;
     void myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const override;
     void myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const override;
+    // Each a recycled value written by GMP's operation on the machine word directly.
+    RawPtr myNewAddScalar(ConstRawPtr x, const MachineInteger& n) const override;
+    RawPtr myNewSubScalar(ConstRawPtr x, const MachineInteger& n) const override;
+    RawPtr myNewScalarSub(const MachineInteger& n, ConstRawPtr x) const override;
+    RawPtr myNewMulScalar(ConstRawPtr x, const MachineInteger& n) const override;
     bool myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const override;
     bool myIsEqualScalar(ConstRawPtr x, const ZZ& N) const override;
     bool myIsEqualScalar(ConstRawPtr x, const QQ& q) const override;

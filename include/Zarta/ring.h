@@ -30,6 +30,10 @@ class ConstRefRingElem;
 class ideal;
 class RingHom;
 
+namespace RingElemNS {
+struct MachineOps;
+} // namespace RingElemNS
+
 // A writable, untyped pointer to one value in a ring's own representation; meaningful only
 // together with the ring that made it.
 class RawPtr
@@ -157,6 +161,16 @@ public:
     virtual bool myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const;
     virtual bool myIsEqualScalar(ConstRawPtr x, const ZZ& N) const;
     virtual bool myIsEqualScalar(ConstRawPtr x, const QQ& q) const;
+    // New values x + n', x - n', n' - x and x * n' for the image n' of a machine integer n, each
+    // made and computed by one call; the caller frees each with myDelete.  They serve the
+    // element operators with a machine integer, which build their result this way instead of
+    // making a zero and writing the result into it.  The defaults make a new zero with myNew()
+    // and call myAddScalar, mySubScalar, myScalarSub or myMulScalar on it (freeing it again when
+    // that raises); a ring overrides them where it can make the result value directly.
+    virtual RawPtr myNewAddScalar(ConstRawPtr x, const MachineInteger& n) const;
+    virtual RawPtr myNewSubScalar(ConstRawPtr x, const MachineInteger& n) const;
+    virtual RawPtr myNewScalarSub(const MachineInteger& n, ConstRawPtr x) const;
+    virtual RawPtr myNewMulScalar(ConstRawPtr x, const MachineInteger& n) const;
 
     // Default: whether x divides one.
     virtual bool myIsInvertible(ConstRawPtr x) const;
@@ -506,6 +520,12 @@ public:
     friend void swap(RingElem& x, RingElem& y);
 
 private:
+    friend struct RingElemNS::MachineOps;
+    struct Adopt
+    {};
+    // Takes over value, a new value of R made by one of R's myNew* kernels.
+    RingElem(const ring& R, RawPtr value, Adopt) noexcept : myR(R), myValue(value) {}
+
     // Gives a moved-from element a new zero value, so that an assignment can write into it.
     void myMakeValue();
     // Raises ERR::MixedRings for a move assignment.
@@ -668,32 +688,64 @@ template <typename T>
 using OpsOf = ScalarOps<
     std::conditional_t<std::is_same_v<T, ZZ> || std::is_same_v<T, QQ>, T, MachineInteger>>;
 
+// x + n, x - n, n - x and x * n for a machine integer n, inline: each is one call of the ring's
+// kernel that makes the result value, so the result is built in place, not as a zero that the
+// operation then overwrites.
+struct MachineOps
+{
+    static RingElem Add(ConstRefRingElem x, const MachineInteger& n)
+    {
+        const ring& R = owner(x);
+        return RingElem(R, R->myNewAddScalar(raw(x), n), RingElem::Adopt{});
+    }
+    static RingElem Sub(ConstRefRingElem x, const MachineInteger& n)
+    {
+        const ring& R = owner(x);
+        return RingElem(R, R->myNewSubScalar(raw(x), n), RingElem::Adopt{});
+    }
+    static RingElem SubFrom(const MachineInteger& n, ConstRefRingElem x)
+    {
+        const ring& R = owner(x);
+        return RingElem(R, R->myNewScalarSub(n, raw(x)), RingElem::Adopt{});
+    }
+    static RingElem Mul(ConstRefRingElem x, const MachineInteger& n)
+    {
+        const ring& R = owner(x);
+        return RingElem(R, R->myNewMulScalar(raw(x), n), RingElem::Adopt{});
+    }
+};
+
+// The arithmetic (+, -, *) for an operand of scalar type T.
+template <typename T>
+using ArithmeticOf =
+    std::conditional_t<std::is_same_v<T, ZZ> || std::is_same_v<T, QQ>, ScalarOps<T>, MachineOps>;
+
 } // namespace RingElemNS
 
 // Arithmetic and equality; s - x is the image of s minus x.  The compound forms return x.
 template <typename T> RingElemNS::IfScalar<T, RingElem> operator+(ConstRefRingElem x, const T& s)
 {
-    return RingElemNS::OpsOf<T>::Add(x, s);
+    return RingElemNS::ArithmeticOf<T>::Add(x, s);
 }
 template <typename T> RingElemNS::IfScalar<T, RingElem> operator-(ConstRefRingElem x, const T& s)
 {
-    return RingElemNS::OpsOf<T>::Sub(x, s);
+    return RingElemNS::ArithmeticOf<T>::Sub(x, s);
 }
 template <typename T> RingElemNS::IfScalar<T, RingElem> operator*(ConstRefRingElem x, const T& s)
 {
-    return RingElemNS::OpsOf<T>::Mul(x, s);
+    return RingElemNS::ArithmeticOf<T>::Mul(x, s);
 }
 template <typename T> RingElemNS::IfScalar<T, RingElem> operator+(const T& s, ConstRefRingElem x)
 {
-    return RingElemNS::OpsOf<T>::Add(x, s);
+    return RingElemNS::ArithmeticOf<T>::Add(x, s);
 }
 template <typename T> RingElemNS::IfScalar<T, RingElem> operator-(const T& s, ConstRefRingElem x)
 {
-    return RingElemNS::OpsOf<T>::SubFrom(s, x);
+    return RingElemNS::ArithmeticOf<T>::SubFrom(s, x);
 }
 template <typename T> RingElemNS::IfScalar<T, RingElem> operator*(const T& s, ConstRefRingElem x)
 {
-    return RingElemNS::OpsOf<T>::Mul(x, s);
+    return RingElemNS::ArithmeticOf<T>::Mul(x, s);
 }
 template <typename T> RingElemNS::IfScalar<T, RefRingElem> operator+=(RefRingElem x, const T& s)
 {

@@ -703,10 +703,10 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
         std::chrono::milliseconds running = 500ms;
     };
     const std::vector<Computation> computations = {
-        // The Swinnerton-Dyer polynomial of the first six primes: 32 modular factors to
-        // recombine.
+        // The Swinnerton-Dyer polynomial of the first seven primes: degree 128, 64 modular
+        // factors to lift and recombine (seconds).
         {"P := NewPolyRing(QQ, [\"x\", \"y\"]); x := indet(P, 1); y := indet(P, 2); "
-         "F := x; Foreach p In [2, 3, 5, 7, 11, 13] Do "
+         "F := x; Foreach p In [2, 3, 5, 7, 11, 13, 17] Do "
          "F := NR(PolyAlgebraHom(P, P, [x + y, y])(F) * PolyAlgebraHom(P, P, [x - y, y])(F), "
          "[y^2 - p]); EndForeach;\n",
          "PrintLn \"factor\"; L := factor(F);\n", "factor\n",

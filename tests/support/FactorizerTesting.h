@@ -5,6 +5,7 @@
 
 #include "factorizer/FactorizerDMPZ.h"
 #include "factorizer/FactorizerDUPZZ.h"
+#include "factorizer/FactorizerDUPZfactor.h"
 
 #include "FactorizerPolys.h"
 
@@ -34,6 +35,16 @@ struct DMPZDeleter
     void operator()(FactorizerNS::DMPZnode* f) const noexcept { FactorizerNS::DMPZdtor(f); }
 };
 using MPoly = std::unique_ptr<FactorizerNS::DMPZnode, DMPZDeleter>;
+
+struct DUPZfactorsDeleter
+{
+    void operator()(FactorizerNS::DUPZfactors* r) const noexcept
+    {
+        FactorizerNS::DUPZfactors_dtor(r);
+    }
+};
+// Owns the factor list of a univariate factorization.
+using UFactors = std::unique_ptr<FactorizerNS::DUPZfactors, DUPZfactorsDeleter>;
 
 // Runs f with the standard error stream captured and returns what was written there, so that
 // expected kernel reports do not clutter the log (and can be checked).

@@ -99,6 +99,32 @@ void CheckRingAxioms(const ring& R, const RandomElement& randomElem, std::uint64
         a = x;
         R->myNegate(raw(a), raw(a));
         EXPECT_EQ(a, -x);
+
+        // The operators with a machine integer, which make their result by one call of the
+        // ring's kernel, against the same operations on the integer's image.
+        const std::int64_t edges[] = {0, 1, -1, 4294967295, -2147483648LL};
+        const std::int64_t n =
+            i < 5 ? edges[i]
+                  : (i % 2 == 0 ? static_cast<std::int64_t>(static_cast<std::int32_t>(gen()))
+                                : static_cast<std::int64_t>(static_cast<std::uint32_t>(gen())));
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        const RingElem image(R, n);
+        EXPECT_EQ(x + n, x + image);
+        EXPECT_EQ(n + x, image + x);
+        EXPECT_EQ(x - n, x - image);
+        EXPECT_EQ(n - x, image - x);
+        EXPECT_EQ(x * n, x * image);
+        EXPECT_EQ(n * x, image * x);
+        a = x;
+        a += n;
+        EXPECT_EQ(a, x + image);
+        a = x;
+        a -= n;
+        EXPECT_EQ(a, x - image);
+        a = x;
+        a *= n;
+        EXPECT_EQ(a, x * image);
+        EXPECT_EQ(x == n, x == image);
     }
 }
 

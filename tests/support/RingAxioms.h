@@ -48,7 +48,8 @@ enum class GcdSupport
 // 1, negation, the characteristic, that equality tells elements apart (x != x + 1 unless 1 = 0,
 // and x == y exactly when x - y is zero), and that the operators and the ring's kernels give the
 // same results when the result is one of the operands (x = x*y, x *= x, x -= x, and the kernels
-// called with lhs equal to an input).
+// called with lhs equal to an input); and that the operators with a machine integer n (the
+// edges 0, 1, -1, 2^32 - 1 and -2^31, then random ones) agree with those on its image.
 void CheckRingAxioms(const ring& R, const RandomElement& randomElem, std::uint64_t seed,
                      int rounds = 100);
 

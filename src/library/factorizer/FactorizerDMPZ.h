@@ -130,6 +130,21 @@ DMPZ DMPZmul(const DMPZnode* f, const DMPZnode* g);
 // for f = 0, whose quotient is the empty list).  g = 0 reports failure 1 and raises
 // ERR::DivByZero (where "DMPZdiv").
 DMPZ DMPZdiv(const DMPZnode* f, const DMPZnode* g);
+// The methods of exact division.  Automatic, DMPZdiv's: in an array over the box of f's
+// exponents when that box is small for the number of f's terms (DenseBox), else with a heap of
+// the products of quotient and divisor terms (Heap).  Merging: merging q*g into the dividend for
+// each quotient term q, the general division, used for lists with repeated exponents.
+// DenseBox where the box is too large and every method on repeated exponents fall back to the
+// next one, so that each computes the same quotient; the tests compare them.
+enum class DMPZdivMethod
+{
+    Automatic,
+    DenseBox,
+    Heap,
+    Merging
+};
+DMPZ DMPZdivBy(const DMPZnode* f, const DMPZnode* g, DMPZdivMethod method);
+DMPZ DMPZdivByMerging(const DMPZnode* f, const DMPZnode* g);
 // New derivative with respect to variable i, in the order of f.
 DMPZ DMPZderiv(const DMPZnode* f, std::int32_t i);
 
@@ -167,6 +182,30 @@ private:
 // New polynomial: every variable i with mask[i] != 0 replaced by vals[i]; sorted
 // lexicographically with like terms merged.
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask);
+// DMPZsubst of one polynomial with one mask at many values: the grouping of f's terms by the
+// exponents that stay is made once.  f and mask are read when it is made; f must outlive it.
+class DMPZSubstitution
+{
+public:
+    DMPZSubstitution(const DMPZnode* f, const int* mask);
+    // DMPZsubst(f, vals, mask).
+    DMPZ myApply(const DMPZval* vals) const;
+
+private:
+    // Compares the exponents of the variables kept, lexicographically.
+    int myCompareKept(const DMPZnode* a, const DMPZnode* b) const noexcept;
+
+    const DMPZnode* myF;
+    std::vector<int> myMask;
+    std::vector<std::size_t> myKept;
+    // The terms by group, decreasing in the exponents kept; group g is myTerms[myGroupStarts[g]]
+    // up to myTerms[myGroupStarts[g + 1]].
+    std::vector<const DMPZnode*> myTerms;
+    std::vector<std::size_t> myGroupStarts;
+};
+// The same image made term by term and sorted afterwards: the general substitution, which the
+// tests compare DMPZsubst with.
+DMPZ DMPZsubstByMerging(const DMPZnode* f, const DMPZval* vals, const int* mask);
 // N = f(vals).
 void DMPZeval(mpz_ptr N, const DMPZnode* f, const DMPZval* vals);
 // N = the product of vals[i]^exps[i].

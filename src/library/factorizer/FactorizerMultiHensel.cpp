@@ -65,38 +65,48 @@ private:
     std::vector<DUPZ*> myRaw;
 };
 
+// The polynomials and integers of Correction, made once for all orders of one lift: each holds
+// the capacity of the largest intermediate, so that no order allocates its own.
+struct CorrectionScratch
+{
+    explicit CorrectionScratch(std::int32_t capacity)
+        : myR(DUPZnew(capacity)), myQ(DUPZnew(capacity)), myT(DUPZnew(capacity))
+    {}
+    DUPZHolder myR, myQ, myT;
+    TmpInt myDivisor, myPower;
+};
+
 // The correction of one factor at order k: with s*g0 + s'*h0 = W, the part of e_k belonging to
 // g0 is (e_k*s'/W mod g0) plus the multiple of g0 that gives it the leading coefficient r_k, that
 // is g_k = (lc(g0)*((e_k*s'/W) mod g0) + r_k*g0) / lc(g0).  The remainder over the rationals is
 // taken exactly as a pseudo-remainder, so that the divisions are exact whenever g_k is integral.
 void Correction(DUPZ* result, const DUPZ* ek, const DUPZ* cofactor, const DUPZ* g0, mpz_srcptr W,
-                mpz_srcptr rk)
+                mpz_srcptr rk, CorrectionScratch& scratch)
 {
     mpz_srcptr lc = g0->myCoeffs[g0->myDeg];
-    DUPZHolder R(DUPZmul(ek, cofactor));
-    DUPZHolder T;
-    TmpInt divisor(W), power;
+    DUPZ* R = scratch.myR.get();
+    DUPZmul3(R, ek, cofactor);
+    DUPZ* T = R;
+    mpz_ptr divisor = scratch.myDivisor.get();
+    mpz_ptr power = scratch.myPower.get();
+    mpz_set(divisor, W);
     if (R->myDeg >= g0->myDeg) {
         const unsigned long delta = static_cast<unsigned long>(R->myDeg - g0->myDeg + 1);
-        mpz_pow_ui(power.get(), lc, delta);
-        DUPZmul_scalar(R.get(), power.get());
-        DUPZHolder q(DUPZnew(R->myDeg - g0->myDeg));
-        T.reset(DUPZnew(R->myDeg));
-        DUPZdiv4(q.get(), T.get(), R.get(), g0);
-        mpz_pow_ui(power.get(), lc, delta - 1);
-        mpz_mul(divisor.get(), divisor.get(), power.get());
+        mpz_pow_ui(power, lc, delta);
+        DUPZmul_scalar(R, power);
+        T = scratch.myT.get();
+        DUPZdiv4(scratch.myQ.get(), T, R, g0);
+        mpz_pow_ui(power, lc, delta - 1);
+        mpz_mul(divisor, divisor, power);
     } else {
-        DUPZmul_scalar(R.get(), lc);
-        T = std::move(R);
+        DUPZmul_scalar(R, lc);
     }
     if (T->myDeg >= 0)
-        DUPZdiv_scalar(T.get(), divisor.get());
-    DUPZHolder sum(DUPZnew(std::max(T->myDeg, g0->myDeg)));
-    DUPZcopy2(sum.get(), T.get());
+        DUPZdiv_scalar(T, divisor);
     if (rk != nullptr)
-        DUPZshift_add(sum.get(), g0, 0, rk);
-    DUPZdiv_scalar(sum.get(), lc);
-    DUPZcopy2(result, sum.get());
+        DUPZshift_add(T, g0, 0, rk);
+    DUPZdiv_scalar(T, lc);
+    DUPZcopy2(result, T);
 }
 
 class Lifter
@@ -120,6 +130,9 @@ private:
     MultiHensel* myS;
     std::int32_t myT;
     DMPZHolder myLCv;
+    // The two-variable images in t and the variable being lifted of F times its leading
+    // coefficient, one for each row.
+    std::unique_ptr<DMPZSubstitution> myTwoVarImage;
 };
 
 bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A, QQmat* B,
@@ -130,7 +143,6 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
     const DMPZnode* lcF = S->myFactor1.myLC;
     const DMPZexp degFlcV = DMPZdeg(S->myFlc, v);
     const std::int32_t d = DMPZdeg(S->myFactor1.myFactor, myT);
-    const std::vector<int> twoVarMask = myAllBut(myT, v);
     const std::vector<int> vOnlyMask = myAllBut(v, -1);
     TmpInt c, value, factor, a;
     for (int draw = 0; draw < MaxRowDraws; ++draw) {
@@ -164,7 +176,7 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
         }
         if (!scalable)
             continue;
-        DMPZHolder M(DMPZsubst(S->myFlc, point.data(), twoVarMask.data()));
+        DMPZHolder M(myTwoVarImage->myApply(point.data()));
         if (DMPZdeg(M.get(), v) < degFlcV)
             continue;
 
@@ -202,18 +214,15 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
         DUPZcopy2(gk[0], g0.get());
         DUPZcopy2(hk[0], h0.get());
         DUPZHolder ek(DUPZnew(std::max(degMt, dg + dh)));
+        CorrectionScratch scratch(std::max(degMt, dg + dh) + std::max(dg, dh) + 1);
         for (std::int32_t k = 1; k <= E; ++k) {
             DUPZcopy2(ek.get(), Mk[static_cast<std::size_t>(k)]);
-            for (std::int32_t j = 1; j < k; ++j) {
-                DUPZHolder prod(
-                    DUPZmul(gk[static_cast<std::size_t>(j)], hk[static_cast<std::size_t>(k - j)]));
-                DUPZsub3(ek.get(), ek.get(), prod.get());
-            }
+            DUPZvec_sub_convolution(ek.get(), gk.myData(), hk.myData(), k);
             mpz_srcptr rk = k <= r->myDeg ? r->myCoeffs[k] : nullptr;
             Correction(gk[static_cast<std::size_t>(k)], ek.get(), sPrime.get(), g0.get(),
-                       W->myCoeffs[0], rk);
+                       W->myCoeffs[0], rk, scratch);
             Correction(hk[static_cast<std::size_t>(k)], ek.get(), s.get(), h0.get(), W->myCoeffs[0],
-                       rk);
+                       rk, scratch);
         }
         mpz_neg(a.get(), a.get());
         DUPZvec_translate(gk.myData(), E, a.get());
@@ -252,6 +261,7 @@ bool Lifter::myLiftVariable(std::int32_t v)
 {
     MultiHensel* S = myS;
     myLCv.reset(DMPZlc(S->myF, v));
+    myTwoVarImage = std::make_unique<DMPZSubstitution>(S->myFlc, myAllBut(myT, v).data());
     const std::int32_t e = S->myMaxExps[static_cast<std::size_t>(v)];
     for (int attempt = 0; attempt < MaxRankRetries; ++attempt) {
         CheckForInterrupt("factor");
@@ -271,7 +281,7 @@ bool Lifter::myLiftVariable(std::int32_t v)
         for (std::int32_t row = 0; row < n; ++row)
             if (!myDrawRow(v, row, s1, A.get(), B.get(), e))
                 return false;
-        if (QQmatSolve(X.get(), A.get(), B.get()) < n)
+        if (QQmatSolveUsedColumns(X.get(), A.get(), B.get()) < n)
             continue;
         S->myMask[static_cast<std::size_t>(v)] = 1;
         // The new factor 1 from the interpolated coefficients, which must be integers.
@@ -355,6 +365,33 @@ void FreeFactor(MultiHenselFactor& f) noexcept
 }
 
 } // namespace
+
+std::int32_t QQmatSolveUsedColumns(QQmat* X, const QQmat* A, QQmat* B)
+{
+    std::vector<std::int32_t> used;
+    for (std::int32_t j = 0; j < B->myNumCols; ++j)
+        for (std::int32_t r = 0; r < B->myNumRows; ++r)
+            if (mpq_sgn(B->myRows[r][j]) != 0) {
+                used.push_back(j);
+                break;
+            }
+    if (used.empty() && B->myNumCols > 0)
+        used.push_back(0);
+    const std::int32_t c = static_cast<std::int32_t>(used.size());
+    QQmatHolder usedB(QQmatNew(B->myNumRows, c));
+    QQmatHolder usedX(QQmatNew(X->myNumRows, c));
+    for (std::int32_t r = 0; r < B->myNumRows; ++r)
+        for (std::int32_t u = 0; u < c; ++u)
+            mpq_swap(usedB->myRows[r][u], B->myRows[r][used[static_cast<std::size_t>(u)]]);
+    const std::int32_t rank = QQmatSolve(usedX.get(), A, usedB.get());
+    for (std::int32_t r = 0; r < X->myNumRows; ++r) {
+        for (std::int32_t j = 0; j < X->myNumCols; ++j)
+            mpq_set_ui(X->myRows[r][j], 0, 1);
+        for (std::int32_t u = 0; u < c; ++u)
+            mpq_swap(X->myRows[r][used[static_cast<std::size_t>(u)]], usedX->myRows[r][u]);
+    }
+    return rank;
+}
 
 MultiHensel::~MultiHensel()
 {
@@ -465,14 +502,51 @@ DMPZ DUPZvecToDMPZ(DUPZ* const* P, std::int32_t n, std::int32_t t, std::int32_t 
     return result.release();
 }
 
+void DUPZvec_sub_convolution(DUPZ* e, const DUPZ* const* g, const DUPZ* const* h, std::int32_t k)
+{
+    std::int32_t top = e->myDeg;
+    for (std::int32_t j = 1; j < k; ++j) {
+        const DUPZ* a = g[static_cast<std::size_t>(j)];
+        const DUPZ* b = h[static_cast<std::size_t>(k - j)];
+        if (a->myDeg >= 0 && b->myDeg >= 0)
+            top = std::max(top, a->myDeg + b->myDeg);
+    }
+    for (std::int32_t i = e->myDeg + 1; i <= top; ++i)
+        mpz_set_ui(e->myCoeffs[i], 0);
+    e->myDeg = top;
+    for (std::int32_t j = 1; j < k; ++j) {
+        const DUPZ* a = g[static_cast<std::size_t>(j)];
+        const DUPZ* b = h[static_cast<std::size_t>(k - j)];
+        for (std::int32_t p = 0; p <= a->myDeg; ++p)
+            for (std::int32_t q = 0; q <= b->myDeg; ++q)
+                mpz_submul(e->myCoeffs[p + q], a->myCoeffs[p], b->myCoeffs[q]);
+    }
+    while (e->myDeg >= 0 && mpz_sgn(e->myCoeffs[e->myDeg]) == 0)
+        --e->myDeg;
+}
+
 void DUPZvec_translate(DUPZ* const* P, std::int32_t n, mpz_srcptr a)
 {
     if (mpz_sgn(a) == 0)
         return;
     TmpInt shift(a);
     for (std::int32_t j = n - 1; j >= 0; --j)
-        for (std::int32_t i = j; i < n; ++i)
-            DUPZshift_add(P[i], P[i + 1], 0, shift.get());
+        for (std::int32_t i = j; i < n; ++i) {
+            DUPZ* f = P[i];
+            const DUPZ* g = P[i + 1];
+            if (g->myDeg > f->myMaxDeg) {
+                DUPZshift_add(f, g, 0, shift.get()); // raises the capacity error
+                continue;
+            }
+            // f += shift * g, as DUPZshift_add does, without its copy of the factor each time.
+            for (std::int32_t k = f->myDeg + 1; k <= g->myDeg; ++k)
+                mpz_set_ui(f->myCoeffs[k], 0);
+            for (std::int32_t k = 0; k <= g->myDeg; ++k)
+                mpz_addmul(f->myCoeffs[k], g->myCoeffs[k], shift.get());
+            f->myDeg = std::max(f->myDeg, g->myDeg);
+            while (f->myDeg >= 0 && mpz_sgn(f->myCoeffs[f->myDeg]) == 0)
+                --f->myDeg;
+        }
 }
 
 } // namespace FactorizerNS

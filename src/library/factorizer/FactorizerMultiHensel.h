@@ -6,6 +6,7 @@
 
 #include "FactorizerDMPZ.h"
 #include "FactorizerDUPZZ.h"
+#include "FactorizerQQmat.h"
 
 #include <cstdint>
 #include <vector>
@@ -74,6 +75,15 @@ DMPZ DUPZvecToDMPZ(DUPZ* const* P, std::int32_t n, std::int32_t t, std::int32_t 
 // Reads P[0..n] as the coefficients of a polynomial in v and replaces v by v + a.  Every P[i]
 // needs the capacity of the largest degree among them.
 void DUPZvec_translate(DUPZ* const* P, std::int32_t n, mpz_srcptr a);
+// e = e - (g[1]*h[k-1] + g[2]*h[k-2] + ... + g[k-1]*h[1]), accumulated coefficient by coefficient
+// instead of through a product polynomial for each term.  e needs the capacity of each product.
+void DUPZvec_sub_convolution(DUPZ* e, const DUPZ* const* g, const DUPZ* const* h, std::int32_t k);
+// QQmatSolve(X, A, B) (the interpolation's solver), solved on the columns of B that are not zero
+// only (at least one), which are the fewer by far: most columns stand for degrees that the lift
+// does not reach.  X and the rank are those of QQmatSolve on the whole of B: the solution of a
+// zero column is zero, and the solver treats each column on its own, its choice of primes not
+// depending on a zero column.  B is left with those columns set to zero.
+std::int32_t QQmatSolveUsedColumns(QQmat* X, const QQmat* A, QQmat* B);
 
 } // namespace FactorizerNS
 } // namespace Zarta

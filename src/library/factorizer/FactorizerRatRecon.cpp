@@ -110,6 +110,11 @@ int RatRecon2exp(mpz_ptr num, mpz_ptr den, std::int64_t e, mpz_srcptr x, mpz_src
 int RatToFF(FFelem* out, mpz_srcptr n, mpz_srcptr d)
 {
     const FFelem p = CurrentFF.myPrime;
+    // An integer (the common case of the kernels' matrices) needs no division.
+    if (mpz_cmp_ui(d, 1) == 0) {
+        *out = static_cast<FFelem>(mpz_fdiv_ui(n, p));
+        return 1;
+    }
     const FFelem dModP = static_cast<FFelem>(mpz_fdiv_ui(d, p));
     if (dModP == 0)
         return 0;

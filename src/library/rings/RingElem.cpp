@@ -600,10 +600,37 @@ bool RingBase::myIsEqualScalar(ConstRawPtr x, const QQ& q) const
     return myIsEqual(x, ScalarImage(*this, q).get());
 }
 
+RawPtr RingBase::myNewAddScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    AutoRawValue ans(*this);
+    myAddScalar(ans.get(), x, n);
+    return ans.release();
+}
+RawPtr RingBase::myNewSubScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    AutoRawValue ans(*this);
+    mySubScalar(ans.get(), x, n);
+    return ans.release();
+}
+RawPtr RingBase::myNewScalarSub(const MachineInteger& n, ConstRawPtr x) const
+{
+    AutoRawValue ans(*this);
+    myScalarSub(ans.get(), n, x);
+    return ans.release();
+}
+RawPtr RingBase::myNewMulScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    AutoRawValue ans(*this);
+    myMulScalar(ans.get(), x, n);
+    return ans.release();
+}
+
 namespace RingElemNS {
 
 template <typename S> RingElem ScalarOps<S>::Add(ConstRefRingElem x, const S& s)
 {
+    if constexpr (std::is_same_v<S, MachineInteger>)
+        return MachineOps::Add(x, s);
     RingElem ans(owner(x));
     owner(x)->myAddScalar(raw(ans), raw(x), s);
     return ans;
@@ -611,6 +638,8 @@ template <typename S> RingElem ScalarOps<S>::Add(ConstRefRingElem x, const S& s)
 
 template <typename S> RingElem ScalarOps<S>::Sub(ConstRefRingElem x, const S& s)
 {
+    if constexpr (std::is_same_v<S, MachineInteger>)
+        return MachineOps::Sub(x, s);
     RingElem ans(owner(x));
     owner(x)->mySubScalar(raw(ans), raw(x), s);
     return ans;
@@ -618,6 +647,8 @@ template <typename S> RingElem ScalarOps<S>::Sub(ConstRefRingElem x, const S& s)
 
 template <typename S> RingElem ScalarOps<S>::SubFrom(const S& s, ConstRefRingElem x)
 {
+    if constexpr (std::is_same_v<S, MachineInteger>)
+        return MachineOps::SubFrom(s, x);
     RingElem ans(owner(x));
     owner(x)->myScalarSub(raw(ans), s, raw(x));
     return ans;
@@ -625,6 +656,8 @@ template <typename S> RingElem ScalarOps<S>::SubFrom(const S& s, ConstRefRingEle
 
 template <typename S> RingElem ScalarOps<S>::Mul(ConstRefRingElem x, const S& s)
 {
+    if constexpr (std::is_same_v<S, MachineInteger>)
+        return MachineOps::Mul(x, s);
     RingElem ans(owner(x));
     owner(x)->myMulScalar(raw(ans), raw(x), s);
     return ans;

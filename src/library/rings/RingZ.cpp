@@ -33,6 +33,35 @@ mpz_srcptr Import(ConstRawPtr x) noexcept
     return static_cast<mpz_srcptr>(x.myRawPtr());
 }
 
+// A value taken from the recycled ones for a new result, given back when the operation that
+// writes it raises (GMP running out of memory) unless released.
+class TakenValue
+{
+public:
+    explicit TakenValue(RecycledValues<__mpz_struct>& recycled)
+        : myRecycled(recycled), myValue(recycled.myTake())
+    {}
+    TakenValue(const TakenValue&) = delete;
+    TakenValue& operator=(const TakenValue&) = delete;
+    ~TakenValue()
+    {
+        if (myValue != nullptr)
+            myRecycled.myGive(myValue);
+    }
+
+    RawPtr get() const noexcept { return RawPtr(myValue); }
+    RawPtr release() noexcept
+    {
+        const RawPtr value(myValue);
+        myValue = nullptr;
+        return value;
+    }
+
+private:
+    RecycledValues<__mpz_struct>& myRecycled;
+    mpz_ptr myValue;
+};
+
 using GMPLimits::PowerTooBig;
 
 } // namespace
@@ -458,6 +487,34 @@ void RingZImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
         return;
     }
     mpz_mul(Import(lhs), Import(x), mpq_numref(mpqref(q)));
+}
+
+RawPtr RingZImpl::myNewAddScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    TakenValue ans(*myRecycled);
+    myAddScalar(ans.get(), x, n);
+    return ans.release();
+}
+
+RawPtr RingZImpl::myNewSubScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    TakenValue ans(*myRecycled);
+    mySubScalar(ans.get(), x, n);
+    return ans.release();
+}
+
+RawPtr RingZImpl::myNewScalarSub(const MachineInteger& n, ConstRawPtr x) const
+{
+    TakenValue ans(*myRecycled);
+    myScalarSub(ans.get(), n, x);
+    return ans.release();
+}
+
+RawPtr RingZImpl::myNewMulScalar(ConstRawPtr x, const MachineInteger& n) const
+{
+    TakenValue ans(*myRecycled);
+    myMulScalar(ans.get(), x, n);
+    return ans.release();
 }
 
 bool RingZImpl::myIsEqualScalar(ConstRawPtr x, const MachineInteger& n) const

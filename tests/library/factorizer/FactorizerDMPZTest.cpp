@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +70,100 @@ TEST(FactorizerDMPZ, ExactDivisionKnownAnswers)
         ExpectError([&] { MPoly q(DMPZdiv(f.get(), nullptr)); }, ERR::DivByZero, "DMPZdiv");
     });
     EXPECT_EQ(FactorizerLastError(), FactorizerErr::DivByZero);
+}
+
+// A random polynomial in NVARS variables of total degree at most deg with about n terms, whose
+// coefficients have up to bits bits and either sign.
+MPoly RandomPoly(std::mt19937_64& gen, int n, int deg, int bits)
+{
+    MPoly result;
+    for (int k = 0; k < n; ++k) {
+        DMPZexp* exps = DMPZnew_exps();
+        int left = deg;
+        for (std::int32_t i = 0; i < NVARS && left > 0; ++i) {
+            exps[i] = static_cast<DMPZexp>(gen() % static_cast<unsigned>(left + 1));
+            left -= exps[i];
+        }
+        ZZ c = ZZ(static_cast<long>(gen() % 2000)) - 1000;
+        for (int b = 32; b < bits; b += 32)
+            c = c * ZZ(std::numeric_limits<std::uint32_t>::max()) +
+                static_cast<std::uint32_t>(gen());
+        if (IsZero(c))
+            c = 1;
+        result.reset(DMPZprepend(mpzref(c), exps, result.release()));
+    }
+    return MPoly(DMPZsort(result.release(), DMPZcmp_lex));
+}
+
+// The dense division over the box of exponents and the heap division agree with the general
+// one by merging on random exact quotients, on dividends that are not multiples and on divisors
+// that do not divide the leading term.
+TEST(FactorizerDMPZ, DenseAndHeapDivisionsAgreeWithDivisionByMerging)
+{
+    const unsigned seed = 20261227;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const auto expectSameQuotients = [](const DMPZnode* f, const DMPZnode* g) {
+        MPoly general(DMPZdivBy(f, g, DMPZdivMethod::Merging));
+        for (const DMPZdivMethod method :
+             {DMPZdivMethod::Automatic, DMPZdivMethod::DenseBox, DMPZdivMethod::Heap}) {
+            MPoly q(DMPZdivBy(f, g, method));
+            EXPECT_EQ(DMPZtoString(q.get()), DMPZtoString(general.get()))
+                << "method " << static_cast<int>(method);
+        }
+        return general;
+    };
+    for (int round = 0; round < 80; ++round) {
+        DMPZVarsScope scope(1 + round % 4);
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Every fourth round a dense dividend, whose box is small for its number of terms.
+        MPoly q = RandomPoly(gen, round % 4 == 3 ? 60 : 1 + round % 17, 1 + round % 9,
+                             round % 3 == 0 ? 200 : 20);
+        MPoly g = RandomPoly(gen, 1 + round % 11, round % 6, round % 5 == 0 ? 150 : 20);
+        if (g == nullptr)
+            continue;
+        MPoly f(DMPZmul(q.get(), g.get()));
+        MPoly general = expectSameQuotients(f.get(), g.get());
+        MPoly expected(DMPZsort(DMPZcopy(q.get()), DMPZcmp_deglex));
+        EXPECT_EQ(DMPZtoString(general.get()), DMPZtoString(expected.get()));
+        // f + r is a multiple of g only by chance, f + 1 only for a unit g.
+        MPoly r = RandomPoly(gen, 1 + round % 3, 1 + round % 7, 20);
+        MPoly other(DMPZadd(f.get(), r.get()));
+        expectSameQuotients(other.get(), g.get());
+        MPoly one(DMPZone());
+        MPoly plusOne(DMPZadd(f.get(), one.get()));
+        expectSameQuotients(plusOne.get(), g.get());
+        // f by a multiple of g: a divisor of higher degree.
+        MPoly bigger(DMPZmul(g.get(), r.get()));
+        expectSameQuotients(f.get(), bigger.get());
+    }
+}
+
+// The substitution that sums each group of terms in place agrees with the one that makes every
+// term and sorts them, for every mask, on random polynomials (values 0 and -1 included, which
+// cancel terms).
+TEST(FactorizerDMPZ, GroupedSubstitutionAgreesWithSubstitutionByMerging)
+{
+    const unsigned seed = 20261228;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 40; ++round) {
+        const std::int32_t n = 1 + round % 4;
+        DMPZVarsScope scope(n);
+        SCOPED_TRACE("round " + std::to_string(round));
+        MPoly f = RandomPoly(gen, 1 + round * 3, 2 + round % 8, round % 4 == 0 ? 130 : 20);
+        std::vector<DMPZval> vals(static_cast<std::size_t>(n));
+        for (DMPZval& v : vals)
+            v = static_cast<DMPZval>(gen() % 7) - 3;
+        for (unsigned bits = 0; bits < (1u << n); ++bits) {
+            std::vector<int> mask(static_cast<std::size_t>(n));
+            for (std::int32_t i = 0; i < n; ++i)
+                mask[static_cast<std::size_t>(i)] = (bits >> i) & 1;
+            MPoly fast(DMPZsubst(f.get(), vals.data(), mask.data()));
+            MPoly general(DMPZsubstByMerging(f.get(), vals.data(), mask.data()));
+            EXPECT_EQ(DMPZtoString(fast.get()), DMPZtoString(general.get())) << "mask " << bits;
+        }
+    }
 }
 
 TEST(FactorizerDMPZ, SortingMergesAndDropsCancelledTerms)

@@ -20,11 +20,7 @@ namespace {
 using namespace FactorizerNS;
 using namespace Testing;
 
-struct FactorsDeleter
-{
-    void operator()(DUPZfactors* r) const noexcept { DUPZfactors_dtor(r); }
-};
-using Factors = std::unique_ptr<DUPZfactors, FactorsDeleter>;
+using Factors = UFactors;
 
 using FactorList = std::vector<std::pair<std::string, std::int32_t>>;
 

@@ -23,11 +23,7 @@ namespace {
 using namespace FactorizerNS;
 using namespace Testing;
 
-struct FactorsDeleter
-{
-    void operator()(DUPZfactors* r) const noexcept { DUPZfactors_dtor(r); }
-};
-using Factors = std::unique_ptr<DUPZfactors, FactorsDeleter>;
+using Factors = UFactors;
 
 // A state for f with the prime p chosen (p must give a square-free image and divide neither the
 // leading nor the constant coefficient), its bounds and the target exponent as the univariate

@@ -2,12 +2,15 @@
 #include "factorizer/FactorizerMultiHensel.h"
 
 #include "factorizer/FactorizerHolders.h"
+#include "factorizer/FactorizerModSolve.h"
 
 #include "FactorizerTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,167 @@ TEST(FactorizerMultiHensel, Helpers)
     DUPZvec_translate(P.data(), 2, mpzref(ZZ(-2)));
     MPoly after(DUPZvecToDMPZ(P.data(), 2, 0, 2));
     EXPECT_EQ(Show(after.get()), Show(before.get()));
+}
+
+struct QQmatDeleter
+{
+    void operator()(QQmat* M) const noexcept { QQmatFree(M); }
+};
+using QQmatHolder = std::unique_ptr<QQmat, QQmatDeleter>;
+
+// The interpolation's solver on the used columns only agrees with the whole solver on random
+// systems with many zero columns, singular ones included.
+TEST(FactorizerMultiHensel, SolvingOnUsedColumnsAgreesWithTheWholeSolver)
+{
+    const unsigned seed = 20261229;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int32_t n = 1 + round % 6;
+        const std::int32_t c = 1 + round % 13;
+        QQmatHolder A(QQmatNew(n, n)), B(QQmatNew(n, c)), copy(QQmatNew(n, c));
+        for (std::int32_t r = 0; r < n; ++r) {
+            for (std::int32_t j = 0; j < n; ++j)
+                mpq_set_si(A->myRows[r][j], static_cast<long>(gen() % 41) - 20, 1);
+            // Every third round a row repeats the first: a singular system.
+            if (round % 3 == 2 && r > 0)
+                for (std::int32_t j = 0; j < n; ++j)
+                    mpq_set(A->myRows[r][j], A->myRows[0][j]);
+        }
+        for (std::int32_t j = 0; j < c; ++j) {
+            // About two columns in three are zero, and in round 0 all are.
+            if (round == 0 || gen() % 3 != 0)
+                continue;
+            for (std::int32_t r = 0; r < n; ++r) {
+                mpz_set_si(mpq_numref(B->myRows[r][j]), static_cast<long>(gen() % 2001) - 1000);
+                mpz_mul_2exp(mpq_numref(B->myRows[r][j]), mpq_numref(B->myRows[r][j]),
+                             static_cast<mp_bitcnt_t>(gen() % 90));
+            }
+        }
+        for (std::int32_t r = 0; r < n; ++r)
+            for (std::int32_t j = 0; j < c; ++j)
+                mpq_set(copy->myRows[r][j], B->myRows[r][j]);
+        QQmatHolder whole(QQmatNew(n, c)), used(QQmatNew(n, c));
+        const std::int32_t wholeRank = QQmatSolve(whole.get(), A.get(), copy.get());
+        const std::int32_t usedRank = QQmatSolveUsedColumns(used.get(), A.get(), B.get());
+        EXPECT_EQ(usedRank, wholeRank);
+        for (std::int32_t r = 0; r < n; ++r)
+            for (std::int32_t j = 0; j < c; ++j) {
+                EXPECT_EQ(mpz_cmp(mpq_numref(used->myRows[r][j]), mpq_numref(whole->myRows[r][j])),
+                          0)
+                    << "entry " << r << ", " << j;
+                EXPECT_EQ(mpz_cmp(mpq_denref(used->myRows[r][j]), mpq_denref(whole->myRows[r][j])),
+                          0)
+                    << "entry " << r << ", " << j;
+            }
+    }
+}
+
+// The convolution of the Hensel corrections accumulated coefficient by coefficient agrees with
+// the sum of the products, zero polynomials and cancellations included.
+TEST(FactorizerMultiHensel, ConvolutionAgreesWithTheSumOfProducts)
+{
+    const unsigned seed = 20261230;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const auto randomPoly = [&gen](std::int32_t capacity) {
+        UPoly p(DUPZnew(capacity));
+        // A random degree up to the capacity, or the zero polynomial one time in five.
+        const std::int32_t deg =
+            gen() % 5 == 0 ? -1 : static_cast<std::int32_t>(gen() % (capacity + 1));
+        for (std::int32_t i = 0; i <= deg; ++i) {
+            mpz_set_si(p->myCoeffs[i], static_cast<long>(gen() % 201) - 100);
+            mpz_mul_2exp(p->myCoeffs[i], p->myCoeffs[i], static_cast<mp_bitcnt_t>(gen() % 70));
+        }
+        if (deg >= 0 && mpz_sgn(p->myCoeffs[deg]) == 0)
+            mpz_set_ui(p->myCoeffs[deg], 1);
+        p->myDeg = deg;
+        return p;
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int32_t k = 1 + round % 7;
+        const std::int32_t dg = round % 5, dh = round % 4;
+        std::vector<UPoly> gs, hs;
+        std::vector<const DUPZ*> g, h;
+        for (std::int32_t j = 0; j <= k; ++j) {
+            gs.push_back(randomPoly(dg));
+            hs.push_back(randomPoly(dh));
+            g.push_back(gs.back().get());
+            h.push_back(hs.back().get());
+        }
+        UPoly start = randomPoly(dg + dh + 2);
+        UPoly fast(DUPZnew(dg + dh + 2)), general(DUPZnew(dg + dh + 2));
+        DUPZcopy2(fast.get(), start.get());
+        DUPZcopy2(general.get(), start.get());
+        // One round in three the start is the sum of the products: the result cancels to 0.
+        if (round % 3 == 0) {
+            fast->myDeg = general->myDeg = -1;
+            for (std::int32_t j = 1; j < k; ++j) {
+                UPoly product(
+                    DUPZmul(g[static_cast<std::size_t>(j)], h[static_cast<std::size_t>(k - j)]));
+                DUPZadd3(fast.get(), fast.get(), product.get());
+            }
+            DUPZcopy2(general.get(), fast.get());
+        }
+        DUPZvec_sub_convolution(fast.get(), g.data(), h.data(), k);
+        for (std::int32_t j = 1; j < k; ++j) {
+            UPoly product(
+                DUPZmul(g[static_cast<std::size_t>(j)], h[static_cast<std::size_t>(k - j)]));
+            DUPZsub3(general.get(), general.get(), product.get());
+        }
+        EXPECT_EQ(ShowU(fast.get()), ShowU(general.get()));
+        EXPECT_TRUE(DUPZequal(fast.get(), general.get()));
+        if (round % 3 == 0) {
+            EXPECT_EQ(fast->myDeg, -1);
+        }
+    }
+}
+
+// The translation of a coefficient vector agrees with the same steps through DUPZshift_add, on
+// random vectors with zero entries and cancellations.
+TEST(FactorizerMultiHensel, TranslationAgreesWithShiftAndAdd)
+{
+    const unsigned seed = 20261231;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int32_t n = round % 6;
+        const std::int32_t cap = round % 5;
+        std::vector<UPoly> fast, general;
+        for (std::int32_t i = 0; i <= n; ++i) {
+            UPoly p(DUPZnew(cap));
+            const std::int32_t deg =
+                gen() % 4 == 0 ? -1 : static_cast<std::int32_t>(gen() % (cap + 1));
+            for (std::int32_t k = 0; k <= deg; ++k)
+                mpz_set_si(p->myCoeffs[k], static_cast<long>(gen() % 7) - 3);
+            p->myDeg = deg;
+            while (p->myDeg >= 0 && mpz_sgn(p->myCoeffs[p->myDeg]) == 0)
+                --p->myDeg;
+            UPoly q(DUPZnew(cap));
+            DUPZcopy2(q.get(), p.get());
+            fast.push_back(std::move(p));
+            general.push_back(std::move(q));
+        }
+        std::vector<DUPZ*> P, Q;
+        for (std::int32_t i = 0; i <= n; ++i) {
+            P.push_back(fast[static_cast<std::size_t>(i)].get());
+            Q.push_back(general[static_cast<std::size_t>(i)].get());
+        }
+        const ZZ a(static_cast<long>(gen() % 11) - 5);
+        DUPZvec_translate(P.data(), n, mpzref(a));
+        if (!IsZero(a))
+            for (std::int32_t j = n - 1; j >= 0; --j)
+                for (std::int32_t i = j; i < n; ++i)
+                    DUPZshift_add(Q[static_cast<std::size_t>(i)],
+                                  Q[static_cast<std::size_t>(i + 1)], 0, mpzref(a));
+        for (std::int32_t i = 0; i <= n; ++i)
+            EXPECT_TRUE(DUPZequal(P[static_cast<std::size_t>(i)], Q[static_cast<std::size_t>(i)]))
+                << "entry " << i << ": " << ShowU(P[static_cast<std::size_t>(i)]) << " against "
+                << ShowU(Q[static_cast<std::size_t>(i)]);
+    }
 }
 
 } // namespace

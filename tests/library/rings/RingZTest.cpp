@@ -542,6 +542,26 @@ public:
         ++myCounts.freed;
         RingZImpl::myDelete(x);
     }
+    RawPtr myNewAddScalar(ConstRawPtr x, const MachineInteger& n) const override
+    {
+        ++myCounts.made;
+        return RingZImpl::myNewAddScalar(x, n);
+    }
+    RawPtr myNewSubScalar(ConstRawPtr x, const MachineInteger& n) const override
+    {
+        ++myCounts.made;
+        return RingZImpl::myNewSubScalar(x, n);
+    }
+    RawPtr myNewScalarSub(const MachineInteger& n, ConstRawPtr x) const override
+    {
+        ++myCounts.made;
+        return RingZImpl::myNewScalarSub(n, x);
+    }
+    RawPtr myNewMulScalar(ConstRawPtr x, const MachineInteger& n) const override
+    {
+        ++myCounts.made;
+        return RingZImpl::myNewMulScalar(x, n);
+    }
 
     mutable Counts myCounts;
 };
