@@ -55,9 +55,10 @@ private:
 // kernels on raw values of this monoid: the free functions below check monoids and indices
 // first.  Results may alias arguments (myMul(a, a, a)).
 //
-// Lifetime: a monoid stores power products of itself (its identity and indeterminates); a
-// concrete constructor calls myRefCountZero() as its last step, so that those do not count, and
-// the monoid is deleted when the last handle, element or reference outside it goes.
+// Lifetime: a monoid stores power products of itself (its identity, and each indeterminate once
+// it is first asked for); a concrete constructor calls myRefCountZero() as its last step, and
+// myDiscountStoredElems follows the power products stored later, so that those do not count,
+// and the monoid is deleted when the last handle, element or reference outside it goes.
 class PPMonoidBase : protected IntrusiveReferenceCount
 {
     friend class PPMonoid;
@@ -72,8 +73,13 @@ public:
     std::int32_t myRefCount() const noexcept;
 
     virtual std::int32_t myNumIndets() const noexcept = 0;
-    // x_0 ... x_(n-1), and the identity, made once at construction.
-    virtual const std::vector<PPMonoidElem>& myIndets() const noexcept = 0;
+    // x_0 ... x_(n-1), made on the first call and kept: n values of n exponents each, so a
+    // monoid of many indeterminates is made without them.
+    virtual const std::vector<PPMonoidElem>& myIndets() const = 0;
+    // A reference to the stored x_i, made on its first request (no index check); the same value
+    // as element i of myIndets(), whichever is asked for first.
+    virtual ConstRefPPMonoidElem myIndet(std::int32_t i) const = 0;
+    // The identity, made once at construction.
     virtual const PPMonoidElem& myOne() const noexcept = 0;
     // Appends the n names in index order; the name of x_i (no index check).
     virtual void mySymbols(std::vector<symbol>& names) const = 0;
@@ -159,6 +165,9 @@ protected:
 
     // The last step of every concrete constructor (see Lifetime above).  Call once.
     void myRefCountZero() const noexcept;
+    // Discounts the holders of count power products of this monoid that it stores after
+    // construction; called once they are stored.
+    void myDiscountStoredElems(std::int32_t count) const noexcept;
 
 private:
     // Holder accounting for handles (see myRefCountZero).  The count of the reference-count

@@ -41,8 +41,11 @@ public:
 
     virtual std::int32_t myNumIndets() const = 0;
     virtual const ring& myCoeffRing() const = 0;
-    // The indeterminates in index order, as elements of this ring.
+    // The indeterminates in index order, as elements of this ring.  NB: a ring of many
+    // indeterminates may make them only when asked (n polynomials of n exponents each).
     virtual const std::vector<RingElem>& myIndets() const = 0;
+    // The ring's own x_idx (0 <= idx < myNumIndets()); by default element idx of myIndets().
+    virtual const RingElem& myIndet(std::int32_t idx) const;
     // The name of indeterminate idx (0 <= idx < myNumIndets()).
     virtual const symbol& myIndetSymbol(std::int32_t idx) const = 0;
     // Copies of the indeterminates whose name has exactly this head, in index order.

@@ -262,6 +262,9 @@ protected:
     // ring's stored elements of itself) stop counting, so myRefCount() is 0 again.  Call once;
     // a ring that never calls it is never deleted.
     void myRefCountZero() const noexcept;
+    // Discounts the holders of count elements of itself that the ring stores after
+    // construction (made on demand); called once they are stored.
+    void myDiscountStoredElems(std::int32_t count) const noexcept;
 
 private:
     // Holder accounting for `ring` handles (see myRefCountZero).  Inline, because every element

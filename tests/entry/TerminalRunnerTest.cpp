@@ -699,6 +699,8 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
         const char* marker;   // printed just before the long statement starts
         const char* after;    // typed once the statement has been interrupted
         const char* expected; // what that prints: the value was never assigned
+        // how long the statement runs before Ctrl-C, at least
+        std::chrono::milliseconds running = 500ms;
     };
     const std::vector<Computation> computations = {
         // The Swinnerton-Dyer polynomial of the first seven primes: degree 128, 64 modular
@@ -726,10 +728,12 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
          "PrintLn \"inverse\"; V := inverse(M);\n", "inverse\n",
          "PrintLn \"after inverse \", IsDefined(V), \" \", GetRow(M, 1)[1];\n",
          "after inverse false 5/4\n"},
-        // A ring of 12288 indeterminates (some seconds, far more under a sanitizer): the
-        // session gains none of them.
-        {"", "PrintLn \"ring\"; Use QQ[w[1..12288]];\n", "ring\n",
-         "PrintLn \"after ring \", IsDefined(w);\n", "after ring false\n"},
+        // A ring of the most indeterminates, 2^20, whose names come out of order, so that
+        // checking them sorts them several times (over a second, far more under a sanitizer):
+        // the session gains none of them.
+        {"", "PrintLn \"ring\"; Use QQ[w[1..524288], v[1..524288]];\n", "ring\n",
+         "PrintLn \"after ring \", IsDefined(w), \" \", IsDefined(v);\n",
+         "after ring false false\n", 100ms},
     };
     InteractiveProcess zarta(
         {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
@@ -738,7 +742,7 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
         zarta.type(c.setup);
         zarta.type(c.start);
         ASSERT_TRUE(zarta.waitForOutput(c.marker, 20s)) << zarta.output();
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(c.running);
         zarta.signal(SIGINT);
         zarta.type(c.after);
         ASSERT_TRUE(zarta.waitForOutput(c.expected, 30s)) << zarta.output();

@@ -151,6 +151,7 @@ TEST(DebuggerModel, ShowsValuesByTheirParts)
         "Rec := Record[b := 1, a := 2];\n"
         "Tag := tagged(3, \"pt\");\n"
         "Long := 1..5000;\n"
+        "Use QQ[x[1..5000]];\n"
         "Define SetIt(Ref A) For I := 7 To 7 Do pause(); A := A; EndFor; EndDefine;\n"
         "Y := \"y\";\n"
         "SetIt(Ref Y);\n");
@@ -188,6 +189,13 @@ TEST(DebuggerModel, ShowsValuesByTheirParts)
     EXPECT_EQ(longList.value, "A 5000-element list");
     ASSERT_EQ(longList.children.size(), ValueLimits().maxChildren + 1);
     EXPECT_EQ(longList.children.back(), leaf("...", "4000 more"));
+    // So does a ring's map of indexed indeterminates, which makes only the parts listed.
+    const auto withSystemNames = byName(model.locals(stack, 1, hiding));
+    const VariableItem& map = withSystemNames.at("x");
+    EXPECT_EQ(map.value, "A map");
+    ASSERT_EQ(map.children.size(), ValueLimits().maxChildren + 1);
+    EXPECT_EQ(map.children.front(), leaf("[1]", "x[1]"));
+    EXPECT_EQ(map.children.back(), leaf("...", "4000 more"));
 
     continueRunning(thread.interpreter());
     thread.join();

@@ -150,14 +150,15 @@ void describe(const RightValue& value, VariableItem& item, Walk& walk, std::size
             addOmitted(item, names->size() - shown);
     } else if (const auto* map = dynamic_cast<const IntMapValue*>(&value)) {
         item.value = "A map";
-        std::size_t shown = 0;
-        for (const auto& [key, part] : map->getMap()) {
+        // NB: by position, so that only the entries shown are made (a ring's indeterminates
+        // may be made on demand).
+        for (std::size_t shown = 0; shown < map->size(); ++shown) {
             if (shown == limits.maxChildren ||
-                !addChild(item, "[" + std::to_string(key) + "]", *part, walk, depth)) {
-                addOmitted(item, map->getMap().size() - shown);
+                !addChild(item, "[" + std::to_string(map->keyAt(shown)) + "]", *map->valueAt(shown),
+                          walk, depth)) {
+                addOmitted(item, map->size() - shown);
                 break;
             }
-            ++shown;
         }
     } else if (const auto* tagged = dynamic_cast<const TaggedValue*>(&value)) {
         item.value = "A tagged value";

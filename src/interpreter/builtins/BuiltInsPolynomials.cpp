@@ -310,7 +310,11 @@ RightValuePtr IsRational(const Call& call, RuntimeEnvironment* runtimeEnv)
 RightValuePtr indets(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
-    return new ListValue(Zarta::indets(AsPolyRing(ringArg(call, 0, runtimeEnv))));
+    const PolyRing P = AsPolyRing(ringArg(call, 0, runtimeEnv));
+    // NB: a ring of many indeterminates makes them all now, n polynomials of n exponents, which
+    // an interrupt may stop.
+    return interruptible(call, runtimeEnv,
+                         [&]() -> RightValuePtr { return new ListValue(Zarta::indets(P)); });
 }
 
 RightValuePtr NumIndets(const Call& call, RuntimeEnvironment* runtimeEnv)
@@ -328,7 +332,11 @@ RightValuePtr indet(const Call& call, RuntimeEnvironment* runtimeEnv)
     if (!fitsMachineInteger(k, evalArgAs<ZZValue>(call, 1, runtimeEnv)->getZZ()))
         throw RuntimeException("invalid indet index", argExpression(call, 1));
     const PolyRing P = AsPolyRing(R);
-    return newRingElem(Zarta::indet(P, ZeroBasedIndex(k)));
+    // NB: made afresh (after the index check of indet) rather than the ring's stored one, so
+    // that reading many keeps nothing in the ring.
+    const std::int32_t i = ZeroBasedIndex(k);
+    CheckIndetIndex(P, i, "indet(R, var)");
+    return newRingElem(IndetPower(P, i, 1));
 }
 
 RightValuePtr IndetIndex(const Call& call, RuntimeEnvironment* runtimeEnv)
@@ -367,7 +375,7 @@ RightValuePtr IndetsCalled(const Call& call, RuntimeEnvironment* runtimeEnv)
     std::vector<Zarta::RingElem> result;
     for (std::int32_t i = 0; i < Zarta::NumIndets(P); ++i)
         if (head(P->myIndetSymbol(i)) == name)
-            result.push_back(Zarta::indet(P, i));
+            result.push_back(IndetPower(P, i, 1));
     return new ListValue(result);
 }
 

@@ -268,7 +268,8 @@ std::ostream& ContainerAccess::dumpDeep(std::ostream& out, const RightValue& roo
         std::int32_t type;
         std::size_t next;
         std::map<std::string, RightValuePtr>::const_iterator field;
-        IntMapValue::Map::const_iterator entry;
+        // The entry being printed, which an integer map may have made just for that.
+        RightValuePtr entry;
     };
     std::vector<PrintStep> work;
     const auto open = [&](const RightValue& value) {
@@ -281,7 +282,6 @@ std::ostream& ContainerAccess::dumpDeep(std::ostream& out, const RightValue& roo
             frame.field = static_cast<const RecordValue&>(value).myFields.begin();
         } else if (type == intMapIndex) {
             out << '{';
-            frame.entry = static_cast<const IntMapValue&>(value).getMap().begin();
         } else if (type < 0)
             out << "tagged(";
         else {
@@ -316,16 +316,17 @@ std::ostream& ContainerAccess::dumpDeep(std::ostream& out, const RightValue& roo
             out << frame.field->first << " := ";
             child = (frame.field++)->second.get();
         } else if (frame.type == intMapIndex) {
-            const auto& map = static_cast<const IntMapValue&>(*frame.container).getMap();
-            if (frame.entry == map.end()) {
+            const auto& map = static_cast<const IntMapValue&>(*frame.container);
+            if (frame.next == map.size()) {
                 out << '}';
                 work.pop_back();
                 continue;
             }
-            if (frame.next++ > 0)
+            if (frame.next > 0)
                 out << ", ";
-            out << frame.entry->first << " -> ";
-            child = (frame.entry++)->second.get();
+            out << map.keyAt(frame.next) << " -> ";
+            frame.entry = map.valueAt(frame.next++);
+            child = frame.entry.get();
         } else {
             const auto& tagged = static_cast<const TaggedValue&>(*frame.container);
             if (frame.next++ == 1) {
@@ -671,9 +672,34 @@ std::string fieldNotFoundMessage(const RecordValue& record, const std::string& n
 // ---------------------------------------------------------------------------------------------
 // IntMapValue
 
-IntMapValue::IntMapValue(Map entries) : myMap(std::move(entries)) {}
+IntMapValue::IntMapValue(Map entries)
+{
+    myKeys.reserve(entries.size());
+    myValues.reserve(entries.size());
+    for (auto& [key, value] : entries) {
+        myKeys.push_back(key);
+        myValues.push_back(std::move(value));
+    }
+}
+
+IntMapValue::IntMapValue(std::vector<std::int64_t> keys, EntryMaker makeEntry)
+    : myKeys(std::move(keys)), myMakeEntry(std::move(makeEntry))
+{}
 
 IntMapValue::~IntMapValue() = default;
+
+RightValuePtr IntMapValue::valueAt(std::size_t position) const
+{
+    return myMakeEntry ? myMakeEntry(myKeys[position]) : myValues[position];
+}
+
+IntMapValue::Map IntMapValue::getMap() const
+{
+    Map entries;
+    for (std::size_t position = 0; position < myKeys.size(); ++position)
+        entries.emplace_hint(entries.end(), myKeys[position], valueAt(position));
+    return entries;
+}
 
 std::ostream& IntMapValue::dump(std::ostream& out) const
 {
@@ -689,10 +715,10 @@ ValuePtr IntMapValue::indexedByInteger(const boost::intrusive_ptr<ZZValue>& inde
     std::int32_t key = 0;
     if (!IsConvertible(key, index->getZZ()))
         throw RuntimeException("Index is not a machine-integer", indexBegin, indexEnd);
-    const auto found = myMap.find(key);
-    if (found == myMap.end())
+    const auto found = std::lower_bound(myKeys.begin(), myKeys.end(), std::int64_t{key});
+    if (found == myKeys.end() || *found != key)
         throw RuntimeException("Invalid index", indexBegin, indexEnd);
-    return found->second;
+    return valueAt(static_cast<std::size_t>(found - myKeys.begin()));
 }
 
 bool IntMapValue::canBeIndexedByInteger() const

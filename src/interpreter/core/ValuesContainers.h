@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,16 +142,28 @@ private:
 std::string fieldNotFoundMessage(const RecordValue& record, const std::string& name);
 
 // The indexed indeterminates of a ring: fixed entries from machine integers to values. Prints
-// {key -> value, ...}.
+// {key -> value, ...}. The values are stored, or made on demand when they are read and not
+// kept: a ring of a million indeterminates would otherwise be held twice, each indeterminate a
+// polynomial with a million exponents.
 class IntMapValue : public ImmutableRightValue
 {
 public:
     using Map = std::map<std::int64_t, RightValuePtr>;
+    // Makes the value of the entry with a key.
+    using EntryMaker = std::function<RightValuePtr(std::int64_t key)>;
 
     explicit IntMapValue(Map entries);
+    // The entries with keys (increasing) whose values makeEntry makes each time one is read.
+    IntMapValue(std::vector<std::int64_t> keys, EntryMaker makeEntry);
     ~IntMapValue() override;
 
-    const Map& getMap() const { return myMap; }
+    std::size_t size() const { return myKeys.size(); }
+    // The key and the value of the entry at position, in increasing order of the keys; the
+    // value of an entry made on demand is new at every call.
+    std::int64_t keyAt(std::size_t position) const { return myKeys[position]; }
+    RightValuePtr valueAt(std::size_t position) const;
+    // All entries, every value made (a map of values made on demand makes them all).
+    Map getMap() const;
 
     std::ostream& dump(std::ostream& out) const override;
     // The stored value; RuntimeException "Index is not a machine-integer", or "Invalid index"
@@ -164,7 +177,10 @@ public:
     const TypeValuePtr& getType() const override;
 
 private:
-    const Map myMap;
+    std::vector<std::int64_t> myKeys;
+    // The stored values, or none and the maker.
+    std::vector<RightValuePtr> myValues;
+    EntryMaker myMakeEntry;
 };
 
 // A value with a tag, which gives it a type of its own: TAGGED("tag"), dispatchIndex -1. The

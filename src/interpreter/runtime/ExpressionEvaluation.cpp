@@ -264,10 +264,11 @@ RightValuePtr evalDotDot(const AST::DotDotExpression& node, RuntimeEnvironment* 
             throw RuntimeException("The lower bound is not an indeterminate", *node.leftExp);
         if (!IsIndet(last, high->getRingElem()))
             throw RuntimeException("The upper bound is not an indeterminate", *node.rightExp);
-        const std::vector<RingElem>& x = indets(AsPolyRing(R));
+        // NB: only the indeterminates of the range, which a ring of many makes on demand.
+        const PolyRing P = AsPolyRing(R);
         const boost::intrusive_ptr<ListValue> result(new ListValue());
         for (std::int32_t i = first; i <= last; ++i)
-            result->addValue(new RingElemValue(x[static_cast<std::size_t>(i)]));
+            result->addValue(new RingElemValue(IndetPower(P, i, 1)));
         return result;
     }
     throw WrongTypeException("INT or RINGELEM", typeNameOf(*low), node);

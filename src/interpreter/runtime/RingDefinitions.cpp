@@ -8,6 +8,7 @@
 #include "runtime/Interpreter.h"
 #include "runtime/LeftValues.h"
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/SparsePolyRing.h"
@@ -17,7 +18,9 @@
 #include "Zarta/symbol.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -74,6 +77,9 @@ void addSymbols(const AST::IndeterminateDeclaration& declaration, RuntimeEnviron
     for (const IndexRange& range : ranges)
         tuple.push_back(range.lower);
     for (;;) {
+        // After every 4096 symbols; the library polls while it makes a ring of that many.
+        if (!symbols.empty() && symbols.size() % 4096 == 0)
+            runtimeEnv->pollInterrupt(definition.beginSourcePosition, definition.endSourcePosition);
         symbols.emplace_back(name, tuple);
         // The next tuple: the last index that can grow grows, the ones after it restart.
         std::size_t position = ranges.size();
@@ -113,6 +119,24 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
+// Lets the library poll the interpreter's interrupt request while it makes a ring of many
+// indeterminates (InterruptReceived).
+class LibraryInterruptHook
+{
+public:
+    explicit LibraryInterruptHook(RuntimeEnvironment* runtimeEnv)
+    {
+        const std::atomic<bool>* flag = &runtimeEnv->getInterpreter()->interruptRequested;
+        myPrevious = SetInterruptHook([flag] { return flag->load(std::memory_order_relaxed); });
+    }
+    ~LibraryInterruptHook() { SetInterruptHook(std::move(myPrevious)); }
+    LibraryInterruptHook(const LibraryInterruptHook&) = delete;
+    LibraryInterruptHook& operator=(const LibraryInterruptHook&) = delete;
+
+private:
+    std::function<bool()> myPrevious;
+};
+
 std::string symbolText(const IndeterminateRecord& record)
 {
     std::ostringstream text;
@@ -132,6 +156,7 @@ std::string symbolText(const IndeterminateRecord& record)
 boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& definition,
                                                    RuntimeEnvironment* runtimeEnv)
 {
+    const LibraryInterruptHook hook(runtimeEnv);
     try {
         boost::intrusive_ptr<RingValue> coefficients =
             evalAs<RingValue>(*definition.baseRing, runtimeEnv);
@@ -161,6 +186,9 @@ boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& de
             }
         }
         return Value::from(R);
+    } catch (const InterruptReceived&) {
+        runtimeEnv->getInterpreter()->interruptRequested.store(false);
+        throw InterruptException(definition.beginSourcePosition, definition.endSourcePosition);
     } catch (const ErrorInfo& error) {
         runtimeEnv->reportLibraryError(error);
         throw RuntimeException(libraryErrorMessage(error), definition.beginSourcePosition,
@@ -173,17 +201,71 @@ boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& de
 
 std::vector<IndeterminateRecord> indeterminatesOf(const ring& R, const std::function<void()>& poll)
 {
+    const std::vector<symbol> names = symbols(R);
     std::vector<IndeterminateRecord> records;
-    for (const symbol& s : symbols(R)) {
+    records.reserve(names.size());
+    for (const symbol& s : names) {
         if (poll && records.size() % 1024 == 1023)
             poll();
-        IndeterminateRecord record{head(s), {}, RingElem(R, s)};
+        IndeterminateRecord record{head(s), {}};
+        record.indices.reserve(static_cast<std::size_t>(NumIndices(s)));
         for (std::int32_t i = 0; i < NumIndices(s); ++i)
             record.indices.push_back(index(s, i));
         records.push_back(std::move(record));
     }
     return records;
 }
+
+namespace {
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+// The positions of the records of each head, the heads in the order they first appear. NB: a
+// ring's records come head by head, so the head of the previous record is tried first.
+struct RecordsByHead
+{
+    std::vector<std::string> heads;
+    std::vector<std::vector<std::size_t>> positions;
+};
+
+RecordsByHead groupByHead(const std::vector<IndeterminateRecord>& records,
+                          const std::function<void()>& poll)
+{
+    RecordsByHead groups;
+    std::map<std::string, std::size_t> groupOfHead;
+    std::size_t group = none;
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        if (poll && position % 4096 == 4095)
+            poll();
+        const std::string& name = records[position].head;
+        if (group == none || groups.heads[group] != name) {
+            const auto [found, first] = groupOfHead.emplace(name, groups.heads.size());
+            if (first) {
+                groups.heads.push_back(name);
+                groups.positions.emplace_back();
+            }
+            group = found->second;
+        }
+        groups.positions[group].push_back(position);
+    }
+    return groups;
+}
+
+// Sorts the positions of one head by their indices, equal ones by position.
+void sortByIndices(std::vector<std::size_t>& positions,
+                   const std::vector<IndeterminateRecord>& records)
+{
+    const auto less = [&records](std::size_t a, std::size_t b) {
+        const std::vector<std::int32_t>& x = records[a].indices;
+        const std::vector<std::int32_t>& y = records[b].indices;
+        return x != y ? x < y : a < b;
+    };
+    // NB: the indices of ranges come in order.
+    if (!std::is_sorted(positions.begin(), positions.end(), less))
+        std::sort(positions.begin(), positions.end(), less);
+}
+
+} // namespace
 
 void checkIndeterminates(const std::vector<IndeterminateRecord>& records,
                          RuntimeEnvironment& runtimeEnv, const AST::RingDefinition& definition)
@@ -192,31 +274,49 @@ void checkIndeterminates(const std::vector<IndeterminateRecord>& records,
         throw RuntimeException(message, definition.beginSourcePosition,
                                definition.endSourcePosition);
     };
-    // The shapes: one number of indices per head, and no symbol twice. NB: the library refuses
-    // such rings when it makes them; a ring from elsewhere is checked here all the same, since
-    // the variables could not hold it.
-    std::map<std::string, std::size_t> arity;
-    std::set<std::pair<std::string, std::vector<std::int32_t>>> seen;
-    for (const IndeterminateRecord& record : records) {
-        const auto [found, first] = arity.emplace(record.head, record.indices.size());
-        if (!first && found->second != record.indices.size())
-            fail("Cannot use the ring because its indeterminates named " + record.head +
-                 " have different numbers of indices");
-        if (!seen.emplace(record.head, record.indices).second)
-            fail("Cannot use the ring because its indeterminate " + symbolText(record) +
-                 " appears twice");
+    // The shapes: one number of indices per head, and no symbol twice; the first record in
+    // the ring's order that breaks either is reported. NB: the library refuses such rings when
+    // it makes them; a ring from elsewhere is checked here all the same, since the variables
+    // could not hold it.
+    RecordsByHead groups = groupByHead(records, {});
+    std::size_t badArity = none;
+    std::size_t repeated = none;
+    for (std::vector<std::size_t>& positions : groups.positions) {
+        const std::size_t arity = records[positions.front()].indices.size();
+        for (const std::size_t position : positions)
+            if (records[position].indices.size() != arity) {
+                badArity = std::min(badArity, position);
+                break;
+            }
+        // Among equal records, every one after the first is a repetition.
+        sortByIndices(positions, records);
+        for (std::size_t i = 1; i < positions.size(); ++i)
+            if (records[positions[i]].indices == records[positions[i - 1]].indices)
+                repeated = std::min(repeated, positions[i]);
     }
-    // The protected heads; the current ring's own indeterminates are released first.
+    if (badArity != none && badArity <= repeated)
+        fail("Cannot use the ring because its indeterminates named " + records[badArity].head +
+             " have different numbers of indices");
+    if (repeated != none)
+        fail("Cannot use the ring because its indeterminate " + symbolText(records[repeated]) +
+             " appears twice");
+    // The protected heads, repeated for every record of one; the current ring's own
+    // indeterminates are released first.
     std::set<std::int32_t> released;
     if (const boost::intrusive_ptr<RingValue>& current = runtimeEnv.getCurrentRingValue())
         released.insert(current->injectedSlots.begin(), current->injectedSlots.end());
-    std::vector<std::string> protectedNames;
-    for (const IndeterminateRecord& record : records) {
-        const std::int32_t index = runtimeEnv.findTopLevelVariable(record.head);
+    std::set<std::string> protectedHeads;
+    for (const std::string& name : groups.heads) {
+        const std::int32_t index = runtimeEnv.findTopLevelVariable(name);
         if (index >= 0 && released.count(index) == 0 &&
             runtimeEnv.getTopLevelSlot(index).isProtected())
-            protectedNames.push_back(record.head);
+            protectedHeads.insert(name);
     }
+    std::vector<std::string> protectedNames;
+    if (!protectedHeads.empty())
+        for (const IndeterminateRecord& record : records)
+            if (protectedHeads.count(record.head) != 0)
+                protectedNames.push_back(record.head);
     if (!protectedNames.empty()) {
         const bool one = protectedNames.size() == 1;
         fail(std::string("Cannot use the ring because the name") + (one ? " " : "s ") +
@@ -236,58 +336,107 @@ void releaseInjectedSlots(RingValue& ring, RuntimeEnvironment& runtimeEnv)
 
 namespace {
 
-// The integer maps of one head while they are built: from an index to an element, or to the
-// map of the next index.
-struct IndexTree
+// The indexed indeterminates of one head: their index tuples, sorted, one after another.
+struct IndexedFamily
 {
-    RightValuePtr element;
-    std::map<std::int64_t, IndexTree> children;
+    ring R;
+    std::string head;
+    std::size_t arity;
+    std::vector<std::int32_t> tuples;
+
+    std::int32_t at(std::size_t tuple, std::size_t depth) const
+    {
+        return tuples[tuple * arity + depth];
+    }
 };
 
-RightValuePtr toIntMap(const IndexTree& tree)
+// The integer map of the tuples begin .. end - 1 of family, which share their first depth
+// indices: from each index at depth to the element (at the last depth) or the map of the
+// tuples that continue with it. Entries are made when they are read.
+RightValuePtr indexMap(const std::shared_ptr<const IndexedFamily>& family, std::size_t begin,
+                       std::size_t end, std::size_t depth)
 {
-    if (tree.children.empty())
-        return tree.element;
-    IntMapValue::Map entries;
-    for (const auto& [index, child] : tree.children)
-        entries.emplace(index, toIntMap(child));
-    return new IntMapValue(std::move(entries));
+    std::vector<std::int64_t> keys;
+    for (std::size_t tuple = begin; tuple < end; ++tuple)
+        if (keys.empty() || keys.back() != family->at(tuple, depth))
+            keys.push_back(family->at(tuple, depth));
+    return new IntMapValue(
+        std::move(keys), [family, begin, end, depth](std::int64_t key) -> RightValuePtr {
+            // The tuples with key at depth, found by bisection: they are sorted.
+            std::size_t low = begin;
+            std::size_t high = end;
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (family->at(middle, depth) < key)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            std::size_t last = low;
+            while (last < end && family->at(last, depth) == key)
+                ++last;
+            if (depth + 1 < family->arity)
+                return indexMap(family, low, last, depth + 1);
+            const std::vector<std::int32_t> indices(
+                family->tuples.begin() + static_cast<std::ptrdiff_t>(low * family->arity),
+                family->tuples.begin() + static_cast<std::ptrdiff_t>(last * family->arity));
+            return new RingElemValue(RingElem(family->R, symbol(family->head, indices)));
+        });
 }
 
 } // namespace
 
-void defineIndeterminates(RingValue& ring, const std::vector<IndeterminateRecord>& records,
+std::vector<InjectedVariable> injectedVariablesOf(const ring& R,
+                                                  const std::vector<IndeterminateRecord>& records,
+                                                  const std::function<void()>& poll)
+{
+    RecordsByHead groups = groupByHead(records, poll);
+    std::vector<InjectedVariable> variables;
+    for (std::size_t group = 0; group < groups.heads.size(); ++group) {
+        if (poll)
+            poll();
+        std::vector<std::size_t>& positions = groups.positions[group];
+        const std::string& name = groups.heads[group];
+        const std::size_t arity = records[positions.front()].indices.size();
+        if (arity == 0) {
+            variables.push_back(
+                {name, new RingElemValue(RingElem(R, symbol(name))), positions.size()});
+            continue;
+        }
+        sortByIndices(positions, records);
+        auto family = std::make_shared<IndexedFamily>(IndexedFamily{R, name, arity, {}});
+        family->tuples.reserve(positions.size() * arity);
+        for (const std::size_t position : positions)
+            family->tuples.insert(family->tuples.end(), records[position].indices.begin(),
+                                  records[position].indices.end());
+        variables.push_back({name, indexMap(family, 0, positions.size(), 0), positions.size()});
+    }
+    return variables;
+}
+
+void defineIndeterminates(RingValue& ring, const std::vector<InjectedVariable>& variables,
                           RuntimeEnvironment& runtimeEnv, const AST::RingDefinition& definition,
                           const std::string& ringName)
 {
     ZARTA_FRONT_END_ASSERT_NAMED(ring.injectedSlots.empty(), "ring->injectedSlots.empty()");
     const LexerNS::SourcePosition& begin = definition.beginSourcePosition;
     const LexerNS::SourcePosition& end = definition.endSourcePosition;
-    // The value of each head, in the order the heads first appear.
-    std::vector<std::string> heads;
-    std::map<std::string, IndexTree> values;
-    for (const IndeterminateRecord& record : records) {
-        if (!ringName.empty() && record.head == ringName)
-            runtimeEnv.reportWarning(
-                "The name of an indeterminate corresponds to the name of the ring", begin, end);
-        const auto [found, first] = values.try_emplace(record.head);
-        if (first)
-            heads.push_back(record.head);
-        IndexTree* place = &found->second;
-        for (const std::int32_t index : record.indices)
-            place = &place->children[index];
-        place->element = new RingElemValue(record.element);
-    }
-    for (const std::string& head : heads) {
-        const std::int32_t existing = runtimeEnv.findTopLevelVariable(head);
+    for (const InjectedVariable& variable : variables)
+        if (!ringName.empty() && variable.head == ringName)
+            for (std::size_t i = 0; i < variable.count; ++i)
+                runtimeEnv.reportWarning(
+                    "The name of an indeterminate corresponds to the name of the ring", begin, end);
+    for (const InjectedVariable& variable : variables) {
+        const std::int32_t existing = runtimeEnv.findTopLevelVariable(variable.head);
         // NB: a user's variable of that name is replaced while the ring is current, which the
         // user should hear of; the ring's own name has had its warning.
-        if (existing >= 0 && runtimeEnv.getTopLevelSlot(existing).value && head != ringName)
-            runtimeEnv.reportWarning("The indeterminate " + head +
+        if (existing >= 0 && runtimeEnv.getTopLevelSlot(existing).value &&
+            variable.head != ringName)
+            runtimeEnv.reportWarning("The indeterminate " + variable.head +
                                          " replaces the top-level variable with the same name",
                                      begin, end);
         ring.injectedSlots.push_back(runtimeEnv.defineTopLevelVariable(
-            head, toIntMap(values[head]), VariableSlot::SYSTEM_PROTECTED));
+            variable.head, variable.value, VariableSlot::SYSTEM_PROTECTED));
     }
 }
 
@@ -332,19 +481,22 @@ ExecStatus executeUse(const AST::UseStatement& statement, RuntimeEnvironment* ru
 {
     const AST::RingDefinition& definition = *statement.ringDefinition;
     const boost::intrusive_ptr<RingValue> ring = evalRingDefinition(definition, runtimeEnv);
-    std::vector<IndeterminateRecord> records;
+    const auto poll = [&] {
+        runtimeEnv->pollInterrupt(definition.beginSourcePosition, definition.endSourcePosition);
+    };
+    // NB: everything that can refuse the ring, or take long enough to be interrupted, comes
+    // before anything changes, so that a failed Use leaves the current ring and its variables
+    // as they were.
+    std::vector<InjectedVariable> variables;
     try {
-        records = indeterminatesOf(ring->getRing(), [&] {
-            runtimeEnv->pollInterrupt(definition.beginSourcePosition, definition.endSourcePosition);
-        });
+        const std::vector<IndeterminateRecord> records = indeterminatesOf(ring->getRing(), poll);
+        checkIndeterminates(records, *runtimeEnv, definition);
+        variables = injectedVariablesOf(ring->getRing(), records, poll);
     } catch (const ErrorInfo& error) {
         runtimeEnv->reportLibraryError(error);
         throw RuntimeException(libraryErrorMessage(error), definition.beginSourcePosition,
                                definition.endSourcePosition);
     }
-    // NB: everything that can refuse the ring is checked before anything changes, so that a
-    // failed Use leaves the current ring and its variables as they were.
-    checkIndeterminates(records, *runtimeEnv, definition);
     std::string ringName;
     if (statement.expId) {
         const boost::intrusive_ptr<LeftValue> place = targetPlace(*statement.expId, runtimeEnv);
@@ -355,7 +507,7 @@ ExecStatus executeUse(const AST::UseStatement& statement, RuntimeEnvironment* ru
         releaseInjectedSlots(*previous, *runtimeEnv);
     runtimeEnv->setCurrentRingValue(ring);
     runtimeEnv->getTopLevelSlot(runtimeEnv->getCurrentRingIndex()).value = ring;
-    defineIndeterminates(*ring, records, *runtimeEnv, definition, ringName);
+    defineIndeterminates(*ring, variables, *runtimeEnv, definition, ringName);
     return ExecStatus::Normal;
 }
 

@@ -29,22 +29,23 @@ inline constexpr std::size_t maxIndeterminatesOfADefinition = std::size_t{1} << 
 // quotient expression (an INT, a RINGELEM or an IDEAL), and the polynomial ring over it in the
 // declared indeterminates (index ranges expanded, the last index varying fastest) under the
 // ordering modifier. Without quotient and indeterminates, the coefficient ring's value itself.
-// Library errors become run-time errors over the definition.
+// Library errors become run-time errors over the definition; an interrupt requested while the
+// names are listed, or while the library makes a ring of many, the interrupt exception over it.
 boost::intrusive_ptr<RingValue> evalRingDefinition(const AST::RingDefinition& definition,
                                                    RuntimeEnvironment* runtimeEnv);
 
-// One symbol of a ring, as the Use statement defines it: its head, its indices and the ring
-// element it names.
+// One symbol of a ring, as the Use statement defines it: its head and its indices. The ring
+// element it names is made only when the variable is read (RingElem(R, symbol)): a ring may
+// have a million indeterminates, each a polynomial with a million exponents.
 struct IndeterminateRecord
 {
     std::string head;
     std::vector<std::int32_t> indices;
-    RingElem element;
 };
 
 // The records of the symbols of R, the coefficient ring's first. Library errors pass through.
 // With poll, calls it after every 1024 records, so that an interrupt can stop the making of
-// many (a ring may have a million indeterminates).
+// many.
 std::vector<IndeterminateRecord> indeterminatesOf(const ring& R,
                                                   const std::function<void()>& poll = {});
 
@@ -60,11 +61,25 @@ void checkIndeterminates(const std::vector<IndeterminateRecord>& records,
 // Empties the top-level slots that hold ring's indeterminates and drops their protection.
 void releaseInjectedSlots(RingValue& ring, RuntimeEnvironment& runtimeEnv);
 
-// Defines the records as system-protected top-level variables of the current ring (indexed ones
-// as nested integer maps under their head), noted in ring's injectedSlots. Warns over
-// definition when a head is the ring's name, or replaces a user's variable. Preconditions: the
-// records passed checkIndeterminates; ring has no injected slots (asserted).
-void defineIndeterminates(RingValue& ring, const std::vector<IndeterminateRecord>& records,
+// The values of the variables that the records of R's symbols become, one per head in the
+// order the heads first appear: the element of a head without indices, else nested integer
+// maps from the indices to the elements, which they make when they are read. With poll, calls
+// it now and then. Precondition: the records passed checkIndeterminates.
+struct InjectedVariable
+{
+    std::string head;
+    RightValuePtr value;
+    // The number of records of the head.
+    std::size_t count;
+};
+std::vector<InjectedVariable> injectedVariablesOf(const ring& R,
+                                                  const std::vector<IndeterminateRecord>& records,
+                                                  const std::function<void()>& poll = {});
+
+// Defines the variables as system-protected top-level variables of the current ring, noted in
+// ring's injectedSlots. Warns over definition once per record whose head is the ring's name, and
+// when a head replaces a user's variable. Precondition: ring has no injected slots (asserted).
+void defineIndeterminates(RingValue& ring, const std::vector<InjectedVariable>& variables,
                           RuntimeEnvironment& runtimeEnv, const AST::RingDefinition& definition,
                           const std::string& ringName);
 

@@ -176,9 +176,24 @@ std::vector<RingElem> PolysBackFromBaseRing(const std::vector<RingElem>& F, cons
     const SparsePolyRing Q = AsSparsePolyRing(owner(F.front()));
     const SparsePolyRing OldP(P);
     const FractionField K(CoeffRing(OldP));
+    ans.reserve(F.size());
+    if (ordering(PPM(Q)).myRawPtr() == ordering(PPM(OldP)).myRawPtr()) {
+        // NB: term by term, the terms in P's order already: a homomorphism would need all the
+        // indeterminates of P, n polynomials of n exponents each.
+        const RingHom coeffs = EmbeddingHom(K);
+        std::vector<std::int32_t> exps;
+        for (const RingElem& f : F) {
+            RingElem g(OldP);
+            for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+                exponents(exps, PP(it));
+                OldP->myPushBack(raw(g), raw(coeffs(coeff(it))), exps);
+            }
+            ans.push_back(g);
+        }
+        return ans;
+    }
     const RingHom coeffs = CoeffEmbeddingHom(OldP)(EmbeddingHom(K));
     const RingHom H = PolyRingHom(Q, OldP, coeffs, indets(OldP));
-    ans.reserve(F.size());
     for (const RingElem& f : F)
         ans.push_back(H(f));
     return ans;

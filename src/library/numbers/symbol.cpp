@@ -3,6 +3,8 @@
 
 #include "Zarta/error.h"
 
+#include "numbers/SortByRuns.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <istream>
@@ -296,19 +298,36 @@ std::vector<symbol> SymbolList(const std::vector<std::string>& heads)
     return result;
 }
 
+namespace {
+
+// The symbols of list in increasing order, as pointers: a ring may have a million names, which
+// are not copied, and which come as a few increasing runs (ranges of indexed names).
+std::vector<const symbol*> SortedView(const std::vector<symbol>& list)
+{
+    std::vector<const symbol*> sorted;
+    sorted.reserve(list.size());
+    for (const symbol& s : list)
+        sorted.push_back(&s);
+    SortByRuns(sorted.begin(), sorted.end(),
+               [](const symbol* s1, const symbol* s2) { return LessByCmp(*s1, *s2); });
+    return sorted;
+}
+
+} // namespace
+
 bool AreDistinct(const std::vector<symbol>& list)
 {
-    std::vector<symbol> sorted = list;
-    std::sort(sorted.begin(), sorted.end(), LessByCmp);
-    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    const std::vector<const symbol*> sorted = SortedView(list);
+    return std::adjacent_find(sorted.begin(), sorted.end(), [](const symbol* s1, const symbol* s2) {
+               return cmp(*s1, *s2) == 0;
+           }) == sorted.end();
 }
 
 bool AreArityConsistent(const std::vector<symbol>& list)
 {
-    std::vector<symbol> sorted = list;
-    std::sort(sorted.begin(), sorted.end(), LessByCmp);
-    return std::adjacent_find(sorted.begin(), sorted.end(), [](const symbol& s1, const symbol& s2) {
-               return head(s1) == head(s2) && NumIndices(s1) != NumIndices(s2);
+    const std::vector<const symbol*> sorted = SortedView(list);
+    return std::adjacent_find(sorted.begin(), sorted.end(), [](const symbol* s1, const symbol* s2) {
+               return head(*s1) == head(*s2) && NumIndices(*s1) != NumIndices(*s2);
            }) == sorted.end();
 }
 

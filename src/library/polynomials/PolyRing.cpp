@@ -151,13 +151,18 @@ bool PolyRingBase::myIsIrred(ConstRawPtr f) const
     ZARTA_THROW(ERR::NYI, "IsIrredPoly(f)");
 }
 
+const RingElem& PolyRingBase::myIndet(std::int32_t idx) const
+{
+    return myIndets()[static_cast<std::size_t>(idx)];
+}
+
 std::vector<RingElem> PolyRingBase::myIndets(const std::string& head) const
 {
+    // NB: by name first, so that only the indeterminates asked for are made.
     std::vector<RingElem> ans;
-    const std::vector<RingElem>& x = myIndets();
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (Zarta::head(myIndetSymbol(static_cast<std::int32_t>(i))) == head)
-            ans.push_back(x[i]);
+    for (std::int32_t i = 0; i < myNumIndets(); ++i)
+        if (Zarta::head(myIndetSymbol(i)) == head)
+            ans.push_back(myIndet(i));
     return ans;
 }
 
@@ -218,7 +223,7 @@ void CheckIndetIndex(const PolyRing& P, const MachineInteger& var, const char* w
 const RingElem& indet(const PolyRing& P, const MachineInteger& var)
 {
     CheckIndetIndex(P, var, "indet(R, var)");
-    return P->myIndets()[static_cast<std::size_t>(AsSignedWord(var))];
+    return P->myIndet(AsSignedWord(var));
 }
 
 RingElem IndetPower(const PolyRing& P, const MachineInteger& var, const MachineInteger& exp)
@@ -315,7 +320,7 @@ RingElem deriv(ConstRefRingElem f, const MachineInteger& var)
 {
     const PolyRing P = AsPolyRing(owner(f));
     CheckIndetIndex(P, var, "deriv(f, x)");
-    return deriv(f, P->myIndets()[static_cast<std::size_t>(AsSignedWord(var))]);
+    return deriv(f, P->myIndet(AsSignedWord(var)));
 }
 
 RingElem content(ConstRefRingElem f)

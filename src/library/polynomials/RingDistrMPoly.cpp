@@ -18,6 +18,7 @@
 
 #include "polynomials/DistrMPoly.h"
 #include "polynomials/FastProduct.h"
+#include "polynomials/IndetStore.h"
 #include "polynomials/SparsePolyHom.h"
 
 #include <cstddef>
@@ -68,7 +69,15 @@ public:
                        MakeCtx makeCtx)
         : myCoeffRingValue(K), myPPMValue(PPM), myDMPPool(sizeof(Poly), Names::ourPolyPool),
           mySummandPool(summandBytes, Names::ourSummandPool), myCtx(makeCtx(mySummandPool)),
-          myNumIndetsValue(NumIndets(PPM))
+          myNumIndetsValue(NumIndets(PPM)),
+          myIndetStore(
+              myNumIndetsValue,
+              [this](std::int32_t i) {
+                  RingElem x{ring(this)};
+                  myIndetPower(raw(x), i, 1);
+                  return x;
+              },
+              [this](std::int32_t count) { myDiscountStoredElems(count); })
     {
         // NB: the handle self must be gone before myRefCountZero, which discounts the holders
         // that exist at that moment.
@@ -76,15 +85,6 @@ public:
             const ring self(this);
             myZeroElem = std::make_unique<RingElem>(self);
             myOneElem = std::make_unique<RingElem>(self, 1);
-            std::vector<std::int32_t> expv(static_cast<std::size_t>(myNumIndetsValue), 0);
-            myIndetVector.reserve(expv.size());
-            for (std::size_t i = 0; i < expv.size(); ++i) {
-                expv[i] = 1;
-                RingElem x(self);
-                myPushFront(raw(x), raw(one(K)), expv);
-                myIndetVector.push_back(x);
-                expv[i] = 0;
-            }
             myCoeffEmbedding = std::make_unique<RingHom>(new CoeffEmbeddingHomImpl(K, self));
         }
         myRefCountZero();
@@ -230,7 +230,8 @@ public:
 
     std::int32_t myNumIndets() const override { return myNumIndetsValue; }
     const ring& myCoeffRing() const override { return myCoeffRingValue; }
-    const std::vector<RingElem>& myIndets() const override { return myIndetVector; }
+    const std::vector<RingElem>& myIndets() const override { return myIndetStore.myIndets(); }
+    const RingElem& myIndet(std::int32_t i) const override { return myIndetStore.myIndet(i); }
     void myIndetPower(RawPtr lhs, std::int32_t var, std::int32_t exp) const override
     {
         std::vector<std::int32_t> expv(static_cast<std::size_t>(myNumIndetsValue), 0);
@@ -340,7 +341,7 @@ private:
     const std::int32_t myNumIndetsValue;
     std::unique_ptr<RingElem> myZeroElem;
     std::unique_ptr<RingElem> myOneElem;
-    std::vector<RingElem> myIndetVector;
+    IndetStore myIndetStore;
     std::unique_ptr<RingHom> myCoeffEmbedding;
     // The ring with inline order vectors of the long products, made on first use.
     mutable std::unique_ptr<SparsePolyRing> myOrdvRing;

@@ -54,9 +54,10 @@ void SparsePolyRingBase::HomImpl::myApply(RawPtr image, ConstRawPtr arg) const
 void SparsePolyRingBase::HomImpl::myOutputSelfDetails(std::ostream& out) const
 {
     const SparsePolyRing P(myDomain());
-    const std::vector<RingElem>& x = P->myIndets();
-    for (std::size_t i = 0; i < x.size(); ++i)
-        out << (i == 0 ? " sending (" : " & (") << x[i] << " |--> " << myIndetImages[i] << ")";
+    // NB: an indeterminate prints as its name, which needs no element of the ring.
+    for (std::size_t i = 0; i < myIndetImages.size(); ++i)
+        out << (i == 0 ? " sending (" : " & (") << P->myIndetSymbol(static_cast<std::int32_t>(i))
+            << " |--> " << myIndetImages[i] << ")";
 }
 
 SparsePolyRingBase::CoeffEmbeddingHomImpl::CoeffEmbeddingHomImpl(const ring& K, const ring& P)

@@ -13,6 +13,7 @@
 #include "Zarta/geobucket.h"
 #include "Zarta/ideal.h"
 
+#include "numbers/SortByRuns.h"
 #include "polynomials/CachedCast.h"
 #include "polynomials/SparsePolyHom.h"
 
@@ -112,15 +113,24 @@ ConstRefPPMonoidElem PP(const PolyIter& it)
 
 bool AreGoodIndetNames(const ring& K, const std::vector<symbol>& IndetNames)
 {
-    std::vector<symbol> all = symbols(K);
-    all.insert(all.end(), IndetNames.begin(), IndetNames.end());
+    // NB: pointers, sorted by runs: a ring may have a million names, which ranges give in
+    // order.
+    const std::vector<symbol> coeffNames = symbols(K);
+    std::vector<const symbol*> all;
+    all.reserve(coeffNames.size() + IndetNames.size());
+    for (const symbol& s : coeffNames)
+        all.push_back(&s);
+    for (const symbol& s : IndetNames)
+        all.push_back(&s);
     (void)NumericCast<std::int32_t>(all.size());
-    std::sort(all.begin(), all.end(),
-              [](const symbol& a, const symbol& b) { return cmp(a, b) < 0; });
+    const auto less = [](const symbol* a, const symbol* b) { return cmp(*a, *b) < 0; };
+    SortByRuns(all.begin(), all.end(), less);
     for (std::size_t i = 1; i < all.size(); ++i) {
-        if (all[i - 1] == all[i])
+        const symbol& a = *all[i - 1];
+        const symbol& b = *all[i];
+        if (cmp(a, b) == 0)
             return false;
-        if (head(all[i - 1]) == head(all[i]) && NumIndices(all[i - 1]) != NumIndices(all[i]))
+        if (head(a) == head(b) && NumIndices(a) != NumIndices(b))
             return false;
     }
     return true;
@@ -506,9 +516,13 @@ bool SparsePolyRingBase::myHasSymbol(const symbol& s) const
 RingElem SparsePolyRingBase::mySymbolValue(const symbol& s) const
 {
     const std::int32_t i = myPPM()->myIndetIndex(s);
-    if (i >= 0)
-        return myMonomial(raw(myCoeffRing()->myOne()),
-                          raw(myPPM()->myIndets()[static_cast<std::size_t>(i)]));
+    if (i >= 0) {
+        // NB: made afresh rather than from the stored indeterminates, so that looking up many
+        // names keeps nothing in the ring.
+        RingElem x{SparsePolyRing(this)};
+        myIndetPower(raw(x), i, 1);
+        return x;
+    }
     std::vector<symbol> names = symbols(myPPM());
     names.push_back(s);
     if (!AreArityConsistent(names))

@@ -2,9 +2,11 @@
 // representations, the power products and their references, and the checked free functions.
 #include "Zarta/PPMonoid.h"
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
+#include "numbers/SortByRuns.h"
 #include "powerproducts/PPMonoidCommon.h"
 
 #include <algorithm>
@@ -56,6 +58,13 @@ std::int32_t PPMonoidBase::myRefCount() const noexcept
 void PPMonoidBase::myRefCountZero() const noexcept
 {
     myUncountedHolders = IntrusiveReferenceCount::myRefCount();
+}
+
+void PPMonoidBase::myDiscountStoredElems(std::int32_t count) const noexcept
+{
+    // Before myRefCountZero every holder is discounted there anyway.
+    if (myUncountedHolders >= 0)
+        myUncountedHolders += count;
 }
 
 void PPMonoidBase::myDestroy() const noexcept
@@ -159,7 +168,7 @@ ConstRefPPMonoidElem PPMonoid::mySymbolValue(const symbol& s) const
     const std::int32_t i = myPtr->myIndetIndex(s);
     if (i < 0)
         ZARTA_THROW("unknown symbol in PPM", "PPMonoid::mySymbolValue");
-    return myPtr->myIndets()[Index(i)];
+    return myPtr->myIndet(i);
 }
 
 std::int32_t NumIndets(const PPMonoid& PPM) noexcept
@@ -525,7 +534,7 @@ void exponents(std::vector<ZZ>& v, const ConstRefPPMonoidElem& pp)
 
 ConstRefPPMonoidElem indet(const PPMonoid& PPM, const MachineInteger& index)
 {
-    return PPM->myIndets()[Index(CheckedIndet(PPM, index, "indet(PPMonoid, index)"))];
+    return PPM->myIndet(CheckedIndet(PPM, index, "indet(PPMonoid, index)"));
 }
 
 ConstRefPPMonoidElem indet(const PPMonoid& PPM, const ZZ& index)
@@ -583,22 +592,33 @@ void CheckIndetNames(const std::vector<symbol>& names, const PPOrdering& ord, co
 {
     if (len(names) != NumIndets(ord))
         ZARTA_THROW(ERR::BadNumIndets, where);
+    // NB: each check sorts the names, which takes a while for a million of them; the monoids
+    // of few indeterminates that computations make for themselves do not poll.
+    const bool poll = len(names) >= PollingNumIndets;
+    if (poll)
+        CheckForInterrupt(where);
     if (!AreDistinct(names))
         ZARTA_THROW(ERR::BadIndetNames, where);
+    if (poll)
+        CheckForInterrupt(where);
     if (!AreArityConsistent(names))
         ZARTA_THROW(ERR::BadIndetNames, where);
+    if (poll)
+        CheckForInterrupt(where);
 }
 
 PPMonoidCommon::PPMonoidCommon(const std::vector<symbol>& names, const PPOrdering& ord,
                                std::size_t sliceBytes, const std::string& poolName)
     : PPMonoidBase(ord), myNumIndetsValue(NumIndets(ord)), myMemMgr(sliceBytes, poolName),
-      myIndetNames(names), myIndetsByName(names.size())
+      myIndetNames(names), myIndetsByName(names.size()), myIndetStore(names.size())
 {
     for (std::size_t i = 0; i < names.size(); ++i)
         myIndetsByName[i] = static_cast<std::int32_t>(i);
-    std::sort(myIndetsByName.begin(), myIndetsByName.end(), [this](std::int32_t a, std::int32_t b) {
+    const auto less = [this](std::int32_t a, std::int32_t b) {
         return cmp(myIndetNames[Index(a)], myIndetNames[Index(b)]) < 0;
-    });
+    };
+    // NB: names from ranges come in order, and a million of them would take long to sort.
+    SortByRuns(myIndetsByName.begin(), myIndetsByName.end(), less);
 }
 
 std::int32_t PPMonoidCommon::myIndetIndex(const symbol& s) const noexcept
@@ -641,20 +661,60 @@ PPMonoidBase::RawPtr PPMonoidCommon::myNew(const std::vector<std::int32_t>& expv
 
 void PPMonoidCommon::myMakeStoredElems()
 {
-    {
-        const PPMonoid self(this);
-        myOneElem = std::make_unique<PPMonoidElem>(self);
-        std::vector<std::int32_t> expv(Index(myNumIndetsValue), 0);
-        myIndetVector.reserve(Index(myNumIndetsValue));
-        for (std::int32_t i = 0; i < myNumIndetsValue; ++i) {
-            expv[Index(i)] = 1;
-            myIndetVector.emplace_back(self, expv);
-            expv[Index(i)] = 0;
-        }
-    }
-    // NB: after the working handle is gone, so that only the stored power products (and the
-    // monoid's own reference) are discounted.
+    myOneElem = std::make_unique<PPMonoidElem>(PPMonoid(this));
+    // NB: after the working handle is gone, so that only the identity (and the monoid's own
+    // reference) are discounted.
     myRefCountZero();
+}
+
+ConstRefPPMonoidElem PPMonoidCommon::myIndet(std::int32_t i) const
+{
+    if (myIndetVector)
+        return (*myIndetVector)[Index(i)];
+    std::unique_ptr<PPMonoidElem>& stored = myIndetStore[Index(i)];
+    if (!stored) {
+        auto x = std::make_unique<PPMonoidElem>(PPMonoid(this));
+        myMulIndetPower(raw(*x), i, 1);
+        stored = std::move(x);
+        myDiscountStoredElems(1);
+    }
+    return *stored;
+}
+
+const std::vector<PPMonoidElem>& PPMonoidCommon::myIndets() const
+{
+    if (myIndetVector)
+        return *myIndetVector;
+    // NB: n values of n exponents, quadratic in n.  First the ones not made yet, in a loop that
+    // can be interrupted and keeps nothing then; then all of them in order, the ones made
+    // before moved in with their values, which references handed out still point to.
+    auto all = std::make_unique<std::vector<PPMonoidElem>>();
+    all->reserve(Index(myNumIndetsValue));
+    std::vector<PPMonoidElem> fresh;
+    fresh.reserve(Index(myNumIndetsValue));
+    const PPMonoid self(this);
+    for (std::int32_t i = 0; i < myNumIndetsValue; ++i) {
+        if (i % 64 == 63)
+            CheckForInterrupt("indets(PPM)");
+        if (myIndetStore[Index(i)])
+            continue;
+        PPMonoidElem x(self);
+        myMulIndetPower(raw(x), i, 1);
+        fresh.push_back(std::move(x));
+    }
+    std::size_t next = 0;
+    for (std::int32_t i = 0; i < myNumIndetsValue; ++i) {
+        std::unique_ptr<PPMonoidElem>& stored = myIndetStore[Index(i)];
+        if (stored) {
+            all->push_back(std::move(*stored));
+            stored.reset();
+        } else
+            all->push_back(std::move(fresh[next++]));
+    }
+    // The moved ones were discounted when they were first stored.
+    myDiscountStoredElems(static_cast<std::int32_t>(fresh.size()));
+    myIndetVector = std::move(all);
+    return *myIndetVector;
 }
 
 bool IsIndetExpv(std::int32_t& index, const Exp* a, std::int32_t n) noexcept

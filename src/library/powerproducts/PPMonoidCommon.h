@@ -19,9 +19,14 @@ namespace Zarta::PPMonoidNS {
 using Exp = std::uint16_t;
 constexpr std::uint32_t MaxExp = 65535;
 
+// From this many indeterminates on, making a monoid takes long enough to poll the library's
+// interrupt (InterruptReceived) between its steps.
+constexpr std::int32_t PollingNumIndets = 4096;
+
 // The factories' checks of the names against the ordering, all with where: ERR::BadNumIndets
 // unless there is one name per indeterminate, ERR::BadIndetNames for a repeated name or two
-// names of one head with different numbers of indices.
+// names of one head with different numbers of indices; with PollingNumIndets names or more,
+// InterruptReceived (where) when an interrupt is requested.
 void CheckIndetNames(const std::vector<symbol>& names, const PPOrdering& ord, const char* where);
 
 // The part of a monoid that does not depend on the representation.  A concrete constructor
@@ -30,7 +35,8 @@ class PPMonoidCommon : public PPMonoidBase
 {
 public:
     std::int32_t myNumIndets() const noexcept final { return myNumIndetsValue; }
-    const std::vector<PPMonoidElem>& myIndets() const noexcept final { return myIndetVector; }
+    const std::vector<PPMonoidElem>& myIndets() const final;
+    ConstRefPPMonoidElem myIndet(std::int32_t i) const final;
     const PPMonoidElem& myOne() const noexcept final { return *myOneElem; }
     void mySymbols(std::vector<symbol>& names) const final;
     const symbol& myIndetSymbol(std::int32_t i) const noexcept final
@@ -53,7 +59,8 @@ protected:
                    const std::string& poolName);
     ~PPMonoidCommon() override;
 
-    // Makes the identity and the indeterminates, then discounts them (myRefCountZero).
+    // Makes the identity, then discounts it (myRefCountZero).  The indeterminates are made on
+    // demand.
     void myMakeStoredElems();
 
     const std::int32_t myNumIndetsValue;
@@ -63,7 +70,10 @@ private:
     const std::vector<symbol> myIndetNames;
     // The indices of the names in increasing order of the names, for myIndetIndex.
     std::vector<std::int32_t> myIndetsByName;
-    std::vector<PPMonoidElem> myIndetVector;
+    // x_i once asked for, for myIndet, until myIndets takes them over with all the others.
+    // NB: after the pool, so that they are destroyed before it.
+    mutable std::vector<std::unique_ptr<PPMonoidElem>> myIndetStore;
+    mutable std::unique_ptr<std::vector<PPMonoidElem>> myIndetVector;
     std::unique_ptr<PPMonoidElem> myOneElem;
 };
 

@@ -59,6 +59,13 @@ void RingBase::myRefCountZero() const noexcept
     myUncountedHolders = IntrusiveReferenceCount::myRefCount();
 }
 
+void RingBase::myDiscountStoredElems(std::int32_t count) const noexcept
+{
+    // Before myRefCountZero every holder is discounted there anyway.
+    if (myUncountedHolders >= 0)
+        myUncountedHolders += count;
+}
+
 void RingBase::myHolderDecRare() const noexcept
 {
     const std::int32_t count = IntrusiveReferenceCount::myRefCount();

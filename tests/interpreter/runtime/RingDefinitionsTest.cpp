@@ -34,6 +34,23 @@ public:
     }
 };
 
+// Bound() asks for an interrupt, as the host's button does, and answers a fixed integer: as the
+// upper bound of a range it asks while a ring definition is being evaluated.
+class InterruptingBound : public FunctionValue
+{
+public:
+    explicit InterruptingBound(std::int64_t bound) : myBound(bound) {}
+    bool canBeCalledWith(std::int64_t n) const override { return n == 0; }
+    ValuePtr call(const AST::InvocationExpression&, RuntimeEnvironment* runtimeEnv) const override
+    {
+        runtimeEnv->getInterpreter()->interruptRequested.store(true);
+        return new ZZValue(ZZ(myBound));
+    }
+
+private:
+    const std::int64_t myBound;
+};
+
 class RingDefinitions : public Interpreting
 {
 protected:
@@ -138,8 +155,6 @@ TEST_F(RingDefinitions, AFailedUseChangesNothing)
 TEST_F(RingDefinitions, IndeterminatesThatVariablesCannotHoldAreRefused)
 {
     // The library refuses such rings itself; the check holds for any ring all the same.
-    const SparsePolyRing P = NewPolyRing(RingQ(), SymbolList("a", "b"));
-    const RingElem a = indet(P, 0);
     ParserNS::Testing::Harness h("Use QQ[a];");
     const ParserNS::Testing::Outcome parsed = ParserNS::Testing::parseTopLevel(h);
     const auto use = boost::dynamic_pointer_cast<AST::UseStatement>(parsed.statement);
@@ -150,13 +165,13 @@ TEST_F(RingDefinitions, IndeterminatesThatVariablesCannotHoldAreRefused)
         const char* error;
     };
     const std::vector<Case> cases = {
-        {{{"a", {1}, a}, {"a", {1, 2}, a}},
+        {{{"a", {1}}, {"a", {1, 2}}},
          "Cannot use the ring because its indeterminates named a have different numbers of "
          "indices"},
-        {{{"a", {}, a}, {"a", {1}, a}},
+        {{{"a", {}}, {"a", {1}}},
          "Cannot use the ring because its indeterminates named a have different numbers of "
          "indices"},
-        {{{"a", {2}, a}, {"b", {}, a}, {"a", {2}, a}},
+        {{{"a", {2}}, {"b", {}}, {"a", {2}}},
          "Cannot use the ring because its indeterminate a[2] appears twice"},
     };
     for (const Case& c : cases) {
@@ -168,8 +183,8 @@ TEST_F(RingDefinitions, IndeterminatesThatVariablesCannotHoldAreRefused)
             EXPECT_EQ(e.reason, c.error);
         }
     }
-    EXPECT_NO_THROW(checkIndeterminates({{"a", {1, 1}, a}, {"a", {1, 2}, a}, {"b", {}, a}},
-                                        environment(), *use->ringDefinition));
+    EXPECT_NO_THROW(checkIndeterminates({{"a", {1, 1}}, {"a", {1, 2}}, {"b", {}}}, environment(),
+                                        *use->ringDefinition));
 }
 
 TEST_F(RingDefinitions, AnIndeterminateNamedLikeTheRingOrAVariableIsWarnedAbout)
@@ -202,6 +217,43 @@ TEST_F(RingDefinitions, ARingAssignmentPollsTheInterruptFirst)
         << myErrors.str();
     run("3 ::= QQ[s];\n");
     EXPECT_FALSE(errors().empty());
+}
+
+TEST_F(RingDefinitions, AUseOfManyIndeterminatesStopsAtAnInterruptAndChangesNothing)
+{
+    run("Use QQ[a];\n");
+    const boost::intrusive_ptr<RingValue> before = environment().getCurrentRingValue();
+    struct Case
+    {
+        const char* statement;
+        std::int64_t bound;
+    };
+    // The ring assignment of 4096 names is stopped by the library's poll while it makes the
+    // ring; a Use, or more names, also by the interpreter's own while it lists the names.
+    const Case cases[] = {{"S ::= QQ[x[1..Bound()]];", 4096},
+                          {"Use QQ[x[1..Bound()]];", 4096},
+                          {"Use QQ[x[1..Bound()]];", 100000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.statement) + " " + std::to_string(c.bound));
+        environment().defineTopLevelVariable("Bound", new InterruptingBound(c.bound),
+                                             VariableSlot::SYSTEM_PROTECTED);
+        run(std::string(c.statement) + "\n");
+        ASSERT_EQ(errors().size(), 1U) << myErrors.str();
+        EXPECT_NE(myErrors.str().find("*** Interrupted ***"), std::string::npos) << myErrors.str();
+        EXPECT_EQ(environment().getCurrentRingValue(), before);
+        EXPECT_EQ(run("PrintLn IsDefined(S), \" \", IsDefined(x), \" \", a;\n"), "false false a\n");
+    }
+    // Uninterrupted, the ring comes with all its indeterminates, each made when it is read.
+    EXPECT_EQ(
+        run("Use QQ[x[1..100000]]; PrintLn x[100000] * x[1], \" \", NumIndets(CurrentRing);\n"),
+        "x[1]*x[100000] 100000\n")
+        << myErrors.str();
+    const auto* x = dynamic_cast<const IntMapValue*>(slot("x").value.get());
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->size(), 100000U);
+    EXPECT_EQ(x->keyAt(99999), 100000);
+    EXPECT_EQ(toString(*x->valueAt(41)), "x[42]");
+    EXPECT_NE(x->valueAt(41), x->valueAt(41)) << "made at each reading, not kept";
 }
 
 } // namespace

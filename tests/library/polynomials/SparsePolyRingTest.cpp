@@ -6,6 +6,7 @@
 #include "Zarta/DenseUPolyRing.h"
 #include "Zarta/FractionField.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PPMonoidEv.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/QuotientRing.h"
@@ -318,6 +319,45 @@ TEST_F(SparsePoly, FindsEachOfManySymbolsByItsName)
     const SparsePolyRing B(NewPolyRing(A, SymbolList("t")));
     EXPECT_TRUE(B->myHasSymbol(symbol("a")) && B->myHasSymbol(symbol("t")));
     EXPECT_FALSE(B->myHasSymbol(symbol("b")));
+}
+
+TEST_F(SparsePoly, MakesAndUsesARingOfTheMostIndeterminatesWithoutMakingThemAll)
+{
+    // 2^20 indeterminates, each a polynomial of 2^20 exponents: made all at once they would
+    // take terabytes, so the ring makes each one only when it is asked for.
+    const std::int32_t n = 1 << 20;
+    const SparsePolyRing P(NewPolyRing(RingQ(), SymbolRange("x", 1, n)));
+    ASSERT_EQ(NumIndets(P), n);
+    EXPECT_EQ(P->myRefCount(), 1);
+    const RingElem& first = indet(P, 0);
+    const RingElem& last = indet(P, n - 1);
+    EXPECT_EQ(&indet(P, n - 1), &last) << "made once, then kept";
+    EXPECT_EQ(P->myRefCount(), 1) << "the stored indeterminates do not hold the ring";
+    EXPECT_EQ(Text(last), "x[1048576]");
+    const RingElem f = first * last + 1;
+    EXPECT_EQ(Text(f), "x[1]*x[1048576] +1");
+    EXPECT_EQ(StdDeg(f), 2);
+    EXPECT_TRUE(LPP(first) > LPP(last));
+    const RingElem& second = indet(P, 1);
+    EXPECT_TRUE(LPP(first * last) < LPP(second * second)) << "degree-reverse-lex";
+    EXPECT_TRUE(RingElem(P, symbol("x", n)) == last);
+}
+
+TEST_F(SparsePoly, MakingARingOfManyIndeterminatesStopsAtAnInterrupt)
+{
+    // From 4096 names on the checks of the names poll; fewer never do.
+    RequestInterrupt();
+    try {
+        (void)NewPolyRing(RingQ(), SymbolRange("x", 1, 4096));
+        ADD_FAILURE() << "not interrupted";
+    } catch (const InterruptReceived& err) {
+        EXPECT_EQ(err.myWhere(), "NewPPMonoidEv(IndetNames,ord)");
+    }
+    EXPECT_FALSE(IsInterruptRequested()) << "the poll clears the request";
+    RequestInterrupt();
+    EXPECT_EQ(NumIndets(NewPolyRing(RingQ(), SymbolRange("x", 1, 4095))), 4095);
+    EXPECT_TRUE(IsInterruptRequested());
+    ClearInterrupt();
 }
 
 TEST_F(SparsePoly, ComputesContentsAndDenominators)

@@ -372,6 +372,40 @@ TEST_P(PPMonoidRepr, PowerProductsKeepTheirMonoidAlive)
     EXPECT_EQ(Text(survivor * survivor), "x^6*y^8");
 }
 
+TEST_P(PPMonoidRepr, MakesEachIndeterminateOnceWhenFirstAskedFor)
+{
+    // A monoid of 2^16 indeterminates under each standard ordering: all of them made at once
+    // would be 2^16 values of at least 2^17 bytes each.
+    const std::int32_t n = 1 << 16;
+    for (const PPOrdering& ord :
+         {NewLexOrdering(n), NewStdDegLexOrdering(n), NewStdDegRevLexOrdering(n)}) {
+        SCOPED_TRACE(Text(ord));
+        const PPMonoid PPM = GetParam().make(SymbolRange("x", 1, n), ord);
+        const ConstRefPPMonoidElem last = indet(PPM, n - 1);
+        EXPECT_EQ(raw(indet(PPM, n - 1)).myRawPtr(), raw(last).myRawPtr());
+        EXPECT_EQ(raw(PPM.mySymbolValue(symbol("x", n))).myRawPtr(), raw(last).myRawPtr());
+        EXPECT_EQ(Text(last), "x[65536]");
+        EXPECT_EQ(Text(indet(PPM, 0) * last), "x[1]*x[65536]");
+        EXPECT_TRUE(IsIndet(last));
+        EXPECT_EQ(cmp(indet(PPM, 0), last), 1);
+        // The stored indeterminates do not hold the monoid: the handle and the reference do.
+        EXPECT_EQ(PPM->myRefCount(), 2);
+    }
+    // Asked for all, a small monoid makes them in order, and the single ones agree.
+    const PPMonoid PPM = Make(NewStdDegRevLexOrdering(3));
+    const ConstRefPPMonoidElem y = indet(PPM, 1);
+    const std::vector<PPMonoidElem>& all = PPM->myIndets();
+    ASSERT_EQ(all.size(), 3U);
+    EXPECT_EQ(&PPM->myIndets(), &all);
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(raw(all[static_cast<std::size_t>(i)]).myRawPtr(), raw(indet(PPM, i)).myRawPtr())
+            << i;
+    // The one made first is among them, its value unmoved.
+    EXPECT_EQ(raw(all[1]).myRawPtr(), raw(y).myRawPtr());
+    EXPECT_EQ(Text(y), "y");
+    EXPECT_EQ(PPM->myRefCount(), 2);
+}
+
 TEST_P(PPMonoidRepr, GradingsOfMatrixOrderings)
 {
     const PPOrdering ord = NewMatrixOrdering(3, 2, IntMat({{1, 2, 3}, {0, 0, 1}, {0, 1, 0}}));
