@@ -13,6 +13,7 @@
 #include "Zarta/ring.h"
 
 #include "polynomials/DistrMPoly.h"
+#include "polynomials/IntegerCoeffs.h"
 
 #include <gmp.h>
 
@@ -26,10 +27,6 @@
 #include <vector>
 
 namespace Zarta::DistrMPolyNS {
-
-// NB: __extension__ keeps -Wpedantic quiet about the compiler's 128-bit integers.
-__extension__ using Int128 = __int128;
-__extension__ using UInt128 = unsigned __int128;
 
 // Below this many term products the geobucket product is as fast.
 constexpr std::uint64_t ourHashProductMinPairs = 512;
@@ -162,33 +159,8 @@ private:
     std::vector<std::size_t> myUsed;
 };
 
-// The machine value of an integer of at most 62 bits; false for a larger one.
-inline bool SmallInteger(std::int64_t& value, const ZZ& N)
-{
-    static_assert(GMP_NUMB_BITS == 64, "limbs of 64 bits");
-    if (mpz_sizeinbase(mpzref(N), 2) > 62)
-        return false;
-    const std::int64_t magnitude = static_cast<std::int64_t>(mpz_getlimbn(mpzref(N), 0));
-    value = mpz_sgn(mpzref(N)) < 0 ? -magnitude : magnitude;
-    return true;
-}
-
-// The big integer of a 128-bit value.
-inline ZZ BigInteger(Int128 v)
-{
-    const bool negative = v < 0;
-    UInt128 u = negative ? UInt128(0) - static_cast<UInt128>(v) : static_cast<UInt128>(v);
-    const std::uint64_t limbs[2] = {static_cast<std::uint64_t>(u),
-                                    static_cast<std::uint64_t>(u >> 64)};
-    ZZ N;
-    mpz_import(mpzref(N), 2, -1, sizeof(std::uint64_t), 0, 0, limbs);
-    if (negative)
-        mpz_neg(mpzref(N), mpzref(N));
-    return N;
-}
-
 // Bits of the magnitude of v.
-inline int BitLength(std::uint64_t v) noexcept
+inline int BitLength(UInt128 v) noexcept
 {
     int n = 0;
     while (v != 0) {
@@ -196,6 +168,14 @@ inline int BitLength(std::uint64_t v) noexcept
         v >>= 1;
     }
     return n;
+}
+
+// sum * largest, or the largest 128-bit value when the product does not fit 128 bits.
+inline UInt128 SaturatedProduct(UInt128 sum, std::uint64_t largest) noexcept
+{
+    if (BitLength(sum) + BitLength(largest) > 128)
+        return ~UInt128(0);
+    return sum * largest;
 }
 
 // Groups of term pairs of at most this many run pairs are formed; more mean many tiny groups.
@@ -588,48 +568,71 @@ private:
             &xv, &yv, {});
     }
 
-    // Integer coefficients of at most 62 bits whose sums of products fit 127 bits: the
-    // products in 128-bit integers.  False when a coefficient is not such an integer.
+    // Integer coefficients of at most 62 bits whose sums of products fit a machine
+    // accumulator: the products summed in 64-bit integers when every sum fits 63 bits, in
+    // 128-bit integers when it fits 127.  False when a coefficient is not such an integer or a
+    // sum may not fit.
     template <int W> bool myIntegerProduct(Poly& ans) const
     {
-        const RingBase& K = *myC.myRing().myRawPtr();
+        const IntegerCoeffs Z(myC.myRing());
         std::vector<std::int64_t> xv;
         std::vector<std::int64_t> yv;
         std::uint64_t xmax = 0;
         std::uint64_t ymax = 0;
-        ZZ N;
+        UInt128 xsum = 0;
+        UInt128 ysum = 0;
         std::int64_t v;
         for (const Summand* s : myXs) {
-            if (!K.myIsInteger(N, ConstRawPtr(s->myCoeff)) || !SmallInteger(v, N))
+            if (!Z.myIsSmall(v, ConstRawPtr(s->myCoeff)))
                 return false;
             xv.push_back(v);
-            xmax = std::max(xmax, static_cast<std::uint64_t>(v < 0 ? -v : v));
+            const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
+            xmax = std::max(xmax, magnitude);
+            xsum += magnitude;
         }
         for (const Summand* s : myYs) {
-            if (!K.myIsInteger(N, ConstRawPtr(s->myCoeff)) || !SmallInteger(v, N))
+            if (!Z.myIsSmall(v, ConstRawPtr(s->myCoeff)))
                 return false;
             yv.push_back(v);
-            ymax = std::max(ymax, static_cast<std::uint64_t>(v < 0 ? -v : v));
+            const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
+            ymax = std::max(ymax, magnitude);
+            ysum += magnitude;
         }
-        // At most min(len x, len y) products meet in one slot.
-        const std::uint64_t count = std::min(myXs.size(), myYs.size());
-        if (BitLength(xmax) + BitLength(ymax) + BitLength(count) > 126)
-            return false;
-        myCompute<W, Int128>(
+        // A slot sums at most one product for each term of x (and for each term of y), so
+        // every partial sum of a slot is at most min(|x|_1 * max|y|, max|x| * |y|_1).
+        const UInt128 bound = std::min(SaturatedProduct(xsum, ymax), SaturatedProduct(ysum, xmax));
+        if (bound < (UInt128(1) << 63)) {
+            myAccumulatedProduct<W, std::int64_t>(ans, Z, xv, yv);
+            return true;
+        }
+        if (bound < (UInt128(1) << 127)) {
+            myAccumulatedProduct<W, Int128>(ans, Z, xv, yv);
+            return true;
+        }
+        return false;
+    }
+
+    // The product of the machine coefficients xv and yv of x and y summed in accumulators of
+    // type Acc, which the caller has found wide enough for every sum.
+    template <int W, typename Acc>
+    void myAccumulatedProduct(Poly& ans, const IntegerCoeffs& Z,
+                              const std::vector<std::int64_t>& xv,
+                              const std::vector<std::int64_t>& yv) const
+    {
+        myCompute<W, Acc>(
             ans,
-            [&xv, &yv](Int128& acc, bool, std::size_t i, std::size_t j) {
-                acc += Int128{xv[i]} * yv[j];
+            [&xv, &yv](Acc& acc, bool, std::size_t i, std::size_t j) {
+                acc += static_cast<Acc>(xv[i]) * static_cast<Acc>(yv[j]);
             },
-            [this, &K](ProductTable<W, Int128>& T, Poly& result) {
-                myAppendSlots(T, result, [&K](Summand* s, Int128 acc) {
+            [this, &Z](ProductTable<W, Acc>& T, Poly& result) {
+                myAppendSlots(T, result, [&Z](Summand* s, Acc acc) {
                     if (acc == 0)
                         return false;
-                    K.myAssign(RawPtr(s->myCoeff), BigInteger(acc));
+                    Z.myAssign(RawPtr(s->myCoeff), acc);
                     return true;
                 });
             },
             &xv, &yv, {});
-        return true;
     }
 
     // The limb of bits [k*B, (k+1)*B) of |N|, with the sign of N.  B <= 62.
@@ -772,7 +775,7 @@ private:
             std::size_t b = a;
             sum = 0;
             for (; b < all.size() && all[b].myKey == all[a].myKey; ++b) {
-                part = BigInteger(all[b].myValue);
+                IntegerCoeffs::Assign(mpzref(part), all[b].myValue);
                 mpz_mul_2exp(mpzref(part), mpzref(part), all[b].myShift);
                 mpz_add(mpzref(sum), mpzref(sum), mpzref(part));
             }
