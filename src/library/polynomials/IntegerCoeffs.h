@@ -12,6 +12,7 @@
 
 #include <gmp.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Zarta {
@@ -60,6 +61,18 @@ public:
                                       : static_cast<std::uint64_t>(v);
         *mpz_limbs_write(N, 1) = u;
         mpz_limbs_finish(N, v < 0 ? -1 : 1);
+    }
+
+    // x := the integer of magnitude limbs[0 .. size) (least significant first), negated when
+    // negative.  Precondition: x is an integer; the top limb is not zero.
+    void myAssign(RawPtr x, const std::uint64_t* limbs, std::size_t size, bool negative) const
+    {
+        const mpz_ptr N = myNumerator(x);
+        const auto n = static_cast<mp_size_t>(size);
+        mp_limb_t* dst = mpz_limbs_write(N, n);
+        for (std::size_t k = 0; k < size; ++k)
+            dst[k] = limbs[k];
+        mpz_limbs_finish(N, negative ? -n : n);
     }
 
     // The machine value of N when it has at most 62 bits; false for a larger one.
