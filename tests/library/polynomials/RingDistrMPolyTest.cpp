@@ -407,8 +407,9 @@ TEST(RingDistrMPoly, LongProductsOfRandomIntegerPolynomialsMatchTheTermwiseProdu
 {
     // Products long enough for the table product, whose coefficients are summed in 64-bit or
     // 128-bit words, or cut into limbs, as their sizes allow (coefficient bits on both sides of
-    // 31, 62 and 64); a few rational coefficients send the product to the ring's arithmetic.
-    // Each must equal the sum of the term-by-term products.
+    // 31, 62 and 64, and limbs that a 128-bit or a 192-bit accumulator sums); a few rational
+    // coefficients send the product to the ring's arithmetic. Each must equal the sum of the
+    // term-by-term products.
     const GlobalManager manager;
     const std::uint64_t seed = 20261227;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -416,7 +417,7 @@ TEST(RingDistrMPoly, LongProductsOfRandomIntegerPolynomialsMatchTheTermwiseProdu
     const std::vector<SparsePolyRing> rings = {
         NewPolyRing_DMP(RingQ(), 3), NewPolyRing_DMPI(RingQ(), 3), NewPolyRing_DMPI(RingZ(), 4),
         NewPolyRing_DMPI(RingQ(), 2, lex), NewPolyRing_DMP(RingZ(), 3)};
-    const std::vector<std::uint32_t> sizes = {8, 24, 31, 40, 61, 62, 63, 64, 70, 130};
+    const std::vector<std::uint32_t> sizes = {8, 24, 31, 40, 61, 62, 63, 64, 70, 120, 130, 180};
     for (const SparsePolyRing& P : rings) {
         SCOPED_TRACE(Text(P));
         for (const std::uint32_t xbits : sizes)
