@@ -50,20 +50,34 @@ void Run(benchmark::State& state, std::int32_t nvars, const TermList<ZZ>& f)
         benchmark::DoNotOptimize(factors);
     }
     state.counters["factors"] = static_cast<double>(factors);
+    // 1 when the latest recombination was settled by the knapsack lattice.
+    state.counters["knapsack"] =
+        Zarta::FactorizerNS::CurrentRecombineProgress().myByKnapsack.load() ? 1 : 0;
 }
 
 void BM_SwinnertonDyer(benchmark::State& state)
 {
     Run(state, 1, Terms(Zarta::Testing::SwinnertonDyer(static_cast<int>(state.range(0)))));
 }
-BENCHMARK(BM_SwinnertonDyer)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SwinnertonDyer)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SwinnertonDyer)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwinnertonDyer)->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_XnMinus1(benchmark::State& state)
 {
     Run(state, 1, Terms(Zarta::Testing::XnMinus1(static_cast<int>(state.range(0)))));
 }
 BENCHMARK(BM_XnMinus1)->Arg(105)->Arg(1155)->Unit(benchmark::kMillisecond);
+
+// The same with the subset search alone, for comparison with the knapsack lattice.
+void BM_XnMinus1SubsetSearch(benchmark::State& state)
+{
+    using Zarta::FactorizerNS::RecombineMethod;
+    const RecombineMethod previous =
+        Zarta::FactorizerNS::SetRecombineMethod(RecombineMethod::SubsetSearch);
+    Run(state, 1, Terms(Zarta::Testing::XnMinus1(static_cast<int>(state.range(0)))));
+    Zarta::FactorizerNS::SetRecombineMethod(previous);
+}
+BENCHMARK(BM_XnMinus1SubsetSearch)->Arg(105)->Arg(1155)->Unit(benchmark::kMillisecond);
 
 void BM_Wilkinson(benchmark::State& state)
 {

@@ -36,6 +36,12 @@ factorization<RingElem> factor(ConstRefRingElem f);
 // non-constant f over coefficients other than the rationals; then the errors of factor.
 bool IsIrredPoly(ConstRefRingElem f);
 
+// Registers the release, at the end of the calling thread, of the memory the factorizer keeps
+// for that thread between its steps. A thread that may factorize when memory runs short calls
+// it first: the C library takes memory to register such a release and ends the process when it
+// has none, so the registration must not wait for the first factorization.
+void PrepareThreadForFactorizer();
+
 } // namespace Zarta
 
 #endif // ZARTA_FACTOR_H

@@ -31,8 +31,9 @@ namespace {
 const char* const usageLines[] = {
     " [<option> ... <option>] [<filename> ... <filename>]",
     "Options:",
-    "-w0, -w1, -w2, -w3   Sets the warning level: -w0 none, -w1 low, -w2 normal (the default), "
-    "-w3 pedantic",
+    // NB: one element in two literals; the parentheses say so.
+    ("-w0, -w1, -w2, -w3   Sets the warning level: -w0 none, -w1 low, -w2 normal (the default), "
+     "-w3 pedantic"),
     "-dwz5                Don't warn about features that may be removed in the final Zarta 5",
     "-help                Prints this help",
     "--interactive        Starts an interactive session after the filenames have been processed",

@@ -106,6 +106,42 @@ InterruptibleInputBuffer::int_type InterruptibleInputBuffer::underflow()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The typed lines' gate
+
+void TypedLineGate::attach(InterpreterNS::Interpreter& interpreter)
+{
+    const std::lock_guard<std::mutex> lock(myMutex);
+    myInterpreter = &interpreter;
+}
+
+void TypedLineGate::beginWaiting(bool newStatement)
+{
+    const std::lock_guard<std::mutex> lock(myMutex);
+    myWaiting = true;
+    // NB: a request made while the last line ran, too late for any statement of it, would end
+    // the next line instead.
+    if (newStatement && myInterpreter != nullptr)
+        myInterpreter->endLineRequested.store(false);
+}
+
+void TypedLineGate::endWaiting()
+{
+    const std::lock_guard<std::mutex> lock(myMutex);
+    myWaiting = false;
+}
+
+bool TypedLineGate::endLineInProgress()
+{
+    const std::lock_guard<std::mutex> lock(myMutex);
+    if (myWaiting || myInterpreter == nullptr)
+        return false;
+    // NB: in this order, which the interpreter's check at the start of a statement relies on.
+    myInterpreter->endLineRequested.store(true);
+    myInterpreter->interruptRequested.store(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The key
 
 InterruptKey::InterruptKey()
@@ -130,11 +166,12 @@ InterruptKey::~InterruptKey()
     theWakeFd.store(-1);
 }
 
-void InterruptKey::watch(InterpreterNS::Interpreter& interpreter, std::ostream& out)
+void InterruptKey::watch(InterpreterNS::Interpreter& interpreter, TypedLineGate& gate,
+                         std::ostream& out)
 {
     stopWatching();
     myWatching.store(true);
-    myWatcher = std::thread([this, &interpreter, &out] { myWatch(interpreter, out); });
+    myWatcher = std::thread([this, &interpreter, &gate, &out] { myWatch(interpreter, gate, out); });
 }
 
 void InterruptKey::stopWatching()
@@ -145,7 +182,8 @@ void InterruptKey::stopWatching()
         myWatcher.join();
 }
 
-void InterruptKey::myWatch(InterpreterNS::Interpreter& interpreter, std::ostream& out)
+void InterruptKey::myWatch(InterpreterNS::Interpreter& interpreter, TypedLineGate& gate,
+                           std::ostream& out)
 {
     using InterpreterNS::InterpreterStatus;
     InterpreterNS::DebuggerControls controls(&interpreter);
@@ -164,16 +202,16 @@ void InterruptKey::myWatch(InterpreterNS::Interpreter& interpreter, std::ostream
             continue;
         const InterpreterStatus status = interpreter.getStatus();
         const std::uint64_t typed = myBuffer.bytesRead() + myTyped.load();
+        // NB: idle is when a typed line is awaited, not when no statement runs: between two
+        // statements of one typed line nothing runs, but the line is still in progress.
         if (status == InterpreterNS::IS_PAUSED) {
             controls.stop();
-        } else if (status == InterpreterNS::IS_RUNNING ||
-                   status == InterpreterNS::IS_RUNNING_BUILTIN) {
-            controls.interrupt();
-        } else if (status == InterpreterNS::IS_ENDED || (armed && typed == typedAtLastKey)) {
-            myEndRequested.store(true);
-            myInputWake.wake();
-            return;
-        } else {
+        } else if (status == InterpreterNS::IS_ENDED || !gate.endLineInProgress()) {
+            if (status == InterpreterNS::IS_ENDED || (armed && typed == typedAtLastKey)) {
+                myEndRequested.store(true);
+                myInputWake.wake();
+                return;
+            }
             out << interruptKeyHint << std::flush;
         }
         armed = true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <thread>
@@ -60,11 +61,40 @@ private:
     char myBuffer[4096];
 };
 
+// Whether the session's input is waiting for a typed line, which is what tells a Ctrl-C for the
+// prompt from one for the line in progress (also between two of its statements, where nothing
+// runs). The provider of the typed lines tells it around each read, on the interpreter's thread;
+// the interrupt key's watcher asks it on its own. NB: one mutex orders the two, so that a Ctrl-C
+// is taken either for the line in progress or for the prompt, and never asks to end a line that
+// has ended already.
+class TypedLineGate
+{
+public:
+    // The interpreter whose typed lines pass the gate; must outlive the gate's use. Until then
+    // a Ctrl-C finds no line to end.
+    void attach(InterpreterNS::Interpreter& interpreter);
+    // Around each read of a typed line. newStatement: the line begins a statement (no statement,
+    // block, comment or string literal is open), so that a request to end the line before it
+    // is done with.
+    void beginWaiting(bool newStatement);
+    void endWaiting();
+    // For a Ctrl-C: false while a typed line is awaited. Otherwise asks the interpreter to end
+    // the input in progress (the running statement is interrupted; one between two statements of
+    // a typed line is not run, nor the rest of its line) and returns true.
+    bool endLineInProgress();
+
+private:
+    std::mutex myMutex;
+    bool myWaiting = false;
+    InterpreterNS::Interpreter* myInterpreter = nullptr;
+};
+
 // While it lives, SIGINT no longer ends the process. Its handler only notes the signal; a
-// watcher thread acts on it: while a statement runs (or the interpreter is paused) the
-// statement is interrupted with "*** Interrupted ***"; while nothing runs, a Ctrl-C that follows
-// another one with nothing typed in between ends the input of the session, and any other prints
-// a hint. Only one object may live at a time.
+// watcher thread acts on it: while the interpreter is paused, or no typed line is awaited, the
+// input in progress ends with "*** Interrupted ***" (the running statement, the rest of its
+// typed line or file); while a typed line is awaited, a Ctrl-C that follows another one with
+// nothing typed in between ends the input of the session, and any other prints a hint. Only one
+// object may live at a time.
 class InterruptKey
 {
 public:
@@ -82,13 +112,13 @@ public:
     {
         return {&myEndRequested, myInputWake.readEnd(), &myTyped};
     }
-    // Starts acting on Ctrl-C for interpreter, printing hints on out; both must outlive the
-    // watching, which ends with stopWatching or the destructor.
-    void watch(InterpreterNS::Interpreter& interpreter, std::ostream& out);
+    // Starts acting on Ctrl-C for interpreter, whose typed lines pass gate, printing hints on
+    // out; all three must outlive the watching, which ends with stopWatching or the destructor.
+    void watch(InterpreterNS::Interpreter& interpreter, TypedLineGate& gate, std::ostream& out);
     void stopWatching();
 
 private:
-    void myWatch(InterpreterNS::Interpreter& interpreter, std::ostream& out);
+    void myWatch(InterpreterNS::Interpreter& interpreter, TypedLineGate& gate, std::ostream& out);
 
     std::atomic<bool> myEndRequested{false};
     std::atomic<bool> myWatching{false};

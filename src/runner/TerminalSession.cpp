@@ -142,15 +142,51 @@ private:
     std::int32_t mySessionErrors = 0;
 };
 
-// The source of the typed lines: the editor at a terminal, else the input stream.
+// The typed lines of another provider, each read through a gate, so that a Ctrl-C while one is
+// awaited finds the input idle.
+class GatedLineProvider : public LineProvider
+{
+public:
+    GatedLineProvider(boost::intrusive_ptr<LineProvider> lines, TypedLineGate& gate)
+        : myLines(std::move(lines)), myGate(gate)
+    {}
+
+    bool readNextLine(const LexerStatus& lexerStatus, const ParserStatus& parserStatus,
+                      std::string& chars) override
+    {
+        const bool newStatement = !parserStatus.insideStatement &&
+                                  parserStatus.openBlocks.empty() &&
+                                  !lexerStatus.inMultiLineComment && !lexerStatus.inStringLiteral;
+        // NB: the lexer counts the lines on this provider; the other one names them in its
+        // messages.
+        myLines->lastLineNumber = lastLineNumber;
+        struct Waiting
+        {
+            TypedLineGate& myGate;
+            ~Waiting() { myGate.endWaiting(); }
+        } waiting{myGate};
+        myGate.beginWaiting(newStatement);
+        return myLines->readNextLine(lexerStatus, parserStatus, chars);
+    }
+
+private:
+    const boost::intrusive_ptr<LineProvider> myLines;
+    TypedLineGate& myGate;
+};
+
+// The source of the typed lines: the editor at a terminal, else the input stream; through gate.
 boost::intrusive_ptr<LineProvider> typedLines(std::istream& input, std::ostream& promptStream,
                                               LineTrackingBuffer& outLines,
-                                              const LineEditingHooks* lineEditing)
+                                              const LineEditingHooks* lineEditing,
+                                              TypedLineGate& gate)
 {
+    boost::intrusive_ptr<LineProvider> lines;
     if (lineEditing == nullptr)
-        return new GetlineLineProvider(input, promptStream);
-    return new EditingLineProvider(*lineEditing, promptStream,
-                                   [&outLines] { outLines.markLineStart(); });
+        lines = new GetlineLineProvider(input, promptStream);
+    else
+        lines = new EditingLineProvider(*lineEditing, promptStream,
+                                        [&outLines] { outLines.markLineStart(); });
+    return new GatedLineProvider(std::move(lines), gate);
 }
 
 } // namespace
@@ -163,11 +199,12 @@ TerminalSession::TerminalSession(const IDE::CommandLine& commandLine, std::istre
       myReporter(
           new SessionErrorReporter(commandLine.myWarningLevel, errorStream, myOut, myTracking)),
       myOutput(new InterpreterNS::CppOutputStreamValue(myOut)),
-      myInterpreter(
-          new InterpreterNS::Interpreter(commandLine.myWarnAboutRemovableFeatures,
-                                         typedLines(input, myPromptOut, myTracking, lineEditing),
-                                         myReporter, myOutput, commandLine.myFullLibraryErrors))
+      myInterpreter(new InterpreterNS::Interpreter(
+          commandLine.myWarnAboutRemovableFeatures,
+          typedLines(input, myPromptOut, myTracking, lineEditing, myLineGate), myReporter, myOutput,
+          commandLine.myFullLibraryErrors))
 {
+    myLineGate.attach(*myInterpreter);
     // The terminal has no debugger window to resume a pause.
     myInterpreter->debuggerHosted.store(false);
 }
@@ -277,7 +314,7 @@ int TerminalSession::run(const std::vector<std::string>& packageList, InterruptK
 {
     InterpreterNS::Interpreter& interpreter = *myInterpreter;
     if (interruptKey != nullptr)
-        interruptKey->watch(interpreter, myOut);
+        interruptKey->watch(interpreter, myLineGate, myOut);
     InterpreterNS::runOnInterpreterStack([&] {
         myLoadPackages(interpreter, packageList);
         for (const std::string& fileName : myCommandLine.myFileNames) {

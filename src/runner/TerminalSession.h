@@ -3,6 +3,7 @@
 #ifndef ZARTA_RUNNER_TERMINALSESSION_H
 #define ZARTA_RUNNER_TERMINALSESSION_H
 
+#include "InterruptKey.h"
 #include "LineEditing.h"
 #include "ProgramEntry.h"
 #include "frontend/AST.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace Zarta {
-
-class InterruptKey;
 
 // The options of the terminal runner that the program entry does not know.
 struct RunnerOptions
@@ -105,6 +104,8 @@ public:
 
     // The number of errors reported so far.
     std::int32_t errorCount() const;
+    // What tells a Ctrl-C whether a typed line is awaited or in progress.
+    TypedLineGate& typedLineGate() { return myLineGate; }
 
 private:
     void myLoadPackages(InterpreterNS::Interpreter& interpreter,
@@ -113,6 +114,7 @@ private:
     bool myRunFile(const std::string& fileName);
 
     const IDE::CommandLine& myCommandLine;
+    TypedLineGate myLineGate;
     LineTrackingBuffer myTracking;
     std::ostream myOut;
     PromptBuffer myPromptBuffer;

@@ -1,4 +1,5 @@
 // Tests of the zarta executable, run as a separate process the way a user runs it.
+#include "MemoryLimitTesting.h"
 #include "ProcessRunner.h"
 #include "TemporaryDirectory.h"
 
@@ -354,14 +355,6 @@ TEST_F(TerminalRunner, FindsThePackagesAndTheManualOfItsInstallationFromAnyFolde
         << mine.myOutput;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZARTA_TEST_WITH_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARTA_TEST_WITH_ASAN 1
-#endif
-#endif
-
 TEST_F(TerminalRunner, RunningOutOfMemoryIsAnErrorOfTheStatementAndTheSessionGoesOn)
 {
 #ifdef ZARTA_TEST_WITH_ASAN
@@ -546,6 +539,30 @@ TEST_F(TerminalRunner, CtrlCEndsTheRestOfTheTypedLineAndOfASourcedFile)
     EXPECT_NE(r.myOutput.find("last line\n"), std::string::npos) << r.myOutput;
 }
 
+TEST_F(TerminalRunner, CtrlCBetweenTwoStatementsOfATypedLineEndsTheLine)
+{
+    using namespace std::chrono_literals;
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    // Reading the second statement, a list of a million entries that is never made, takes
+    // about a second, in which nothing runs: the Ctrl-C sent once the first one has printed
+    // comes in that gap (or at the end of the first statement, with the same outcome).
+    std::string line = "PrintLn \"go\"; If False Then L := [0";
+    for (int i = 1; i < 1000000; ++i)
+        line += ",0";
+    line += "]; EndIf; PrintLn \"same line\";\n";
+    zarta.type(line);
+    ASSERT_TRUE(zarta.waitForOutput("go\n", 20s)) << zarta.output();
+    zarta.signal(SIGINT);
+    zarta.type("PrintLn \"next line\";\nQuit;\n");
+    const ProcessResult r = zarta.waitForExit(30s);
+    EXPECT_EQ(r.myExitCode, 1);
+    EXPECT_EQ(r.myOutput.find("same line"), std::string::npos) << r.myOutput;
+    EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myOutput.find("next line\n"), std::string::npos) << r.myOutput;
+    EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
+}
+
 // zarta with a terminal (the slave side of a new pseudo-terminal) as standard input and
 // output; the test types on the master side.
 class PseudoTerminalSession
@@ -684,10 +701,10 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
         const char* expected; // what that prints: the value was never assigned
     };
     const std::vector<Computation> computations = {
-        // The Swinnerton-Dyer polynomial of the first six primes: 32 modular factors to
-        // recombine.
+        // The Swinnerton-Dyer polynomial of the first seven primes: degree 128, 64 modular
+        // factors to lift and recombine (seconds).
         {"P := NewPolyRing(QQ, [\"x\", \"y\"]); x := indet(P, 1); y := indet(P, 2); "
-         "F := x; Foreach p In [2, 3, 5, 7, 11, 13] Do "
+         "F := x; Foreach p In [2, 3, 5, 7, 11, 13, 17] Do "
          "F := NR(PolyAlgebraHom(P, P, [x + y, y])(F) * PolyAlgebraHom(P, P, [x - y, y])(F), "
          "[y^2 - p]); EndForeach;\n",
          "PrintLn \"factor\"; L := factor(F);\n", "factor\n",

@@ -71,9 +71,16 @@ wait_for_output "[x*y -1, x^2 -y, y^2 -x]"
 xdotool key --window "$window" ctrl+q
 question=$(timeout 10 xdotool search --sync --name "Exit confirmation" | head -n1) ||
     fail "no exit confirmation appeared"
-xdotool windowfocus --sync "$question"
-xdotool key y
-for _ in $(seq 100); do kill -0 "$z5_pid" 2>/dev/null || break; sleep 0.1; done
+# NB: on a loaded machine the key can reach the box before it takes keys, so it is pressed
+# again while the box is still shown.
+for attempt in $(seq 300); do
+    if [ $((attempt % 20)) -eq 1 ] && xdotool search --name "Exit confirmation" >/dev/null 2>&1; then
+        xdotool windowfocus --sync "$question" 2>/dev/null || true
+        xdotool key y
+    fi
+    kill -0 "$z5_pid" 2>/dev/null || break
+    sleep 0.1
+done
 kill -0 "$z5_pid" 2>/dev/null && fail "z5 did not quit"
 status=0
 wait "$z5_pid" || status=$?

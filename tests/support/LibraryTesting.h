@@ -25,6 +25,13 @@ inline void ExpectError(const std::function<void()>& f, ERR::ID code, const std:
     }
 }
 
+// x itself, under another name: for the tests of x = x and x -= x, whose spelled-out form
+// compilers warn of as a mistake.
+template <typename T> T& Itself(T& x)
+{
+    return x;
+}
+
 // The big integer written in decimal.
 inline ZZ Z(const char* decimal)
 {

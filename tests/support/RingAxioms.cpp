@@ -1,6 +1,8 @@
 // The ring-axiom checks, compiled once for every ring case that runs them.
 #include "RingAxioms.h"
 
+#include "LibraryTesting.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -72,7 +74,7 @@ void CheckRingAxioms(const ring& R, const RandomElement& randomElem, std::uint64
         a += a;
         EXPECT_EQ(a, x + x);
         a = x;
-        a -= a;
+        a -= Itself(a);
         EXPECT_TRUE(IsZero(a));
         a = x;
         a = a - a * a;

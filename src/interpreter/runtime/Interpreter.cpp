@@ -5,6 +5,8 @@
 #include "runtime/CheckNames.h"
 #include "runtime/Evaluation.h"
 
+#include "Zarta/factor.h"
+
 #include <boost/thread/thread.hpp>
 
 #include <sys/stat.h>
@@ -29,7 +31,13 @@ InterpreterThread::InterpreterThread(std::function<void()> body) : myThread(new 
 {
     boost::thread::attributes attributes;
     attributes.set_stack_size(interpreterStackSize);
-    myThread->thread = boost::thread(attributes, std::move(body));
+    // NB: the thread's cleanups are registered before anything can use up the memory, since
+    // registering one takes memory and ends the process when there is none.
+    myThread->thread = boost::thread(attributes, [body = std::move(body)] {
+        prepareThreadForValues();
+        PrepareThreadForFactorizer();
+        body();
+    });
 }
 
 InterpreterThread::~InterpreterThread()
@@ -49,7 +57,6 @@ int runOnInterpreterStack(const std::function<int()>& body)
     std::exception_ptr failure;
     InterpreterThread thread([&] {
         try {
-            prepareThreadForValues();
             result = body();
         } catch (...) {
             failure = std::current_exception();
@@ -161,6 +168,13 @@ TopLevelReader::HandlerResult
 Interpreter::myRunStatement(const boost::intrusive_ptr<AST::Statement>& statement)
 {
     interruptRequested.store(false);
+    // NB: read after interruptRequested is cleared, and the host sets it before
+    // interruptRequested: a request that this check misses still interrupts the statement.
+    if (endLineRequested.exchange(false)) {
+        myErrorReporter->reportInterpreterException(
+            InterruptException(statement->beginSourcePosition, statement->endSourcePosition));
+        return TopLevelReader::HandlerResult::DropRestOfLine;
+    }
     setStatus(IS_RUNNING);
     // Whatever a statement raises is reported as its error, and the loop goes on.
     auto reportAtStatement = [&](const std::string& message) {

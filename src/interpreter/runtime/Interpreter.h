@@ -48,7 +48,8 @@ struct Ciao
 inline constexpr std::size_t interpreterStackSize = std::size_t{1} << 30;
 
 // A thread whose stack has interpreterStackSize bytes, the one every host runs its interpreter
-// on. Joined, never detached: the destructor waits for body to return.
+// on, with the end-of-thread cleanups of the values and of the factorizer registered before
+// body runs. Joined, never detached: the destructor waits for body to return.
 class InterpreterThread
 {
 public:
@@ -143,6 +144,11 @@ public:
     std::atomic<bool> singleStepping{false};
     std::atomic<bool> stepOverRequested{false};
     std::atomic<bool> interruptRequested{false};
+    // Asks to end the typed line in progress, for an interrupt that comes between two of its
+    // statements, where nothing runs to see interruptRequested: the next top-level statement is
+    // not run but reported as interrupted, and the rest of its line is dropped. The host sets it
+    // with interruptRequested, and clears it before it reads the first line of a new statement.
+    std::atomic<bool> endLineRequested{false};
     // Whether a host answers the debugger's pauses (the IDE's window does). A program without one
     // clears it: the interpreter then never pauses, and pause and debug say so and go on.
     std::atomic<bool> debuggerHosted{true};

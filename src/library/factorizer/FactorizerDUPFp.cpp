@@ -4,6 +4,8 @@
 
 #include "FactorizerErrors.h"
 
+#include "Zarta/factor.h"
+
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -23,6 +25,11 @@ struct DUPFFDeleter
 };
 // Owns a temporary record, so that a raised error does not leak it.
 using DUPFFHolder = std::unique_ptr<DUPFF, DUPFFDeleter>;
+
+// The words of ReduceBy's remainder, kept from one call to the next; one set per thread, since
+// threads may factorize at once. NB: at namespace scope, so that PrepareThreadForFactorizer
+// can register its release before the thread's first factorization.
+thread_local std::vector<std::uint64_t> theReduceWork;
 
 [[noreturn]] void DestTooSmall(const char* where)
 {
@@ -90,8 +97,12 @@ void ReduceBy(DUPFF* f, const DUPFF* g)
     }
     const std::uint64_t p = CurrentFF.myPrime;
     const WordReducer reduce(CurrentFF.myPrime);
-    thread_local std::vector<std::uint64_t> work;
-    work.assign(f->myCoeffs, f->myCoeffs + (f->myDeg + 1));
+    std::vector<std::uint64_t>& work = theReduceWork;
+    try {
+        work.assign(f->myCoeffs, f->myCoeffs + (f->myDeg + 1));
+    } catch (const std::bad_alloc&) {
+        OutOfMemory("DUPFFrem2");
+    }
     const FFelem* gc = g->myCoeffs;
     for (std::int32_t i = f->myDeg; i >= dg; --i) {
         const FFelem t = reduce(work[static_cast<std::size_t>(i)]);
@@ -636,4 +647,11 @@ void DUPZlist_free(DUPZlist list) noexcept
 }
 
 } // namespace FactorizerNS
+
+void PrepareThreadForFactorizer()
+{
+    // NB: the first use of a thread-local object in a thread registers its release.
+    static_cast<void>(&FactorizerNS::theReduceWork);
+}
+
 } // namespace Zarta

@@ -159,10 +159,9 @@ std::vector<DUPZ*> CollectLeaves(HenselNode* tree)
     return leaves;
 }
 
-void HenselLift(DUPZfactorState& state)
+void HenselLiftTo(DUPZfactorState& state, std::int32_t b)
 {
     const DUPZ* f = state.myF.get();
-    const std::int32_t b = state.myTargetExponent;
     std::int32_t a = state.myCurrentExponent;
     const std::uint32_t p = state.myPrime;
     TmpInt M, N, t;
@@ -190,6 +189,11 @@ void HenselLift(DUPZfactorState& state)
         a = next;
         state.myCurrentExponent = a;
     }
+}
+
+void HenselLift(DUPZfactorState& state)
+{
+    HenselLiftTo(state, state.myTargetExponent);
     if (state.myF->myDeg >= 1)
         Recombine(state);
 }

@@ -7,6 +7,7 @@
 #include "FactorizerErrors.h"
 #include "FactorizerHenselTree.h"
 #include "FactorizerHolders.h"
+#include "FactorizerKnapsack.h"
 #include "FactorizerRatRecon.h"
 
 #include "Zarta/LibraryInterrupt.h"
@@ -25,6 +26,10 @@ namespace {
 const double Ln2 = std::log(2.0);
 
 RecombineProgress Progress;
+// The subsets of up to this many lifted factors are searched before the knapsack lattice takes
+// the rest: they are few, cheap to test, and often (cyclotomic factors) all there is.
+constexpr std::int32_t KnapsackAfterSize = 2;
+std::atomic<RecombineMethod> Method{RecombineMethod::Automatic};
 // Subsets tested between two publications of the count.
 constexpr std::uint64_t PublishEvery = 1 << 16;
 const double Ln10 = std::log(10.0);
@@ -91,6 +96,8 @@ private:
     void myFinishIrreducible();
     std::int32_t myFirstFree() const noexcept;
     void myCountSuffixFree();
+    bool myTryKnapsack();
+    double myLogBinomial(std::int32_t n, std::int32_t k);
 
     DUPZfactorState& myState;
     std::vector<DUPZ*> myFactors;
@@ -123,7 +130,28 @@ private:
     std::vector<TmpInt> myDens;
     std::uint64_t myTested = 0;
     std::uint32_t mySteps = 0;
+    // The partial sums of LogBinomial for myBinomialsOf: entry m is ln C(n, m) for m <= n/2.
+    std::int32_t myBinomialsOf = -1;
+    std::vector<double> myLogBinomials;
 };
+
+// ln C(n, k) as LogBinomial computes it (the same terms summed in the same order, so the same
+// value), from a table kept for the latest n: the candidates' bounds ask for every k.
+double Recombination::myLogBinomial(std::int32_t n, std::int32_t k)
+{
+    if (k < 0 || k > n)
+        return LogBinomial(n, k);
+    if (n != myBinomialsOf) {
+        myLogBinomials.assign(static_cast<std::size_t>(n / 2) + 1, 0.0);
+        double result = 0;
+        for (std::int32_t i = 1; i <= n / 2; ++i) {
+            result += std::log(static_cast<double>(n - i + 1)) - std::log(static_cast<double>(i));
+            myLogBinomials[static_cast<std::size_t>(i)] = result;
+        }
+        myBinomialsOf = n;
+    }
+    return myLogBinomials[static_cast<std::size_t>(std::min(k, n - k))];
+}
 
 Recombination::Recombination(DUPZfactorState& state)
     : myState(state), myFactors(CollectLeaves(state.myTree)),
@@ -344,7 +372,7 @@ bool Recombination::myComplete()
         if (!Divides(myDen.get(), lc))
             return false;
         const double size = LogAbs(myNum.get()) - LogAbs(myDen.get());
-        const double binom = LogBinomial(C, j);
+        const double binom = myLogBinomial(C, j);
         const double F = 0.001 + binom + j * Q;
         const double K = myLastConstLog + (C - j) * Qinv + binom + 0.001;
         if (size > F || size > K)
@@ -527,16 +555,59 @@ void Recombination::myTrySubsets(std::int32_t l)
     }
 }
 
+// Hands the free lifted factors to the knapsack lattice when there are many (or always, when it
+// is forced); true when it found all the factors.  A lattice that gave up
+// after lifting the tree further leaves the search here to go on at the new modulus.
+bool Recombination::myTryKnapsack()
+{
+    const RecombineMethod method = Method.load(std::memory_order_relaxed);
+    const bool wanted =
+        method == RecombineMethod::Knapsack
+            ? myNumFree >= 2
+            : method == RecombineMethod::Automatic && myNumFree >= KnapsackMinFactors;
+    if (!wanted || myF()->myDeg < 1)
+        return false;
+    std::vector<std::int32_t> positions;
+    for (std::int32_t i = 0; i < myNumFactors; ++i)
+        if (myUsed[static_cast<std::size_t>(i)] == 0)
+            positions.push_back(i);
+    const std::int32_t exponent = myState.myCurrentExponent;
+    if (KnapsackRecombine(myState, positions, myNumFree == myNumFactors)) {
+        for (std::size_t i = 0; i < myUsed.size(); ++i)
+            myUsed[i] = 1;
+        myNumFree = 0;
+        myCountSuffixFree();
+        Progress.myByKnapsack.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    if (myState.myCurrentExponent != exponent) {
+        mpz_set(myM.get(), myState.myModulus.get());
+        myLogM = LogAbs(myM.get());
+        for (std::size_t i = 0; i < myFactors.size(); ++i)
+            EvalAt(myValues[i], myFactors[i], myZ);
+        std::fill(myCacheKey.begin(), myCacheKey.end(), -1);
+        myReconBounds();
+        myTraceFractions();
+        mySetMode();
+    }
+    return false;
+}
+
 void Recombination::myRun()
 {
     Progress.myNumFactors.store(myNumFactors, std::memory_order_relaxed);
     Progress.mySubsets.store(0, std::memory_order_relaxed);
     mySetMode();
-    for (std::int32_t l = 1; l <= myLargestSize && l < myNumFree; ++l) {
+    const RecombineMethod method = Method.load(std::memory_order_relaxed);
+    // Forced, the lattice gets all the lifted factors; chosen, those left by the small subsets.
+    const bool settled = method == RecombineMethod::Knapsack && myTryKnapsack();
+    for (std::int32_t l = 1; !settled && l <= myLargestSize && l < myNumFree; ++l) {
         Progress.mySize.store(l, std::memory_order_relaxed);
         myCacheKey[static_cast<std::size_t>(l - 1)] = -1;
         myTrySubsets(l);
         mySetMode();
+        if (method == RecombineMethod::Automatic && l == KnapsackAfterSize && myTryKnapsack())
+            break;
     }
     if (myF()->myDeg >= 1)
         myFinishIrreducible();
@@ -550,8 +621,14 @@ const RecombineProgress& CurrentRecombineProgress() noexcept
     return Progress;
 }
 
+RecombineMethod SetRecombineMethod(RecombineMethod method) noexcept
+{
+    return Method.exchange(method);
+}
+
 void Recombine(DUPZfactorState& state)
 {
+    Progress.myByKnapsack.store(false, std::memory_order_relaxed);
     Recombination recombination(state);
     recombination.myRun();
 }

@@ -19,6 +19,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Zarta::InterpreterNS::Testing {
@@ -276,7 +277,11 @@ TEST_F(Indexing, BadIndicesFailAtTheIndexAndUnindexableValuesAtTheTarget)
         {new MatrixRowValue(M, 1), huge, "Index is not a machine-integer"},
         {map, Int(4), "Invalid index"},
         {map, huge, "Index is not a machine-integer"}};
-    for (const auto& [target, index, message] : atIndex) {
+    for (const auto& c : atIndex) {
+        // NB: named references, since a lambda may not capture structured bindings in C++17.
+        const RightValuePtr& target = std::get<0>(c);
+        const RightValuePtr& index = std::get<1>(c);
+        const std::string& message = std::get<2>(c);
         SCOPED_TRACE(message);
         EXPECT_EQ(failure([&] { byInteger(target, index); }, myIndex), message);
     }
@@ -285,7 +290,9 @@ TEST_F(Indexing, BadIndicesFailAtTheIndexAndUnindexableValuesAtTheTarget)
         {new RecordValue, "RECORD"},
         {new TaggedValue(List({Int(1)}), "t"), "TAGGED(\"t\")"},
         {BoolValue::fromBool(true), "BOOL"}};
-    for (const auto& [target, type] : unindexable) {
+    for (const auto& c : unindexable) {
+        const RightValuePtr& target = c.first;
+        const std::string& type = c.second;
         SCOPED_TRACE(type);
         EXPECT_FALSE(target->canBeIndexedByInteger());
         EXPECT_EQ(failure([&] { byInteger(target, Int(1)); }, myTarget),

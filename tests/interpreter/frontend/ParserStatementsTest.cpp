@@ -88,8 +88,6 @@ void runCases(const std::vector<Case>& cases)
     }
 }
 
-const char* const impliedSemicolon = "A semicolon should be inserted here";
-
 // ---------------------------------------------------------------------------------------------
 // Dispatch and the top level
 

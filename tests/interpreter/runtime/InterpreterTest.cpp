@@ -11,11 +11,15 @@
 #include "frontend/ErrorReporter.h"
 
 #include "Zarta/error.h"
+#include "Zarta/factor.h"
+
+#include "MemoryLimitTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <sstream>
@@ -396,6 +400,36 @@ TEST_F(Interpreting, SingleSteppingPausesUntilResumedAndStopRaisesTheInterrupt)
         EXPECT_EQ(myErrors.str().find("*** Interrupted ***") != std::string::npos, stop);
         myInterpreter->singleStepping.store(false);
     }
+}
+
+#ifndef ZARTA_TEST_WITH_ASAN
+// Run in a child process: an interpreter thread uses up the memory, then asks for the
+// registration of the cleanups of its values and of the factorizer. Exits with 0 when the
+// thread had registered them before (asking again then needs no memory).
+[[noreturn]] void PrepareAgainWithNoMemoryLeft()
+{
+    int outcome = 1;
+    {
+        InterpreterThread thread([&outcome] {
+            if (!Zarta::Testing::LimitAddressSpaceGrowth(0))
+                return;
+            Zarta::Testing::UseUpTheMemory();
+            prepareThreadForValues();
+            PrepareThreadForFactorizer();
+            outcome = 0;
+        });
+    }
+    std::_Exit(outcome);
+}
+#endif
+
+TEST(InterpreterThread, RegistersTheThreadsCleanupsBeforeItsBodyRuns)
+{
+#ifdef ZARTA_TEST_WITH_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a small address-space limit";
+#else
+    EXPECT_EXIT(PrepareAgainWithNoMemoryLeft(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

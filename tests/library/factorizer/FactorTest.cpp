@@ -252,6 +252,13 @@ TEST_F(Factor, RationalCoefficientsLeaveTheContentOverTheDenominator)
          {3 * X + 2 * Y, X * X + Y * Y},
          {3, 1},
          q(QQxy, 1, 216)},
+        // Only even powers in two indeterminates: the remaining factor alone carries the sign.
+        {"-(x y + 1)^2", -power(X * Y + 1, 2), {X * Y + 1}, {2}, q(QQxy, -1, 1)},
+        {"-(6/5)(x + y)^2 (x - y)^2",
+         q(QQxy, -6, 5) * power(X + Y, 2) * power(X - Y, 2),
+         {X + Y, X - Y},
+         {2, 2},
+         q(QQxy, -6, 5)},
     };
     for (const Case& c : cases)
         CheckCase(c);

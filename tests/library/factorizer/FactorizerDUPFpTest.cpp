@@ -7,15 +7,21 @@
 
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
+#include "Zarta/factor.h"
 
 #include "LibraryTesting.h"
+#include "MemoryLimitTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Zarta {
@@ -478,6 +484,45 @@ TEST(FactorizerDUPFp, FactorListsAppendSortAndFree)
     ASSERT_NE(zlist->myNext, nullptr);
     EXPECT_EQ(zlist->myNext->myMultiplicity, 1);
     DUPZlist_free(zlist);
+}
+
+#ifndef ZARTA_TEST_WITH_ASAN
+// Run in a child process: a new thread that has prepared for the factorizer uses up the memory,
+// then reduces a polynomial, whose scratch words are the thread's own. Exits with 0 when that
+// raises an error of memory instead of ending the process.
+[[noreturn]] void ReduceWithNoMemoryLeft()
+{
+    const Field F(101);
+    int outcome = 1;
+    std::thread thread([&outcome] {
+        PrepareThreadForFactorizer();
+        Poly f = P({1, 2, 3, 4, 5, 6});
+        const Poly g = P({3, 1});
+        if (!LimitAddressSpaceGrowth(0))
+            return;
+        UseUpTheMemory();
+        try {
+            DUPFFrem2(f.get(), g.get());
+            outcome = 2;
+        } catch (const ErrorInfo& err) {
+            outcome = IsNotEnoughMemory(err) ? 0 : 3;
+        } catch (const std::bad_alloc&) {
+            // The error itself found no memory for its texts.
+            outcome = 0;
+        }
+    });
+    thread.join();
+    std::_Exit(outcome);
+}
+#endif
+
+TEST(FactorizerDUPFp, AThreadThatRunsOutOfMemoryGetsAnErrorFromTheReduction)
+{
+#ifdef ZARTA_TEST_WITH_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a small address-space limit";
+#else
+    EXPECT_EXIT(ReduceWithNoMemoryLeft(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

@@ -22,6 +22,7 @@ namespace Zarta {
 namespace {
 
 using Testing::ExpectError;
+using Testing::Itself;
 using Testing::ReadPoly;
 using Testing::RingFor;
 using Testing::Text;
@@ -57,7 +58,7 @@ TEST(FreeModule, ElementsPrintAndCompute)
     EXPECT_EQ(Text(u), "[0, 3, -6]");
     u /= 3;
     EXPECT_EQ(Text(u / RingElem(RingZ(), 1)), "[0, 1, -2]");
-    u = u;
+    u = Itself(u);
     EXPECT_EQ(Text(u), "[0, 1, -2]");
     u[0] = 5;
     EXPECT_EQ(Text(u[0]), "5");

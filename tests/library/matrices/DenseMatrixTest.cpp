@@ -149,7 +149,7 @@ TEST(DenseMatrix, MatrixHandleAssignment)
     A = B;
     EXPECT_EQ(A.myRawPtr(), B.myRawPtr());
     EXPECT_EQ(B->myRefCount(), 2);
-    A = A;
+    A = Itself(A);
     EXPECT_EQ(B->myRefCount(), 2);
     EXPECT_EQ(A(0, 0), 2);
     // A matrix handle serves where a view handle is expected.

@@ -4,6 +4,8 @@
 
 #include "Zarta/error.h"
 
+#include "MemoryLimitTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -17,14 +19,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZARTA_TEST_WITH_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARTA_TEST_WITH_ASAN 1
-#endif
-#endif
 
 namespace Zarta {
 namespace {

@@ -4,6 +4,7 @@
 #include "Zarta/error.h"
 
 #include "LibraryTesting.h"
+#include "MemoryLimitTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -705,27 +706,7 @@ TEST(ZZ, OutputRoundTripsThroughText)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZARTA_TEST_WITH_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARTA_TEST_WITH_ASAN 1
-#endif
-#endif
-
 #ifndef ZARTA_TEST_WITH_ASAN
-// The process's address space in bytes now.
-std::uint64_t AddressSpaceBytes()
-{
-    std::uint64_t pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return pages * 4096;
-}
-
 // Whether computing makes GMP run out of memory, raising the library's error from its memory
 // functions.
 bool RaisesNotEnoughMemory(const std::function<void()>& compute)
@@ -745,8 +726,7 @@ bool RaisesNotEnoughMemory(const std::function<void()>& compute)
 {
     const ZZ kept = power(ZZ(7), 1000) + 1;
     const ZZ copy = kept;
-    const rlimit limit{AddressSpaceBytes() + (std::uint64_t{64} << 20), RLIM_INFINITY};
-    bool ok = setrlimit(RLIMIT_AS, &limit) == 0;
+    bool ok = LimitAddressSpaceGrowth(std::uint64_t{64} << 20);
     ok = ok && RaisesNotEnoughMemory([] { (void)power(ZZ(3), std::uint32_t{1} << 31); });
     ZZ square = power(ZZ(2), 1 << 20) + 1;
     ok = ok && RaisesNotEnoughMemory([&square] {

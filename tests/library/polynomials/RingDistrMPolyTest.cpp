@@ -37,14 +37,17 @@ using namespace Testing;
 // The three representations over one coefficient ring, for the typed tests.
 struct CleanKind
 {
+    static constexpr const char* name = "Clean";
     static SparsePolyRing make(const ring& K, std::int32_t n) { return NewPolyRing_DMP(K, n); }
 };
 struct InlPPKind
 {
+    static constexpr const char* name = "InlPP";
     static SparsePolyRing make(const ring& K, std::int32_t n) { return NewPolyRing_DMPI(K, n); }
 };
 struct InlFpPPKind
 {
+    static constexpr const char* name = "InlFpPP";
     static SparsePolyRing make(const ring& K, std::int32_t n) { return NewPolyRing_DMPII(K, n); }
 };
 
@@ -63,7 +66,12 @@ protected:
 };
 
 using Kinds = testing::Types<CleanKind, InlPPKind, InlFpPPKind>;
-TYPED_TEST_SUITE(SummandLists, Kinds);
+// The typed tests' names, after the representation.
+struct KindNames
+{
+    template <typename Kind> static std::string GetName(int) { return Kind::name; }
+};
+TYPED_TEST_SUITE(SummandLists, Kinds, KindNames);
 
 TYPED_TEST(SummandLists, MergeWithAliasedOperandsAndCancellation)
 {

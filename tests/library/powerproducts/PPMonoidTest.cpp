@@ -322,7 +322,7 @@ TEST_P(PPMonoidRepr, SelfSwapSelfAssignAndSwap)
     PPMonoidElem b = PPOf(PPM, {7, 0, 5});
     swap(a, a);
     EXPECT_EQ(ExponentsOf(a), (Expv{1, 2, 3}));
-    a = a;
+    a = Itself(a);
     EXPECT_EQ(ExponentsOf(a), (Expv{1, 2, 3}));
     // An odd number of indeterminates: the order vector's last word is half used.
     swap(a, b);

@@ -77,7 +77,7 @@ TEST(PPOrdering, HandlesShareTheOrdering)
     a = b;
     EXPECT_EQ(a.myRawPtr(), b.myRawPtr());
     EXPECT_TRUE(IsLex(c));
-    a = a;
+    a = Itself(a);
     EXPECT_TRUE(IsStdDegLex(a));
 }
 

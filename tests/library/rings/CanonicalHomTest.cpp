@@ -317,7 +317,10 @@ TEST(CanonicalHom, FailsWhenNoRuleApplies)
     const std::vector<std::pair<ring, ring>> cases = {
         {Z7, RingZ()}, {R12, R4}, {NewZmodGeneral(7), Z7}, // an isomorphic copy is another ring
     };
-    for (const auto& [R1, R2] : cases) {
+    for (const auto& pair : cases) {
+        // NB: named references, since a lambda may not capture structured bindings in C++17.
+        const ring& R1 = pair.first;
+        const ring& R2 = pair.second;
         SCOPED_TRACE(Text(R1) + " -> " + Text(R2));
         ExpectError([&] { CanonicalHom(R1, R2); }, ERR::CanonicalHomFail, "CanonicalHom(R1,R2)");
     }
@@ -428,7 +431,10 @@ TEST(TmpChainCanonicalHom, FailsWhenNoChainIsFound)
         {R12, NewFractionField(NewConstantPolyRing(RingZ(), false))},
         {R4, QuotientRing(new GeneralQuotientRingImpl(R12, ideal(RingElem(R12, 4))))},
     };
-    for (const auto& [R1, R2] : cases) {
+    for (const auto& pair : cases) {
+        // NB: named references, since a lambda may not capture structured bindings in C++17.
+        const ring& R1 = pair.first;
+        const ring& R2 = pair.second;
         SCOPED_TRACE(Text(R1) + " -> " + Text(R2));
         ExpectError([&] { TmpChainCanonicalHom(R1, R2); }, ERR::CanonicalHomFail,
                     "TmpChainCanonicalHom(R1,R2)");

@@ -246,7 +246,8 @@ TEST(RingFp, IdealsOpenMathAndSymbols)
                 "RingZImpl::mySymbolValue");
     ExpectError([&] { RingElem(F7, symbol("x")); }, ERR::nonstandard, "myNew(symbol)");
     ExpectError([&] { IsIrred(RingElem(F7, 3)); }, ERR::SERIOUS, "RingBase::myIsIrred(rawx)");
-    ExpectError([&] { RingElem(F7, 1) < 2; }, ERR::NotOrdDom, "RingElem < MachineInteger");
+    ExpectError([&] { static_cast<void>(RingElem(F7, 1) < 2); }, ERR::NotOrdDom,
+                "RingElem < MachineInteger");
     ExpectError([&] { RingElem(F7, 1) + RingElem(NewRingFp(ZZ(7)), 1); }, ERR::MixedRings,
                 "RingElem + RingElem");
 }

@@ -213,7 +213,7 @@ TEST(RingHom, KeepsItsRingsAliveAndCountsItsHolders)
         const RingHom copy(phi);
         EXPECT_EQ(phi->myRefCount(), 2);
         phi = copy;
-        phi = phi;
+        phi = Itself(phi);
         EXPECT_EQ(phi->myRefCount(), 2);
     }
     EXPECT_EQ(phi->myRefCount(), 1);
@@ -244,13 +244,13 @@ TEST(RingHom, CopiesOfAMapStoredInItsRingHoldThatRing)
         {
             RingHom other(q);
             EXPECT_EQ(Q->myRefCount(), 2);
-            other = other;
+            other = Itself(other);
             EXPECT_EQ(Q->myRefCount(), 2);
             other = IdentityHom(R12);
             EXPECT_EQ(Q->myRefCount(), 1);
         }
         EXPECT_EQ(Q->myRefCount(), 1);
-        q = q;
+        q = Itself(q);
         EXPECT_EQ(q(RingElem(R12, 5)), 1);
     }
     // The quotient ring went with the last copy, and released the ring it was built on.

@@ -250,7 +250,7 @@ TEST(RingTwinFloat, CancellationWithinTheErrorsIsExactlyZero)
         EXPECT_EQ(mpf_sgn(Twin1(d)), 0);
     }
     RingElem a(x);
-    a -= a;
+    a -= Itself(a);
     EXPECT_TRUE(IsZero(a));
 
     const RingElem threeHalves(RR, Q(3, 2));

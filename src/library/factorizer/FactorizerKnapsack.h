@@ -1,0 +1,35 @@
+// Recombination of lifted modular factors by a knapsack lattice: the power sums of the roots of
+// the modular factors, reduced by LLL, single out the subsets whose products are true factors.
+#ifndef ZARTA_FACTORIZERKNAPSACK_H
+#define ZARTA_FACTORIZERKNAPSACK_H
+
+#include "FactorizerDUPZfactor.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+// Finds the factors of the state's polynomial among the lifted factors of its tree at the given
+// positions (increasing; together they are the factorization of the polynomial modulo p^a) with
+// lattice reductions of the power sums of their roots, lifting the tree further when the
+// precision runs short and mayLift is set (the tree must then be the factorization of the
+// state's polynomial).  On success every factor is added to the state's result record in the
+// order in which the subset search of Recombine would add it (subsets by size, then by their
+// sorted positions, the last one left over), the state's polynomial becomes a constant and true
+// is returned; false means the lattices did not settle within their limits and the state's
+// polynomial and record are as they were (the tree, modulus and inverse of lc(f) may be lifted
+// further).
+bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
+                       bool mayLift);
+
+// Makes FLINT's abort (on a failed allocation or an internal error) raise an exception instead
+// of ending the process; KnapsackRecombine does so before its first use of FLINT and, when a
+// reduction fails that way, hands over to the subset search.  Idempotent.
+void InstallFlintAbortHandler();
+
+} // namespace FactorizerNS
+} // namespace Zarta
+
+#endif // ZARTA_FACTORIZERKNAPSACK_H
