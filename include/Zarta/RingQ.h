@@ -56,6 +56,9 @@ public:
     void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // On integers (denominators 1) with GMP's fused multiply-add of the numerators.
+    bool myAddMulIsZero(RawPtr lhs, ConstRawPtr y, ConstRawPtr z) const override;
+    bool myAddMulIsZero(RawPtr lhs, RawPtr tmp, ConstRawPtr y, ConstRawPtr z) const override;
     // Precondition: y is not zero.
     void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     // False, with lhs unchanged, when y is zero.

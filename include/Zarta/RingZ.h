@@ -54,6 +54,9 @@ public:
     void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
+    // With GMP's fused multiply-add: no product is formed on its own.
+    bool myAddMulIsZero(RawPtr lhs, ConstRawPtr y, ConstRawPtr z) const override;
+    bool myAddMulIsZero(RawPtr lhs, RawPtr tmp, ConstRawPtr y, ConstRawPtr z) const override;
     // Precondition: y divides x.
     void myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;
     bool myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override;

@@ -216,8 +216,9 @@ public:
     virtual bool myIsInteger(ZZ& N, ConstRawPtr x) const = 0;
     virtual bool myIsRational(QQ& q, ConstRawPtr x) const = 0;
     virtual bool myIsDouble(double& d, ConstRawPtr x) const;
-    // lhs = lhs + y*z; answers whether the new lhs is zero.  The second form uses the caller's
-    // scratch value tmp (afterwards y*z), which must not alias lhs, y or z.
+    // lhs = lhs + y*z; answers whether the new lhs is zero.  The second form may use the
+    // caller's scratch value tmp (its value afterwards is unspecified), which must not alias
+    // lhs, y or z.
     virtual bool myAddMulIsZero(RawPtr lhs, ConstRawPtr y, ConstRawPtr z) const;
     virtual bool myAddMulIsZero(RawPtr lhs, RawPtr tmp, ConstRawPtr y, ConstRawPtr z) const;
     virtual bool myIsEqual(ConstRawPtr x, ConstRawPtr y) const = 0;

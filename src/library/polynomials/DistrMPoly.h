@@ -220,6 +220,26 @@ public:
         this->myDestroy(s->myCoeff);
         myPool.free(s);
     }
+    // A new summand that owns c, with power product 1; on an error c is destroyed.
+    Summand* myNewSummandOwning(Coeff c) const
+    {
+        void* slice = nullptr;
+        void* pp = nullptr;
+        try {
+            slice = myPool.alloc();
+            pp = myM->myNew().myRawPtr();
+        } catch (...) {
+            if (slice != nullptr)
+                myPool.free(slice);
+            this->myDestroy(c);
+            throw;
+        }
+        Summand* s = static_cast<Summand*>(slice);
+        s->myNext = nullptr;
+        s->myPP = pp;
+        s->myCoeff = c;
+        return s;
+    }
     void myAssignPP(Summand* dst, const Summand* src) const noexcept
     {
         myM->myAssign(PPMonoidElemRawPtr(dst->myPP), PPMonoidElemConstRawPtr(src->myPP));
@@ -334,6 +354,8 @@ public:
         this->myDestroy(s->myCoeff);
         myPool.free(s);
     }
+    // Frees s but not its coefficient, which the caller has taken over.
+    void myFreeSummandKeepingCoeff(Summand* s) const noexcept { myPool.free(s); }
     void myAssignPP(Summand* dst, const Summand* src) const noexcept
     {
         const OrdvWord* a = Ordv(src);
@@ -562,6 +584,18 @@ public:
         myEnd = &mySummands;
     }
     void myDeleteLM() noexcept { myRemoveSummand(&mySummands); }
+    // Unlinks and frees the first summand, whose coefficient the caller takes over.
+    // Precondition: f is not zero.
+    Coeff myReleaseLMCoeff() noexcept
+    {
+        Summand* s = mySummands;
+        mySummands = s->myNext;
+        if (mySummands == nullptr)
+            myEnd = &mySummands;
+        const Coeff c = s->myCoeff;
+        myCtx->myFreeSummandKeepingCoeff(s);
+        return c;
+    }
     // Unlinks and frees the summand that *link points to.
     void myRemoveSummand(Summand** link) noexcept
     {

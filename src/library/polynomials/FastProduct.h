@@ -13,6 +13,7 @@
 #include "Zarta/ring.h"
 
 #include "polynomials/DistrMPoly.h"
+#include "polynomials/IntegerCoeffs.h"
 
 #include <gmp.h>
 
@@ -20,16 +21,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Zarta::DistrMPolyNS {
-
-// NB: __extension__ keeps -Wpedantic quiet about the compiler's 128-bit integers.
-__extension__ using Int128 = __int128;
-__extension__ using UInt128 = unsigned __int128;
 
 // Below this many term products the geobucket product is as fast.
 constexpr std::uint64_t ourHashProductMinPairs = 512;
@@ -106,6 +104,13 @@ public:
         return used;
     }
 
+    // f(key, acc) for every used slot, in no particular order.
+    template <typename F> void myForEachSlot(F f)
+    {
+        for (const std::size_t h : myUsed)
+            f(static_cast<const OrdvWord*>(mySlots[h].myKey), mySlots[h].myAcc);
+    }
+
     template <typename F> void myForEach(F f)
     {
         for (const std::size_t h : myUsed)
@@ -162,33 +167,8 @@ private:
     std::vector<std::size_t> myUsed;
 };
 
-// The machine value of an integer of at most 62 bits; false for a larger one.
-inline bool SmallInteger(std::int64_t& value, const ZZ& N)
-{
-    static_assert(GMP_NUMB_BITS == 64, "limbs of 64 bits");
-    if (mpz_sizeinbase(mpzref(N), 2) > 62)
-        return false;
-    const std::int64_t magnitude = static_cast<std::int64_t>(mpz_getlimbn(mpzref(N), 0));
-    value = mpz_sgn(mpzref(N)) < 0 ? -magnitude : magnitude;
-    return true;
-}
-
-// The big integer of a 128-bit value.
-inline ZZ BigInteger(Int128 v)
-{
-    const bool negative = v < 0;
-    UInt128 u = negative ? UInt128(0) - static_cast<UInt128>(v) : static_cast<UInt128>(v);
-    const std::uint64_t limbs[2] = {static_cast<std::uint64_t>(u),
-                                    static_cast<std::uint64_t>(u >> 64)};
-    ZZ N;
-    mpz_import(mpzref(N), 2, -1, sizeof(std::uint64_t), 0, 0, limbs);
-    if (negative)
-        mpz_neg(mpzref(N), mpzref(N));
-    return N;
-}
-
 // Bits of the magnitude of v.
-inline int BitLength(std::uint64_t v) noexcept
+inline int BitLength(UInt128 v) noexcept
 {
     int n = 0;
     while (v != 0) {
@@ -196,6 +176,112 @@ inline int BitLength(std::uint64_t v) noexcept
         v >>= 1;
     }
     return n;
+}
+
+// sum * largest, or the largest 128-bit value when the product does not fit 128 bits.
+inline UInt128 SaturatedProduct(UInt128 sum, std::uint64_t largest) noexcept
+{
+    if (BitLength(sum) + BitLength(largest) > 128)
+        return ~UInt128(0);
+    return sum * largest;
+}
+
+// A signed 192-bit accumulator (two's complement in three words, least significant first),
+// for sums of products of two 62-bit limbs that may outgrow 127 bits.
+struct Acc192
+{
+    std::uint64_t myWords[3] = {0, 0, 0};
+
+    friend bool operator==(const Acc192& a, const Acc192& b) noexcept
+    {
+        return a.myWords[0] == b.myWords[0] && a.myWords[1] == b.myWords[1] &&
+               a.myWords[2] == b.myWords[2];
+    }
+    friend bool operator!=(const Acc192& a, const Acc192& b) noexcept { return !(a == b); }
+};
+
+// acc += a*b, for each accumulator type; the callers guarantee that the sums fit.
+inline void AddProduct(std::uint64_t& acc, std::uint32_t a, std::uint32_t b) noexcept
+{
+    acc += std::uint64_t{a} * b;
+}
+inline void AddProduct(std::int64_t& acc, std::int64_t a, std::int64_t b) noexcept
+{
+    acc += a * b;
+}
+inline void AddProduct(Int128& acc, std::int64_t a, std::int64_t b) noexcept
+{
+    acc += Int128{a} * b;
+}
+inline void AddProduct(Acc192& acc, std::int64_t a, std::int64_t b) noexcept
+{
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low words form a 128-bit value");
+    // NB: the two low words added as one 128-bit value, the carry and the product's sign
+    // then into the top word: far fewer instructions than three separate word additions.
+    const auto p = static_cast<UInt128>(Int128{a} * b);
+    UInt128 low;
+    std::memcpy(&low, acc.myWords, sizeof low);
+    low += p;
+    std::memcpy(acc.myWords, &low, sizeof low);
+    acc.myWords[2] += ((p >> 127) != 0 ? ~std::uint64_t{0} : 0) + (low < p ? 1 : 0);
+}
+
+// The words (least significant first, two's complement, sign-extended) of an accumulator.
+inline void AccumulatorWords(std::uint64_t* words, Int128 v) noexcept
+{
+    words[0] = static_cast<std::uint64_t>(v);
+    words[1] = static_cast<std::uint64_t>(static_cast<UInt128>(v) >> 64);
+    words[2] = v < 0 ? ~std::uint64_t{0} : 0;
+}
+inline void AccumulatorWords(std::uint64_t* words, const Acc192& v) noexcept
+{
+    for (int w = 0; w < 3; ++w)
+        words[w] = v.myWords[w];
+}
+
+// sum += sign * v * 2^shift in the n-word two's complement sum, whose true value (and every
+// partial sum) the caller guarantees to fit; v sign-extended from its three words.
+inline void AddShifted(std::uint64_t* sum, std::size_t n, const std::uint64_t* v, std::size_t shift,
+                       int sign) noexcept
+{
+    const std::size_t offset = shift / 64;
+    const unsigned bits = static_cast<unsigned>(shift % 64);
+    const std::uint64_t extension = (v[2] >> 63) != 0 ? ~std::uint64_t{0} : 0;
+    // The word k of v * 2^shift, for k >= offset.
+    const auto word = [&](std::size_t k) {
+        const std::size_t j = k - offset;
+        const std::uint64_t here = j < 3 ? v[j] : extension;
+        if (bits == 0)
+            return here;
+        const std::uint64_t below = j == 0 ? 0 : (j - 1 < 3 ? v[j - 1] : extension);
+        return here << bits | below >> (64 - bits);
+    };
+    if (sign > 0) {
+        std::uint64_t carry = 0;
+        for (std::size_t k = offset; k < n; ++k) {
+            const UInt128 t = UInt128{sum[k]} + word(k) + carry;
+            sum[k] = static_cast<std::uint64_t>(t);
+            carry = static_cast<std::uint64_t>(t >> 64);
+        }
+    } else {
+        std::uint64_t borrow = 0;
+        for (std::size_t k = offset; k < n; ++k) {
+            const std::uint64_t w = word(k);
+            const std::uint64_t t = sum[k] - w - borrow;
+            borrow = (sum[k] < w || (sum[k] == w && borrow != 0)) ? 1 : 0;
+            sum[k] = t;
+        }
+    }
+}
+
+// dst[t] += a * c[t] for t < n: the innermost loop of the box products, a function of its own
+// so that its few values stay in registers.
+template <typename Acc, typename C>
+__attribute__((noinline)) void AddRow(Acc* __restrict dst, const C* __restrict c, std::uint32_t n,
+                                      C a) noexcept
+{
+    for (std::uint32_t t = 0; t < n; ++t)
+        AddProduct(dst[t], a, c[t]);
 }
 
 // Groups of term pairs of at most this many run pairs are formed; more mean many tiny groups.
@@ -390,7 +476,8 @@ private:
         std::vector<Acc> box;
         std::vector<std::uint32_t> touched;
         for (const Group& g : myGroups) {
-            if constexpr (std::is_arithmetic_v<Acc> || std::is_same_v<Acc, Int128>) {
+            if constexpr (std::is_arithmetic_v<Acc> || std::is_same_v<Acc, Int128> ||
+                          std::is_same_v<Acc, Acc192>) {
                 if (xv != nullptr && myBoxGroup<W>(g, result, box, touched, *xv, *yv, collect))
                     continue;
             }
@@ -511,8 +598,11 @@ private:
                 const C* c = ycoef.data();
                 for (const auto& [first, length] : segments) {
                     Acc* const dst = box.data() + (row + first);
-                    for (std::uint32_t t = 0; t < length; ++t)
-                        dst[t] += static_cast<Acc>(xi) * static_cast<Acc>(c[t]);
+                    if constexpr (std::is_same_v<Acc, Acc192>)
+                        AddRow(dst, c, length, xi);
+                    else
+                        for (std::uint32_t t = 0; t < length; ++t)
+                            AddProduct(dst[t], xi, c[t]);
                     c += length;
                 }
             }
@@ -576,7 +666,7 @@ private:
         myCompute<W, std::uint64_t>(
             ans,
             [&xv, &yv](std::uint64_t& acc, bool, std::size_t i, std::size_t j) {
-                acc += std::uint64_t{xv[i]} * yv[j];
+                AddProduct(acc, xv[i], yv[j]);
             },
             [this, p, write](ProductTable<W, std::uint64_t>& T, Poly& result) {
                 myAppendSlots(T, result, [p, write](Summand* s, std::uint64_t acc) {
@@ -588,55 +678,77 @@ private:
             &xv, &yv, {});
     }
 
-    // Integer coefficients of at most 62 bits whose sums of products fit 127 bits: the
-    // products in 128-bit integers.  False when a coefficient is not such an integer.
+    // Integer coefficients of at most 62 bits whose sums of products fit a machine
+    // accumulator: the products summed in 64-bit integers when every sum fits 63 bits, in
+    // 128-bit integers when it fits 127.  False when a coefficient is not such an integer or a
+    // sum may not fit.
     template <int W> bool myIntegerProduct(Poly& ans) const
     {
-        const RingBase& K = *myC.myRing().myRawPtr();
+        const IntegerCoeffs Z(myC.myRing());
         std::vector<std::int64_t> xv;
         std::vector<std::int64_t> yv;
         std::uint64_t xmax = 0;
         std::uint64_t ymax = 0;
-        ZZ N;
+        UInt128 xsum = 0;
+        UInt128 ysum = 0;
         std::int64_t v;
         for (const Summand* s : myXs) {
-            if (!K.myIsInteger(N, ConstRawPtr(s->myCoeff)) || !SmallInteger(v, N))
+            if (!Z.myIsSmall(v, ConstRawPtr(s->myCoeff)))
                 return false;
             xv.push_back(v);
-            xmax = std::max(xmax, static_cast<std::uint64_t>(v < 0 ? -v : v));
+            const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
+            xmax = std::max(xmax, magnitude);
+            xsum += magnitude;
         }
         for (const Summand* s : myYs) {
-            if (!K.myIsInteger(N, ConstRawPtr(s->myCoeff)) || !SmallInteger(v, N))
+            if (!Z.myIsSmall(v, ConstRawPtr(s->myCoeff)))
                 return false;
             yv.push_back(v);
-            ymax = std::max(ymax, static_cast<std::uint64_t>(v < 0 ? -v : v));
+            const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
+            ymax = std::max(ymax, magnitude);
+            ysum += magnitude;
         }
-        // At most min(len x, len y) products meet in one slot.
-        const std::uint64_t count = std::min(myXs.size(), myYs.size());
-        if (BitLength(xmax) + BitLength(ymax) + BitLength(count) > 126)
-            return false;
-        myCompute<W, Int128>(
+        // A slot sums at most one product for each term of x (and for each term of y), so
+        // every partial sum of a slot is at most min(|x|_1 * max|y|, max|x| * |y|_1).
+        const UInt128 bound = std::min(SaturatedProduct(xsum, ymax), SaturatedProduct(ysum, xmax));
+        if (bound < (UInt128(1) << 63)) {
+            myAccumulatedProduct<W, std::int64_t>(ans, Z, xv, yv);
+            return true;
+        }
+        if (bound < (UInt128(1) << 127)) {
+            myAccumulatedProduct<W, Int128>(ans, Z, xv, yv);
+            return true;
+        }
+        return false;
+    }
+
+    // The product of the machine coefficients xv and yv of x and y summed in accumulators of
+    // type Acc, which the caller has found wide enough for every sum.
+    template <int W, typename Acc>
+    void myAccumulatedProduct(Poly& ans, const IntegerCoeffs& Z,
+                              const std::vector<std::int64_t>& xv,
+                              const std::vector<std::int64_t>& yv) const
+    {
+        myCompute<W, Acc>(
             ans,
-            [&xv, &yv](Int128& acc, bool, std::size_t i, std::size_t j) {
-                acc += Int128{xv[i]} * yv[j];
+            [&xv, &yv](Acc& acc, bool, std::size_t i, std::size_t j) {
+                AddProduct(acc, xv[i], yv[j]);
             },
-            [this, &K](ProductTable<W, Int128>& T, Poly& result) {
-                myAppendSlots(T, result, [&K](Summand* s, Int128 acc) {
+            [this, &Z](ProductTable<W, Acc>& T, Poly& result) {
+                myAppendSlots(T, result, [&Z](Summand* s, Acc acc) {
                     if (acc == 0)
                         return false;
-                    K.myAssign(RawPtr(s->myCoeff), BigInteger(acc));
+                    Z.myAssign(RawPtr(s->myCoeff), acc);
                     return true;
                 });
             },
             &xv, &yv, {});
-        return true;
     }
 
-    // The limb of bits [k*B, (k+1)*B) of |N|, with the sign of N.  B <= 62.
-    static std::int64_t Limb(const ZZ& N, std::size_t k, std::size_t B)
+    // The limb of bits [k*B, (k+1)*B) of |z|, with the sign of z.  B <= 62.
+    static std::int64_t Limb(mpz_srcptr z, std::size_t k, std::size_t B)
     {
         const std::size_t first = k * B;
-        const mpz_srcptr z = mpzref(N);
         const std::size_t size = mpz_size(z);
         const std::size_t word = first / 64;
         const std::size_t shift = first % 64;
@@ -650,42 +762,69 @@ private:
         return mpz_sgn(z) < 0 ? -magnitude : magnitude;
     }
 
-    // Integer coefficients too large for one 128-bit accumulator: each coefficient is cut into
-    // signed limbs of B bits, c = sum_k c_k 2^(kB), so that for each pair of limb positions
-    // (k, l) the product of the limb polynomials sums exactly in 128 bits; the products are
-    // then added, shifted by (k+l)B bits, as big integers.  False when a coefficient is not an
-    // integer.
+    // Integer coefficients too large for one machine accumulator: each coefficient is cut
+    // into signed limbs of B bits, c = sum_k c_k 2^(kB), so that for each pair of limb
+    // positions (k, l) the product of the limb polynomials sums exactly in a 128-bit or a
+    // 192-bit accumulator, whichever needs fewer limb products for its cost; each pass's sums
+    // are added, shifted by (k+l)B bits, into one fixed-width sum per term.  False when a
+    // coefficient is not an integer.
     template <int W> bool myLimbProduct(Poly& ans) const
     {
-        const RingBase& K = *myC.myRing().myRawPtr();
-        std::vector<ZZ> xz(myXs.size());
-        std::vector<ZZ> yz(myYs.size());
+        const IntegerCoeffs Z(myC.myRing());
+        std::vector<const __mpz_struct*> xz(myXs.size());
+        std::vector<const __mpz_struct*> yz(myYs.size());
         std::size_t xbits = 0;
         std::size_t ybits = 0;
         for (std::size_t i = 0; i < myXs.size(); ++i) {
-            if (!K.myIsInteger(xz[i], ConstRawPtr(myXs[i]->myCoeff)))
+            if ((xz[i] = Z.myInteger(ConstRawPtr(myXs[i]->myCoeff))) == nullptr)
                 return false;
-            xbits = std::max(xbits, mpz_sizeinbase(mpzref(xz[i]), 2));
+            xbits = std::max(xbits, mpz_sizeinbase(xz[i], 2));
         }
         for (std::size_t j = 0; j < myYs.size(); ++j) {
-            if (!K.myIsInteger(yz[j], ConstRawPtr(myYs[j]->myCoeff)))
+            if ((yz[j] = Z.myInteger(ConstRawPtr(myYs[j]->myCoeff))) == nullptr)
                 return false;
-            ybits = std::max(ybits, mpz_sizeinbase(mpzref(yz[j]), 2));
+            ybits = std::max(ybits, mpz_sizeinbase(yz[j], 2));
         }
         // At most min(len x, len y) products of two limbs meet in one slot.
-        const std::uint64_t count = std::min(myXs.size(), myYs.size());
-        // NB: one bit spare per factor, for the sums of two limbs of the Karatsuba product.
-        const auto B = static_cast<std::size_t>(std::min(61, (124 - BitLength(count)) / 2));
+        const auto countBits =
+            static_cast<std::size_t>(BitLength(std::min(myXs.size(), myYs.size())));
+        // NB: one bit spare per factor, for the sums of two limbs of the Karatsuba product;
+        // limbs of 61 bits keep those sums within a machine word.
+        const std::size_t B2 = std::min<std::size_t>(61, (124 - countBits) / 2);
+        const std::size_t B3 = std::min<std::size_t>(61, (188 - countBits) / 2);
+        const auto products = [xbits, ybits](std::size_t B) {
+            const std::size_t xl = (xbits + B - 1) / B;
+            const std::size_t yl = (ybits + B - 1) / B;
+            if (xl == 1 || yl == 1)
+                return xl * yl;
+            const std::size_t L = std::max(xl, yl);
+            return L * (L + 1) / 2;
+        };
+        // NB: a product added to a 192-bit accumulator costs about half as much again.
+        if (2 * products(B2) <= 3 * products(B3))
+            myLimbPasses<W, Int128>(ans, Z, xz, yz, xbits, ybits, B2);
+        else
+            myLimbPasses<W, Acc192>(ans, Z, xz, yz, xbits, ybits, B3);
+        return true;
+    }
+
+    // The limb products of myLimbProduct with accumulators of type Acc and limbs of B bits.
+    template <int W, typename Acc>
+    void myLimbPasses(Poly& ans, const IntegerCoeffs& Z, const std::vector<const __mpz_struct*>& xz,
+                      const std::vector<const __mpz_struct*>& yz, std::size_t xbits,
+                      std::size_t ybits, std::size_t B) const
+    {
         const std::size_t xlimbs = (xbits + B - 1) / B;
         const std::size_t ylimbs = (ybits + B - 1) / B;
-        using Key = std::array<OrdvWord, W>;
-        struct Piece
-        {
-            Key myKey;
-            Int128 myValue;
-            std::size_t myShift;
-        };
-        std::vector<std::vector<Piece>> passes;
+        // Every sum of a term fits this many words with room for the carries of all the
+        // shifted pieces added to it (each below 2^(2B + 2 + count bits) before its shift).
+        const std::size_t words = ((xlimbs + ylimbs) * B + 3 * 64) / 64 + 1;
+        // The terms of all passes: a table from order vectors to the index of their sum.
+        ProductTable<W, std::uint32_t> index(
+            std::min<std::size_t>(myXs.size() * myYs.size(), 1 << 16));
+        std::vector<std::uint64_t> sums;
+        std::uint32_t terms = 0;
+        std::uint64_t scratch[3];
         // The product of two limb polynomials, its terms added with each (shift, sign) given.
         const auto pass = [&](const std::vector<std::int64_t>& xv,
                               const std::vector<std::int64_t>& yv,
@@ -695,30 +834,31 @@ private:
             };
             if (zero(xv) || zero(yv))
                 return;
-            std::vector<Piece> pieces;
             Poly unused(myC);
-            myCompute<W, Int128>(
+            myCompute<W, Acc>(
                 unused,
-                [&xv, &yv](Int128& acc, bool, std::size_t i, std::size_t j) {
-                    acc += Int128{xv[i]} * yv[j];
+                [&xv, &yv](Acc& acc, bool, std::size_t i, std::size_t j) {
+                    AddProduct(acc, xv[i], yv[j]);
                 },
-                [&pieces, &shifts](ProductTable<W, Int128>& T, Poly&) {
-                    for (auto* slot : T.mySortedSlots()) {
-                        if (slot->myAcc == 0)
-                            continue;
-                        Piece p;
-                        std::copy(slot->myKey, slot->myKey + W, p.myKey.begin());
-                        for (const auto& [shift, sign] : shifts) {
-                            p.myValue = sign < 0 ? -slot->myAcc : slot->myAcc;
-                            p.myShift = shift;
-                            pieces.push_back(p);
+                [&](ProductTable<W, Acc>& T, Poly&) {
+                    T.myForEachSlot([&](const OrdvWord* key, const Acc& acc) {
+                        if (acc == Acc{})
+                            return;
+                        bool isNew = false;
+                        std::uint32_t& slot = index.myFind(key, isNew);
+                        if (isNew) {
+                            slot = terms++;
+                            sums.resize(std::size_t{terms} * words, 0);
                         }
-                    }
+                        std::uint64_t* sum = &sums[std::size_t{slot} * words];
+                        AccumulatorWords(scratch, acc);
+                        for (const auto& [shift, sign] : shifts)
+                            AddShifted(sum, words, scratch, shift, sign);
+                    });
                 },
                 &xv, &yv, {});
-            passes.push_back(std::move(pieces));
         };
-        const auto limbs = [B](const std::vector<ZZ>& z, std::size_t k) {
+        const auto limbs = [B](const std::vector<const __mpz_struct*>& z, std::size_t k) {
             std::vector<std::int64_t> v(z.size());
             for (std::size_t i = 0; i < z.size(); ++i)
                 v[i] = Limb(z[i], k, B);
@@ -759,35 +899,34 @@ private:
                     pass(xs, ys, {{(k + l) * B, 1}});
                 }
         }
-        // Every pass lists its terms in decreasing order: merge them, summing equal keys.
-        std::vector<Piece> all;
-        for (const std::vector<Piece>& pieces : passes)
-            all.insert(all.end(), pieces.begin(), pieces.end());
-        std::stable_sort(all.begin(), all.end(),
-                         [](const Piece& a, const Piece& b) { return a.myKey > b.myKey; });
+        // The terms in decreasing order, each with its sum unless that vanished.
         Poly result(myC);
-        ZZ sum;
-        ZZ part;
-        for (std::size_t a = 0; a < all.size();) {
-            std::size_t b = a;
-            sum = 0;
-            for (; b < all.size() && all[b].myKey == all[a].myKey; ++b) {
-                part = BigInteger(all[b].myValue);
-                mpz_mul_2exp(mpzref(part), mpzref(part), all[b].myShift);
-                mpz_add(mpzref(sum), mpzref(sum), mpzref(part));
+        std::vector<std::uint64_t> magnitude(words);
+        for (auto* entry : index.mySortedSlots()) {
+            const std::uint64_t* sum = &sums[std::size_t{entry->myAcc} * words];
+            const bool negative = (sum[words - 1] >> 63) != 0;
+            std::uint64_t carry = 1;
+            for (std::size_t k = 0; k < words; ++k) {
+                if (negative) {
+                    const UInt128 t = UInt128{~sum[k]} + carry;
+                    magnitude[k] = static_cast<std::uint64_t>(t);
+                    carry = static_cast<std::uint64_t>(t >> 64);
+                } else
+                    magnitude[k] = sum[k];
             }
-            if (!IsZero(sum)) {
-                Summand* t = myC.myNewSummand();
-                K.myAssign(RawPtr(t->myCoeff), sum);
-                OrdvWord* v = Ctx::Ordv(t);
-                for (int w = 0; w < W; ++w)
-                    v[w] = all[a].myKey[static_cast<std::size_t>(w)];
-                result.myAppendNewSummand(t);
-            }
-            a = b;
+            std::size_t size = words;
+            while (size > 0 && magnitude[size - 1] == 0)
+                --size;
+            if (size == 0)
+                continue;
+            Summand* t = myC.myNewSummand();
+            Z.myAssign(RawPtr(t->myCoeff), magnitude.data(), size, negative);
+            OrdvWord* v = Ctx::Ordv(t);
+            for (int w = 0; w < W; ++w)
+                v[w] = entry->myKey[w];
+            result.myAppendNewSummand(t);
         }
         swap(ans, result);
-        return true;
     }
 
     // Any coefficient ring: one value of it per slot, owned by the table until collected.

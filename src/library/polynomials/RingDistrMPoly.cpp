@@ -207,9 +207,24 @@ public:
         RingElem product(Q);
         if (!HashProduct<InlPPCtx>::Compute(poly(product), poly(qx), poly(qy)))
             return false;
+        // The terms move back one by one, each new term taking over the coefficient of the
+        // product's term, so that no value is copied.
         const SparsePolyRing self(this);
         RingElem ans(self);
-        copy(self, ans, BeginIter(product));
+        Poly& result = P(raw(ans));
+        OrdvPoly& q = poly(product);
+        const OrdvArith::base& OA = q.myContext().myArith();
+        while (!q.IamZero()) {
+            OA.myComputeExpv(expv, InlPPCtx::Ordv(q.myFirst()));
+            typename Poly::Summand* t = myCtx->myNewSummandOwning(q.myReleaseLMCoeff());
+            try {
+                myCtx->myAssignPP(t, expv);
+            } catch (...) {
+                myCtx->myFreeSummand(t);
+                throw;
+            }
+            result.myAppendNewSummand(t);
+        }
         mySwap(lhs, raw(ans));
         return true;
     }

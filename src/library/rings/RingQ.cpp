@@ -244,6 +244,35 @@ void RingQImpl::myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
     mpq_mul(Import(lhs), Import(x), Import(y));
 }
 
+namespace {
+
+bool IsIntegerValue(mpq_srcptr q) noexcept
+{
+    return mpz_cmp_ui(mpq_denref(q), 1) == 0;
+}
+
+} // namespace
+
+bool RingQImpl::myAddMulIsZero(RawPtr lhs, ConstRawPtr y, ConstRawPtr z) const
+{
+    if (IsIntegerValue(Import(lhs)) && IsIntegerValue(Import(y)) && IsIntegerValue(Import(z))) {
+        mpz_addmul(mpq_numref(Import(lhs)), mpq_numref(Import(y)), mpq_numref(Import(z)));
+        return mpq_sgn(Import(lhs)) == 0;
+    }
+    return RingBase::myAddMulIsZero(lhs, y, z);
+}
+
+bool RingQImpl::myAddMulIsZero(RawPtr lhs, RawPtr tmp, ConstRawPtr y, ConstRawPtr z) const
+{
+    if (IsIntegerValue(Import(lhs)) && IsIntegerValue(Import(y)) && IsIntegerValue(Import(z))) {
+        mpz_addmul(mpq_numref(Import(lhs)), mpq_numref(Import(y)), mpq_numref(Import(z)));
+        return mpq_sgn(Import(lhs)) == 0;
+    }
+    mpq_mul(Import(tmp), Import(y), Import(z));
+    mpq_add(Import(lhs), Import(lhs), Import(tmp));
+    return mpq_sgn(Import(lhs)) == 0;
+}
+
 void RingQImpl::myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
 {
     ZARTA_DEBUG_ASSERT(mpq_sgn(Import(y)) != 0);

@@ -385,6 +385,17 @@ void RingZImpl::myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
     mpz_mul(Import(lhs), Import(x), Import(y));
 }
 
+bool RingZImpl::myAddMulIsZero(RawPtr lhs, ConstRawPtr y, ConstRawPtr z) const
+{
+    mpz_addmul(Import(lhs), Import(y), Import(z));
+    return mpz_sgn(Import(lhs)) == 0;
+}
+
+bool RingZImpl::myAddMulIsZero(RawPtr lhs, RawPtr /*tmp*/, ConstRawPtr y, ConstRawPtr z) const
+{
+    return myAddMulIsZero(lhs, y, z);
+}
+
 void RingZImpl::myDiv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
 {
     ZARTA_DEBUG_ASSERT(mpz_sgn(Import(y)) != 0 && mpz_divisible_p(Import(x), Import(y)));

@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -395,6 +397,83 @@ TEST(RingDistrMPoly, LongIntegerProductsAtTheBoundsOfTheMachineAccumulators)
             B += ZZ(2 * i - 9) * power(t, 3 * i);
         }
         EXPECT_EQ(A * B, ProductByTerms(P, A, B));
+    }
+}
+
+// A random integer of at most bits bits (uniform in the bit length), with a random sign.
+ZZ RandomInteger(std::mt19937_64& gen, std::uint32_t bits)
+{
+    ZZ N(0);
+    const std::uint32_t length = static_cast<std::uint32_t>(gen() % (bits + 1));
+    for (std::uint32_t done = 0; done < length; done += 32)
+        N = N * power(ZZ(2), 32) + ZZ(static_cast<std::uint32_t>(gen()));
+    N = N % power(ZZ(2), std::max<std::uint32_t>(length, 1));
+    return gen() % 2 == 0 ? N : -N;
+}
+
+TEST(RingDistrMPoly, LongProductsOfRandomIntegerPolynomialsMatchTheTermwiseProduct)
+{
+    // Products long enough for the table product, whose coefficients are summed in 64-bit or
+    // 128-bit words, or cut into limbs, as their sizes allow (coefficient bits on both sides of
+    // 31, 62 and 64, and limbs that a 128-bit or a 192-bit accumulator sums); a few rational
+    // coefficients send the product to the ring's arithmetic. Each must equal the sum of the
+    // term-by-term products.
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261227;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    const std::vector<SparsePolyRing> rings = {
+        NewPolyRing_DMP(RingQ(), 3), NewPolyRing_DMPI(RingQ(), 3), NewPolyRing_DMPI(RingZ(), 4),
+        NewPolyRing_DMPI(RingQ(), 2, lex), NewPolyRing_DMP(RingZ(), 3)};
+    const std::vector<std::uint32_t> sizes = {8, 24, 31, 40, 61, 62, 63, 64, 70, 120, 130, 180};
+    for (const SparsePolyRing& P : rings) {
+        SCOPED_TRACE(Text(P));
+        for (const std::uint32_t xbits : sizes)
+            for (const std::uint32_t ybits : {std::uint32_t{5}, std::uint32_t{30}, xbits}) {
+                SCOPED_TRACE(testing::Message() << xbits << " and " << ybits << " bits");
+                const RingElem f = RandomPoly(P, gen, 60, 9, [&](std::mt19937_64& g) {
+                    return RingElem(CoeffRing(P), RandomInteger(g, xbits));
+                });
+                RingElem g = RandomPoly(P, gen, 60, 9, [&](std::mt19937_64& r) {
+                    return RingElem(CoeffRing(P), RandomInteger(r, ybits));
+                });
+                if (IsField(CoeffRing(P)) && xbits == 40)
+                    g += RingElem(P, QQ(ZZ(1), ZZ(3)));
+                const RingElem product = f * g;
+                EXPECT_TRUE(P->myIsValid(raw(product)));
+                EXPECT_EQ(product, ProductByTerms(P, f, g));
+            }
+    }
+}
+
+TEST(RingDistrMPoly, LongIntegerProductsAtTheBoundOfTheWordAccumulator)
+{
+    // Every partial sum of a slot is at most min(|f|_1 * max|g|, max|f| * |g|_1): with 32
+    // terms of a and 32 of b the middle slot is 32*a*b exactly, so a*b*32 just below 2^63
+    // sums in 64-bit words and just above it in 128-bit words; both must be exact, with
+    // every sign pattern.
+    const GlobalManager manager;
+    const SparsePolyRing P = NewPolyRing_DMPI(RingZ(), 1, lex);
+    const RingElem& t = indet(P, 0);
+    const ZZ a = power(ZZ(2), 29) - 1;
+    for (const ZZ& b : {power(ZZ(2), 29), power(ZZ(2), 29) + 4, power(ZZ(2), 30)}) {
+        SCOPED_TRACE(b);
+        for (const long signs : {0L, 1L, 2L}) {
+            RingElem F(P);
+            RingElem G(P);
+            for (long i = 0; i < 32; ++i) {
+                F += (signs == 1 && i % 2 == 1 ? -a : a) * power(t, i);
+                G += (signs == 2 && i % 3 == 0 ? -b : b) * power(t, i);
+            }
+            const RingElem product = F * G;
+            EXPECT_EQ(product, ProductByTerms(P, F, G));
+            if (signs == 0) {
+                RingElem expected(P);
+                for (long k = 0; k <= 62; ++k)
+                    expected += (32 - std::abs(31 - k)) * a * b * power(t, k);
+                EXPECT_EQ(product, expected);
+            }
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Zarta {
 namespace {
@@ -216,6 +217,51 @@ TEST(RingQ, InducedHomsAndComposition)
     EXPECT_TRUE(domain(composite) == QQField && codomain(composite) == F7);
     EXPECT_EQ(composite(RingElem(QQField, Q(1, 2))), 4);
     EXPECT_EQ(EmbeddingHom(QQField)(RingElem(BaseRing(QQField), -9)), -9);
+}
+
+TEST(RingQ, FusedAddMulOfTheIntegersAndRationalsIsTheSumOfTheProduct)
+{
+    // lhs + y*z through myAddMulIsZero, both forms, in the integers and the rationals: integer
+    // values take the fused path, the others the product and the sum; the answer tells whether
+    // the result is zero, also when lhs is y or z.
+    const FractionField QQField = NewRingQQ(NewRingZZ());
+    const ZZ big = power(ZZ(2), 100) + 7;
+    struct Case
+    {
+        QQ lhs, y, z;
+    };
+    const std::vector<Case> cases = {
+        {QQ(5), QQ(3), QQ(-4)},        {QQ(12), QQ(3), QQ(-4)},
+        {QQ(big), QQ(-big), QQ(1)},    {QQ(-big * big), QQ(big), QQ(big)},
+        {QQ(0), QQ(big), QQ(big + 1)}, {QQ(7), QQ(0), QQ(big)},
+        {Q(1, 2), QQ(3), QQ(5)},       {QQ(1), Q(-1, 3), QQ(3)},
+        {QQ(-1), QQ(3), Q(1, 3)},      {Q(2, 7), Q(-2, 7), QQ(1)}};
+    for (const ring& R : {ring(BaseRing(QQField)), ring(QQField)}) {
+        SCOPED_TRACE(Text(R));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.lhs << " + " << c.y << "*" << c.z);
+            if (IsZZ(R) && !(IsIntegral(c.lhs) && IsIntegral(c.y) && IsIntegral(c.z)))
+                continue;
+            const auto value = [&R](const QQ& q) {
+                return IsZZ(R) ? RingElem(R, num(q)) : RingElem(R, q);
+            };
+            const RingElem y = value(c.y);
+            const RingElem z = value(c.z);
+            const RingElem expected = value(c.lhs) + y * z;
+            RingElem lhs = value(c.lhs);
+            EXPECT_EQ(R->myAddMulIsZero(raw(lhs), raw(y), raw(z)), IsZero(expected));
+            EXPECT_EQ(lhs, expected);
+            lhs = value(c.lhs);
+            RingElem tmp(R, 99);
+            EXPECT_EQ(R->myAddMulIsZero(raw(lhs), raw(tmp), raw(y), raw(z)), IsZero(expected));
+            EXPECT_EQ(lhs, expected);
+            // lhs as one factor: lhs + lhs*z.
+            RingElem self = value(c.lhs);
+            const RingElem selfExpected = self + self * z;
+            EXPECT_EQ(R->myAddMulIsZero(raw(self), raw(self), raw(z)), IsZero(selfExpected));
+            EXPECT_EQ(self, selfExpected);
+        }
+    }
 }
 
 } // namespace
