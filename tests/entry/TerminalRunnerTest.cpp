@@ -555,7 +555,8 @@ TEST_F(TerminalRunner, CtrlCBetweenTwoStatementsOfATypedLineEndsTheLine)
     ASSERT_TRUE(zarta.waitForOutput("go\n", 20s)) << zarta.output();
     zarta.signal(SIGINT);
     zarta.type("PrintLn \"next line\";\nQuit;\n");
-    const ProcessResult r = zarta.waitForExit(30s);
+    // NB: under the sanitizers the parse alone takes over ten seconds, more on a loaded machine.
+    const ProcessResult r = zarta.waitForExit(180s);
     EXPECT_EQ(r.myExitCode, 1);
     EXPECT_EQ(r.myOutput.find("same line"), std::string::npos) << r.myOutput;
     EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;

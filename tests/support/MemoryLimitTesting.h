@@ -57,6 +57,9 @@ inline void UseUpTheMemory()
     // NB: every small size on its own, since a block kept for one size serves no other.
     for (std::size_t size = 512; size >= sizeof(void*); --size)
         takeAll(size);
+    // NB: the chain escapes, or an optimizer may drop allocations that nothing reads.
+    static void* volatile kept = nullptr;
+    kept = blocks;
 }
 
 } // namespace Zarta::Testing
