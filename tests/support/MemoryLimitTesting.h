@@ -40,6 +40,9 @@ inline bool LimitAddressSpaceGrowth(std::uint64_t bytes)
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
+// The chain of blocks UseUpTheMemory took.
+inline void* volatile theUsedUpMemory = nullptr;
+
 // Allocates blocks of every size, the largest first, until the allocator has none of any size
 // left (under a limit on the address space); they are never freed, so the caller is a child
 // process that ends soon after.
@@ -58,8 +61,7 @@ inline void UseUpTheMemory()
     for (std::size_t size = 512; size >= sizeof(void*); --size)
         takeAll(size);
     // NB: the chain escapes, or an optimizer may drop allocations that nothing reads.
-    static void* volatile kept = nullptr;
-    kept = blocks;
+    theUsedUpMemory = blocks;
 }
 
 } // namespace Zarta::Testing
