@@ -192,6 +192,35 @@ public:
         }
         return myNormal(r);
     }
+    // dst + q*e, dst consumed, q and e not; may be zero.
+    Word myAddMul(Word dst, Word q, Word e)
+    {
+        if (IsSmall(dst) && IsSmall(q) && IsSmall(e))
+            // NB: below 2^62 + 2^124 in magnitude.
+            return myFromWide(static_cast<Int128>(SmallValue(dst)) +
+                              static_cast<Int128>(SmallValue(q)) * SmallValue(e));
+        mpz_ptr r = nullptr;
+        if (IsSmall(dst)) {
+            r = myPool.myTake();
+            mpz_set_si(r, static_cast<long>(SmallValue(dst)));
+        } else {
+            r = BigValue(dst);
+        }
+        if (IsSmall(q) && IsSmall(e)) {
+            IntegerCoeffs::Assign(myTmpA, static_cast<Int128>(SmallValue(q)) * SmallValue(e));
+            mpz_add(r, r, myTmpA);
+        } else if (IsSmall(q) || IsSmall(e)) {
+            const std::int64_t v = SmallValue(IsSmall(q) ? q : e);
+            const mpz_srcptr big = BigValue(IsSmall(q) ? e : q);
+            if (v >= 0)
+                mpz_addmul_ui(r, big, static_cast<unsigned long>(v));
+            else
+                mpz_submul_ui(r, big, static_cast<unsigned long>(Magnitude(v)));
+        } else {
+            mpz_addmul(r, BigValue(q), BigValue(e));
+        }
+        return myNormal(r);
+    }
     // -a, consumed.
     Word myNegate(Word a)
     {
@@ -780,24 +809,22 @@ private:
         return scale;
     }
 
-    // The active part += q*t*(r without its leading term), into the bucket for rLen terms.
-    // ERR::ExpTooBig (where "PP * PP") when an entry of a product leaves the range; nothing is
-    // added then.
+    // The active part += q*t*(r without its leading term), into the bucket for rLen terms: one
+    // merge of the bucket with the products, a term of equal power product taking its product
+    // by a fused multiply-add.  ERR::ExpTooBig (where "PP * PP") when an entry of a product
+    // leaves the range; nothing is added then.
     void myAddMul(Word q, const Word* t, const FlatPoly& r, std::uint32_t rLen)
     {
         const std::size_t stride = Stride();
         const std::size_t last = stride - 1;
-        const std::size_t words = r.myWords.size() - stride;
-        const Word* e = r.myWords.data() + stride;
+        const Word* const eBegin = r.myWords.data() + stride;
         const Word* const eEnd = r.myWords.data() + r.myWords.size();
-        Word* const product = myProducts.myReserveFresh(words);
         Word carries = 0;
-        for (Word* o = product; e != eEnd; e += stride, o += stride)
+        for (const Word* e = eBegin; e != eEnd; e += stride)
             for (std::size_t w = 0; w < last; ++w) {
                 const Word x = t[w];
                 const Word y = e[w];
                 carries |= (x & y) | ((x | y) & ~(x + y));
-                o[w] = x + y;
             }
         if ((carries & ourCarryBits) != 0)
             ZARTA_THROW(ERR::ExpTooBig, "PP * PP");
@@ -808,22 +835,47 @@ private:
         if (b.myApproxLen > 0)
             --b.myApproxLen;
         myFold(b);
-        e = r.myWords.data() + stride;
-        std::size_t done = 0;
-        try {
-            for (Word* o = product; e != eEnd; e += stride, o += stride, done += stride)
-                o[last] = myN.myMul(q, e[last]);
-        } catch (...) {
-            myReleaseTerms(product, product + done);
-            throw;
-        }
-        myProducts.mySetEnd(words);
-        if (words != 0) {
-            myMergeRanges(myScratch, b.myTerms.myBegin(), b.myTerms.myEnd(), product,
-                          product + words);
+        if (eBegin != eEnd) {
+            Word* a = b.myTerms.myBegin();
+            Word* const aEnd = b.myTerms.myEnd();
+            Word* const begin =
+                myScratch.myReserveFresh(static_cast<std::size_t>((aEnd - a) + (eEnd - eBegin)));
+            Word* o = begin;
+            // NB: until the swap below the bucket owns its coefficients, the copies in the
+            // scratch array do not; a coefficient that changes is written back to the bucket.
+            for (const Word* e = eBegin; e != eEnd; e += stride) {
+                for (std::size_t w = 0; w < last; ++w)
+                    o[w] = t[w] + e[w];
+                int c = -1;
+                while (a != aEnd && (c = Cmp<FixedStride>(a, o, stride)) > 0) {
+                    // NB: o's words are the product's, moved on with the copy.
+                    for (std::size_t w = 0; w < last; ++w)
+                        o[w + stride] = o[w];
+                    for (std::size_t w = 0; w < stride; ++w)
+                        o[w] = a[w];
+                    o += stride;
+                    a += stride;
+                }
+                if (a != aEnd && c == 0) {
+                    const Word sum = myN.myAddMul(a[last], q, e[last]);
+                    a[last] = sum;
+                    a += stride;
+                    if (sum != ourZero) {
+                        o[last] = sum;
+                        o += stride;
+                    }
+                } else {
+                    o[last] = myN.myMul(q, e[last]);
+                    o += stride;
+                }
+            }
+            if (a != aEnd) {
+                std::memcpy(o, a, static_cast<std::size_t>(aEnd - a) * sizeof(Word));
+                o += aEnd - a;
+            }
+            myScratch.mySetEnd(static_cast<std::size_t>(o - begin));
             b.myTerms.swap(myScratch);
         }
-        myProducts.myForget();
         myCascade(i);
     }
 
@@ -833,8 +885,6 @@ private:
     std::vector<Bucket> myBuckets;
     bool myHaveLM;
     TermBuffer myScratch;
-    // The terms q*t*r of the product being added.
-    TermBuffer myProducts;
     // The final part, packed terms, and the multipliers pending on its first terms.
     std::vector<Word> myFinal;
     std::vector<std::pair<std::size_t, Word>> myScalings;
