@@ -295,6 +295,36 @@ TEST(ZZReduction, EngineBasesOfCyclicAndKatsuraAreThoseOfTheCogs)
     }
 }
 
+// Homogeneous input: the tails of the reductors are reduced by each new element (through the
+// cogs) and the flat copies renewed.
+TEST(ZZReduction, EngineBasesOfHomogeneousIdealsAreThoseOfTheCogs)
+{
+    const GlobalManager manager;
+    for (const std::int32_t n : {4, 5}) {
+        SCOPED_TRACE("homogenized cyclic " + std::to_string(n));
+        const SparsePolyRing P = IntegerRing(n + 1, "drl");
+        const SparsePolyRing Q = IntegerRing(n, "drl");
+        std::vector<RingElem> F;
+        for (const RingElem& f : Cyclic(Q)) {
+            RingElem g(P);
+            for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+                std::vector<std::int32_t> exps;
+                exponents(exps, PP(it));
+                exps.push_back(0);
+                g += monomial(P, coeff(it), PPMonoidElem(PPM(P), exps));
+            }
+            F.push_back(homog(g, indet(P, n)));
+        }
+        ExpectSameBases(F, true);
+    }
+    std::mt19937 rng(99);
+    const SparsePolyRing P = IntegerRing(4, "drl");
+    std::vector<RingElem> F;
+    for (std::int32_t k = 0; k < 4; ++k)
+        F.push_back(homog(RandomPoly(P, rng, 5, 3, 70), indet(P, 3)));
+    ExpectSameBases(F, true);
+}
+
 TEST(ZZReduction, ProductsOutsideTheExponentRangeAreRefused)
 {
     const GlobalManager manager;
