@@ -7,12 +7,15 @@
 #include "LibraryTesting.h"
 
 #include "Zarta/DivMask.h"
+#include "Zarta/GConversions.h"
 #include "Zarta/GInternalRings.h"
+#include "Zarta/GOperations.h"
 #include "Zarta/GPoly.h"
 #include "Zarta/GReductor.h"
 #include "Zarta/GRingInfo.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/PPOrdering.h"
+#include "Zarta/QQ.h"
 #include "Zarta/RingDistrMPolyInlPP.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
@@ -292,6 +295,42 @@ TEST(ZZReduction, EngineBasesOfCyclicAndKatsuraAreThoseOfTheCogs)
     for (const std::int32_t n : {5, 6}) {
         SCOPED_TRACE("katsura " + std::to_string(n));
         ExpectSameBases(Katsura(IntegerRing(n + 1, "drl")));
+    }
+}
+
+// The rationals' bases, which the engine computes over the integers with the flat path: those
+// of an engine run through the cogs on the same polynomials.
+TEST(ZZReduction, BasesOverTheRationalsAreThoseOfTheCogs)
+{
+    const GlobalManager manager;
+    std::mt19937 rng(1234);
+    std::vector<std::vector<RingElem>> ideals;
+    const SparsePolyRing P5 =
+        NewPolyRing_DMPI(RingQ(), SymbolRange("x", 0, 4), NewStdDegRevLexOrdering(5));
+    ideals.push_back(Cyclic(P5));
+    const SparsePolyRing P6 =
+        NewPolyRing_DMPI(RingQ(), SymbolRange("x", 0, 5), NewStdDegRevLexOrdering(6));
+    ideals.push_back(Katsura(P6));
+    for (const std::string ord : {"drl", "lex"}) {
+        const PPOrdering O = ord == "drl" ? NewStdDegRevLexOrdering(3) : NewLexOrdering(3);
+        const SparsePolyRing P = NewPolyRing_DMPI(RingQ(), SymbolRange("x", 0, 2), O);
+        std::vector<RingElem> F;
+        for (std::int32_t k = 0; k < 3; ++k)
+            F.push_back(RandomPoly(P, rng, 3, 2, 40) * RingElem(P, QQ(ZZ(1), ZZ(3 + k))) +
+                        RandomPoly(P, rng, 2, 2, 70) * RingElem(P, QQ(ZZ(5), ZZ(7))));
+        ideals.push_back(F);
+    }
+    for (const std::vector<RingElem>& F : ideals) {
+        const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
+        SCOPED_TRACE(F.front());
+        std::vector<RingElem> GB;
+        ComputeGBasis(GB, F, ourDefaultStatLevel);
+        const SparsePolyRing Z = NewPolyRing_DMPI(RingZ(), symbols(PPM(P)), ordering(PPM(P)));
+        const std::vector<RingElem> expected =
+            PolysBackFromBaseRing(EngineBasis(PolysOverBaseRing(F, Z), false, AllHomog(F)), P);
+        ASSERT_EQ(GB.size(), expected.size());
+        for (std::size_t i = 0; i < GB.size(); ++i)
+            EXPECT_TRUE(GB[i] == expected[i]) << i << ": " << GB[i] << "\n" << expected[i];
     }
 }
 
