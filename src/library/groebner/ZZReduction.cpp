@@ -1046,20 +1046,13 @@ void ToFlat(FlatPoly& out, ConstRefRingElem f, const Context& C)
     out.myStride = stride;
     const IntegerCoeffs Z(C.myZZ);
     Numbers N(C.myPool);
-    out.myWords.reserve(static_cast<std::size_t>(NumTerms(f)) * stride);
-    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
-        // NB: the coefficient is made first, so that the array never holds a word unset.
-        const Word c = N.myFromMpz(Z.myInteger(raw(coeff(it))));
-        const std::size_t at = out.myWords.size();
-        try {
-            out.myWords.resize(at + stride);
-        } catch (...) {
-            N.myRelease(c);
-            throw;
-        }
-        Word* term = out.myWords.data() + at;
+    // NB: every coefficient word starts as an inline zero, so that the array is well formed
+    // (and freed right) should a conversion throw.
+    out.myWords.assign(static_cast<std::size_t>(NumTerms(f)) * stride, MakeSmall(0));
+    Word* term = out.myWords.data();
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it, term += stride) {
         C.myPack(term, static_cast<const OrdvArith::OrdvWord*>(raw(PP(it)).myRawPtr()));
-        term[stride - 1] = c;
+        term[stride - 1] = N.myFromMpz(Z.myInteger(raw(coeff(it))));
     }
 }
 
