@@ -372,7 +372,7 @@ template <std::size_t FixedStride> class Reduction
 {
 public:
     explicit Reduction(const Context& C)
-        : myC(C), myN(C.myPool), myStrideValue(C.Stride()), myHaveLM(true), myMult(ourOne),
+        : myN(C.myPool), myStrideValue(C.Stride()), myHaveLM(true), myMult(ourOne),
           myNumReductions(0)
     {
         myAppendBucket(ourMinCapacity);
@@ -879,7 +879,6 @@ private:
         myCascade(i);
     }
 
-    const Context& myC;
     Numbers myN;
     const std::size_t myStrideValue;
     std::vector<Bucket> myBuckets;
