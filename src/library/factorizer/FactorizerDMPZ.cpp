@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -133,6 +134,41 @@ DMPZVarsScope::DMPZVarsScope(std::int32_t n) : myPrevious(NVARS)
 DMPZVarsScope::~DMPZVarsScope()
 {
     NVARS = myPrevious;
+}
+
+namespace {
+
+// The layout of DMPZSkippedDrawsScope: empty, or NVARS + 1 counts.
+std::vector<std::int64_t> SkippedDraws;
+
+} // namespace
+
+DMPZSkippedDrawsScope::DMPZSkippedDrawsScope(std::vector<std::int64_t> skipped)
+{
+    if (!skipped.empty() && skipped.size() != NumVars() + 1)
+        ZARTA_THROW(ERR::BadArg, "NVARS");
+    for (std::int64_t k : skipped)
+        if (k < 0)
+            ZARTA_THROW(ERR::BadArg, "NVARS");
+    myPrevious = std::move(SkippedDraws);
+    SkippedDraws = std::move(skipped);
+}
+
+DMPZSkippedDrawsScope::~DMPZSkippedDrawsScope()
+{
+    SkippedDraws = std::move(myPrevious);
+}
+
+void DMPZskip_draws(std::int32_t i)
+{
+    if (SkippedDraws.empty())
+        return;
+    // NB a layout made for another number of variables takes no draws.
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (SkippedDraws.size() != NumVars() + 1 || i < 0 || k >= SkippedDraws.size())
+        return;
+    for (std::int64_t n = SkippedDraws[k]; n > 0; --n)
+        (void)std::rand();
 }
 
 DMPZexp* DMPZnew_exps()

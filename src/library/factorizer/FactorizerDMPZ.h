@@ -43,6 +43,30 @@ private:
     std::int32_t myPrevious;
 };
 
+// The random points of the kernel are drawn with std::rand, one draw per variable in increasing
+// order of index.  When a polynomial is handed to the kernel on the variables that occur in it
+// only, the variables left out still take their draws, so that every point, and with it every
+// result, is the one the kernel gives on all the variables.  The scope sets, for its lifetime,
+// skipped[i] = the number of variables left out just before kernel variable i (i < NVARS) and
+// skipped[NVARS] = the number left out after the last one (an empty vector: none), and restores
+// the previous layout afterwards.  ERR::BadArg (where "NVARS") unless skipped is empty or has
+// NVARS + 1 non-negative entries.
+class DMPZSkippedDrawsScope
+{
+public:
+    explicit DMPZSkippedDrawsScope(std::vector<std::int64_t> skipped);
+    DMPZSkippedDrawsScope(const DMPZSkippedDrawsScope&) = delete;
+    DMPZSkippedDrawsScope& operator=(const DMPZSkippedDrawsScope&) = delete;
+    ~DMPZSkippedDrawsScope();
+
+private:
+    std::vector<std::int64_t> myPrevious;
+};
+// Takes (and discards) the draws of the variables left out just before kernel variable i, or
+// after the last one for i = NVARS.  Every loop that draws a point calls it before the draw of
+// each variable i and once with NVARS at the end.
+void DMPZskip_draws(std::int32_t i);
+
 // A term: a coefficient, an array of NVARS exponents owned by the term, and the next term.  A
 // polynomial is a pointer to its first term; the zero polynomial is the empty list (null).  Lists
 // built here never hold a term with a zero coefficient.

@@ -123,8 +123,11 @@ DMPZexp ModularGcdDegree(const DMPZnode* a, const DMPZnode* b, std::int32_t h)
             ZARTA_THROW("CRA failed: prime list exhausted", "DMPZgcd");
         FFHolder field(FFctor(p));
         FFselect(field.get());
-        for (FFelem& x : vals)
-            x = static_cast<FFelem>(std::rand()) % p;
+        for (std::int32_t i = 0; i < NVARS; ++i) {
+            DMPZskip_draws(i);
+            vals[static_cast<std::size_t>(i)] = static_cast<FFelem>(std::rand()) % p;
+        }
+        DMPZskip_draws(NVARS);
         DUPFFHolder imageA(DMPZevalDUPFF(a, h, vals.data()));
         DUPFFHolder imageB(DMPZevalDUPFF(b, h, vals.data()));
         if (imageA->myDeg != degA || imageB->myDeg != degB)
@@ -165,8 +168,11 @@ DMPZ PrimitiveGcd(DMPZHolder a, DMPZHolder b)
     DMPZval range = 19;
     DMPZHolder P;
     for (int attempt = 0; attempt < MaxGcdPoints && P == nullptr; ++attempt, range += 10) {
-        for (DMPZval& x : point)
-            x = static_cast<DMPZval>(std::rand()) % range;
+        for (std::int32_t i = 0; i < NVARS; ++i) {
+            DMPZskip_draws(i);
+            point[static_cast<std::size_t>(i)] = static_cast<DMPZval>(std::rand()) % range;
+        }
+        DMPZskip_draws(NVARS);
         DUPZHolder U(DMPZevalDUPZ(A1.get(), v, point.data()));
         DUPZHolder W(DMPZevalDUPZ(B1.get(), v, point.data()));
         if (U->myDeg < degA || W->myDeg < degB)

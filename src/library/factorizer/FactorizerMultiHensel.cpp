@@ -146,10 +146,14 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
     const std::vector<int> vOnlyMask = myAllBut(v, -1);
     TmpInt c, value, factor, a;
     for (int draw = 0; draw < MaxRowDraws; ++draw) {
-        for (std::int32_t j = 0; j < NVARS; ++j)
+        // The variables left out of the kernel do not occur in F, so they count as masked.
+        for (std::int32_t j = 0; j < NVARS; ++j) {
+            DMPZskip_draws(j);
             if (S->myMask[static_cast<std::size_t>(j)] != 0)
                 point[static_cast<std::size_t>(j)] =
                     static_cast<DMPZval>(std::rand()) % RowValueRange;
+        }
+        DMPZskip_draws(NVARS);
         DMPZeval(c.get(), lcF, point.data());
         if (mpz_sgn(c.get()) == 0)
             continue;

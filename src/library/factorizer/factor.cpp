@@ -39,21 +39,19 @@ TermList<ZZ> RingElemToTermList(ConstRefRingElem f)
     return terms;
 }
 
-void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms)
+namespace {
+
+// result := the sum of the terms, the exponents of the i-th term written into a vector of one
+// entry per indeterminate by setExps(exps, i).
+template <typename SetExps>
+void AssignTerms(RefRingElem result, const TermList<ZZ>& terms, SetExps setExps)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(result));
     std::vector<PPMonoidElem> pps;
     std::vector<std::size_t> order;
     std::vector<std::int32_t> exps;
     for (std::size_t i = 0; i < terms.size(); ++i) {
-        exps.clear();
-        for (long e : terms[i].myExps) {
-            if (e < 0)
-                ZARTA_THROW(ERR::NegExp, "factorize");
-            if (e > std::numeric_limits<std::int32_t>::max())
-                ZARTA_THROW(ERR::ExpTooBig, "factorize");
-            exps.push_back(static_cast<std::int32_t>(e));
-        }
+        setExps(exps, i);
         pps.emplace_back(PPM(P), exps);
         order.push_back(i);
     }
@@ -73,6 +71,26 @@ void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms)
     result = sum;
 }
 
+std::int32_t CheckedExp(long e)
+{
+    if (e < 0)
+        ZARTA_THROW(ERR::NegExp, "factorize");
+    if (e > std::numeric_limits<std::int32_t>::max())
+        ZARTA_THROW(ERR::ExpTooBig, "factorize");
+    return static_cast<std::int32_t>(e);
+}
+
+} // namespace
+
+void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms)
+{
+    AssignTerms(result, terms, [&terms](std::vector<std::int32_t>& exps, std::size_t i) {
+        exps.clear();
+        for (long e : terms[i].myExps)
+            exps.push_back(CheckedExp(e));
+    });
+}
+
 } // namespace FactorizerNS
 
 namespace {
@@ -80,14 +98,45 @@ namespace {
 using namespace FactorizerNS;
 
 // The factorization of f, a polynomial of P with integer coefficients, with its factors in P;
-// the remaining factor (the signed content) is given back in content.
+// the remaining factor (the signed content) is given back in content.  The factorizer is given
+// the indeterminates that occur in f only, which keeps its exponent arrays short in a ring with
+// many indeterminates.
 factorization<RingElem> FactorIntegerPoly(const SparsePolyRing& P, ConstRefRingElem f, ZZ& content)
 {
-    const TermListFactorization<ZZ> F = FactorTermList(NumIndets(P), RingElemToTermList(f));
+    const std::int32_t n = NumIndets(P);
+    std::vector<std::int32_t> exps;
+    std::vector<char> occurs(static_cast<std::size_t>(n), 0);
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+        exponents(exps, PP(it));
+        for (std::size_t i = 0; i < exps.size(); ++i)
+            if (exps[i] != 0)
+                occurs[i] = 1;
+    }
+    std::vector<std::int32_t> vars;
+    for (std::int32_t i = 0; i < n; ++i)
+        if (occurs[static_cast<std::size_t>(i)] != 0)
+            vars.push_back(i);
+    TermList<ZZ> terms;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+        ZZ c;
+        if (!IsInteger(c, coeff(it)))
+            ZARTA_THROW("coeff not in Z", "factorize");
+        exponents(exps, PP(it));
+        PolyTerm<ZZ> term{c, std::vector<long>(vars.size())};
+        for (std::size_t i = 0; i < vars.size(); ++i)
+            term.myExps[i] = exps[static_cast<std::size_t>(vars[i])];
+        terms.push_back(std::move(term));
+    }
+    const TermListFactorization<ZZ> F = FactorTermListOn(n, vars, terms);
     factorization<RingElem> result{{}, {}, RingElem(P)};
     for (std::size_t i = 0; i < F.myFactors.size(); ++i) {
+        const TermList<ZZ>& factor = F.myFactors[i];
         RingElem g(P);
-        TermListToRingElem(g, F.myFactors[i]);
+        AssignTerms(g, factor, [&](std::vector<std::int32_t>& full, std::size_t k) {
+            full.assign(static_cast<std::size_t>(n), 0);
+            for (std::size_t j = 0; j < vars.size(); ++j)
+                full[static_cast<std::size_t>(vars[j])] = CheckedExp(factor[k].myExps[j]);
+        });
         result.myFactors.push_back(g);
         result.myExponents.push_back(static_cast<std::int32_t>(F.myExponents[i]));
     }

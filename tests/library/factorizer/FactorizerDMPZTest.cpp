@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -346,6 +347,35 @@ TEST(FactorizerDMPZ, ScopeOfTheVariableCount)
     EXPECT_EQ(NVARS, before);
     ExpectError([] { DMPZVarsScope scope(-1); }, ERR::BadArg, "NVARS");
     ExpectError([] { DMPZVarsScope scope(DMPZMaxVars + 1); }, ERR::BadArg, "NVARS");
+}
+
+TEST(FactorizerDMPZ, SkippedDrawsTakeTheDrawsOfTheVariablesLeftOut)
+{
+    // Two kernel variables standing for variables 2 and 4 of six: two draws are skipped before
+    // the first, one between them and one after the second.
+    DMPZVarsScope scope(2);
+    std::srand(11);
+    std::vector<int> all;
+    for (int k = 0; k < 8; ++k)
+        all.push_back(std::rand());
+    std::srand(11);
+    std::vector<int> kept;
+    {
+        DMPZSkippedDrawsScope draws({2, 1, 1});
+        for (std::int32_t i = 0; i < NVARS; ++i) {
+            DMPZskip_draws(i);
+            kept.push_back(std::rand());
+        }
+        DMPZskip_draws(NVARS);
+        kept.push_back(std::rand());
+    }
+    EXPECT_EQ(kept, (std::vector<int>{all[2], all[4], all[6]}));
+    // Without a layout nothing is skipped.
+    std::srand(11);
+    DMPZskip_draws(0);
+    EXPECT_EQ(std::rand(), all[0]);
+    ExpectError([] { DMPZSkippedDrawsScope draws({1, 1}); }, ERR::BadArg, "NVARS");
+    ExpectError([] { DMPZSkippedDrawsScope draws({1, -1, 0}); }, ERR::BadArg, "NVARS");
 }
 
 } // namespace
