@@ -8,6 +8,8 @@
 
 #include "Zarta/error.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,118 @@ std::size_t NumVars() noexcept
     return static_cast<std::size_t>(NVARS);
 }
 
+// A term and its exponent array live in one block: a header, the node, then the array.  Freed
+// blocks wait in a pool, their coefficients' limbs kept, for the next terms of the same number
+// of variables: the kernel makes and frees terms by the thousand, and one block taken from the
+// pool replaces three allocations (node, array, limbs).  The pool is emptied whenever a
+// DMPZVarsScope ends, so that no block outlives a computation by long.
+struct alignas(16) TermBlock
+{
+    TermBlock* myNextFree;
+    std::size_t myCapacity;
+};
+constexpr std::size_t NodeOffset = sizeof(TermBlock);
+constexpr std::size_t ExpsOffset = NodeOffset + sizeof(DMPZnode);
+static_assert(ExpsOffset % alignof(DMPZexp) == 0 && NodeOffset % alignof(DMPZnode) == 0,
+              "the node and its array are aligned in the block");
+// Blocks kept at most: enough for the largest intermediate lists of the lifting, a few MB.
+constexpr std::size_t MaxPooledBlocks = std::size_t{1} << 16;
+
+DMPZnode* NodeOf(TermBlock* b) noexcept
+{
+    return reinterpret_cast<DMPZnode*>(reinterpret_cast<char*>(b) + NodeOffset);
+}
+
+DMPZexp* ExpsOf(TermBlock* b) noexcept
+{
+    return reinterpret_cast<DMPZexp*>(reinterpret_cast<char*>(b) + ExpsOffset);
+}
+
+TermBlock* BlockOfExps(DMPZexp* exps) noexcept
+{
+    return reinterpret_cast<TermBlock*>(reinterpret_cast<char*>(exps) - ExpsOffset);
+}
+
+// The part of a block a pooled block may not be used through: the node and the array.
+void Poison(TermBlock* b) noexcept
+{
+    ASAN_POISON_MEMORY_REGION(NodeOf(b), sizeof(DMPZnode) + b->myCapacity * sizeof(DMPZexp));
+}
+
+void Unpoison(TermBlock* b) noexcept
+{
+    ASAN_UNPOISON_MEMORY_REGION(NodeOf(b), sizeof(DMPZnode) + b->myCapacity * sizeof(DMPZexp));
+}
+
+void FreeBlock(TermBlock* b) noexcept
+{
+    mpz_clear(NodeOf(b)->myCoeff);
+    std::free(b);
+}
+
+class TermPool
+{
+public:
+    TermPool() = default;
+    TermPool(const TermPool&) = delete;
+    TermPool& operator=(const TermPool&) = delete;
+    ~TermPool() { myDrain(); }
+
+    // A block for capacity exponents, its array zero and its coefficient initialized.
+    TermBlock* myTake(std::size_t capacity)
+    {
+        if (capacity != myCapacity) {
+            myDrain();
+            myCapacity = capacity;
+        }
+        TermBlock* b = myFree;
+        if (b != nullptr) {
+            myFree = b->myNextFree;
+            --myCount;
+            Unpoison(b);
+        } else {
+            b = static_cast<TermBlock*>(std::malloc(ExpsOffset + capacity * sizeof(DMPZexp)));
+            if (b == nullptr)
+                return nullptr;
+            b->myCapacity = capacity;
+            mpz_init(NodeOf(b)->myCoeff);
+        }
+        b->myNextFree = nullptr;
+        std::fill(ExpsOf(b), ExpsOf(b) + capacity, 0);
+        return b;
+    }
+
+    void myGive(TermBlock* b) noexcept
+    {
+        if (b->myCapacity != myCapacity || myCount >= MaxPooledBlocks) {
+            FreeBlock(b);
+            return;
+        }
+        b->myNextFree = myFree;
+        myFree = b;
+        ++myCount;
+        Poison(b);
+    }
+
+    void myDrain() noexcept
+    {
+        while (myFree != nullptr) {
+            TermBlock* b = myFree;
+            myFree = b->myNextFree;
+            Unpoison(b);
+            FreeBlock(b);
+        }
+        myCount = 0;
+    }
+
+private:
+    TermBlock* myFree = nullptr;
+    std::size_t myCount = 0;
+    std::size_t myCapacity = 0;
+};
+
+thread_local TermPool Pool;
+
 DMPZexp* CopyExps(const DMPZexp* exps)
 {
     DMPZexp* result = DMPZnew_exps();
@@ -62,9 +176,7 @@ DMPZ NewTermCopy(mpz_srcptr c, const DMPZexp* exps)
 
 void FreeTerm(DMPZ t) noexcept
 {
-    mpz_clear(t->myCoeff);
-    delete[] t->myExps;
-    delete t;
+    DMPZfree_exps(t->myExps);
 }
 
 // Builds a list in order by appending at its tail; owns what it has built until released.
@@ -134,6 +246,7 @@ DMPZVarsScope::DMPZVarsScope(std::int32_t n) : myPrevious(NVARS)
 DMPZVarsScope::~DMPZVarsScope()
 {
     NVARS = myPrevious;
+    Pool.myDrain();
 }
 
 namespace {
@@ -173,25 +286,25 @@ void DMPZskip_draws(std::int32_t i)
 
 DMPZexp* DMPZnew_exps()
 {
-    DMPZexp* exps = new (std::nothrow) DMPZexp[std::max<std::size_t>(NumVars(), 1)]();
-    if (exps == nullptr)
+    TermBlock* b = Pool.myTake(std::max<std::size_t>(NumVars(), 1));
+    if (b == nullptr)
         OutOfMemory("DMPZnew_exps");
-    return exps;
+    return ExpsOf(b);
 }
 
 void DMPZfree_exps(DMPZexp* exps) noexcept
 {
-    delete[] exps;
+    if (exps != nullptr)
+        Pool.myGive(BlockOfExps(exps));
 }
 
 DMPZ DMPZterm(mpz_srcptr c, DMPZexp* exps)
 {
-    DMPZ t = new (std::nothrow) DMPZnode;
-    if (t == nullptr) {
-        delete[] exps;
-        OutOfMemory("DMPZterm");
-    }
-    mpz_init_set(t->myCoeff, c);
+    // NB the node is the one of the block of exps, whose coefficient is already initialized.
+    DMPZexpsHolder owner(exps);
+    DMPZ t = NodeOf(BlockOfExps(exps));
+    mpz_set(t->myCoeff, c);
+    owner.release();
     t->myExps = exps;
     t->myNext = nullptr;
     return t;
@@ -492,6 +605,23 @@ DMPZ DMPZmul(const DMPZnode* f, const DMPZnode* g)
 {
     if (f == nullptr || g == nullptr)
         return nullptr;
+    if (f->myNext == nullptr || g->myNext == nullptr) {
+        // A product with one term (often the constant 1, a leading coefficient) is the other
+        // factor with each term multiplied by it, sorted once.
+        const DMPZnode* m = f->myNext == nullptr ? f : g;
+        DMPZHolder result(DMPZcopy(m == f ? g : f));
+        for (DMPZnode* t = result.get(); t != nullptr; t = t->myNext) {
+            mpz_mul(t->myCoeff, t->myCoeff, m->myCoeff);
+            for (std::size_t i = 0; i < NumVars(); ++i) {
+                const std::int64_t e = std::int64_t{t->myExps[i]} + m->myExps[i];
+                if (e > std::numeric_limits<DMPZexp>::max() ||
+                    e < std::numeric_limits<DMPZexp>::min())
+                    ZARTA_THROW(ERR::ExpTooBig, "DMPZmul");
+                t->myExps[i] = static_cast<DMPZexp>(e);
+            }
+        }
+        return DMPZsort(result.release(), DMPZcmp_lex);
+    }
     // Each row f_i * g is sorted when g is, so the rows are merged pairwise like a merge sort.
     DMPZHolder gSorted(DMPZsort(DMPZcopy(g), DMPZcmp_lex));
     std::vector<DMPZ> rows;
@@ -549,7 +679,7 @@ DMPZ DMPZdivByMerging(const DMPZnode* f, const DMPZnode* g)
     DMPZHolder quotient;
     TmpInt q, r;
     DMPZexp* diff = DMPZnew_exps();
-    std::unique_ptr<DMPZexp[]> diffOwner(diff);
+    DMPZexpsHolder diffOwner(diff);
     while (A != nullptr) {
         mpz_fdiv_qr(q.get(), r.get(), A->myCoeff, B->myCoeff);
         if (mpz_sgn(r.get()) != 0)
@@ -915,7 +1045,7 @@ bool DenseDivision(DMPZ& quotient, const DMPZnode* f, const DMPZnode* g,
         if (mpz_sgn(here) == 0)
             return;
         DMPZexp* qExps = DMPZnew_exps();
-        std::unique_ptr<DMPZexp[]> qOwner(qExps);
+        DMPZexpsHolder qOwner(qExps);
         for (std::size_t i = 0; i < n; ++i) {
             const std::int64_t e = exps[i] - lead[i];
             if (e < 0 || e > std::int64_t{maxF[i]} - maxG[i]) {

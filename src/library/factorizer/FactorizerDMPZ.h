@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,16 @@ using DMPZcmp = int (*)(const DMPZexp*, const DMPZexp*);
 // variable index outside 0..NVARS-1 raises ERR::BadIndetIndex with the routine's name as where.
 
 // A new exponent array of NVARS zeros, to be taken over by a term (or freed with
-// DMPZfree_exps).
+// DMPZfree_exps).  Only such an array may be given to DMPZterm and DMPZprepend: it is part of
+// the block that holds the term.
 DMPZexp* DMPZnew_exps();
 void DMPZfree_exps(DMPZexp* exps) noexcept;
+// Owns an array of DMPZnew_exps until it is taken over.
+struct DMPZexpsDeleter
+{
+    void operator()(DMPZexp* exps) const noexcept { DMPZfree_exps(exps); }
+};
+using DMPZexpsHolder = std::unique_ptr<DMPZexp[], DMPZexpsDeleter>;
 
 // A new single term with a copy of c, taking over exps (also when an error is raised).
 DMPZ DMPZterm(mpz_srcptr c, DMPZexp* exps);

@@ -269,7 +269,7 @@ DMPZ DMPZgcd(const DMPZnode* f, const DMPZnode* g)
     DMPZdiv_scalar(b.get(), contentB.get());
     mpz_gcd(D.get(), contentA.get(), contentB.get());
     // The monomial part: the smaller of the two smallest exponents of each variable.
-    std::unique_ptr<DMPZexp[]> minA(DMPZnew_exps()), minB(DMPZnew_exps()), mono(DMPZnew_exps());
+    DMPZexpsHolder minA(DMPZnew_exps()), minB(DMPZnew_exps()), mono(DMPZnew_exps());
     DMPZmin_exps(minA.get(), a.get());
     DMPZmin_exps(minB.get(), b.get());
     for (std::int32_t i = 0; i < NVARS; ++i) {

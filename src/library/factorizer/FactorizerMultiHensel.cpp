@@ -336,13 +336,16 @@ bool Lifter::myLiftVariable(std::int32_t v)
     return false;
 }
 
-// Whether substituting the point for every variable but j keeps the degree of f in j.
+// Whether substituting the point for every variable but j keeps the degree of f in j: whether
+// the leading coefficient of f in j does not vanish at the point.
 bool KeepsDegree(const DMPZnode* f, const std::vector<DMPZval>& point, std::int32_t j)
 {
-    std::vector<int> mask(static_cast<std::size_t>(NVARS), 1);
-    mask[static_cast<std::size_t>(j)] = 0;
-    DMPZHolder image(DMPZsubst(f, point.data(), mask.data()));
-    return DMPZdeg(image.get(), j) == DMPZdeg(f, j);
+    if (f == nullptr)
+        return true;
+    DMPZHolder lc(DMPZlc(f, j));
+    TmpInt value;
+    DMPZeval(value.get(), lc.get(), point.data());
+    return mpz_sgn(value.get()) != 0;
 }
 
 // Replaces f by its primitive part with respect to t.
