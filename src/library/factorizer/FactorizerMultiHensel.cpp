@@ -69,44 +69,67 @@ private:
 // the capacity of the largest intermediate, so that no order allocates its own.
 struct CorrectionScratch
 {
-    explicit CorrectionScratch(std::int32_t capacity)
-        : myR(DUPZnew(capacity)), myQ(DUPZnew(capacity)), myT(DUPZnew(capacity))
-    {}
-    DUPZHolder myR, myQ, myT;
-    TmpInt myDivisor, myPower;
+    explicit CorrectionScratch(std::int32_t capacity) : myR(DUPZnew(capacity)) {}
+    DUPZHolder myR;
+    TmpInt myDivisor, myPower, myQuotient;
 };
+
+// R := the remainder of R by g in place, where every leading coefficient met on the way is a
+// multiple of lc(g) (R is a pseudo-remainder's lc(g)^(deg R - deg g + 1) multiple): the remainder
+// of the division with quotient coefficients taken exactly.
+void RemainderInPlace(DUPZ* R, const DUPZ* g, mpz_ptr q)
+{
+    const std::int32_t dg = g->myDeg;
+    mpz_srcptr lc = g->myCoeffs[dg];
+    const bool monic = mpz_cmp_ui(lc, 1) == 0;
+    while (R->myDeg >= dg) {
+        const std::int32_t c = R->myDeg - dg;
+        if (monic)
+            mpz_set(q, R->myCoeffs[R->myDeg]);
+        else
+            mpz_divexact(q, R->myCoeffs[R->myDeg], lc);
+        mpz_set_ui(R->myCoeffs[R->myDeg], 0);
+        for (std::int32_t j = 0; j < dg; ++j)
+            mpz_submul(R->myCoeffs[c + j], q, g->myCoeffs[j]);
+        while (R->myDeg >= 0 && mpz_sgn(R->myCoeffs[R->myDeg]) == 0)
+            --R->myDeg;
+    }
+}
 
 // The correction of one factor at order k: with s*g0 + s'*h0 = W, the part of e_k belonging to
 // g0 is (e_k*s'/W mod g0) plus the multiple of g0 that gives it the leading coefficient r_k, that
 // is g_k = (lc(g0)*((e_k*s'/W) mod g0) + r_k*g0) / lc(g0).  The remainder over the rationals is
-// taken exactly as a pseudo-remainder, so that the divisions are exact whenever g_k is integral.
+// taken exactly as a pseudo-remainder, so that the divisions are exact whenever g_k is integral;
+// a factor 1 (monic images, the common case) is neither multiplied nor divided by.
 void Correction(DUPZ* result, const DUPZ* ek, const DUPZ* cofactor, const DUPZ* g0, mpz_srcptr W,
                 mpz_srcptr rk, CorrectionScratch& scratch)
 {
     mpz_srcptr lc = g0->myCoeffs[g0->myDeg];
+    const bool monic = mpz_cmp_ui(lc, 1) == 0;
     DUPZ* R = scratch.myR.get();
     DUPZmul3(R, ek, cofactor);
-    DUPZ* T = R;
     mpz_ptr divisor = scratch.myDivisor.get();
     mpz_ptr power = scratch.myPower.get();
     mpz_set(divisor, W);
     if (R->myDeg >= g0->myDeg) {
-        const unsigned long delta = static_cast<unsigned long>(R->myDeg - g0->myDeg + 1);
-        mpz_pow_ui(power, lc, delta);
-        DUPZmul_scalar(R, power);
-        T = scratch.myT.get();
-        DUPZdiv4(scratch.myQ.get(), T, R, g0);
-        mpz_pow_ui(power, lc, delta - 1);
-        mpz_mul(divisor, divisor, power);
-    } else {
+        if (!monic) {
+            const unsigned long delta = static_cast<unsigned long>(R->myDeg - g0->myDeg + 1);
+            mpz_pow_ui(power, lc, delta);
+            DUPZmul_scalar(R, power);
+            mpz_pow_ui(power, lc, delta - 1);
+            mpz_mul(divisor, divisor, power);
+        }
+        RemainderInPlace(R, g0, scratch.myQuotient.get());
+    } else if (!monic) {
         DUPZmul_scalar(R, lc);
     }
-    if (T->myDeg >= 0)
-        DUPZdiv_scalar(T, divisor);
+    if (R->myDeg >= 0 && mpz_cmp_ui(divisor, 1) != 0)
+        DUPZdiv_scalar(R, divisor);
     if (rk != nullptr)
-        DUPZshift_add(T, g0, 0, rk);
-    DUPZdiv_scalar(T, lc);
-    DUPZcopy2(result, T);
+        DUPZshift_add(R, g0, 0, rk);
+    if (!monic)
+        DUPZdiv_scalar(R, lc);
+    DUPZcopy2(result, R);
 }
 
 class Lifter
