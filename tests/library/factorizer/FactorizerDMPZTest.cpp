@@ -140,6 +140,38 @@ TEST(FactorizerDMPZ, DenseAndHeapDivisionsAgreeWithDivisionByMerging)
     }
 }
 
+TEST(FactorizerDMPZ, ProductByOneTermAgreesWithTheGeneralProduct)
+{
+    // A product with a one-term factor is made term by term; by distributivity it must agree
+    // with the general product by a two-term factor, in either order of the factors and for an
+    // unsorted other factor.
+    const unsigned seed = 20261228;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 40; ++round) {
+        DMPZVarsScope scope(1 + round % 4);
+        SCOPED_TRACE("round " + std::to_string(round));
+        MPoly f = RandomPoly(gen, 1 + round % 13, 1 + round % 6, round % 3 == 0 ? 150 : 20);
+        MPoly m = RandomPoly(gen, 1, 1 + round % 5, 20);
+        MPoly n = RandomPoly(gen, 1, 1 + round % 4, 20);
+        MPoly sum(DMPZadd(m.get(), n.get()));
+        if (f == nullptr || DMPZlength(m.get()) != 1 || DMPZlength(n.get()) != 1 ||
+            DMPZlength(sum.get()) != 2)
+            continue;
+        MPoly fm(DMPZmul(f.get(), m.get())), mf(DMPZmul(m.get(), f.get()));
+        MPoly fn(DMPZmul(f.get(), n.get()));
+        MPoly general(DMPZmul(f.get(), sum.get()));
+        MPoly bySum(DMPZadd(fm.get(), fn.get()));
+        EXPECT_EQ(DMPZtoString(bySum.get()), DMPZtoString(general.get()));
+        EXPECT_EQ(DMPZtoString(mf.get()), DMPZtoString(fm.get()));
+        MPoly sorted(DMPZsort(DMPZcopy(fm.get()), DMPZcmp_lex));
+        EXPECT_EQ(DMPZtoString(sorted.get()), DMPZtoString(fm.get()));
+        MPoly reversed(DMPZreverse(DMPZcopy(f.get())));
+        MPoly fromReversed(DMPZmul(reversed.get(), m.get()));
+        EXPECT_EQ(DMPZtoString(fromReversed.get()), DMPZtoString(fm.get()));
+    }
+}
+
 // The substitution that sums each group of terms in place agrees with the one that makes every
 // term and sorts them, for every mask, on random polynomials (values 0 and -1 included, which
 // cancel terms).
