@@ -132,6 +132,18 @@ void Correction(DUPZ* result, const DUPZ* ek, const DUPZ* cofactor, const DUPZ* 
     DUPZcopy2(result, R);
 }
 
+// Whether f is the constant 1.  Dividing by it gives f sorted degree-lexicographically, as every
+// quotient of DMPZdiv is: the lifting skips that copy for the common content 1.
+bool IsOne(const DMPZnode* f) noexcept
+{
+    if (f == nullptr || f->myNext != nullptr || mpz_cmp_ui(f->myCoeff, 1) != 0)
+        return false;
+    for (std::int32_t i = 0; i < NVARS; ++i)
+        if (f->myExps[i] != 0)
+            return false;
+    return true;
+}
+
 class Lifter
 {
 public:
@@ -342,7 +354,8 @@ bool Lifter::myLiftVariable(std::int32_t v)
         if (Q == nullptr)
             return false;
         DMPZHolder content(DMPZcontent_in(Q.get(), myT));
-        DMPZHolder pp(DMPZdiv(Q.get(), content.get()));
+        DMPZHolder pp(IsOne(content.get()) ? DMPZsort(Q.release(), DMPZcmp_deglex)
+                                           : DMPZdiv(Q.get(), content.get()));
         if (pp == nullptr)
             return false;
         DMPZHolder lcSub(DMPZsubst(S->myFactor1.myLC, S->myPoint.data(), unlifted.data()));
@@ -377,6 +390,10 @@ void MakePrimitive(DMPZ* f, std::int32_t t)
     DMPZHolder content(DMPZcontent_in(*f, t));
     if (content == nullptr)
         return;
+    if (IsOne(content.get())) {
+        *f = DMPZsort(*f, DMPZcmp_deglex);
+        return;
+    }
     DMPZ q = DMPZdiv(*f, content.get());
     if (q == nullptr)
         return;
@@ -398,6 +415,16 @@ void FreeFactor(MultiHenselFactor& f) noexcept
 
 std::int32_t QQmatSolveUsedColumns(QQmat* X, const QQmat* A, QQmat* B)
 {
+    if (A->myNumRows == 1 && A->myNumCols == 1 && X->myNumRows == 1 &&
+        X->myNumCols == B->myNumCols && B->myNumRows == 1 && mpq_sgn(A->myRows[0][0]) != 0) {
+        // One unknown per column (the first variable lifted): the solution is B / a itself,
+        // which the modular solving would reconstruct.
+        for (std::int32_t j = 0; j < B->myNumCols; ++j) {
+            mpq_div(X->myRows[0][j], B->myRows[0][j], A->myRows[0][0]);
+            mpq_set_ui(B->myRows[0][j], 0, 1);
+        }
+        return 1;
+    }
     std::vector<std::int32_t> used;
     for (std::int32_t j = 0; j < B->myNumCols; ++j)
         for (std::int32_t r = 0; r < B->myNumRows; ++r)
