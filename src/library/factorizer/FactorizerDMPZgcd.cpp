@@ -7,6 +7,7 @@
 #include "FactorizerErrors.h"
 #include "FactorizerFp.h"
 #include "FactorizerHolders.h"
+#include "FactorizerModSolve.h"
 #include "FactorizerMultiHensel.h"
 
 #include "Zarta/error.h"
@@ -121,8 +122,7 @@ DMPZexp ModularGcdDegree(const DMPZnode* a, const DMPZnode* b, std::int32_t h)
         p = NextSmallPrime(p);
         if (p == 0)
             ZARTA_THROW("CRA failed: prime list exhausted", "DMPZgcd");
-        FFHolder field(FFctor(p));
-        FFselect(field.get());
+        FFselect(CachedPrimeField(p));
         for (std::int32_t i = 0; i < NVARS; ++i) {
             DMPZskip_draws(i);
             vals[static_cast<std::size_t>(i)] = static_cast<FFelem>(std::rand()) % p;

@@ -40,7 +40,7 @@ using ZZmatHolder = std::unique_ptr<ZZmat, ZZmatDeleter>;
 // The fields of the first primes of the prime sequence, kept from one solve to the next: every
 // solve starts the sequence afresh, and building a field's tables costs more than a small
 // elimination.  Process-wide like the current field; a few hundred kilobytes.
-constexpr std::size_t CachedSolveFields = 16;
+constexpr std::size_t CachedSolveFields = 32;
 
 const FF* SolveField(std::size_t index, std::uint32_t p)
 {
@@ -56,6 +56,29 @@ const FF* SolveField(std::size_t index, std::uint32_t p)
         cache[index].reset(FFctor(p));
     return cache[index].get();
 }
+
+// Primes below this bound have their fields kept by CachedPrimeField: the tables of all of them
+// take a few megabytes at most.
+constexpr std::uint32_t CachedPrimeFieldBound = 2048;
+
+} // namespace
+
+const FF* CachedPrimeField(std::uint32_t p)
+{
+    if (p >= CachedPrimeFieldBound) {
+        static FFHolder last;
+        if (last == nullptr || FFchar(last.get()) != p)
+            last.reset(FFctor(p));
+        return last.get();
+    }
+    static std::vector<FFHolder> cache(CachedPrimeFieldBound);
+    FFHolder& field = cache[p];
+    if (field == nullptr)
+        field.reset(FFctor(p));
+    return field.get();
+}
+
+namespace {
 
 // The bit length of abs(n), 0 for n = 0.
 std::int64_t Bits(mpz_srcptr n) noexcept
@@ -144,8 +167,7 @@ DUPZ* DUPZexgcdQ(DUPZ* s, DUPZ* t, const DUPZ* f, const DUPZ* g)
             ZARTA_THROW(PrimesExhausted, "DUPZexgcdQ");
         if (mpz_divisible_ui_p(lcF, p) || mpz_divisible_ui_p(lcG, p))
             continue;
-        FFHolder field(FFctor(p));
-        FFselect(field.get());
+        FFselect(CachedPrimeField(p));
         DUPZtoDUPFF2(fImage.get(), f);
         DUPZtoDUPFF2(gImage.get(), g);
         DUPFF* rawA = nullptr;
