@@ -975,6 +975,97 @@ void VisitBoxDeglex(const std::vector<DMPZexp>& maxF, std::int64_t largest, Visi
         walk.myWalk(0, total, 0);
 }
 
+// The bounds of DenseDivisionInWords: dividend coefficients that fit 63 bits, divisor ones of at
+// most 32 bits and quotient ones of at most 62 bits give products below 2^94, and fewer than
+// 2^20 divisor terms keep every accumulator below 2^127.
+constexpr int WordDivisorBits = 32;
+constexpr int WordQuotientBits = 62;
+constexpr std::size_t WordDivisorTerms = std::size_t{1} << 20;
+
+// NB __extension__: a 128-bit integer is a compiler extension, which the pedantic warnings
+// would otherwise refuse.
+__extension__ using Word128 = __int128;
+static_assert(sizeof(long) == 8, "mpz_get_si and mpz_set_si carry 64-bit words");
+
+bool FitsBits(mpz_srcptr c, int bits) noexcept
+{
+    return mpz_sizeinbase(c, 2) <= static_cast<std::size_t>(bits);
+}
+
+// DenseDivision with machine integers of 128 bits as accumulators instead of big integers, for
+// the common case of small coefficients: false (quotient untouched) when a coefficient of f or g,
+// or of the quotient on the way, is too large, so that the division is made with big integers;
+// otherwise the same quotient (null when g does not divide f).  terms are g's terms, leading one
+// first, at the places offsets in the box.
+template <typename IndexOf>
+bool DenseDivisionInWords(DMPZ& quotient, const DMPZnode* f,
+                          const std::vector<const DMPZnode*>& terms,
+                          const std::vector<std::int64_t>& offsets,
+                          const std::vector<DMPZexp>& maxF, const std::vector<DMPZexp>& maxG,
+                          std::int64_t boxSize, std::int64_t largest, const IndexOf& indexOf)
+{
+    if (terms.size() >= WordDivisorTerms)
+        return false;
+    std::vector<std::int64_t> divisor(terms.size());
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        if (!FitsBits(terms[k]->myCoeff, WordDivisorBits))
+            return false;
+        divisor[k] = mpz_get_si(terms[k]->myCoeff);
+    }
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
+        if (!FitsBits(t->myCoeff, 63))
+            return false;
+    std::vector<Word128> acc(static_cast<std::size_t>(boxSize), 0);
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
+        acc[static_cast<std::size_t>(indexOf(t->myExps))] += mpz_get_si(t->myCoeff);
+    const std::size_t n = NumVars();
+    const DMPZexp* lead = terms[0]->myExps;
+    const Word128 leadCoeff = divisor[0];
+    const std::int64_t leadIndex = offsets[0];
+    const Word128 quotientBound = Word128{1} << WordQuotientBits;
+    ListBuilder result;
+    TmpInt q;
+    bool divides = true;
+    bool fits = true;
+    VisitBoxDeglex(maxF, largest, [&](std::int64_t index, const std::vector<std::int64_t>& exps) {
+        if (!divides || !fits)
+            return;
+        Word128& here = acc[static_cast<std::size_t>(index)];
+        if (here == 0)
+            return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int64_t e = exps[i] - lead[i];
+            if (e < 0 || e > std::int64_t{maxF[i]} - maxG[i]) {
+                divides = false;
+                return;
+            }
+        }
+        if (here % leadCoeff != 0) {
+            divides = false;
+            return;
+        }
+        const Word128 value = here / leadCoeff;
+        if (value >= quotientBound || value <= -quotientBound) {
+            fits = false;
+            return;
+        }
+        here = 0;
+        const std::int64_t base = index - leadIndex;
+        for (std::size_t k = 1; k < terms.size(); ++k)
+            acc[static_cast<std::size_t>(base + offsets[k])] -= value * divisor[k];
+        DMPZexp* qExps = DMPZnew_exps();
+        DMPZexpsHolder qOwner(qExps);
+        for (std::size_t i = 0; i < n; ++i)
+            qExps[i] = static_cast<DMPZexp>(exps[i] - lead[i]);
+        mpz_set_si(q.get(), static_cast<long>(value));
+        result.myAppend(DMPZterm(q.get(), qOwner.release()));
+    });
+    if (!fits)
+        return false;
+    quotient = divides ? result.myRelease() : nullptr;
+    return true;
+}
+
 // f/g in an array of accumulators over the box of f's exponents: each quotient term, found at
 // the next point in decreasing degree-lexicographic order whose accumulator is not zero,
 // subtracts its multiple of g into the array directly (the points of the products stay inside
@@ -1015,6 +1106,8 @@ bool DenseDivision(DMPZ& quotient, const DMPZnode* f, const DMPZnode* g,
     mpz_srcptr leadCoeff = terms[0]->myCoeff;
     const std::int64_t leadIndex = offsets[0];
 
+    if (DenseDivisionInWords(quotient, f, terms, offsets, maxF, maxG, boxSize, largest, indexOf))
+        return true;
     struct Accumulators
     {
         explicit Accumulators(std::size_t size) : myValues(size)

@@ -15,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -137,6 +138,43 @@ TEST(FactorizerDMPZ, DenseAndHeapDivisionsAgreeWithDivisionByMerging)
         // f by a multiple of g: a divisor of higher degree.
         MPoly bigger(DMPZmul(g.get(), r.get()));
         expectSameQuotients(f.get(), bigger.get());
+    }
+}
+
+TEST(FactorizerDMPZ, DivisionInMachineWordsAgreesAtItsBounds)
+{
+    // The dense division takes 128-bit accumulators while the coefficients are small enough and
+    // big integers otherwise: at and beyond each bound (dividend 63 bits, divisor 32 bits,
+    // quotient 62 bits) both give the quotient of the general division.
+    DMPZVarsScope scope(2);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"(4611686018427387903*x + 5)*(x + y + 1)", "x + y + 1"},
+        {"(-4611686018427387903*x*y + 3)*(x - 2*y)", "x - 2*y"},
+        {"(4611686018427387903*x + 5)*(x*y + 2*y + 1)", "x*y + 2*y + 1"},
+        {"(4611686018427387904*x - 3)*(x + y + 1)", "x + y + 1"},
+        {"(4611686018427387905*x*y + 7)*(x - y)", "x - y"},
+        {"(x^2 + 3*y)*(4294967295*x - 4294967295*y + 4294967295)",
+         "4294967295*x - 4294967295*y + 4294967295"},
+        {"(x^2 + 3*y)*(4294967296*x + y - 1)", "4294967296*x + y - 1"},
+        {"(1073741823*x + 1073741823*y + 1073741823)*(1073741823*x - y)", "1073741823*x - y"},
+        {"9223372036854775807*x^2 + 9223372036854775807*x", "x + 1"},
+        {"9223372036854775808*x^2 + 9223372036854775808*x", "x + 1"},
+        {"-9223372036854775807*x*y + 1", "x*y - 1"},
+        {"(2*x + 1)*(x + y)*(x - y) + 1", "x + y"},
+        {"(3*x^3 + 2*x*y - 1)*(-2*x^2 + 5*y^2 - y + 4)", "-2*x^2 + 5*y^2 - y + 4"},
+    };
+    const std::vector<std::string> vars = {"x", "y"};
+    for (const auto& [fText, gText] : cases) {
+        SCOPED_TRACE(fText + " / " + gText);
+        MPoly f = ReadPoly(fText, vars), g = ReadPoly(gText, vars);
+        MPoly general(DMPZdivBy(f.get(), g.get(), DMPZdivMethod::Merging));
+        MPoly dense(DMPZdivBy(f.get(), g.get(), DMPZdivMethod::DenseBox));
+        EXPECT_EQ(DMPZtoString(dense.get()), DMPZtoString(general.get()));
+        if (general != nullptr) {
+            MPoly back(DMPZmul(general.get(), g.get()));
+            MPoly sorted(DMPZsort(DMPZcopy(f.get()), DMPZcmp_lex));
+            EXPECT_EQ(DMPZtoString(back.get()), DMPZtoString(sorted.get()));
+        }
     }
 }
 
