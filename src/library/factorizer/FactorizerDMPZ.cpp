@@ -1344,6 +1344,22 @@ DMPZSubstitution::DMPZSubstitution(const DMPZnode* f, const int* mask)
         if (k == 0 || myCompareKept(myTerms[k - 1], myTerms[k]) != 0)
             myGroupStarts.push_back(k);
     myGroupStarts.push_back(myTerms.size());
+    std::int32_t replaced = 0;
+    for (std::size_t i = 0; i < NumVars(); ++i)
+        if (mask[i] != 0 && maxExps[i] > 0) {
+            myHornerVar = static_cast<std::int32_t>(i);
+            ++replaced;
+        }
+    if (replaced != 1) {
+        myHornerVar = -1;
+        return;
+    }
+    const std::size_t h = static_cast<std::size_t>(myHornerVar);
+    for (std::size_t g = 0; g + 1 < myGroupStarts.size(); ++g)
+        std::sort(
+            myTerms.begin() + static_cast<std::ptrdiff_t>(myGroupStarts[g]),
+            myTerms.begin() + static_cast<std::ptrdiff_t>(myGroupStarts[g + 1]),
+            [h](const DMPZnode* a, const DMPZnode* b) { return a->myExps[h] > b->myExps[h]; });
 }
 
 int DMPZSubstitution::myCompareKept(const DMPZnode* a, const DMPZnode* b) const noexcept
@@ -1356,12 +1372,37 @@ int DMPZSubstitution::myCompareKept(const DMPZnode* a, const DMPZnode* b) const 
 
 DMPZ DMPZSubstitution::myApply(const DMPZval* vals) const
 {
+    // NB the table is made also for Horner's rule: it refuses the powers too large to be made.
     const DMPZPowerTable powers(myF, vals, myMask.data(), -1);
     ListBuilder result;
     TmpInt sum, c;
+    const std::size_t h = static_cast<std::size_t>(std::max(myHornerVar, 0));
+    const DMPZval a = myHornerVar >= 0 ? vals[h] : 0;
+    // sum := sum * a^e, e >= 1.
+    const auto shift = [&](DMPZexp e) {
+        if (e == 1) {
+            mpz_mul_si(sum.get(), sum.get(), static_cast<long>(a));
+        } else {
+            mpz_set_si(c.get(), static_cast<long>(a));
+            mpz_pow_ui(c.get(), c.get(), static_cast<unsigned long>(e));
+            mpz_mul(sum.get(), sum.get(), c.get());
+        }
+    };
     for (std::size_t g = 0; g + 1 < myGroupStarts.size(); ++g) {
         mpz_set_ui(sum.get(), 0);
-        for (std::size_t k = myGroupStarts[g]; k < myGroupStarts[g + 1]; ++k) {
+        if (myHornerVar >= 0) {
+            DMPZexp previous = myTerms[myGroupStarts[g]]->myExps[h];
+            for (std::size_t k = myGroupStarts[g]; k < myGroupStarts[g + 1]; ++k) {
+                const DMPZnode* t = myTerms[k];
+                if (t->myExps[h] < previous && mpz_sgn(sum.get()) != 0)
+                    shift(previous - t->myExps[h]);
+                previous = t->myExps[h];
+                mpz_add(sum.get(), sum.get(), t->myCoeff);
+            }
+            if (previous > 0 && mpz_sgn(sum.get()) != 0)
+                shift(previous);
+        }
+        for (std::size_t k = myGroupStarts[g]; k < myGroupStarts[g + 1] && myHornerVar < 0; ++k) {
             const DMPZnode* t = myTerms[k];
             mpz_set(c.get(), t->myCoeff);
             for (std::int32_t i = 0; i < NVARS && mpz_sgn(c.get()) != 0; ++i)

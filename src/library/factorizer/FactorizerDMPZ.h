@@ -234,6 +234,9 @@ private:
     // up to myTerms[myGroupStarts[g + 1]].
     std::vector<const DMPZnode*> myTerms;
     std::vector<std::size_t> myGroupStarts;
+    // The one variable replaced that occurs in f, or -1 when there are none or several: with
+    // one, each group is ordered by decreasing exponent of it and summed by Horner's rule.
+    std::int32_t myHornerVar = -1;
 };
 // The same image made term by term and sorted afterwards: the general substitution, which the
 // tests compare DMPZsubst with.
