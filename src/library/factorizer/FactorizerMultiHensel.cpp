@@ -144,6 +144,20 @@ bool IsOne(const DMPZnode* f) noexcept
     return true;
 }
 
+// QQmatSolve(X, A, B) for an interpolation system; with one unknown per column (the first
+// variable lifted, whose support is the monomial 1) the solution is B / a itself, which the
+// modular solving would reconstruct.
+std::int32_t SolveInterpolation(QQmat* X, const QQmat* A, const QQmat* B)
+{
+    if (A->myNumRows == 1 && A->myNumCols == 1 && X->myNumRows == 1 && B->myNumRows == 1 &&
+        X->myNumCols == B->myNumCols && mpq_sgn(A->myRows[0][0]) != 0) {
+        for (std::int32_t j = 0; j < B->myNumCols; ++j)
+            mpq_div(X->myRows[0][j], B->myRows[0][j], A->myRows[0][0]);
+        return 1;
+    }
+    return QQmatSolve(X, A, B);
+}
+
 class Lifter
 {
 public:
@@ -151,8 +165,8 @@ public:
     bool myLiftVariable(std::int32_t v);
 
 private:
-    bool myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A, QQmat* B,
-                   std::int32_t e);
+    bool myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A,
+                   std::int64_t cols, std::int32_t e, DMPZHolder& rowLift);
     std::vector<int> myAllBut(std::int32_t a, std::int32_t b) const
     {
         std::vector<int> mask(static_cast<std::size_t>(NVARS), 1);
@@ -170,8 +184,8 @@ private:
     std::unique_ptr<DMPZSubstitution> myTwoVarImage;
 };
 
-bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A, QQmat* B,
-                       std::int32_t e)
+bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A,
+                       std::int64_t cols, std::int32_t e, DMPZHolder& rowLift)
 {
     MultiHensel* S = myS;
     std::vector<DMPZval>& point = S->myPoint;
@@ -274,15 +288,12 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
             DMPZmonomial_value(value.get(), mono->myExps, point.data());
             mpq_set_z(A->myRows[row][m], value.get());
         }
-        const std::int32_t cols = B->myNumCols;
         for (const DMPZnode* term = lift1.get(); term != nullptr; term = term->myNext) {
             const std::int64_t col = std::int64_t{2 * e + 1} * term->myExps[myT] + term->myExps[v];
             if (col >= cols)
                 return false; // a degree beyond the bounds of F: this lift cannot be a factor
-            mpq_ptr entry = B->myRows[row][col];
-            mpz_addmul(mpq_numref(entry), term->myCoeff, mpq_denref(entry));
-            mpq_canonicalize(entry);
         }
+        rowLift.reset(DMPZcopy(lift1.get()));
         DUPZfree(S->myFactor1.myImage);
         S->myFactor1.myImage = g0.release();
         DUPZfree(S->myFactor2.myImage);
@@ -315,30 +326,54 @@ bool Lifter::myLiftVariable(std::int32_t v)
         if (cols > (1 << 24))
             ZARTA_THROW(ERR::ArgTooBig, "MultiHenselLift");
         QQmatHolder A(QQmatNew(n, n));
-        QQmatHolder B(QQmatNew(n, static_cast<std::int32_t>(cols)));
-        QQmatHolder X(QQmatNew(n, static_cast<std::int32_t>(cols)));
+        std::vector<DMPZHolder> lifts(static_cast<std::size_t>(n));
         for (std::int32_t row = 0; row < n; ++row)
-            if (!myDrawRow(v, row, s1, A.get(), B.get(), e))
+            if (!myDrawRow(v, row, s1, A.get(), cols, e, lifts[static_cast<std::size_t>(row)]))
                 return false;
-        if (QQmatSolveUsedColumns(X.get(), A.get(), B.get()) < n)
+        // Row i of the right-hand side holds the coefficients of the i-th lift, the term
+        // c*t^p*v^q in column (2e + 1)*p + q; only the columns some lift reaches are made and
+        // solved, the others having the solution zero (as QQmatSolveUsedColumns does).
+        const auto columnOf = [&](const DMPZnode* term) {
+            return std::int64_t{2 * e + 1} * term->myExps[myT] + term->myExps[v];
+        };
+        std::vector<std::int64_t> used;
+        for (const DMPZHolder& lift : lifts)
+            for (const DMPZnode* term = lift.get(); term != nullptr; term = term->myNext)
+                used.push_back(columnOf(term));
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+        if (used.empty())
+            used.push_back(0);
+        const std::int32_t c = static_cast<std::int32_t>(used.size());
+        QQmatHolder B(QQmatNew(n, c)), X(QQmatNew(n, c));
+        for (std::int32_t row = 0; row < n; ++row)
+            for (const DMPZnode* term = lifts[static_cast<std::size_t>(row)].get(); term != nullptr;
+                 term = term->myNext) {
+                const std::size_t u = static_cast<std::size_t>(
+                    std::lower_bound(used.begin(), used.end(), columnOf(term)) - used.begin());
+                mpz_ptr entry = mpq_numref(B->myRows[row][u]);
+                mpz_add(entry, entry, term->myCoeff);
+            }
+        if (SolveInterpolation(X.get(), A.get(), B.get()) < n)
             continue;
         S->myMask[static_cast<std::size_t>(v)] = 1;
         // The new factor 1 from the interpolated coefficients, which must be integers.
         DMPZHolder factor1;
         std::int32_t m = 0;
         for (const DMPZnode* mono = s1; mono != nullptr; mono = mono->myNext, ++m) {
-            for (std::int32_t j = 0; j < static_cast<std::int32_t>(cols); ++j) {
-                if (m == 0 && QQmatSolveIsUnsolvable(X.get(), j))
+            for (std::int32_t u = 0; u < c; ++u) {
+                const std::int64_t j = used[static_cast<std::size_t>(u)];
+                if (m == 0 && QQmatSolveIsUnsolvable(X.get(), u))
                     return false;
-                mpq_srcptr x = X->myRows[m][j];
+                mpq_srcptr x = X->myRows[m][u];
                 if (mpq_sgn(x) == 0)
                     continue;
                 if (mpz_cmp_ui(mpq_denref(x), 1) != 0)
                     return false;
                 DMPZexp* exps = DMPZnew_exps();
                 std::copy(mono->myExps, mono->myExps + NVARS, exps);
-                exps[myT] = j / (2 * e + 1);
-                exps[v] = j % (2 * e + 1);
+                exps[myT] = static_cast<DMPZexp>(j / (2 * e + 1));
+                exps[v] = static_cast<DMPZexp>(j % (2 * e + 1));
                 factor1.reset(DMPZprepend(mpq_numref(x), exps, factor1.release()));
             }
         }
@@ -415,16 +450,6 @@ void FreeFactor(MultiHenselFactor& f) noexcept
 
 std::int32_t QQmatSolveUsedColumns(QQmat* X, const QQmat* A, QQmat* B)
 {
-    if (A->myNumRows == 1 && A->myNumCols == 1 && X->myNumRows == 1 &&
-        X->myNumCols == B->myNumCols && B->myNumRows == 1 && mpq_sgn(A->myRows[0][0]) != 0) {
-        // One unknown per column (the first variable lifted): the solution is B / a itself,
-        // which the modular solving would reconstruct.
-        for (std::int32_t j = 0; j < B->myNumCols; ++j) {
-            mpq_div(X->myRows[0][j], B->myRows[0][j], A->myRows[0][0]);
-            mpq_set_ui(B->myRows[0][j], 0, 1);
-        }
-        return 1;
-    }
     std::vector<std::int32_t> used;
     for (std::int32_t j = 0; j < B->myNumCols; ++j)
         for (std::int32_t r = 0; r < B->myNumRows; ++r)
@@ -440,7 +465,7 @@ std::int32_t QQmatSolveUsedColumns(QQmat* X, const QQmat* A, QQmat* B)
     for (std::int32_t r = 0; r < B->myNumRows; ++r)
         for (std::int32_t u = 0; u < c; ++u)
             mpq_swap(usedB->myRows[r][u], B->myRows[r][used[static_cast<std::size_t>(u)]]);
-    const std::int32_t rank = QQmatSolve(usedX.get(), A, usedB.get());
+    const std::int32_t rank = SolveInterpolation(usedX.get(), A, usedB.get());
     for (std::int32_t r = 0; r < X->myNumRows; ++r) {
         for (std::int32_t j = 0; j < X->myNumCols; ++j)
             mpq_set_ui(X->myRows[r][j], 0, 1);
