@@ -176,8 +176,40 @@ private:
         return mask;
     }
 
+    // The polynomials of one row's two-variable lift, kept from row to row (with their
+    // coefficients' limbs) while the degrees stay the same, as they do for one variable.
+    struct RowBuffers
+    {
+        std::int32_t myE = -1, myDegMt = -1, myDg = -1, myDh = -1;
+        std::unique_ptr<PolyVector> myMk, myGk, myHk;
+        DUPZHolder myEk, myS, mySPrime;
+        std::unique_ptr<CorrectionScratch> myScratch;
+    };
+    RowBuffers& myBuffers(std::int32_t E, std::int32_t degMt, std::int32_t dg, std::int32_t dh)
+    {
+        RowBuffers& b = myRowBuffers;
+        if (b.myE == E && b.myDegMt == degMt && b.myDg == dg && b.myDh == dh)
+            return b;
+        b.myE = -1; // not valid until all are made
+        const std::size_t n = static_cast<std::size_t>(E) + 1;
+        b.myMk = std::make_unique<PolyVector>(n, degMt);
+        b.myGk = std::make_unique<PolyVector>(n, dg);
+        b.myHk = std::make_unique<PolyVector>(n, dh);
+        b.myEk.reset(DUPZnew(std::max(degMt, dg + dh)));
+        b.myS.reset(DUPZnew(std::max(dh - 1, 0)));
+        b.mySPrime.reset(DUPZnew(std::max(dg - 1, 0)));
+        b.myScratch =
+            std::make_unique<CorrectionScratch>(std::max(degMt, dg + dh) + std::max(dg, dh) + 1);
+        b.myE = E;
+        b.myDegMt = degMt;
+        b.myDg = dg;
+        b.myDh = dh;
+        return b;
+    }
+
     MultiHensel* myS;
     std::int32_t myT;
+    RowBuffers myRowBuffers;
     DMPZHolder myLCv;
     // The two-variable images in t and the variable being lifted of F times its leading
     // coefficient, one for each row.
@@ -237,45 +269,53 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
         mpz_set_si(a.get(), static_cast<long>(point[static_cast<std::size_t>(v)]));
         const std::int32_t E = DMPZdeg(M.get(), v);
         const std::int32_t degMt = DMPZdeg(M.get(), myT);
-        std::int32_t count = 0;
-        DMPZ* parts = DMPZsplit(M.get(), v, &count);
-        struct PartsGuard
-        {
-            DMPZ* myParts;
-            std::int32_t myCount;
-            ~PartsGuard() { DMPZsplit_free(myParts, myCount); }
-        } partsGuard{parts, count};
-        PolyVector Mk(static_cast<std::size_t>(E) + 1, degMt);
+        const std::int32_t dg = g0->myDeg;
+        const std::int32_t dh = h0->myDeg;
+        RowBuffers& buffers = myBuffers(E, degMt, dg, dh);
+        // M_q, the coefficient of v^q of M as a polynomial in t, for q = 0..E.
+        PolyVector& Mk = *buffers.myMk;
         for (std::int32_t q = 0; q <= E; ++q) {
-            DUPZHolder coeff(DMPZtoDUPZ(parts[q], myT));
-            DUPZcopy2(Mk[static_cast<std::size_t>(q)], coeff.get());
+            DUPZ* part = Mk[static_cast<std::size_t>(q)];
+            for (std::int32_t k = 0; k <= part->myMaxDeg; ++k)
+                mpz_set_ui(part->myCoeffs[k], 0);
+            part->myDeg = -1;
+        }
+        for (const DMPZnode* term = M.get(); term != nullptr; term = term->myNext) {
+            DUPZ* part = Mk[static_cast<std::size_t>(term->myExps[v])];
+            const std::int32_t k = term->myExps[myT];
+            mpz_add(part->myCoeffs[k], part->myCoeffs[k], term->myCoeff);
+            part->myDeg = std::max(part->myDeg, k);
+        }
+        for (std::int32_t q = 0; q <= E; ++q) {
+            DUPZ* part = Mk[static_cast<std::size_t>(q)];
+            while (part->myDeg >= 0 && mpz_sgn(part->myCoeffs[part->myDeg]) == 0)
+                --part->myDeg;
         }
         DUPZvec_translate(Mk.myData(), E, a.get());
         DMPZHolder lcOfV(DMPZsubst(lcF, point.data(), vOnlyMask.data()));
         DUPZHolder r(DMPZtoDUPZ(lcOfV.get(), v));
         DUPZtranslate(r.get(), a.get());
 
-        const std::int32_t dg = g0->myDeg;
-        const std::int32_t dh = h0->myDeg;
-        DUPZHolder s(DUPZnew(std::max(dh - 1, 0))), sPrime(DUPZnew(std::max(dg - 1, 0)));
-        DUPZHolder W(DUPZexgcdQ(s.get(), sPrime.get(), g0.get(), h0.get()));
+        DUPZ* const s = buffers.myS.get();
+        DUPZ* const sPrime = buffers.mySPrime.get();
+        DUPZHolder W(DUPZexgcdQ(s, sPrime, g0.get(), h0.get()));
         if (W->myDeg != 0)
             ZARTA_FACTORIZER_FAIL(FactorizerErr::HenselNotCoprime,
                                   "Hensel error: factors not coprime", "MultiHenselLift");
-        PolyVector gk(static_cast<std::size_t>(E) + 1, dg);
-        PolyVector hk(static_cast<std::size_t>(E) + 1, dh);
+        PolyVector& gk = *buffers.myGk;
+        PolyVector& hk = *buffers.myHk;
         DUPZcopy2(gk[0], g0.get());
         DUPZcopy2(hk[0], h0.get());
-        DUPZHolder ek(DUPZnew(std::max(degMt, dg + dh)));
-        CorrectionScratch scratch(std::max(degMt, dg + dh) + std::max(dg, dh) + 1);
+        DUPZ* const ek = buffers.myEk.get();
+        CorrectionScratch& scratch = *buffers.myScratch;
         for (std::int32_t k = 1; k <= E; ++k) {
-            DUPZcopy2(ek.get(), Mk[static_cast<std::size_t>(k)]);
-            DUPZvec_sub_convolution(ek.get(), gk.myData(), hk.myData(), k);
+            DUPZcopy2(ek, Mk[static_cast<std::size_t>(k)]);
+            DUPZvec_sub_convolution(ek, gk.myData(), hk.myData(), k);
             mpz_srcptr rk = k <= r->myDeg ? r->myCoeffs[k] : nullptr;
-            Correction(gk[static_cast<std::size_t>(k)], ek.get(), sPrime.get(), g0.get(),
-                       W->myCoeffs[0], rk, scratch);
-            Correction(hk[static_cast<std::size_t>(k)], ek.get(), s.get(), h0.get(), W->myCoeffs[0],
-                       rk, scratch);
+            Correction(gk[static_cast<std::size_t>(k)], ek, sPrime, g0.get(), W->myCoeffs[0], rk,
+                       scratch);
+            Correction(hk[static_cast<std::size_t>(k)], ek, s, h0.get(), W->myCoeffs[0], rk,
+                       scratch);
         }
         mpz_neg(a.get(), a.get());
         DUPZvec_translate(gk.myData(), E, a.get());
