@@ -158,7 +158,10 @@ DUPZ* DUPZexgcdQ(DUPZ* s, DUPZ* t, const DUPZ* f, const DUPZ* g)
     TmpInt M(1), dH, dS, dT, L, factor;
     bool haveG = false;
     std::int64_t i = 0, j = 0;
-    std::uint32_t p = static_cast<std::uint32_t>(std::min(cap, 999));
+    // The cofactors of least degree are unique, so any primes serve; those above 1000 carry
+    // ten bits each instead of the few of the primes just above the degree, and their fields
+    // are kept (CachedPrimeField).
+    std::uint32_t p = 1000;
     mpz_srcptr lcF = f->myCoeffs[f->myDeg];
     mpz_srcptr lcG = g->myCoeffs[g->myDeg];
     for (;;) {
