@@ -69,8 +69,10 @@ private:
 // the capacity of the largest intermediate, so that no order allocates its own.
 struct CorrectionScratch
 {
-    explicit CorrectionScratch(std::int32_t capacity) : myR(DUPZnew(capacity)) {}
-    DUPZHolder myR;
+    explicit CorrectionScratch(std::int32_t capacity)
+        : myR(DUPZnew(capacity)), myReduced(DUPZnew(capacity))
+    {}
+    DUPZHolder myR, myReduced;
     TmpInt myDivisor, myPower, myQuotient;
 };
 
@@ -107,7 +109,16 @@ void Correction(DUPZ* result, const DUPZ* ek, const DUPZ* cofactor, const DUPZ* 
     mpz_srcptr lc = g0->myCoeffs[g0->myDeg];
     const bool monic = mpz_cmp_ui(lc, 1) == 0;
     DUPZ* R = scratch.myR.get();
-    DUPZmul3(R, ek, cofactor);
+    if (monic && ek->myDeg >= g0->myDeg) {
+        // (e_k*s') mod g0 = ((e_k mod g0)*s') mod g0 for a monic g0: the product and the
+        // remainder of the shorter factors cost less than those of e_k.
+        DUPZ* reduced = scratch.myReduced.get();
+        DUPZcopy2(reduced, ek);
+        RemainderInPlace(reduced, g0, scratch.myQuotient.get());
+        DUPZmul3(R, reduced, cofactor);
+    } else {
+        DUPZmul3(R, ek, cofactor);
+    }
     mpz_ptr divisor = scratch.myDivisor.get();
     mpz_ptr power = scratch.myPower.get();
     mpz_set(divisor, W);
