@@ -80,6 +80,30 @@ const FF* CachedPrimeField(std::uint32_t p)
 
 namespace {
 
+// The number of pivot columns flagged.
+std::int32_t PivotCount(const std::vector<int>& flags) noexcept
+{
+    std::int32_t count = 0;
+    for (int flag : flags)
+        count += flag;
+    return count;
+}
+
+// Whether A*X = B exactly for the integer matrix X (A and B with integer entries).
+bool IsIntegerSolution(const ZZmat* X, const QQmat* A, const QQmat* B)
+{
+    TmpInt sum;
+    for (std::int32_t i = 0; i < A->myNumRows; ++i)
+        for (std::int32_t l = 0; l < B->myNumCols; ++l) {
+            mpz_set_ui(sum.get(), 0);
+            for (std::int32_t j = 0; j < A->myNumCols; ++j)
+                mpz_addmul(sum.get(), mpq_numref(A->myRows[i][j]), X->myRows[j][l]);
+            if (mpz_cmp(sum.get(), mpq_numref(B->myRows[i][l])) != 0)
+                return false;
+        }
+    return true;
+}
+
 // The bit length of abs(n), 0 for n = 0.
 std::int64_t Bits(mpz_srcptr n) noexcept
 {
@@ -261,6 +285,11 @@ std::int32_t QQmatSolve(QQmat* X, const QQmat* A, const QQmat* B)
     }
     const double bound = LogWord(static_cast<std::uint64_t>(k)) + double(rowBits) * std::log(2.0);
 
+    bool integral = true;
+    for (const QQmat* m : {A, B})
+        for (std::int32_t r = 0; r < m->myNumRows && integral; ++r)
+            for (std::int32_t l = 0; l < m->myNumCols && integral; ++l)
+                integral = mpz_cmp_ui(mpq_denref(m->myRows[r][l]), 1) == 0;
     FFmatHolder Ap(FFmatNew(n, k)), Bp(FFmatNew(n, c)), Xp(FFmatNew(k, c));
     ZZmatHolder acc(ZZmatNew(k, c));
     std::vector<int> flags(static_cast<std::size_t>(k), 0);
@@ -291,17 +320,33 @@ std::int32_t QQmatSolve(QQmat* X, const QQmat* A, const QQmat* B)
             countdown = step = 3;
             logSum = 0;
         }
+        bool changed = false;
+        bool anyUnsolvable = false;
         for (std::int32_t l = 0; l < c; ++l) {
-            if (unsolvable[static_cast<std::size_t>(l)])
+            if (unsolvable[static_cast<std::size_t>(l)]) {
+                anyUnsolvable = true;
                 continue;
+            }
             if (Xp->myRows[0][l] == p) {
                 unsolvable[static_cast<std::size_t>(l)] = true;
+                anyUnsolvable = true;
                 continue;
             }
             for (std::int32_t r = 0; r < k; ++r)
-                CRAword(acc->myRows[r][l], M.get(), Xp->myRows[r][l], p);
+                changed = CRAword(acc->myRows[r][l], M.get(), Xp->myRows[r][l], p) || changed;
         }
+        const bool stable = !changed && mpz_cmp_ui(M.get(), 1) != 0;
         mpz_mul_ui(M.get(), M.get(), p);
+        // Integers that one more prime left unchanged are likely the solution itself: with every
+        // unknown a pivot the solution is unique, so when they satisfy the system exactly they
+        // are what the reconstruction would give, with far fewer primes.
+        if (stable && integral && !anyUnsolvable && PivotCount(flags) == k &&
+            IsIntegerSolution(acc.get(), A, B)) {
+            for (std::int32_t r = 0; r < k; ++r)
+                for (std::int32_t l = 0; l < c; ++l)
+                    mpq_set_z(X->myRows[r][l], acc->myRows[r][l]);
+            break;
+        }
         logSum += LogWord(p);
         if (--countdown > 0)
             continue;
@@ -356,10 +401,7 @@ std::int32_t QQmatSolve(QQmat* X, const QQmat* A, const QQmat* B)
         }
         break;
     }
-    std::int32_t rank = 0;
-    for (int flag : flags)
-        rank += flag;
-    return rank;
+    return PivotCount(flags);
 }
 
 } // namespace FactorizerNS
