@@ -1423,6 +1423,14 @@ DMPZ DMPZSubstitution::myApply(const DMPZval* vals) const
 
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
 {
+    // With no variable replaced that occurs, the image is f itself, sorted with like terms
+    // merged.
+    bool replaces = false;
+    for (const DMPZnode* t = f; t != nullptr && !replaces; t = t->myNext)
+        for (std::size_t i = 0; i < NumVars() && !replaces; ++i)
+            replaces = mask[i] != 0 && t->myExps[i] != 0;
+    if (!replaces)
+        return DMPZsort(DMPZcopy(f), DMPZcmp_lex);
     return DMPZSubstitution(f, mask).myApply(vals);
 }
 
