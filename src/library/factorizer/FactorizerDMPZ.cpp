@@ -981,6 +981,8 @@ void VisitBoxDeglex(const std::vector<DMPZexp>& maxF, std::int64_t largest, Visi
 constexpr int WordDivisorBits = 32;
 constexpr int WordQuotientBits = 62;
 constexpr std::size_t WordDivisorTerms = std::size_t{1} << 20;
+// Boxes of up to this many points keep their accumulators (a megabyte at most).
+constexpr std::size_t KeptWordAccumulators = std::size_t{1} << 16;
 
 // NB __extension__: a 128-bit integer is a compiler extension, which the pedantic warnings
 // would otherwise refuse.
@@ -1015,7 +1017,14 @@ bool DenseDivisionInWords(DMPZ& quotient, const DMPZnode* f,
     for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
         if (!FitsBits(t->myCoeff, 63))
             return false;
-    std::vector<Word128> acc(static_cast<std::size_t>(boxSize), 0);
+    // The accumulators of a small box are kept for the next division (the lifting divides
+    // boxes of the same size again and again); NB nothing below divides again, so one set
+    // serves.
+    thread_local std::vector<Word128> kept;
+    std::vector<Word128> local;
+    std::vector<Word128>& acc =
+        static_cast<std::size_t>(boxSize) <= KeptWordAccumulators ? kept : local;
+    acc.assign(static_cast<std::size_t>(boxSize), 0);
     for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
         acc[static_cast<std::size_t>(indexOf(t->myExps))] += mpz_get_si(t->myCoeff);
     const std::size_t n = NumVars();

@@ -265,8 +265,11 @@ DMPZ DMPZgcd(const DMPZnode* f, const DMPZnode* g)
     TmpInt contentA, contentB, D;
     DMPZcontent(contentA.get(), a.get());
     DMPZcontent(contentB.get(), b.get());
-    DMPZdiv_scalar(a.get(), contentA.get());
-    DMPZdiv_scalar(b.get(), contentB.get());
+    // Primitive inputs, the common case, are neither divided by 1 nor shifted by x^0.
+    if (mpz_cmp_ui(contentA.get(), 1) != 0)
+        DMPZdiv_scalar(a.get(), contentA.get());
+    if (mpz_cmp_ui(contentB.get(), 1) != 0)
+        DMPZdiv_scalar(b.get(), contentB.get());
     mpz_gcd(D.get(), contentA.get(), contentB.get());
     // The monomial part: the smaller of the two smallest exponents of each variable.
     DMPZexpsHolder minA(DMPZnew_exps()), minB(DMPZnew_exps()), mono(DMPZnew_exps());
@@ -277,11 +280,18 @@ DMPZ DMPZgcd(const DMPZnode* f, const DMPZnode* g)
         minA[i] = -minA[i];
         minB[i] = -minB[i];
     }
-    DMPZmul_monomial(a.get(), minA.get());
-    DMPZmul_monomial(b.get(), minB.get());
+    const auto isZero = [](const DMPZexp* e) {
+        return std::all_of(e, e + NVARS, [](DMPZexp x) { return x == 0; });
+    };
+    if (!isZero(minA.get()))
+        DMPZmul_monomial(a.get(), minA.get());
+    if (!isZero(minB.get()))
+        DMPZmul_monomial(b.get(), minB.get());
     DMPZHolder P(ReducedGcd(std::move(a), std::move(b)));
-    DMPZmul_scalar(P.get(), D.get());
-    DMPZmul_monomial(P.get(), mono.get());
+    if (mpz_cmp_ui(D.get(), 1) != 0)
+        DMPZmul_scalar(P.get(), D.get());
+    if (!isZero(mono.get()))
+        DMPZmul_monomial(P.get(), mono.get());
     return P.release();
 }
 
