@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -70,7 +71,7 @@ void AssignTerms(RefRingElem result, const TermList<ZZ>& terms, SetExps setExps)
         if (!IsZero(c))
             PushBack(sum, RingElem(CoeffRing(P), c), pp);
     }
-    result = sum;
+    swap(result, sum);
 }
 
 std::int32_t CheckedExp(long e)
@@ -158,7 +159,7 @@ factorization<RingElem> FactorPoly(const SparsePolyRing& P, ConstRefRingElem f, 
             for (std::size_t j = 0; j < vars.size(); ++j)
                 full[static_cast<std::size_t>(vars[j])] = CheckedExp(factor[t].myExps[j]);
         });
-        result.myFactors.push_back(g);
+        result.myFactors.push_back(std::move(g));
         result.myExponents.push_back(static_cast<std::int32_t>(F.myExponents[i]));
     }
     denominator = d;
