@@ -27,7 +27,8 @@ using DMPZval = std::int64_t;
 extern std::int32_t NVARS;
 
 // The largest number of variables accepted by DMPZVarsScope: a bound on the size of every
-// exponent array, far above any polynomial ring the factorizer is given.
+// exponent array.  The entry gives the kernel the variables that occur in its polynomial only,
+// so the polynomial rings it serves may have many more indeterminates.
 inline constexpr std::int32_t DMPZMaxVars = 1 << 16;
 
 // Sets NVARS for its lifetime and restores the previous value afterwards.  ERR::BadArg (where
