@@ -11,9 +11,10 @@
 namespace Zarta {
 
 // The most standard monomials (the dimension of the quotient as a vector space) that
-// ConvertZeroDimBasis takes on: its dense linear algebra costs the cube of that dimension,
-// beyond which a Buchberger run in the target ordering is usually no slower.
-inline constexpr std::int64_t ourMaxConversionDim = 3000;
+// ConvertZeroDimBasis takes on: its linear algebra keeps up to that many vectors of that many
+// coefficients and costs the cube of the dimension, beyond which a Buchberger run in the
+// target ordering is often no slower.
+inline constexpr std::int64_t ourMaxConversionDim = 1000;
 
 // Whether the leading power products of the non-empty list GB have, for every indeterminate,
 // a pure power of it among them (or 1): for a Groebner basis, whether its ideal is
