@@ -291,6 +291,11 @@ bool ConvertedBasisBack(PolyList& out, const PolyList& R, const SparsePolyRing& 
         for (RingElem& f : J)
             f /= m;
     }
+    // NB: the operations' results are Groebner bases in D, and so are their quotients by a
+    // common factor, whose leading power products tell the dimension before any engine run;
+    // the run below makes the basis reduced, and right if a result was not a basis after all.
+    if (!IsZeroDimBasis(J))
+        return false;
     PolyList GJ;
     ComputeGBasis(GJ, J, ourDefaultStatLevel);
     PolyList B;
