@@ -3,6 +3,7 @@
 #include "FactorizerFpFactor.h"
 
 #include "FactorizerErrors.h"
+#include "FactorizerFpFlint.h"
 
 #include "Zarta/error.h"
 
@@ -400,6 +401,14 @@ void DUPFFexpt3mod(DUPFF* h, const DUPFF* f, std::int64_t n, const DUPFF* m)
     // polynomials; the same result as powering by halves.
     DUPFFHolder base(DUPFFcopy(f));
     DUPFFrem2(base.get(), m);
+    if (base->myDeg < 0) {
+        h->myDeg = -1; // 0^n = 0 for n >= 2
+        return;
+    }
+    if (dm >= FlintMinDeg) {
+        FlintPowMod(h, base.get(), n, m);
+        return;
+    }
     DUPFFHolder acc(DUPFFnew(2 * dm - 2));
     DUPFFcopy2(acc.get(), base.get());
     int bit = 62;

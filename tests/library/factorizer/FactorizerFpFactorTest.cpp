@@ -4,6 +4,7 @@
 #include "factorizer/FactorizerDUPFp.h"
 #include "factorizer/FactorizerErrors.h"
 #include "factorizer/FactorizerFp.h"
+#include "factorizer/FactorizerFpFlint.h"
 
 #include "Zarta/error.h"
 
@@ -489,6 +490,38 @@ TEST(FactorizerFpFactor, ModularProductsAndPowersAgreeWithReference)
     EXPECT_EQ(Coeffs(h.get()), Coeffs(f.get())) << "n = 1 leaves f unreduced";
     DUPFFexpt3mod(h.get(), f.get(), 5, P({3}).get());
     EXPECT_EQ(DUPFFdeg(h.get()), -1) << "everything is 0 modulo a constant";
+}
+
+TEST(FactorizerFpFactor, PowersModuloLargePolynomialsAgreeWithReference)
+{
+    // Moduli of degree FlintMinDeg or more take FLINT's powering: the same residues as repeated
+    // reference products reduced at every step, for non-monic moduli and unreduced bases too.
+    const unsigned seed = 9091;
+    std::mt19937 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    for (std::uint32_t p : {2u, 43u, 46337u}) {
+        SCOPED_TRACE(p);
+        Field field(p);
+        for (std::int32_t dm : {FlintMinDeg - 1, FlintMinDeg, 3 * FlintMinDeg}) {
+            Vec m = RandomMonic(gen, dm, p);
+            m.back() = 1 + static_cast<std::uint32_t>(gen() % (p - 1));
+            const Vec f = RandomMonic(gen, 2 * dm + 3, p);
+            for (std::int32_t n : {2, 3, 21, 64, 97}) {
+                SCOPED_TRACE(testing::Message() << dm << " " << n);
+                Vec expected = Rem(f, m, p);
+                const Vec base = expected;
+                for (std::int32_t k = 1; k < n; ++k)
+                    expected = Rem(Mul(expected, base, p), m, p);
+                Poly h(DUPFFnew(dm - 1));
+                DUPFFexpt3mod(h.get(), P(f).get(), n, P(m).get());
+                EXPECT_EQ(Coeffs(h.get()), expected);
+            }
+            // The zero residue stays zero.
+            Poly h(DUPFFnew(dm - 1));
+            DUPFFexpt3mod(h.get(), P(Mul(m, Vec{1, 1}, p)).get(), 5, P(m).get());
+            EXPECT_EQ(DUPFFdeg(h.get()), -1);
+        }
+    }
 }
 
 TEST(FactorizerFpFactor, ModularProductAndPowerErrors)
