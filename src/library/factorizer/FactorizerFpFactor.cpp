@@ -116,6 +116,10 @@ bool IsSquareFree(const DUPFF* f)
     return g->myDeg == 0;
 }
 
+// Residues of a random element modulo at least this many factors of the list are computed
+// together.
+constexpr std::size_t RemainderTreeMinCount = 16;
+
 // Splits the factors in the list (their product is the square-free f) until there are k of them,
 // with random elements of the null space (k vectors of n residues at basis; vector 0 is the
 // constant 1).  For odd p, (v + t)^((p-1)/2) - (-1) separates the factors where v + t is a
@@ -155,6 +159,21 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
             return residues.back().second.get();
         };
         for (FFelem t = 0; t < 4 && found < k; ++t) {
+            // Many residues still missing come down a tree of products at once.
+            std::vector<const DUPFF*> missing;
+            for (DUPFFlist node = list.get(); node != nullptr; node = node->myNext)
+                if (node->myPoly->myDeg > 1 &&
+                    std::none_of(residues.begin(), residues.end(),
+                                 [node](const auto& entry) { return entry.first == node->myPoly; }))
+                    missing.push_back(node->myPoly);
+            if (missing.size() >= RemainderTreeMinCount) {
+                std::vector<DUPFF*> out;
+                for (const DUPFF* F : missing) {
+                    residues.emplace_back(F, DUPFFHolder(DUPFFnew(n - 1)));
+                    out.push_back(residues.back().second.get());
+                }
+                FlintRemainders(v.get(), missing, out);
+            }
             ListHolder fresh;
             for (DUPFFlist node = list.get(); node != nullptr && found < k; node = node->myNext) {
                 DUPFF* F = node->myPoly;

@@ -7,7 +7,9 @@
 #include <flint/flint.h>
 #include <flint/nmod_poly.h>
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -105,6 +107,53 @@ void FlintPowMod(DUPFF* h, const DUPFF* b, std::int64_t n, const DUPFF* m)
         R.myGet(h);
     } catch (const FlintFailure&) {
         FlintGaveUp("DUPFFexpt3mod");
+    }
+}
+
+void FlintRemainders(const DUPFF* v, const std::vector<const DUPFF*>& moduli,
+                     const std::vector<DUPFF*>& residues)
+{
+    InstallFlintAbortHandler();
+    try {
+        using Level = std::vector<std::unique_ptr<NmodPoly>>;
+        // levels[0] holds the moduli, each further level the products of pairs of the one
+        // below (an odd one out is carried up as it is).
+        std::vector<Level> levels(1);
+        for (const DUPFF* m : moduli)
+            levels[0].push_back(std::make_unique<NmodPoly>(m));
+        while (levels.back().size() > 1) {
+            const Level& below = levels.back();
+            Level above;
+            for (std::size_t i = 0; i + 1 < below.size(); i += 2) {
+                auto product = std::make_unique<NmodPoly>();
+                nmod_poly_mul(product->get(), below[i]->get(), below[i + 1]->get());
+                above.push_back(std::move(product));
+            }
+            if (below.size() % 2 == 1) {
+                auto carried = std::make_unique<NmodPoly>();
+                nmod_poly_set(carried->get(), below.back()->get());
+                above.push_back(std::move(carried));
+            }
+            levels.push_back(std::move(above));
+        }
+        // Down the tree: each node's remainder from its parent's.
+        Level remainders;
+        remainders.push_back(std::make_unique<NmodPoly>(v));
+        nmod_poly_rem(remainders[0]->get(), remainders[0]->get(), levels.back()[0]->get());
+        for (std::size_t k = levels.size() - 1; k-- > 0;) {
+            const Level& nodes = levels[k];
+            Level next;
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                auto r = std::make_unique<NmodPoly>();
+                nmod_poly_rem(r->get(), remainders[i / 2]->get(), nodes[i]->get());
+                next.push_back(std::move(r));
+            }
+            remainders = std::move(next);
+        }
+        for (std::size_t i = 0; i < residues.size(); ++i)
+            remainders[i]->myGet(residues[i]);
+    } catch (const FlintFailure&) {
+        FlintGaveUp("DUPFFrem2");
     }
 }
 

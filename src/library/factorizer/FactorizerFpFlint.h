@@ -7,6 +7,7 @@
 #include "FactorizerDUPFp.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -34,6 +35,14 @@ void FlintRem(DUPFF* f, const DUPFF* g);
 // h = b^n mod m for n >= 1, b reduced modulo m (deg b < deg m, deg m >= 1); h is distinct from b
 // and m and can hold deg m - 1.  FLINT's failure as for FlintMul (where "DUPFFexpt3mod").
 void FlintPowMod(DUPFF* h, const DUPFF* b, std::int64_t n, const DUPFF* m);
+
+// residues[i] = v mod moduli[i] for every i (each modulus of degree at least 1), down a tree of
+// the moduli's products, so that all of them cost a few fast products and remainders of the
+// size of the product of the moduli instead of one long division of v per modulus.  Each
+// residue's capacity must hold the degree of its modulus less one.  FLINT's failure as for
+// FlintMul (where "DUPFFrem2").
+void FlintRemainders(const DUPFF* v, const std::vector<const DUPFF*>& moduli,
+                     const std::vector<DUPFF*>& residues);
 
 } // namespace FactorizerNS
 } // namespace Zarta

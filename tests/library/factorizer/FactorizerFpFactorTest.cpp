@@ -524,6 +524,39 @@ TEST(FactorizerFpFactor, PowersModuloLargePolynomialsAgreeWithReference)
     }
 }
 
+TEST(FactorizerFpFactor, RemaindersDownTheProductTreeAgreeWithOneByOne)
+{
+    // The splitting of Berlekamp's algorithm reduces its random element modulo many factors at
+    // once, down a tree of their products: each residue must be the one of its own division.
+    const unsigned seed = 4242;
+    std::mt19937 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    for (std::uint32_t p : {2u, 43u, 46337u}) {
+        SCOPED_TRACE(p);
+        Field field(p);
+        for (std::size_t count : {1u, 2u, 3u, 16u, 17u, 40u}) {
+            SCOPED_TRACE(count);
+            std::vector<Vec> moduli;
+            std::vector<Poly> polys, residues;
+            std::vector<const DUPFF*> in;
+            std::vector<DUPFF*> out;
+            for (std::size_t i = 0; i < count; ++i) {
+                Vec m = RandomMonic(gen, 1 + static_cast<std::int32_t>(gen() % 9), p);
+                m.back() = 1 + static_cast<std::uint32_t>(gen() % (p - 1));
+                moduli.push_back(m);
+                polys.push_back(P(m));
+                residues.emplace_back(DUPFFnew(static_cast<std::int32_t>(m.size()) - 2));
+                in.push_back(polys.back().get());
+                out.push_back(residues.back().get());
+            }
+            const Vec v = RandomMonic(gen, static_cast<std::int32_t>(gen() % 400), p);
+            FlintRemainders(P(v).get(), in, out);
+            for (std::size_t i = 0; i < count; ++i)
+                EXPECT_EQ(Coeffs(out[i]), Rem(v, moduli[i], p)) << i;
+        }
+    }
+}
+
 TEST(FactorizerFpFactor, ModularProductAndPowerErrors)
 {
     Field field(7);
