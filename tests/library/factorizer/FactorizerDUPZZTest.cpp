@@ -486,6 +486,45 @@ TEST(FactorizerDUPZZ, MonicDivisionModulo)
     ExpectPoly(quotient.get(), {1});
 }
 
+TEST(FactorizerDUPZZ, MonicDivisionModuloOfLargePolynomials)
+{
+    // Large divisors and quotients take a fast division: its quotient q and remainder r must be
+    // the unique ones, f = q*g + r modulo m with deg r < deg g and every coefficient in 0..m-1,
+    // on both sides of the size where the fast division starts.
+    const unsigned seed = 1618;
+    std::mt19937_64 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    ZZ big(1);
+    for (int i = 0; i < 40; ++i)
+        big *= 17;
+    for (const ZZ& m : {ZZ(2), ZZ(1000003), big}) {
+        for (std::int32_t dg : {63, 64, 150}) {
+            for (std::int32_t extra : {63, 64, 200}) {
+                SCOPED_TRACE(testing::Message() << m << " " << dg << " " << extra);
+                Poly f = RandomPoly(gen, dg + extra, 300);
+                Poly g = RandomPoly(gen, dg, 200);
+                mpz_set_ui(g->myCoeffs[dg], 1);
+                Poly q(DUPZcopy(f.get()));
+                DUPZdiv_monic_mod(q.get(), g.get(), mpzref(m));
+                Poly r(DUPZcopy(f.get()));
+                DUPZrem_monic_mod(r.get(), g.get(), mpzref(m));
+                ASSERT_LT(DUPZdeg(r.get()), dg);
+                for (const DUPZ* h : {q.get(), r.get()})
+                    for (std::int32_t i = 0; i <= h->myDeg; ++i) {
+                        ASSERT_GE(mpz_sgn(h->myCoeffs[i]), 0);
+                        ASSERT_LT(mpz_cmp(h->myCoeffs[i], mpzref(m)), 0);
+                    }
+                Poly sum(DUPZnew(dg + extra));
+                Poly product = Mul(q.get(), g.get());
+                DUPZadd3(sum.get(), product.get(), r.get());
+                DUPZsub3(sum.get(), sum.get(), f.get());
+                DUPZreduce_mod(sum.get(), mpzref(m));
+                ASSERT_EQ(DUPZdeg(sum.get()), -1) << "f != q*g + r modulo m";
+            }
+        }
+    }
+}
+
 TEST(FactorizerDUPZZ, ContentKnownAnswersAndPrimitivePart)
 {
     struct Case
