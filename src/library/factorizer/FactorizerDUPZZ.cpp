@@ -856,6 +856,91 @@ void DUPZrem_monic_mod(DUPZ* f, const DUPZ* g, mpz_srcptr m)
     LowerDegree(f);
 }
 
+// The divisor and the inverse of its reversal modulo x^(deg g + 1) and m, as FLINT's vectors.
+struct MonicRemainder::Inverse
+{
+    explicit Inverse(slong length)
+        : myLength(length), myModulus(_fmpz_vec_init(1)), myB(_fmpz_vec_init(length)),
+          myInverse(_fmpz_vec_init(length))
+    {}
+    Inverse(const Inverse&) = delete;
+    Inverse& operator=(const Inverse&) = delete;
+    ~Inverse()
+    {
+        _fmpz_vec_clear(myInverse, myLength);
+        _fmpz_vec_clear(myB, myLength);
+        _fmpz_vec_clear(myModulus, 1);
+    }
+    slong myLength;
+    fmpz* myModulus;
+    fmpz* myB;
+    fmpz* myInverse;
+};
+
+MonicRemainder::MonicRemainder(const DUPZ* g, mpz_srcptr m) : myG(g), myM(m), myInverse(nullptr)
+{
+    CheckModulus(m, "DUPZrem_monic_mod");
+    if (g->myDeg < 0)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DUPZrem_monic_mod");
+    if (mpz_cmp_ui(LeadingCoeff(g), 1) != 0)
+        ZARTA_THROW(ERR::BadArg, "DUPZrem_monic_mod");
+    if (g->myDeg < FlintDivisionMinDeg || mpz_cmp_ui(m, 1) == 0)
+        return;
+    InstallFlintAbortHandler();
+    try {
+        const slong lenB = g->myDeg + 1;
+        std::unique_ptr<Inverse> inverse(new Inverse(lenB));
+        fmpz_set_mpz(inverse->myModulus, m);
+        FmpzVec one(1), reversed(lenB);
+        fmpz_one(one.get());
+        for (slong i = 0; i < lenB; ++i) {
+            fmpz_set_mpz(inverse->myB + i, g->myCoeffs[i]);
+            fmpz_mod(inverse->myB + i, inverse->myB + i, inverse->myModulus);
+        }
+        for (slong i = 0; i < lenB; ++i)
+            fmpz_set(reversed + i, inverse->myB + (lenB - 1 - i));
+        _fmpz_mod_poly_inv_series_newton(inverse->myInverse, reversed.get(), lenB, one.get(),
+                                         inverse->myModulus);
+        myInverse = inverse.release();
+    } catch (const FlintFailure&) {
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted",
+                              "DUPZrem_monic_mod");
+    }
+}
+
+MonicRemainder::~MonicRemainder()
+{
+    delete myInverse;
+}
+
+void MonicRemainder::myRem(DUPZ* f) const
+{
+    const slong lenA = f->myDeg + 1;
+    const slong lenB = myG->myDeg + 1;
+    // NB the Newton division takes dividends of fewer than 2 lenB - 1 terms only.
+    if (myInverse == nullptr || lenA < lenB || lenA > 2 * lenB - 1 || f == myG) {
+        DUPZrem_monic_mod(f, myG, myM);
+        return;
+    }
+    InstallFlintAbortHandler();
+    try {
+        FmpzVec A(lenA), Q(lenA - lenB + 1), R(lenB - 1);
+        for (slong i = 0; i < lenA; ++i) {
+            fmpz_set_mpz(A + i, f->myCoeffs[i]);
+            fmpz_mod(A + i, A + i, myInverse->myModulus);
+        }
+        _fmpz_mod_poly_divrem_newton_n_preinv(Q.get(), R.get(), A.get(), lenA, myInverse->myB, lenB,
+                                              myInverse->myInverse, lenB, myInverse->myModulus);
+        for (slong i = 0; i + 1 < lenB; ++i)
+            fmpz_get_mpz(f->myCoeffs[i], R + i);
+        f->myDeg = static_cast<std::int32_t>(lenB - 2);
+        LowerDegree(f);
+    } catch (const FlintFailure&) {
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted",
+                              "DUPZrem_monic_mod");
+    }
+}
+
 void DUPZcontent(mpz_ptr N, const DUPZ* f)
 {
     if (f->myDeg < 0) {

@@ -25,10 +25,10 @@ struct TreeDeleter
 using TreeHolder = std::unique_ptr<HenselNode, TreeDeleter>;
 
 // r = f*g rem u with coefficients in 0..M-1, u monic; the temporary t holds the product.
-void MulRem(DUPZ* r, const DUPZ* f, const DUPZ* g, const DUPZ* u, mpz_srcptr M, DUPZ* t)
+void MulRem(DUPZ* r, const DUPZ* f, const DUPZ* g, const MonicRemainder& u, DUPZ* t)
 {
     DUPZmul3(t, f, g);
-    DUPZrem_monic_mod(t, u, M);
+    u.myRem(t);
     DUPZcopy2(r, t);
 }
 
@@ -182,10 +182,11 @@ void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
         DUPZreduce_mod(e.get(), M);
         // s = s*(2 - s*w) mod (u, M): the inverse of w modulo u, now correct modulo M.  The
         // product is taken with w reduced modulo u first, which gives the same residues.
+        const MonicRemainder byU(u, M);
         DUPZcopy2(tmp.get(), w);
-        DUPZrem_monic_mod(tmp.get(), u, M);
+        byU.myRem(tmp.get());
         DUPZcopy2(dw.get(), tmp.get());
-        MulRem(du.get(), s, dw.get(), u, M, tmp.get());
+        MulRem(du.get(), s, dw.get(), byU, tmp.get());
         DUPZneg(du.get());
         DUPZcopy2(t.get(), du.get());
         if (t->myDeg < 0) {
@@ -196,11 +197,11 @@ void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
             while (t->myDeg >= 0 && mpz_sgn(t->myCoeffs[t->myDeg]) == 0)
                 --t->myDeg;
         }
-        MulRem(s, s, t.get(), u, M, tmp.get());
+        MulRem(s, s, t.get(), byU, tmp.get());
         // du = s*e mod (u, M); dw = (e - w*du) div u modulo M.
         DUPZcopy2(t.get(), e.get());
-        DUPZrem_monic_mod(t.get(), u, M);
-        MulRem(du.get(), s, t.get(), u, M, tmp.get());
+        byU.myRem(t.get());
+        MulRem(du.get(), s, t.get(), byU, tmp.get());
         DUPZmul3(tmp.get(), w, du.get());
         DUPZsub3(dw.get(), e.get(), tmp.get());
         DUPZdiv_monic_mod(dw.get(), u, M);

@@ -525,6 +525,38 @@ TEST(FactorizerDUPZZ, MonicDivisionModuloOfLargePolynomials)
     }
 }
 
+TEST(FactorizerDUPZZ, RemaindersByOneMonicPolynomialAgreeWithTheDivision)
+{
+    // MonicRemainder divides by a large g with a precomputed inverse: every remainder must be
+    // DUPZrem_monic_mod's, for dividends of every length around the ones it takes.
+    const unsigned seed = 1414;
+    std::mt19937_64 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    ZZ big(1);
+    for (int i = 0; i < 30; ++i)
+        big *= 23;
+    for (const ZZ& m : {ZZ(2), ZZ(1000003), big}) {
+        for (std::int32_t dg : {5, 63, 64, 150}) {
+            Poly g = RandomPoly(gen, dg, 200);
+            mpz_set_ui(g->myCoeffs[dg], 1);
+            DUPZreduce_mod(g.get(), mpzref(m));
+            const MonicRemainder byG(g.get(), mpzref(m));
+            for (std::int32_t df : {dg - 1, dg, 2 * dg - 2, 2 * dg - 1, 2 * dg, 3 * dg}) {
+                SCOPED_TRACE(testing::Message() << m << " " << dg << " " << df);
+                Poly f = RandomPoly(gen, df, 300);
+                Poly expected(DUPZcopy(f.get()));
+                DUPZrem_monic_mod(expected.get(), g.get(), mpzref(m));
+                byG.myRem(f.get());
+                ASSERT_TRUE(DUPZequal(f.get(), expected.get()))
+                    << Show(f.get()) << " vs " << Show(expected.get());
+            }
+        }
+    }
+    Poly notMonic = P({1, 2});
+    ExpectError([&] { MonicRemainder r(notMonic.get(), mpzref(ZZ(7))); }, ERR::BadArg,
+                "DUPZrem_monic_mod");
+}
+
 TEST(FactorizerDUPZZ, ContentKnownAnswersAndPrimitivePart)
 {
     struct Case
