@@ -111,6 +111,9 @@ DUPFF* Derivative(const DUPFF* f)
 bool IsSquareFree(const DUPFF* f)
 {
     DUPFFHolder d(Derivative(f));
+    // Only the degree of the gcd is wanted, which the half-gcd gives fast.
+    if (f->myDeg >= FlintMinDeg)
+        return FlintGcdDegree(f, d.get()) == 0;
     DUPFFHolder g(DUPFFcopy(f));
     DUPFFgcd2(g.get(), d.get());
     return g->myDeg == 0;

@@ -110,6 +110,18 @@ void FlintPowMod(DUPFF* h, const DUPFF* b, std::int64_t n, const DUPFF* m)
     }
 }
 
+std::int32_t FlintGcdDegree(const DUPFF* f, const DUPFF* g)
+{
+    InstallFlintAbortHandler();
+    try {
+        NmodPoly F(f), G(g), D;
+        nmod_poly_gcd(D.get(), F.get(), G.get());
+        return static_cast<std::int32_t>(nmod_poly_degree(D.get()));
+    } catch (const FlintFailure&) {
+        FlintGaveUp("DUPFFgcd2");
+    }
+}
+
 void FlintRemainders(const DUPFF* v, const std::vector<const DUPFF*>& moduli,
                      const std::vector<DUPFF*>& residues)
 {

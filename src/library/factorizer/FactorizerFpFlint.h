@@ -36,6 +36,9 @@ void FlintRem(DUPFF* f, const DUPFF* g);
 // and m and can hold deg m - 1.  FLINT's failure as for FlintMul (where "DUPFFexpt3mod").
 void FlintPowMod(DUPFF* h, const DUPFF* b, std::int64_t n, const DUPFF* m);
 
+// The degree of gcd(f, g) (-1 when both are zero), by FLINT's half-gcd.  FLINT's failure as for
+// FlintMul (where "DUPFFgcd2").
+std::int32_t FlintGcdDegree(const DUPFF* f, const DUPFF* g);
 // residues[i] = v mod moduli[i] for every i (each modulus of degree at least 1), down a tree of
 // the moduli's products, so that all of them cost a few fast products and remainders of the
 // size of the product of the moduli instead of one long division of v per modulus.  Each

@@ -290,6 +290,12 @@ TEST(FactorizerFpFactor, SquareFreeTest)
         {Mul(xPlus1, xPlus1, 11), 0},               // (x + 1)^2
         {{1, 0, 1}, 1},                             // x^2 + 1, irreducible modulo 11
         {{0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1}, // x^11 - x
+        // From FlintMinDeg on, the degree of the gcd comes from FLINT's half-gcd.
+        {XPowerPlus(121, 0), 0},                            // x^121
+        {Mul(XPowerPlus(60, 3), XPowerPlus(60, 3), 11), 0}, // a square
+        {Mul(XPowerPlus(60, 3), XPowerPlus(61, 5), 11), 1}, // coprime square-free factors
+        {Mul(XPowerPlus(60, 2), XPowerPlus(1, 5), 11), 1},  // x^60 + 2 is square-free
+        {XPowerPlus(121, 10), 0},                           // x^121 - 1 = (x - 1)^121
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.f));
