@@ -77,6 +77,13 @@ Dense Compose(const Dense& f, long b, long a)
     return result;
 }
 
+Dense XnPlus1(int n)
+{
+    Dense f = XnMinus1(n);
+    f[0] = ZZ(1);
+    return f;
+}
+
 // A random irreducible polynomial whose images modulo small primes split into many factors:
 // Swinnerton-Dyer polynomials of two to four primes and cyclotomic polynomials under a random
 // substitution x -> b x + a, and now and then a random Eisenstein polynomial.
@@ -137,6 +144,14 @@ TEST(FactorizerKnapsack, KnownProductsInTheOrderOfTheSubsetSearch)
         {"SD(5)", SwinnertonDyer(5)},
         {"x^105 - 1", XnMinus1(105)},
         {"(x^60 - 1)(x^2 - 2)^2", Mul(XnMinus1(60), Power(Dense{ZZ(-2), ZZ(0), ZZ(1)}, 2))},
+        // Cyclotomic factors whose modular factors have equal degrees: the lattice settles
+        // only with power sums of high degree, after lifting the tree of f although factors
+        // were split off before.
+        {"x^120 + 1", XnPlus1(120)},
+        {"x^168 + 1", XnPlus1(168)},
+        {"x^240 + 1", XnPlus1(240)},
+        {"Phi_48(x) Phi_80(x) Phi_240(x)",
+         Mul(Mul(Cyclotomic(48), Cyclotomic(80)), Cyclotomic(240))},
         {"Phi_105(x) Phi_35(x + 1) SD(3)(x - 2)",
          Mul(Mul(Cyclotomic(105), Compose(Cyclotomic(35), 1, 1)),
              Compose(SwinnertonDyer(3), 1, -2))},
