@@ -315,9 +315,9 @@ constexpr std::uint64_t ourDigitTile = 2048;
 inline bool HasDigitMultiplyAdd() noexcept
 {
 #ifdef ZARTA_DIGIT_PRODUCT
-    static const bool has = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512dq") &&
-                            __builtin_cpu_supports("avx512ifma");
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512ifma");
     return has;
 #else
     return false;
@@ -397,10 +397,68 @@ AddDigitPieces(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
     }
 }
 
+template <int XL, int YL, bool Signed>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512ifma"))) void
+AddDigitPiecesHalves(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
+                     const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    constexpr int ND = XL + YL;
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint64_t* ys[YL];
+    for (int l = 0; l < YL; ++l)
+        ys[l] = y[l];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        __m256i X[XL];
+        for (int k = 0; k < XL; ++k)
+            X[k] = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r * XL + k]));
+        const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0x0F : 0;
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            for (int h = 0; h < 2; ++h) {
+                __m256i Y[YL];
+                for (int l = 0; l < YL; ++l)
+                    Y[l] =
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys[l] + 8 * p + 4 * h));
+                __m256i D[ND];
+                for (int m = 0; m < ND; ++m)
+                    D[m] = _mm256_loadu_si256(
+                        reinterpret_cast<const __m256i*>(base + m * pitch + 4 * h));
+                if constexpr (Signed) {
+                    const auto neg = static_cast<__mmask8>(_mm256_movepi64_mask(Y[0]) ^ flip);
+                    const auto pos = static_cast<__mmask8>(~neg);
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            const __m256i lo = _mm256_madd52lo_epu64(zero, X[k], Y[l]);
+                            const __m256i hi = _mm256_madd52hi_epu64(zero, X[k], Y[l]);
+                            __m256i& a = D[k + l];
+                            __m256i& b = D[k + l + 1];
+                            a = _mm256_mask_sub_epi64(_mm256_mask_add_epi64(a, pos, a, lo), neg, a,
+                                                      lo);
+                            b = _mm256_mask_sub_epi64(_mm256_mask_add_epi64(b, pos, b, hi), neg, b,
+                                                      hi);
+                        }
+                } else {
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            D[k + l] = _mm256_madd52lo_epu64(D[k + l], X[k], Y[l]);
+                            D[k + l + 1] = _mm256_madd52hi_epu64(D[k + l + 1], X[k], Y[l]);
+                        }
+                }
+                for (int m = 0; m < ND; ++m)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(base + m * pitch + 4 * h), D[m]);
+            }
+        }
+    }
+}
+
 // The word sums of the products of x terms with the pieces of a run of y (as AddDigitPieces),
 // for machine coefficients whose every sum fits a signed word: one sum per slot, digits[s],
 // each product the low word of the product of two signed words; y[0] holds the coefficients.
-__attribute__((target("avx512f,avx512dq"))) inline void
+// Narrow: every coefficient lies below 2^31 in magnitude, so that the product of the low
+// halves of two words, one instruction of one operation, is exact.
+template <bool Narrow>
+__attribute__((target("avx512f,avx512dq"))) void
 AddWordPieces(std::int64_t* digits, std::size_t, const DigitRows& xs, const std::uint64_t* firsts,
               std::size_t pieces, const std::uint64_t* const* y)
 {
@@ -412,14 +470,45 @@ AddWordPieces(std::int64_t* digits, std::size_t, const DigitRows& xs, const std:
             std::int64_t* const base = rowBase + firsts[p];
             const __m512i Y = _mm512_loadu_si512(ys + 8 * p);
             const __m512i D = _mm512_loadu_si512(base);
-            _mm512_storeu_si512(base, _mm512_add_epi64(D, _mm512_mullo_epi64(X, Y)));
+            // NB: the masked form of the product of the low halves, whose unmasked form makes
+            // GCC warn of an uninitialised value inside it.
+            const __m512i product =
+                Narrow ? _mm512_maskz_mul_epi32(__mmask8{0xFF}, X, Y) : _mm512_mullo_epi64(X, Y);
+            _mm512_storeu_si512(base, _mm512_add_epi64(D, product));
+        }
+    }
+}
+
+template <bool Narrow>
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void
+AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
+                    const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    const std::uint64_t* const ys = y[0];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            for (int h = 0; h < 2; ++h) {
+                const __m256i Y =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
+                const __m256i D =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 4 * h));
+                // NB: the masked form of the product of the low halves, whose unmasked form makes
+                // GCC warn of an uninitialised value inside it.
+                const __m256i product = Narrow ? _mm256_maskz_mul_epi32(__mmask8{0x0F}, X, Y)
+                                               : _mm256_mullo_epi64(X, Y);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(base + 4 * h),
+                                    _mm256_add_epi64(D, product));
+            }
         }
     }
 }
 
 template <int XL, int YL> DigitKernelFn DigitKernel(bool isSigned) noexcept
 {
-    return isSigned ? &AddDigitPieces<XL, YL, true> : &AddDigitPieces<XL, YL, false>;
+    return isSigned ? &AddDigitPieces<XL, YL, true> : &AddDigitPiecesHalves<XL, YL, false>;
 }
 
 // The kernel for xl and yl limbs (each 1 .. ourDigitMaxLimbs).
@@ -455,11 +544,12 @@ inline DigitKernelFn DigitKernel(int, int, bool) noexcept
 #endif
 
 // The kernel of the word sums (AddWordPieces).
-inline DigitKernelFn WordKernel() noexcept
+inline DigitKernelFn WordKernel(bool isNarrow) noexcept
 {
 #ifdef ZARTA_DIGIT_PRODUCT
-    return &AddWordPieces;
+    return isNarrow ? &AddWordPiecesHalves<true> : &AddWordPiecesHalves<false>;
 #else
+    (void)isNarrow;
     return nullptr;
 #endif
 }
@@ -509,6 +599,7 @@ public:
         if (P.myXs.size() * P.myYs.size() < ourHashProductMinPairs || !P.myEntriesFit())
             return false;
         P.myMakeGroups();
+        P.myMakeEntries();
         switch (W) {
         case 1:
             return P.myRun<1>(ans);
@@ -599,6 +690,31 @@ private:
                 myGroups.emplace_back();
             myGroups.back().push_back(pairs[k].second);
         }
+    }
+
+    // The entries of the order vectors and their bounds in each run (myXEntries and so on).
+    void myMakeEntries()
+    {
+        const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
+        const auto make = [L](const std::vector<const Summand*>& terms,
+                              const std::vector<Run>& runs, std::vector<std::uint32_t>& entries,
+                              std::vector<std::uint32_t>& lo, std::vector<std::uint32_t>& hi) {
+            entries.resize(terms.size() * L);
+            for (std::size_t i = 0; i < terms.size(); ++i)
+                for (std::size_t k = 0; k < L; ++k)
+                    entries[i * L + k] = OrdvArith::base::myOrdvEntry(Ctx::Ordv(terms[i]),
+                                                                      static_cast<std::int32_t>(k));
+            lo.assign(runs.size() * L, 0xFFFFFFFFu);
+            hi.assign(runs.size() * L, 0);
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                for (std::size_t i = runs[r].myBegin; i < runs[r].myEnd; ++i)
+                    for (std::size_t k = 0; k < L; ++k) {
+                        lo[r * L + k] = std::min(lo[r * L + k], entries[i * L + k]);
+                        hi[r * L + k] = std::max(hi[r * L + k], entries[i * L + k]);
+                    }
+        };
+        make(myXs, myXRuns, myXEntries, myXRunLo, myXRunHi);
+        make(myYs, myYRuns, myYEntries, myYRunLo, myYRunHi);
     }
 
     // The largest number of term pairs of a group.
@@ -736,20 +852,10 @@ private:
             const Run& yr = myYRuns[b];
             pairs += (xr.myEnd - xr.myBegin) * (yr.myEnd - yr.myBegin);
             for (std::int32_t k = 1; k < L; ++k) {
-                std::uint32_t xlo = 0xFFFFFFFFu, xhi = 0, ylo = 0xFFFFFFFFu, yhi = 0;
-                for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
-                    const std::uint32_t e = OrdvArith::base::myOrdvEntry(Ctx::Ordv(myXs[i]), k);
-                    xlo = std::min(xlo, e);
-                    xhi = std::max(xhi, e);
-                }
-                for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j) {
-                    const std::uint32_t e = OrdvArith::base::myOrdvEntry(Ctx::Ordv(myYs[j]), k);
-                    ylo = std::min(ylo, e);
-                    yhi = std::max(yhi, e);
-                }
                 const auto uk = static_cast<std::size_t>(k);
-                box.lo[uk] = std::min(box.lo[uk], xlo + ylo);
-                box.hi[uk] = std::max(box.hi[uk], xhi + yhi);
+                const auto n = static_cast<std::size_t>(L);
+                box.lo[uk] = std::min(box.lo[uk], myXRunLo[a * n + uk] + myYRunLo[b * n + uk]);
+                box.hi[uk] = std::max(box.hi[uk], myXRunHi[a * n + uk] + myYRunHi[b * n + uk]);
             }
         }
         box.stride.assign(static_cast<std::size_t>(L), 1);
@@ -772,14 +878,15 @@ private:
         return true;
     }
 
-    // The offset of a term in a box (entries 1 .. L-1 times the strides).
-    std::uint64_t myBoxOffset(const BoxShape& box, const Summand* s) const
+    // The offset in a box of term i of x or y, whose entries are those given (entries 1 .. L-1
+    // times the strides).
+    std::uint64_t myBoxOffset(const BoxShape& box, const std::vector<std::uint32_t>& entries,
+                              std::size_t i) const
     {
-        const std::int32_t L = myC.myArith().myNumIndets();
+        const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
         std::uint64_t o = 0;
-        for (std::int32_t k = 1; k < L; ++k)
-            o += OrdvArith::base::myOrdvEntry(Ctx::Ordv(s), k) *
-                 box.stride[static_cast<std::size_t>(k)];
+        for (std::size_t k = 1; k < L; ++k)
+            o += entries[i * L + k] * box.stride[k];
         return o;
     }
 
@@ -803,16 +910,16 @@ private:
     // polynomial the last entry steps down by one from term to term): for each segment its
     // first slot (offset, less nothing) and length, and the indices of its terms in slot
     // order.
-    void myBoxSegments(const BoxShape& box, const std::vector<const Summand*>& terms, const Run& yr,
-                       std::vector<std::size_t>& order,
+    void myBoxSegments(const BoxShape& box, const std::vector<std::uint32_t>& entries,
+                       const Run& yr, std::vector<std::size_t>& order,
                        std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments) const
     {
         order.clear();
         segments.clear();
         for (std::size_t j = yr.myBegin; j < yr.myEnd;) {
-            const std::uint64_t top = myBoxOffset(box, terms[j]);
+            const std::uint64_t top = myBoxOffset(box, entries, j);
             std::size_t end = j + 1;
-            while (end < yr.myEnd && top - (end - j) == myBoxOffset(box, terms[end]))
+            while (end < yr.myEnd && top - (end - j) == myBoxOffset(box, entries, end))
                 ++end;
             for (std::size_t k = end; k > j; --k)
                 order.push_back(k - 1);
@@ -843,14 +950,14 @@ private:
         for (const auto& [a, b] : g) {
             const Run& xr = myXRuns[a];
             const Run& yr = myYRuns[b];
-            myBoxSegments(shape, myYs, yr, order, segments);
+            myBoxSegments(shape, myYEntries, yr, order, segments);
             ycoef.clear();
             for (const std::size_t j : order)
                 ycoef.push_back(yv[j]);
             for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
                 // NB: offset(x) may lie below base (only the sum with a y offset is a slot),
                 // so the slot index is formed in unsigned arithmetic before any pointer is.
-                const std::uint64_t row = myBoxOffset(shape, myXs[i]) - shape.base;
+                const std::uint64_t row = myBoxOffset(shape, myXEntries, i) - shape.base;
                 // NB: both factors widened in the product itself, so that the compiler sees
                 // a product of two machine words (one multiplication, not three).
                 const C xi = xv[i];
@@ -991,7 +1098,8 @@ private:
                 return false;
             largest = std::max(largest, shapes[k].size);
         }
-        const DigitKernelFn kernel = isWord ? WordKernel() : DigitKernel(xl, yl, isSigned);
+        const bool isNarrow = std::max(xmax, ymax) < (std::uint64_t{1} << 31);
+        const DigitKernelFn kernel = isWord ? WordKernel(isNarrow) : DigitKernel(xl, yl, isSigned);
         // Limb k of |z| (or z itself, a word, for the word sums).
         const auto limbOf = [isWord](mpz_srcptr z, int k) {
             if (isWord) {
@@ -1003,6 +1111,24 @@ private:
                 Limb(z, static_cast<std::size_t>(k), static_cast<std::size_t>(ourDigitBits));
             return static_cast<std::uint64_t>(limb < 0 ? -limb : limb);
         };
+        // The limbs of the terms of x, their signs, and the limbs of the terms of y with
+        // the sign in bit 63 of the first (for the digit sums).
+        std::vector<std::uint64_t> xm(myXs.size() * static_cast<std::size_t>(xl));
+        std::vector<std::uint8_t> xNegative(myXs.size());
+        std::vector<std::uint64_t> ym(myYs.size() * static_cast<std::size_t>(yl));
+        for (std::size_t i = 0; i < myXs.size(); ++i) {
+            for (int k = 0; k < xl; ++k)
+                xm[i * static_cast<std::size_t>(xl) + static_cast<std::size_t>(k)] =
+                    limbOf(xz[i], k);
+            xNegative[i] = mpz_sgn(xz[i]) < 0 ? 1 : 0;
+        }
+        for (std::size_t j = 0; j < myYs.size(); ++j)
+            for (int l = 0; l < yl; ++l) {
+                std::uint64_t v = limbOf(yz[j], l);
+                if (!isWord && l == 0 && mpz_sgn(yz[j]) < 0)
+                    v |= std::uint64_t{1} << 63;
+                ym[j * static_cast<std::size_t>(yl) + static_cast<std::size_t>(l)] = v;
+            }
         // The digits of a slot: one per 52 bits of a limb product, and one more that takes
         // only carries; or the one word.
         const int nd = isWord ? 1 : xl + yl + 1;
@@ -1057,7 +1183,7 @@ private:
                 // segments may overlap, and one piece's loads would then meet the stores of
                 // the piece before, still in flight; with few pieces, so would consecutive x
                 // terms: within a tile both go in an interleaved order.
-                myBoxSegments(shape, myYs, yr, order, segments);
+                myBoxSegments(shape, myYEntries, yr, order, segments);
                 pieceOf.clear();
                 pieceLength.clear();
                 firsts.clear();
@@ -1090,10 +1216,9 @@ private:
                             for (std::size_t t = 0; t < pieceLength[p]; ++t) {
                                 const std::size_t j = order[pieceOf[p] + t];
                                 for (int l = 0; l < yl; ++l) {
-                                    std::uint64_t v = limbOf(yz[j], l);
-                                    if (!isWord && l == 0 && mpz_sgn(yz[j]) < 0)
-                                        v |= std::uint64_t{1} << 63;
-                                    ycopy[static_cast<std::size_t>(l)][8 * q + t] = v;
+                                    ycopy[static_cast<std::size_t>(l)][8 * q + t] =
+                                        ym[j * static_cast<std::size_t>(yl) +
+                                           static_cast<std::size_t>(l)];
                                 }
                             }
                         }
@@ -1101,7 +1226,7 @@ private:
                 const std::size_t runLength = xr.myEnd - xr.myBegin;
                 xTiles.clear();
                 for (std::size_t i = 0; i < runLength; ++i) {
-                    const std::uint64_t offset = myBoxOffset(shape, myXs[xr.myBegin + i]);
+                    const std::uint64_t offset = myBoxOffset(shape, myXEntries, xr.myBegin + i);
                     if (i == 0 || xTileTop - offset >= ourDigitTile ||
                         i - xTiles.back() == carryPeriod) {
                         xTiles.push_back(i);
@@ -1118,17 +1243,18 @@ private:
                              i < xr.myBegin + xTiles[tile + 1]; i += ourDigitPhases) {
                             // NB: the x offset may lie below base; only the sum with a y
                             // offset is a slot.
-                            rows.push_back(myBoxOffset(shape, myXs[i]) - shape.base);
+                            rows.push_back(myBoxOffset(shape, myXEntries, i) - shape.base);
                             for (int k = 0; k < xl; ++k)
-                                runLimbs.push_back(limbOf(xz[i], k));
-                            runNegative.push_back(mpz_sgn(xz[i]) < 0 ? 1 : 0);
+                                runLimbs.push_back(xm[i * static_cast<std::size_t>(xl) +
+                                                      static_cast<std::size_t>(k)]);
+                            runNegative.push_back(xNegative[i]);
                         }
                 // The slots this run pair adds to: every product lies in the box, at most
                 // seven slots beyond the last.
                 std::uint64_t xLow = std::numeric_limits<std::uint64_t>::max();
                 std::uint64_t xHigh = 0;
                 for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
-                    const std::uint64_t offset = myBoxOffset(shape, myXs[i]);
+                    const std::uint64_t offset = myBoxOffset(shape, myXEntries, i);
                     xLow = std::min(xLow, offset);
                     xHigh = std::max(xHigh, offset);
                 }
@@ -1534,6 +1660,12 @@ private:
     std::vector<Run> myXRuns;
     std::vector<Run> myYRuns;
     std::vector<Group> myGroups;
+    std::vector<std::uint32_t> myXEntries;
+    std::vector<std::uint32_t> myYEntries;
+    std::vector<std::uint32_t> myXRunLo;
+    std::vector<std::uint32_t> myXRunHi;
+    std::vector<std::uint32_t> myYRunLo;
+    std::vector<std::uint32_t> myYRunHi;
 };
 
 } // namespace Zarta::DistrMPolyNS
