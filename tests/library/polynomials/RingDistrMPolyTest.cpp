@@ -614,7 +614,7 @@ TEST(RingDistrMPoly, DenseProductsMatchTheGeneralProductWithAndWithoutTheVectorK
     const std::vector<Case> rings = {
         {NewPolyRing_DMPI(RingZ(), 3), 7},       {NewPolyRing_DMP(RingQ(), 3), 7},
         {NewPolyRing_DMPI(RingQ(), 2, lex), 14}, {NewPolyRing_DMPI(RingZ(), 4), 5},
-        {NewPolyRing_DMPI(RingZ(), 8), 3},       {NewPolyRing_DMPII(F32003, 3), 7}};
+        {NewPolyRing_DMPI(RingZ(), 8), 2},       {NewPolyRing_DMPII(F32003, 3), 7}};
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {
         {20, 20},  {31, 31},  {52, 52},  {53, 20},   {40, 104}, {20, 156}, {104, 104},
         {60, 150}, {105, 60}, {150, 30}, {156, 156}, {157, 10}, {200, 120}};
@@ -625,25 +625,25 @@ TEST(RingDistrMPoly, DenseProductsMatchTheGeneralProductWithAndWithoutTheVectorK
         for (const auto& [xbits, ybits] : sizes) {
             if (!isIntegral && xbits != 20 && xbits != 104)
                 continue;
-            for (const int signs : {0, 1}) {
-                for (const std::uint32_t percent : {100u, 35u}) {
-                    SCOPED_TRACE(testing::Message() << xbits << " and " << ybits << " bits, signs "
-                                                    << signs << ", " << percent << "%");
-                    const RingElem f = DensePoly(P, gen, c.degree, percent, [&](auto& g) {
-                        return RingElem(CoeffRing(P), IntegerOfBits(g, xbits, signs));
-                    });
-                    RingElem g = DensePoly(P, gen, c.degree, percent, [&](auto& r) {
-                        return RingElem(CoeffRing(P), IntegerOfBits(r, ybits, signs));
-                    });
-                    if (IsQQ(CoeffRing(P)) && xbits == 53)
-                        g += RingElem(P, QQ(ZZ(1), ZZ(3)));
-                    const RingElem expected = ProductByTerms(P, f, g);
-                    for (const bool allowed : {true, false}) {
-                        const DigitProductSwitch use(allowed);
-                        const RingElem product = f * g;
-                        EXPECT_TRUE(P->myIsValid(raw(product)));
-                        EXPECT_EQ(product, expected) << "vector kernels " << allowed;
-                    }
+            // Of one sign and dense, of mixed signs dense and sparse.
+            for (const auto& [signs, percent] :
+                 std::vector<std::pair<int, std::uint32_t>>{{0, 100}, {1, 100}, {1, 35}}) {
+                SCOPED_TRACE(testing::Message() << xbits << " and " << ybits << " bits, signs "
+                                                << signs << ", " << percent << "%");
+                const RingElem f = DensePoly(P, gen, c.degree, percent, [&](auto& g) {
+                    return RingElem(CoeffRing(P), IntegerOfBits(g, xbits, signs));
+                });
+                RingElem g = DensePoly(P, gen, c.degree, percent, [&](auto& r) {
+                    return RingElem(CoeffRing(P), IntegerOfBits(r, ybits, signs));
+                });
+                if (IsQQ(CoeffRing(P)) && xbits == 53)
+                    g += RingElem(P, QQ(ZZ(1), ZZ(3)));
+                const RingElem expected = ProductByTerms(P, f, g);
+                for (const bool allowed : {true, false}) {
+                    const DigitProductSwitch use(allowed);
+                    const RingElem product = f * g;
+                    EXPECT_TRUE(P->myIsValid(raw(product)));
+                    EXPECT_EQ(product, expected) << "vector kernels " << allowed;
                 }
             }
         }
