@@ -26,6 +26,11 @@ class Reductors;
 namespace FpReduction {
 class Context;
 } // namespace FpReduction
+namespace ZZReduction {
+class Context;
+class FlatPoly;
+struct Copies;
+} // namespace ZZReduction
 
 // Passed to the constructor that takes the value of its polynomial.
 struct ClearTag
@@ -152,6 +157,11 @@ public:
     bool myHasFlatCopies() const noexcept { return myFlatContext != nullptr; }
     const FpReduction::Context& myFlatReductionContext() const noexcept { return *myFlatContext; }
     const std::vector<std::uint64_t>& myFlatCopy(std::size_t k) const { return myFlatPolys[k]; }
+    // Flat copies over the integers, kept when the environment asks for them
+    // (IsFlatZZReduction) and the set has no Borel reductors.
+    bool myHasFlatZZCopies() const noexcept { return myZZCopies != nullptr; }
+    const ZZReduction::Context& myFlatZZContext() const noexcept;
+    const ZZReduction::FlatPoly& myFlatZZCopy(std::size_t k) const;
     // Renews the flat copy of g's entry after g's polynomial changed.
     void myRefresh(const GPoly* g);
 
@@ -176,6 +186,7 @@ private:
     std::vector<std::uint16_t> myExpIndex;
     std::shared_ptr<const FpReduction::Context> myFlatContext;
     mutable std::vector<std::vector<std::uint64_t>> myFlatPolys;
+    std::shared_ptr<ZZReduction::Copies> myZZCopies;
     // The active power product of a search, kept to spare allocations.
     mutable PPWithMask myScratchPP;
     mutable PPMonoidElem myScratchValue;

@@ -98,6 +98,13 @@ public:
     // (NewInternalPolyRing over a small prime field), never otherwise.
     bool IsFlatFpReduction() const noexcept { return myFlatFp; }
     void mySetFlatFpReduction(bool flat) noexcept { myFlatFp = flat; }
+    // Whether full reductions may run on flat arrays of order vectors and integers held in a
+    // machine word while they fit one: set by the Groebner operations for the rings over the
+    // base ring of a fraction field they make themselves (NewPolyRing_DMPI, GCD-domain
+    // coefficients), never otherwise, and used when that ring is the integers.  The bases are
+    // those of the reduction cogs.
+    bool IsFlatZZReduction() const noexcept { return myFlatZZ; }
+    void mySetFlatZZReduction(bool flat) noexcept { myFlatZZ = flat; }
 
 private:
     void myBuildHoms();
@@ -117,6 +124,7 @@ private:
     bool myGradingPosPlus;
     std::int32_t mySpecialIndexValue;
     bool myFlatFp = false;
+    bool myFlatZZ = false;
 };
 
 // The computation type: without IsSat, 1 for GrDim 0, else 0 for homogeneous and 2 for other

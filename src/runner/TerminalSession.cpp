@@ -278,7 +278,13 @@ bool TerminalSession::myRunFile(const std::string& fileName)
     InterpreterNS::RuntimeEnvironment& runtimeEnv = interpreter.getRuntimeEnvironment();
     const boost::intrusive_ptr<ErrorReporter>& reporter = interpreter.getErrorReporter();
     reporter->resetCounts();
-    interpreter.interruptRequested.store(false);
+    // A Ctrl-C after the last poll of the file before, or between the two, was meant for the
+    // files still to run: it ends them as an interrupt within a file does.
+    interpreter.endLineRequested.store(false);
+    if (interpreter.interruptRequested.exchange(false)) {
+        interpreter.reportError(InterpreterNS::interruptedMessage);
+        return false;
+    }
     interpreter.setStatus(InterpreterNS::IS_RUNNING);
     bool completed = false;
     try {

@@ -1,9 +1,11 @@
 // Tests of the terminal runner's session in the test's own process: a Ctrl-C is taken for the
-// typed line in progress, also between two of its statements, and for the prompt while a line is
-// awaited, at the instants the tests choose.
+// typed line in progress, also between two of its statements, for the prompt while a line is
+// awaited, and for the command-line files still to run, at the instants the tests choose.
 #include "TerminalSession.h"
 
 #include "Zarta/GlobalManager.h"
+
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,45 @@ TEST(TerminalSession, CtrlCEndsTheTypedLineInProgressAlsoBetweenItsStatements)
     EXPECT_NE(reported.find(interrupted), std::string::npos) << reported;
     EXPECT_EQ(reported.find(interrupted), reported.rfind(interrupted))
         << "one interrupt only, for the statement not run: " << reported;
+    EXPECT_EQ(session.errorCount(), 1);
+}
+
+// A Ctrl-C that comes after the last check of one command-line file, too late for any statement
+// of it, ends the files still to run instead of being lost.
+TEST(TerminalSession, CtrlCAfterTheLastCheckOfAFileEndsTheFilesStillToRun)
+{
+    const GlobalManager manager;
+    const Testing::TemporaryDirectory folder("zarta-session-");
+    IDE::CommandLine commandLine;
+    commandLine.myPreamble = false;
+    commandLine.myFileNames = {folder.writeFile("first.zarta5", "PrintLn 1;\nPrintLn 2;\n"),
+                               folder.writeFile("second.zarta5", "PrintLn 3;\n"),
+                               folder.writeFile("third.zarta5", "PrintLn 4;\n")};
+    TypedLineGate* gate = nullptr;
+    bool ended = false;
+    // "2" is the last thing the first file does.
+    WatchedOutput output([&](char c) {
+        if (c == '2')
+            ended = gate->endLineInProgress();
+    });
+    std::string reported;
+    WatchedOutput errors([&](char c) { reported += c; });
+    std::ostream out(&output);
+    std::ostream errorStream(&errors);
+    std::istream in(nullptr);
+    TerminalSession session(commandLine, in, out, errorStream);
+    gate = &session.typedLineGate();
+    EXPECT_EQ(session.run({}), 1);
+
+    EXPECT_TRUE(ended);
+    std::string printed;
+    for (const char c : output.text())
+        if (c >= '0' && c <= '9')
+            printed += c;
+    EXPECT_EQ(printed, "12") << output.text();
+    const std::string interrupted = "*** Interrupted ***";
+    EXPECT_NE(reported.find(interrupted), std::string::npos) << reported;
+    EXPECT_EQ(reported.find(interrupted), reported.rfind(interrupted)) << reported;
     EXPECT_EQ(session.errorCount(), 1);
 }
 

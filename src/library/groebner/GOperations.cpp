@@ -76,6 +76,7 @@ PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, co
             NewPolyRing_DMPI(BaseRing(FractionField(K)), symbols(PPM(P)), ordering(PPM(P)));
         GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
         info.mySetCoeffKind(GCDDomainCoeffs);
+        info.mySetFlatZZReduction(true);
         return PolysBackFromBaseRing(run(info, PolysOverBaseRing(L, NewP)), P);
     }
     if (IsRingFp(K)) {

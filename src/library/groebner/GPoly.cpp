@@ -4,9 +4,11 @@
 #include "Zarta/GPoly.h"
 
 #include "groebner/FpReduction.h"
+#include "groebner/ZZReduction.h"
 
 #include "Zarta/GPair.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 
@@ -207,6 +209,19 @@ Reductors::Reductors(const GRingInfo& env, std::int32_t option)
         myBorelReductors.reserve(10000);
     if (env.IsFlatFpReduction() && !myUseBorel)
         myFlatContext = std::make_shared<const FpReduction::Context>(env.myNewSPR());
+    if (env.IsFlatZZReduction() && !myUseBorel && env.myCoeffKind() == GCDDomainCoeffs &&
+        IsZZ(CoeffRing(env.myNewSPR())))
+        myZZCopies = ZZReduction::NewCopies(env.myNewSPR());
+}
+
+const ZZReduction::Context& Reductors::myFlatZZContext() const noexcept
+{
+    return myZZCopies->myContext;
+}
+
+const ZZReduction::FlatPoly& Reductors::myFlatZZCopy(std::size_t k) const
+{
+    return myZZCopies->myPolys[k];
 }
 
 void Reductors::mySwapEntries(std::size_t i, std::size_t j)
@@ -217,6 +232,8 @@ void Reductors::mySwapEntries(std::size_t i, std::size_t j)
     const std::size_t n = static_cast<std::size_t>(myNumIndets);
     if (myFlatContext != nullptr)
         myFlatPolys[i].swap(myFlatPolys[j]);
+    if (myZZCopies != nullptr)
+        myZZCopies->myPolys[i].swap(myZZCopies->myPolys[j]);
     std::swap_ranges(myExpIndex.begin() + static_cast<std::ptrdiff_t>(i * n),
                      myExpIndex.begin() + static_cast<std::ptrdiff_t>((i + 1) * n),
                      myExpIndex.begin() + static_cast<std::ptrdiff_t>(j * n));
@@ -233,6 +250,10 @@ void Reductors::myInsert(GPoly* g, std::int32_t count)
     if (myFlatContext != nullptr) {
         myFlatPolys.emplace_back();
         FpReduction::ToFlat(myFlatPolys.back(), g->myPoly, *myFlatContext);
+    }
+    if (myZZCopies != nullptr) {
+        myZZCopies->myPolys.emplace_back();
+        ZZReduction::ToFlat(myZZCopies->myPolys.back(), g->myPoly, myZZCopies->myContext);
     }
     const std::size_t n = myReductors.size();
     for (std::size_t i = 0; i + 1 < n; ++i)
@@ -260,6 +281,8 @@ void Reductors::myReduceTails(GPoly& h) const
         g->myReduceTail(h);
         if (myFlatContext != nullptr)
             FpReduction::ToFlat(myFlatPolys[i - 1], g->myPoly, *myFlatContext);
+        if (myZZCopies != nullptr)
+            ZZReduction::ToFlat(myZZCopies->myPolys[i - 1], g->myPoly, myZZCopies->myContext);
     }
 }
 
@@ -268,6 +291,8 @@ void Reductors::myRefresh(const GPoly* g)
     const std::size_t k = myFind(g);
     if (myFlatContext != nullptr && k < myReductors.size())
         FpReduction::ToFlat(myFlatPolys[k], g->myPoly, *myFlatContext);
+    if (myZZCopies != nullptr && k < myReductors.size())
+        ZZReduction::ToFlat(myZZCopies->myPolys[k], g->myPoly, myZZCopies->myContext);
 }
 
 void Reductors::myClearBorelUpdates()
@@ -283,6 +308,8 @@ void Reductors::myClear()
     myCompIndex.clear();
     myExpIndex.clear();
     myFlatPolys.clear();
+    if (myZZCopies != nullptr)
+        myZZCopies->myPolys.clear();
     myBorelReductors.clear();
     myBorelGPolys.clear();
 }
@@ -459,6 +486,10 @@ void GPoly::myReduce(const Reductors& R)
         return;
     if (R.myHasFlatCopies()) {
         FpReduction::ReduceAll(*this, R, R.myFlatReductionContext());
+        return;
+    }
+    if (R.myHasFlatZZCopies()) {
+        ZZReduction::ReduceAll(*this, R);
         return;
     }
     const ReductionCog cog = ChooseReductionCog(*myGRingInfo);
