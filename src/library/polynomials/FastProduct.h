@@ -1288,27 +1288,38 @@ private:
             }
             // The slots in decreasing order, which is the term order; each nonzero sum becomes
             // a term, and the digits are left zero.
+            // NB: the entries of the slot counted down with it, a mixed-radix counter, instead
+            // of divisions by the strides.
+            const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
+            entries.assign(shape.hi.begin(), shape.hi.end());
+            entries[0] = shape.first;
             for (std::size_t slot = size; slot-- > 0;) {
                 bool isZero = true;
                 for (int m = 0; m < nd; ++m)
                     isZero = isZero && digits[static_cast<std::size_t>(m) * pitch + slot] == 0;
-                if (isZero)
-                    continue;
-                myAppendDigitSum(result, Z, shape, slot, digits.data() + slot, pitch, nd, isSigned,
-                                 words, entries);
+                if (!isZero)
+                    myAppendDigitSum(result, Z, digits.data() + slot, pitch, nd, isSigned, words,
+                                     entries);
+                for (std::size_t k = L - 1; k >= 1; --k) {
+                    if (entries[k] > shape.lo[k]) {
+                        --entries[k];
+                        break;
+                    }
+                    entries[k] = shape.hi[k];
+                }
             }
         }
         swap(ans, result);
         return true;
     }
 
-    // Appends the term of a box slot whose digit sums are digit[m*stride] (m < nd; one digit:
-    // the word sum itself), the digits zeroed; false (nothing appended) when the sum is zero.
-    // isSigned false: the digits are unsigned words.
-    bool myAppendDigitSum(Poly& result, const IntegerCoeffs& Z, const BoxShape& shape,
-                          std::size_t slot, std::int64_t* digit, std::size_t stride, int nd,
-                          bool isSigned, std::vector<std::uint64_t>& words,
-                          std::vector<std::uint32_t>& entries) const
+    // Appends the term of a box slot whose order-vector entries are those given and whose
+    // digit sums are digit[m*stride] (m < nd; one digit: the word sum itself), the digits zeroed;
+    // false (nothing appended) when the sum is zero. isSigned false: the digits are unsigned words.
+    bool myAppendDigitSum(Poly& result, const IntegerCoeffs& Z, std::int64_t* digit,
+                          std::size_t stride, int nd, bool isSigned,
+                          std::vector<std::uint64_t>& words,
+                          const std::vector<std::uint32_t>& entries) const
     {
         if (nd == 1) {
             const std::int64_t v = digit[0];
@@ -1317,7 +1328,7 @@ private:
                 return false;
             Summand* t = myC.myNewSummand();
             Z.myAssign(RawPtr(t->myCoeff), v);
-            myBoxKey(shape, slot, entries, Ctx::Ordv(t));
+            myC.myArith().myCompress(Ctx::Ordv(t), entries);
             result.myAppendNewSummand(t);
             return true;
         }
@@ -1369,7 +1380,7 @@ private:
             return false;
         Summand* t = myC.myNewSummand();
         Z.myAssign(RawPtr(t->myCoeff), words.data(), size, negative);
-        myBoxKey(shape, slot, entries, Ctx::Ordv(t));
+        myC.myArith().myCompress(Ctx::Ordv(t), entries);
         result.myAppendNewSummand(t);
         return true;
     }
