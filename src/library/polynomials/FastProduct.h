@@ -1,6 +1,8 @@
 // Products of long polynomials with inline order vectors by accumulation in a hash table keyed
 // by order vector: every product of two terms is added to its slot, and the slots are sorted
-// once at the end, instead of merging each partial product into a geobucket.
+// once at the end, instead of merging each partial product into a geobucket.  Dense products
+// are summed in a box of slots by direct addressing instead, over the integers by vector
+// kernels where the processor has them.
 #ifndef ZARTA_POLYNOMIALS_FASTPRODUCT_H
 #define ZARTA_POLYNOMIALS_FASTPRODUCT_H
 
@@ -305,9 +307,9 @@ constexpr int ourDigitMaxLimbs = 3;
 constexpr std::size_t ourDigitSlack = 8;
 // The interleaving of the pieces and of the x terms (see myDigitProduct).
 constexpr std::size_t ourDigitPhases = 4;
-// The span of slots of one tile of x terms or of pieces (see myDigitProduct): the sums of two
-// digits of a tile pair's slots, 2 * 2048 * 16 bytes, stay in the second-level cache, and
-// most of what one x term touches in the first.
+// The span of slots of one tile of x terms or of pieces (see myDigitProduct): the slots that
+// one x tile times one y tile adds to, about 2 * 2048 of them at 8 bytes a digit, stay in the
+// second-level cache, and most of those one x term touches in the first.
 constexpr std::uint64_t ourDigitTile = 2048;
 
 // Whether this processor (and its operating system) has the 512-bit vector instructions with
@@ -1179,7 +1181,7 @@ private:
                 // first slots decrease), then in tiles whose first slots lie within
                 // ourDigitTile of each other; likewise the x terms.  Each x tile times each y
                 // tile adds to slots within 2 ourDigitTile + 8 of each other, which stay in
-                // the first-level cache.  NB: within a tile the pieces of neighbouring
+                // the cache.  NB: within a tile the pieces of neighbouring
                 // segments may overlap, and one piece's loads would then meet the stores of
                 // the piece before, still in flight; with few pieces, so would consecutive x
                 // terms: within a tile both go in an interleaved order.
@@ -1287,9 +1289,8 @@ private:
                 }
             }
             // The slots in decreasing order, which is the term order; each nonzero sum becomes
-            // a term, and the digits are left zero.
-            // NB: the entries of the slot counted down with it, a mixed-radix counter, instead
-            // of divisions by the strides.
+            // a term, and the digits are left zero.  NB: the entries of the slot are counted
+            // down with it, a mixed-radix counter, instead of dividing by the strides.
             const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
             entries.assign(shape.hi.begin(), shape.hi.end());
             entries[0] = shape.first;
