@@ -61,6 +61,9 @@ public:
     // The number of slices of the loaf made (or attempted) last; before the first loaf, the
     // number that the first loaf will hold.
     std::uint32_t mySlicesPerLoaf() const noexcept { return mySlicesPerLoafCount; }
+    // Whether p is the start of a slice of one of the loaves, in use or free; a walk over the
+    // loaves, of which there are at most a few dozen.
+    bool IsSliceOfThisPool(const void* p) const noexcept;
 
 private:
     struct Loaf;
@@ -68,9 +71,6 @@ private:
     // Makes the next loaf (the free list must be empty) and returns its first slice, whose
     // first word starts the chain of the loaf's slices in address order.
     void* MakeNewLoaf();
-    // Whether p is the start of a slice of one of the loaves (for debug assertions).
-    bool IsSliceOfThisPool(const void* p) const noexcept;
-
     std::size_t myRequestedSize;
     std::string myNameText;
     std::size_t mySliceBytes;

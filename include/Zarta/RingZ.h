@@ -118,6 +118,11 @@ public:
     // The canonical map n -> n*1 into S: the identity when S is this ring.
     virtual RingHom myNewZZEmbeddingHom(const ring& S) const;
 
+    // Lets the element operations take, write and free this ring's values inline (see
+    // RingBase::mySetInlineIntegers).  NewRingZZ calls it; a ring derived from this one that
+    // overrides how values are made or freed, or the kernels with a machine integer, must not.
+    void myUseInlineArithmetic() noexcept;
+
 private:
     class IdealImpl;
     class HomImpl;

@@ -49,8 +49,19 @@ public:
     ~ZZ();
 
     ZZ& operator=(const ZZ& rhs);
-    // Exchanges the values, so rhs holds the old value of this object.
-    ZZ& operator=(ZZ&& rhs) noexcept;
+    // Exchanges the values, so rhs holds the old value of this object.  Inline, field by field
+    // (what mpz_swap does, without a call), because x = a + b ends in it.
+    ZZ& operator=(ZZ&& rhs) noexcept
+    {
+        const __mpz_struct mine = *myRep;
+        myRep->_mp_alloc = rhs.myRep->_mp_alloc;
+        myRep->_mp_size = rhs.myRep->_mp_size;
+        myRep->_mp_d = rhs.myRep->_mp_d;
+        rhs.myRep->_mp_alloc = mine._mp_alloc;
+        rhs.myRep->_mp_size = mine._mp_size;
+        rhs.myRep->_mp_d = mine._mp_d;
+        return *this;
+    }
     ZZ& operator=(MachineInteger n);
 
     // The raw GMP integer, for library code that computes with GMP directly.

@@ -8,6 +8,7 @@
 #define ZARTA_RING_H
 
 #include "Zarta/IntrusiveReferenceCount.h"
+#include "Zarta/KeptValues.h"
 #include "Zarta/MachineInteger.h"
 #include "Zarta/OpenMath.h"
 #include "Zarta/QQ.h"
@@ -79,6 +80,9 @@ std::int32_t NewRingID() noexcept;
 class RingBase : protected IntrusiveReferenceCount
 {
     friend class ring;
+    // The element operations that work inline on the values of a ring of integers.
+    friend class RingElem;
+    friend struct RingElemNS::MachineOps;
     // Homomorphisms stored in a ring of their own domain or codomain (made while that ring is
     // being built) hold the ring through the handles that are copied from them afterwards.
     friend class RingHomBase;
@@ -266,6 +270,14 @@ protected:
     // Discounts the holders of count elements of itself that the ring stores after
     // construction (made on demand); called once they are stored.
     void myDiscountStoredElems(std::int32_t count) const noexcept;
+    // Lets the element operations work on this ring's values inline, without its virtual
+    // operations: the destructor of an element keeps its value in kept when kept accepts it, and
+    // x + n, x - n, n - x, x * n and their compound forms for a machine integer n compute with
+    // GMP's word operations (RingElemNS::IntegerAdd and its kin), on a value taken from kept for
+    // a result.  Only for a ring whose raw values are GMP integers that it takes from kept and
+    // frees to kept (when kept accepts them), and whose kernels with a machine integer are those
+    // operations: the ring of integers, not a ring derived from it that overrides them.
+    void mySetInlineIntegers(KeptValues<__mpz_struct>& kept) noexcept { myInlineIntegers = &kept; }
 
 private:
     // Holder accounting for `ring` handles (see myRefCountZero).  Inline, because every element
@@ -292,6 +304,8 @@ private:
     mutable std::int32_t myUncountedHolders;
     static constexpr std::int32_t ourDying = -1;
     static constexpr std::int32_t ourConstructing = -2;
+    // See mySetInlineIntegers; null for every other ring.
+    KeptValues<__mpz_struct>* myInlineIntegers = nullptr;
 };
 
 // A handle to a ring, never null.  Copying shares the ring; the last holder deletes it.  Two
@@ -475,7 +489,11 @@ public:
     }
     ~RingElem()
     {
-        if (myValue.myRawPtr() != nullptr)
+        if (myValue.myRawPtr() == nullptr)
+            return;
+        // NB: a ring of integers keeps the value without a call (see mySetInlineIntegers).
+        KeptValues<__mpz_struct>* const kept = myR->myInlineIntegers;
+        if (kept == nullptr || !kept->myTryKeep(static_cast<__mpz_struct*>(myValue.myRawPtr())))
             myR->myDelete(myValue);
     }
 
@@ -689,34 +707,151 @@ template <typename T>
 using OpsOf = ScalarOps<
     std::conditional_t<std::is_same_v<T, ZZ> || std::is_same_v<T, QQ>, T, MachineInteger>>;
 
-// x + n, x - n, n - x and x * n for a machine integer n, inline: each is one call of the ring's
-// kernel that makes the result value, so the result is built in place, not as a zero that the
-// operation then overwrites.
+// lhs = x + n, x - n, n - x and x * n on GMP integers, with GMP's operations on the machine word
+// |n|: what the rings of integers compute.  lhs may be x.
+inline void IntegerAdd(mpz_ptr lhs, mpz_srcptr x, const MachineInteger& n)
+{
+    if (IsNegative(n))
+        mpz_sub_ui(lhs, x, uabs(n));
+    else
+        mpz_add_ui(lhs, x, AsUnsignedWord(n));
+}
+inline void IntegerSub(mpz_ptr lhs, mpz_srcptr x, const MachineInteger& n)
+{
+    if (IsNegative(n))
+        mpz_add_ui(lhs, x, uabs(n));
+    else
+        mpz_sub_ui(lhs, x, AsUnsignedWord(n));
+}
+inline void IntegerSubFrom(mpz_ptr lhs, const MachineInteger& n, mpz_srcptr x)
+{
+    if (IsNegative(n)) {
+        // n - x = -(x + |n|)
+        mpz_add_ui(lhs, x, uabs(n));
+        mpz_neg(lhs, lhs);
+    } else
+        mpz_ui_sub(lhs, AsUnsignedWord(n), x);
+}
+inline void IntegerMul(mpz_ptr lhs, mpz_srcptr x, const MachineInteger& n)
+{
+    mpz_mul_ui(lhs, x, uabs(n));
+    if (IsNegative(n))
+        mpz_neg(lhs, lhs);
+}
+
+// x + n, x - n, n - x and x * n for a machine integer n, and the compound forms, inline: a
+// result is built in place by one call of the ring's kernel that makes the result value, not as
+// a zero that the operation then overwrites.  In a ring of integers (see
+// RingBase::mySetInlineIntegers) the result takes a kept value and GMP writes it, and the
+// compound forms call GMP on the element's value, with no call of the ring at all.
 struct MachineOps
 {
     static RingElem Add(ConstRefRingElem x, const MachineInteger& n)
     {
         const ring& R = owner(x);
+        if (__mpz_struct* const v = TakeInlineInteger(R)) {
+            InlineResult ans(R, v);
+            IntegerAdd(v, Integer(raw(x)), n);
+            return ans.myElem();
+        }
         return RingElem(R, R->myNewAddScalar(raw(x), n), RingElem::Adopt{});
     }
     static RingElem Sub(ConstRefRingElem x, const MachineInteger& n)
     {
         const ring& R = owner(x);
+        if (__mpz_struct* const v = TakeInlineInteger(R)) {
+            InlineResult ans(R, v);
+            IntegerSub(v, Integer(raw(x)), n);
+            return ans.myElem();
+        }
         return RingElem(R, R->myNewSubScalar(raw(x), n), RingElem::Adopt{});
     }
     static RingElem SubFrom(const MachineInteger& n, ConstRefRingElem x)
     {
         const ring& R = owner(x);
+        if (__mpz_struct* const v = TakeInlineInteger(R)) {
+            InlineResult ans(R, v);
+            IntegerSubFrom(v, n, Integer(raw(x)));
+            return ans.myElem();
+        }
         return RingElem(R, R->myNewScalarSub(n, raw(x)), RingElem::Adopt{});
     }
     static RingElem Mul(ConstRefRingElem x, const MachineInteger& n)
     {
         const ring& R = owner(x);
+        if (__mpz_struct* const v = TakeInlineInteger(R)) {
+            InlineResult ans(R, v);
+            IntegerMul(v, Integer(raw(x)), n);
+            return ans.myElem();
+        }
         return RingElem(R, R->myNewMulScalar(raw(x), n), RingElem::Adopt{});
     }
+    static void AddAssign(RefRingElem x, const MachineInteger& n)
+    {
+        const ring& R = owner(x);
+        if (R->myInlineIntegers != nullptr)
+            IntegerAdd(Integer(raw(x)), Integer(raw(x)), n);
+        else
+            R->myAddScalar(raw(x), raw(x), n);
+    }
+    static void SubAssign(RefRingElem x, const MachineInteger& n)
+    {
+        const ring& R = owner(x);
+        if (R->myInlineIntegers != nullptr)
+            IntegerSub(Integer(raw(x)), Integer(raw(x)), n);
+        else
+            R->mySubScalar(raw(x), raw(x), n);
+    }
+    static void MulAssign(RefRingElem x, const MachineInteger& n)
+    {
+        const ring& R = owner(x);
+        if (R->myInlineIntegers != nullptr)
+            IntegerMul(Integer(raw(x)), Integer(raw(x)), n);
+        else
+            R->myMulScalar(raw(x), raw(x), n);
+    }
+
+private:
+    // A kept value of R for a result when R is a ring of integers that has one, else null.
+    static __mpz_struct* TakeInlineInteger(const ring& R) noexcept
+    {
+        KeptValues<__mpz_struct>* const kept = R->myInlineIntegers;
+        return kept == nullptr ? nullptr : kept->myTryTake();
+    }
+    // The value of a result while GMP writes it, freed again when GMP fails (runs out of
+    // memory), else made the result element.  NB: the element is made only once the value is
+    // written, as a returned temporary, so that no element is moved and no handle is counted
+    // twice.
+    class InlineResult
+    {
+    public:
+        InlineResult(const ring& R, __mpz_struct* value) noexcept : myR(R), myValue(value) {}
+        InlineResult(const InlineResult&) = delete;
+        InlineResult& operator=(const InlineResult&) = delete;
+        ~InlineResult()
+        {
+            if (myValue != nullptr)
+                myR->myDelete(RawPtr(myValue));
+        }
+        RingElem myElem() noexcept
+        {
+            __mpz_struct* const value = myValue;
+            myValue = nullptr;
+            return RingElem(myR, RawPtr(value), RingElem::Adopt{});
+        }
+
+    private:
+        const ring& myR;
+        __mpz_struct* myValue;
+    };
+    static mpz_srcptr Integer(ConstRawPtr x) noexcept
+    {
+        return static_cast<mpz_srcptr>(x.myRawPtr());
+    }
+    static mpz_ptr Integer(RawPtr x) noexcept { return static_cast<mpz_ptr>(x.myRawPtr()); }
 };
 
-// The arithmetic (+, -, *) for an operand of scalar type T.
+// The arithmetic (+, -, * and their compound forms) for an operand of scalar type T.
 template <typename T>
 using ArithmeticOf =
     std::conditional_t<std::is_same_v<T, ZZ> || std::is_same_v<T, QQ>, ScalarOps<T>, MachineOps>;
@@ -750,17 +885,17 @@ template <typename T> RingElemNS::IfScalar<T, RingElem> operator*(const T& s, Co
 }
 template <typename T> RingElemNS::IfScalar<T, RefRingElem> operator+=(RefRingElem x, const T& s)
 {
-    RingElemNS::OpsOf<T>::AddAssign(x, s);
+    RingElemNS::ArithmeticOf<T>::AddAssign(x, s);
     return x;
 }
 template <typename T> RingElemNS::IfScalar<T, RefRingElem> operator-=(RefRingElem x, const T& s)
 {
-    RingElemNS::OpsOf<T>::SubAssign(x, s);
+    RingElemNS::ArithmeticOf<T>::SubAssign(x, s);
     return x;
 }
 template <typename T> RingElemNS::IfScalar<T, RefRingElem> operator*=(RefRingElem x, const T& s)
 {
-    RingElemNS::OpsOf<T>::MulAssign(x, s);
+    RingElemNS::ArithmeticOf<T>::MulAssign(x, s);
     return x;
 }
 template <typename T> RingElemNS::IfScalar<T, bool> operator==(ConstRefRingElem x, const T& s)

@@ -81,7 +81,12 @@ for attempt in $(seq 300); do
     kill -0 "$z5_pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$z5_pid" 2>/dev/null && fail "z5 did not quit"
+if kill -0 "$z5_pid" 2>/dev/null; then
+    shown=no
+    xdotool search --name "Exit confirmation" >/dev/null 2>&1 && shown=yes
+    focused=$(xdotool getwindowfocus getwindowname 2>/dev/null || echo unknown)
+    fail "z5 did not quit (confirmation box still shown: $shown; focused window: $focused)"
+fi
 status=0
 wait "$z5_pid" || status=$?
 z5_pid=""

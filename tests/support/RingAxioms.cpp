@@ -102,11 +102,13 @@ void CheckRingAxioms(const ring& R, const RandomElement& randomElem, std::uint64
 
         // The operators with a machine integer, which make their result by one call of the
         // ring's kernel, against the same operations on the integer's image.
-        const std::int64_t edges[] = {0, 1, -1, 4294967295, -2147483648LL};
+        const std::int64_t edges[] = {0, 1, -1, 4294967295, -2147483648LL, 2147483647, 2147483648};
+        constexpr int edgeCount = static_cast<int>(sizeof(edges) / sizeof(edges[0]));
         const std::int64_t n =
-            i < 5 ? edges[i]
-                  : (i % 2 == 0 ? static_cast<std::int64_t>(static_cast<std::int32_t>(gen()))
-                                : static_cast<std::int64_t>(static_cast<std::uint32_t>(gen())));
+            i < edgeCount
+                ? edges[i]
+                : (i % 2 == 0 ? static_cast<std::int64_t>(static_cast<std::int32_t>(gen()))
+                              : static_cast<std::int64_t>(static_cast<std::uint32_t>(gen())));
         SCOPED_TRACE(testing::Message() << "n = " << n);
         const RingElem image(R, n);
         EXPECT_EQ(x + n, x + image);
@@ -125,6 +127,27 @@ void CheckRingAxioms(const ring& R, const RandomElement& randomElem, std::uint64
         a *= n;
         EXPECT_EQ(a, x * image);
         EXPECT_EQ(x == n, x == image);
+        // The result replacing an operand: a = a + n and the like.
+        a = x;
+        a = a + n;
+        EXPECT_EQ(a, x + image);
+        a = x;
+        a = n - a;
+        EXPECT_EQ(a, image - x);
+        a = x;
+        a = n * a;
+        EXPECT_EQ(a, x * image);
+        a = x;
+        a = a - n;
+        EXPECT_EQ(a, x - image);
+        // A 64-bit argument beyond a machine word is refused, the element unchanged.
+        const std::int64_t wide = i % 2 == 0 ? 4294967296LL : -2147483649LL;
+        a = x;
+        ExpectError([&] { a += wide; }, ERR::ArgTooBig,
+                    "MachineInteger(n):  value outside -2147483648..4294967295");
+        ExpectError([&] { a = wide - a; }, ERR::ArgTooBig,
+                    "MachineInteger(n):  value outside -2147483648..4294967295");
+        EXPECT_EQ(a, x);
     }
 }
 

@@ -49,7 +49,9 @@ enum class GcdSupport
 // and x == y exactly when x - y is zero), and that the operators and the ring's kernels give the
 // same results when the result is one of the operands (x = x*y, x *= x, x -= x, and the kernels
 // called with lhs equal to an input); and that the operators with a machine integer n (the
-// edges 0, 1, -1, 2^32 - 1 and -2^31, then random ones) agree with those on its image.
+// edges 0, 1, -1, 2^32 - 1, -2^31, 2^31 - 1 and 2^31, then random ones) agree with those on its
+// image, also with the result replacing the operand (a = a + n, a = n - a), and that a 64-bit
+// argument beyond a machine word raises ERR::ArgTooBig with the element unchanged.
 void CheckRingAxioms(const ring& R, const RandomElement& randomElem, std::uint64_t seed,
                      int rounds = 100);
 

@@ -8,8 +8,11 @@
 
 #include "Zarta/error.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -46,6 +49,118 @@ std::size_t NumVars() noexcept
     return static_cast<std::size_t>(NVARS);
 }
 
+// A term and its exponent array live in one block: a header, the node, then the array.  Freed
+// blocks wait in a pool, their coefficients' limbs kept, for the next terms of the same number
+// of variables: the kernel makes and frees terms by the thousand, and one block taken from the
+// pool replaces three allocations (node, array, limbs).  The pool is emptied whenever a
+// DMPZVarsScope ends, so that no block outlives a computation by long.
+struct alignas(16) TermBlock
+{
+    TermBlock* myNextFree;
+    std::size_t myCapacity;
+};
+constexpr std::size_t NodeOffset = sizeof(TermBlock);
+constexpr std::size_t ExpsOffset = NodeOffset + sizeof(DMPZnode);
+static_assert(ExpsOffset % alignof(DMPZexp) == 0 && NodeOffset % alignof(DMPZnode) == 0,
+              "the node and its array are aligned in the block");
+// Blocks kept at most: enough for the largest intermediate lists of the lifting, a few MB.
+constexpr std::size_t MaxPooledBlocks = std::size_t{1} << 16;
+
+DMPZnode* NodeOf(TermBlock* b) noexcept
+{
+    return reinterpret_cast<DMPZnode*>(reinterpret_cast<char*>(b) + NodeOffset);
+}
+
+DMPZexp* ExpsOf(TermBlock* b) noexcept
+{
+    return reinterpret_cast<DMPZexp*>(reinterpret_cast<char*>(b) + ExpsOffset);
+}
+
+TermBlock* BlockOfExps(DMPZexp* exps) noexcept
+{
+    return reinterpret_cast<TermBlock*>(reinterpret_cast<char*>(exps) - ExpsOffset);
+}
+
+// The part of a block a pooled block may not be used through: the node and the array.
+void Poison(TermBlock* b) noexcept
+{
+    ASAN_POISON_MEMORY_REGION(NodeOf(b), sizeof(DMPZnode) + b->myCapacity * sizeof(DMPZexp));
+}
+
+void Unpoison(TermBlock* b) noexcept
+{
+    ASAN_UNPOISON_MEMORY_REGION(NodeOf(b), sizeof(DMPZnode) + b->myCapacity * sizeof(DMPZexp));
+}
+
+void FreeBlock(TermBlock* b) noexcept
+{
+    mpz_clear(NodeOf(b)->myCoeff);
+    std::free(b);
+}
+
+class TermPool
+{
+public:
+    TermPool() = default;
+    TermPool(const TermPool&) = delete;
+    TermPool& operator=(const TermPool&) = delete;
+    ~TermPool() { myDrain(); }
+
+    // A block for capacity exponents, its array zero and its coefficient initialized.
+    TermBlock* myTake(std::size_t capacity)
+    {
+        if (capacity != myCapacity) {
+            myDrain();
+            myCapacity = capacity;
+        }
+        TermBlock* b = myFree;
+        if (b != nullptr) {
+            myFree = b->myNextFree;
+            --myCount;
+            Unpoison(b);
+        } else {
+            b = static_cast<TermBlock*>(std::malloc(ExpsOffset + capacity * sizeof(DMPZexp)));
+            if (b == nullptr)
+                return nullptr;
+            b->myCapacity = capacity;
+            mpz_init(NodeOf(b)->myCoeff);
+        }
+        b->myNextFree = nullptr;
+        std::fill(ExpsOf(b), ExpsOf(b) + capacity, 0);
+        return b;
+    }
+
+    void myGive(TermBlock* b) noexcept
+    {
+        if (b->myCapacity != myCapacity || myCount >= MaxPooledBlocks) {
+            FreeBlock(b);
+            return;
+        }
+        b->myNextFree = myFree;
+        myFree = b;
+        ++myCount;
+        Poison(b);
+    }
+
+    void myDrain() noexcept
+    {
+        while (myFree != nullptr) {
+            TermBlock* b = myFree;
+            myFree = b->myNextFree;
+            Unpoison(b);
+            FreeBlock(b);
+        }
+        myCount = 0;
+    }
+
+private:
+    TermBlock* myFree = nullptr;
+    std::size_t myCount = 0;
+    std::size_t myCapacity = 0;
+};
+
+thread_local TermPool Pool;
+
 DMPZexp* CopyExps(const DMPZexp* exps)
 {
     DMPZexp* result = DMPZnew_exps();
@@ -61,9 +176,7 @@ DMPZ NewTermCopy(mpz_srcptr c, const DMPZexp* exps)
 
 void FreeTerm(DMPZ t) noexcept
 {
-    mpz_clear(t->myCoeff);
-    delete[] t->myExps;
-    delete t;
+    DMPZfree_exps(t->myExps);
 }
 
 // Builds a list in order by appending at its tail; owns what it has built until released.
@@ -133,29 +246,65 @@ DMPZVarsScope::DMPZVarsScope(std::int32_t n) : myPrevious(NVARS)
 DMPZVarsScope::~DMPZVarsScope()
 {
     NVARS = myPrevious;
+    Pool.myDrain();
+}
+
+namespace {
+
+// The layout of DMPZSkippedDrawsScope: empty, or NVARS + 1 counts.
+std::vector<std::int64_t> SkippedDraws;
+
+} // namespace
+
+DMPZSkippedDrawsScope::DMPZSkippedDrawsScope(std::vector<std::int64_t> skipped)
+{
+    if (!skipped.empty() && skipped.size() != NumVars() + 1)
+        ZARTA_THROW(ERR::BadArg, "NVARS");
+    for (std::int64_t k : skipped)
+        if (k < 0)
+            ZARTA_THROW(ERR::BadArg, "NVARS");
+    myPrevious = std::move(SkippedDraws);
+    SkippedDraws = std::move(skipped);
+}
+
+DMPZSkippedDrawsScope::~DMPZSkippedDrawsScope()
+{
+    SkippedDraws = std::move(myPrevious);
+}
+
+void DMPZskip_draws(std::int32_t i)
+{
+    if (SkippedDraws.empty())
+        return;
+    // NB a layout made for another number of variables takes no draws.
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (SkippedDraws.size() != NumVars() + 1 || i < 0 || k >= SkippedDraws.size())
+        return;
+    for (std::int64_t n = SkippedDraws[k]; n > 0; --n)
+        (void)std::rand();
 }
 
 DMPZexp* DMPZnew_exps()
 {
-    DMPZexp* exps = new (std::nothrow) DMPZexp[std::max<std::size_t>(NumVars(), 1)]();
-    if (exps == nullptr)
+    TermBlock* b = Pool.myTake(std::max<std::size_t>(NumVars(), 1));
+    if (b == nullptr)
         OutOfMemory("DMPZnew_exps");
-    return exps;
+    return ExpsOf(b);
 }
 
 void DMPZfree_exps(DMPZexp* exps) noexcept
 {
-    delete[] exps;
+    if (exps != nullptr)
+        Pool.myGive(BlockOfExps(exps));
 }
 
 DMPZ DMPZterm(mpz_srcptr c, DMPZexp* exps)
 {
-    DMPZ t = new (std::nothrow) DMPZnode;
-    if (t == nullptr) {
-        delete[] exps;
-        OutOfMemory("DMPZterm");
-    }
-    mpz_init_set(t->myCoeff, c);
+    // NB the node is the one of the block of exps, whose coefficient is already initialized.
+    DMPZexpsHolder owner(exps);
+    DMPZ t = NodeOf(BlockOfExps(exps));
+    mpz_set(t->myCoeff, c);
+    owner.release();
     t->myExps = exps;
     t->myNext = nullptr;
     return t;
@@ -456,6 +605,23 @@ DMPZ DMPZmul(const DMPZnode* f, const DMPZnode* g)
 {
     if (f == nullptr || g == nullptr)
         return nullptr;
+    if (f->myNext == nullptr || g->myNext == nullptr) {
+        // A product with one term (often the constant 1, a leading coefficient) is the other
+        // factor with each term multiplied by it, sorted once.
+        const DMPZnode* m = f->myNext == nullptr ? f : g;
+        DMPZHolder result(DMPZcopy(m == f ? g : f));
+        for (DMPZnode* t = result.get(); t != nullptr; t = t->myNext) {
+            mpz_mul(t->myCoeff, t->myCoeff, m->myCoeff);
+            for (std::size_t i = 0; i < NumVars(); ++i) {
+                const std::int64_t e = std::int64_t{t->myExps[i]} + m->myExps[i];
+                if (e > std::numeric_limits<DMPZexp>::max() ||
+                    e < std::numeric_limits<DMPZexp>::min())
+                    ZARTA_THROW(ERR::ExpTooBig, "DMPZmul");
+                t->myExps[i] = static_cast<DMPZexp>(e);
+            }
+        }
+        return DMPZsort(result.release(), DMPZcmp_lex);
+    }
     // Each row f_i * g is sorted when g is, so the rows are merged pairwise like a merge sort.
     DMPZHolder gSorted(DMPZsort(DMPZcopy(g), DMPZcmp_lex));
     std::vector<DMPZ> rows;
@@ -513,7 +679,7 @@ DMPZ DMPZdivByMerging(const DMPZnode* f, const DMPZnode* g)
     DMPZHolder quotient;
     TmpInt q, r;
     DMPZexp* diff = DMPZnew_exps();
-    std::unique_ptr<DMPZexp[]> diffOwner(diff);
+    DMPZexpsHolder diffOwner(diff);
     while (A != nullptr) {
         mpz_fdiv_qr(q.get(), r.get(), A->myCoeff, B->myCoeff);
         if (mpz_sgn(r.get()) != 0)
@@ -809,6 +975,106 @@ void VisitBoxDeglex(const std::vector<DMPZexp>& maxF, std::int64_t largest, Visi
         walk.myWalk(0, total, 0);
 }
 
+// The bounds of DenseDivisionInWords: dividend coefficients that fit 63 bits, divisor ones of at
+// most 32 bits and quotient ones of at most 62 bits give products below 2^94, and fewer than
+// 2^20 divisor terms keep every accumulator below 2^127.
+constexpr int WordDivisorBits = 32;
+constexpr int WordQuotientBits = 62;
+constexpr std::size_t WordDivisorTerms = std::size_t{1} << 20;
+// Boxes of up to this many points keep their accumulators (a megabyte at most).
+constexpr std::size_t KeptWordAccumulators = std::size_t{1} << 16;
+
+// NB __extension__: a 128-bit integer is a compiler extension, which the pedantic warnings
+// would otherwise refuse.
+__extension__ using Word128 = __int128;
+static_assert(sizeof(long) == 8, "mpz_get_si and mpz_set_si carry 64-bit words");
+
+bool FitsBits(mpz_srcptr c, int bits) noexcept
+{
+    return mpz_sizeinbase(c, 2) <= static_cast<std::size_t>(bits);
+}
+
+// DenseDivision with machine integers of 128 bits as accumulators instead of big integers, for
+// the common case of small coefficients: false (quotient untouched) when a coefficient of f or g,
+// or of the quotient on the way, is too large, so that the division is made with big integers;
+// otherwise the same quotient (null when g does not divide f).  terms are g's terms, leading one
+// first, at the places offsets in the box.
+template <typename IndexOf>
+bool DenseDivisionInWords(DMPZ& quotient, const DMPZnode* f,
+                          const std::vector<const DMPZnode*>& terms,
+                          const std::vector<std::int64_t>& offsets,
+                          const std::vector<DMPZexp>& maxF, const std::vector<DMPZexp>& maxG,
+                          std::int64_t boxSize, std::int64_t largest, const IndexOf& indexOf)
+{
+    if (terms.size() >= WordDivisorTerms)
+        return false;
+    std::vector<std::int64_t> divisor(terms.size());
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        if (!FitsBits(terms[k]->myCoeff, WordDivisorBits))
+            return false;
+        divisor[k] = mpz_get_si(terms[k]->myCoeff);
+    }
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
+        if (!FitsBits(t->myCoeff, 63))
+            return false;
+    // The accumulators of a small box are kept for the next division (the lifting divides
+    // boxes of the same size again and again); NB nothing below divides again, so one set
+    // serves.
+    thread_local std::vector<Word128> kept;
+    std::vector<Word128> local;
+    std::vector<Word128>& acc =
+        static_cast<std::size_t>(boxSize) <= KeptWordAccumulators ? kept : local;
+    acc.assign(static_cast<std::size_t>(boxSize), 0);
+    for (const DMPZnode* t = f; t != nullptr; t = t->myNext)
+        acc[static_cast<std::size_t>(indexOf(t->myExps))] += mpz_get_si(t->myCoeff);
+    const std::size_t n = NumVars();
+    const DMPZexp* lead = terms[0]->myExps;
+    const Word128 leadCoeff = divisor[0];
+    const std::int64_t leadIndex = offsets[0];
+    const Word128 quotientBound = Word128{1} << WordQuotientBits;
+    ListBuilder result;
+    TmpInt q;
+    bool divides = true;
+    bool fits = true;
+    VisitBoxDeglex(maxF, largest, [&](std::int64_t index, const std::vector<std::int64_t>& exps) {
+        if (!divides || !fits)
+            return;
+        Word128& here = acc[static_cast<std::size_t>(index)];
+        if (here == 0)
+            return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int64_t e = exps[i] - lead[i];
+            if (e < 0 || e > std::int64_t{maxF[i]} - maxG[i]) {
+                divides = false;
+                return;
+            }
+        }
+        if (here % leadCoeff != 0) {
+            divides = false;
+            return;
+        }
+        const Word128 value = here / leadCoeff;
+        if (value >= quotientBound || value <= -quotientBound) {
+            fits = false;
+            return;
+        }
+        here = 0;
+        const std::int64_t base = index - leadIndex;
+        for (std::size_t k = 1; k < terms.size(); ++k)
+            acc[static_cast<std::size_t>(base + offsets[k])] -= value * divisor[k];
+        DMPZexp* qExps = DMPZnew_exps();
+        DMPZexpsHolder qOwner(qExps);
+        for (std::size_t i = 0; i < n; ++i)
+            qExps[i] = static_cast<DMPZexp>(exps[i] - lead[i]);
+        mpz_set_si(q.get(), static_cast<long>(value));
+        result.myAppend(DMPZterm(q.get(), qOwner.release()));
+    });
+    if (!fits)
+        return false;
+    quotient = divides ? result.myRelease() : nullptr;
+    return true;
+}
+
 // f/g in an array of accumulators over the box of f's exponents: each quotient term, found at
 // the next point in decreasing degree-lexicographic order whose accumulator is not zero,
 // subtracts its multiple of g into the array directly (the points of the products stay inside
@@ -849,6 +1115,8 @@ bool DenseDivision(DMPZ& quotient, const DMPZnode* f, const DMPZnode* g,
     mpz_srcptr leadCoeff = terms[0]->myCoeff;
     const std::int64_t leadIndex = offsets[0];
 
+    if (DenseDivisionInWords(quotient, f, terms, offsets, maxF, maxG, boxSize, largest, indexOf))
+        return true;
     struct Accumulators
     {
         explicit Accumulators(std::size_t size) : myValues(size)
@@ -879,7 +1147,7 @@ bool DenseDivision(DMPZ& quotient, const DMPZnode* f, const DMPZnode* g,
         if (mpz_sgn(here) == 0)
             return;
         DMPZexp* qExps = DMPZnew_exps();
-        std::unique_ptr<DMPZexp[]> qOwner(qExps);
+        DMPZexpsHolder qOwner(qExps);
         for (std::size_t i = 0; i < n; ++i) {
             const std::int64_t e = exps[i] - lead[i];
             if (e < 0 || e > std::int64_t{maxF[i]} - maxG[i]) {
@@ -1085,6 +1353,22 @@ DMPZSubstitution::DMPZSubstitution(const DMPZnode* f, const int* mask)
         if (k == 0 || myCompareKept(myTerms[k - 1], myTerms[k]) != 0)
             myGroupStarts.push_back(k);
     myGroupStarts.push_back(myTerms.size());
+    std::int32_t replaced = 0;
+    for (std::size_t i = 0; i < NumVars(); ++i)
+        if (mask[i] != 0 && maxExps[i] > 0) {
+            myHornerVar = static_cast<std::int32_t>(i);
+            ++replaced;
+        }
+    if (replaced != 1) {
+        myHornerVar = -1;
+        return;
+    }
+    const std::size_t h = static_cast<std::size_t>(myHornerVar);
+    for (std::size_t g = 0; g + 1 < myGroupStarts.size(); ++g)
+        std::sort(
+            myTerms.begin() + static_cast<std::ptrdiff_t>(myGroupStarts[g]),
+            myTerms.begin() + static_cast<std::ptrdiff_t>(myGroupStarts[g + 1]),
+            [h](const DMPZnode* a, const DMPZnode* b) { return a->myExps[h] > b->myExps[h]; });
 }
 
 int DMPZSubstitution::myCompareKept(const DMPZnode* a, const DMPZnode* b) const noexcept
@@ -1097,12 +1381,37 @@ int DMPZSubstitution::myCompareKept(const DMPZnode* a, const DMPZnode* b) const 
 
 DMPZ DMPZSubstitution::myApply(const DMPZval* vals) const
 {
+    // NB the table is made also for Horner's rule: it refuses the powers too large to be made.
     const DMPZPowerTable powers(myF, vals, myMask.data(), -1);
     ListBuilder result;
     TmpInt sum, c;
+    const std::size_t h = static_cast<std::size_t>(std::max(myHornerVar, 0));
+    const DMPZval a = myHornerVar >= 0 ? vals[h] : 0;
+    // sum := sum * a^e, e >= 1.
+    const auto shift = [&](DMPZexp e) {
+        if (e == 1) {
+            mpz_mul_si(sum.get(), sum.get(), static_cast<long>(a));
+        } else {
+            mpz_set_si(c.get(), static_cast<long>(a));
+            mpz_pow_ui(c.get(), c.get(), static_cast<unsigned long>(e));
+            mpz_mul(sum.get(), sum.get(), c.get());
+        }
+    };
     for (std::size_t g = 0; g + 1 < myGroupStarts.size(); ++g) {
         mpz_set_ui(sum.get(), 0);
-        for (std::size_t k = myGroupStarts[g]; k < myGroupStarts[g + 1]; ++k) {
+        if (myHornerVar >= 0) {
+            DMPZexp previous = myTerms[myGroupStarts[g]]->myExps[h];
+            for (std::size_t k = myGroupStarts[g]; k < myGroupStarts[g + 1]; ++k) {
+                const DMPZnode* t = myTerms[k];
+                if (t->myExps[h] < previous && mpz_sgn(sum.get()) != 0)
+                    shift(previous - t->myExps[h]);
+                previous = t->myExps[h];
+                mpz_add(sum.get(), sum.get(), t->myCoeff);
+            }
+            if (previous > 0 && mpz_sgn(sum.get()) != 0)
+                shift(previous);
+        }
+        for (std::size_t k = myGroupStarts[g]; k < myGroupStarts[g + 1] && myHornerVar < 0; ++k) {
             const DMPZnode* t = myTerms[k];
             mpz_set(c.get(), t->myCoeff);
             for (std::int32_t i = 0; i < NVARS && mpz_sgn(c.get()) != 0; ++i)
@@ -1123,6 +1432,14 @@ DMPZ DMPZSubstitution::myApply(const DMPZval* vals) const
 
 DMPZ DMPZsubst(const DMPZnode* f, const DMPZval* vals, const int* mask)
 {
+    // With no variable replaced that occurs, the image is f itself, sorted with like terms
+    // merged.
+    bool replaces = false;
+    for (const DMPZnode* t = f; t != nullptr && !replaces; t = t->myNext)
+        for (std::size_t i = 0; i < NumVars() && !replaces; ++i)
+            replaces = mask[i] != 0 && t->myExps[i] != 0;
+    if (!replaces)
+        return DMPZsort(DMPZcopy(f), DMPZcmp_lex);
     return DMPZSubstitution(f, mask).myApply(vals);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ using DMPZval = std::int64_t;
 extern std::int32_t NVARS;
 
 // The largest number of variables accepted by DMPZVarsScope: a bound on the size of every
-// exponent array, far above any polynomial ring the factorizer is given.
+// exponent array.  The entry gives the kernel the variables that occur in its polynomial only,
+// so the polynomial rings it serves may have many more indeterminates.
 inline constexpr std::int32_t DMPZMaxVars = 1 << 16;
 
 // Sets NVARS for its lifetime and restores the previous value afterwards.  ERR::BadArg (where
@@ -42,6 +44,30 @@ public:
 private:
     std::int32_t myPrevious;
 };
+
+// The random points of the kernel are drawn with std::rand, one draw per variable in increasing
+// order of index.  When a polynomial is handed to the kernel on the variables that occur in it
+// only, the variables left out still take their draws, so that every point, and with it every
+// result, is the one the kernel gives on all the variables.  The scope sets, for its lifetime,
+// skipped[i] = the number of variables left out just before kernel variable i (i < NVARS) and
+// skipped[NVARS] = the number left out after the last one (an empty vector: none), and restores
+// the previous layout afterwards.  ERR::BadArg (where "NVARS") unless skipped is empty or has
+// NVARS + 1 non-negative entries.
+class DMPZSkippedDrawsScope
+{
+public:
+    explicit DMPZSkippedDrawsScope(std::vector<std::int64_t> skipped);
+    DMPZSkippedDrawsScope(const DMPZSkippedDrawsScope&) = delete;
+    DMPZSkippedDrawsScope& operator=(const DMPZSkippedDrawsScope&) = delete;
+    ~DMPZSkippedDrawsScope();
+
+private:
+    std::vector<std::int64_t> myPrevious;
+};
+// Takes (and discards) the draws of the variables left out just before kernel variable i, or
+// after the last one for i = NVARS.  Every loop that draws a point calls it before the draw of
+// each variable i and once with NVARS at the end.
+void DMPZskip_draws(std::int32_t i);
 
 // A term: a coefficient, an array of NVARS exponents owned by the term, and the next term.  A
 // polynomial is a pointer to its first term; the zero polynomial is the empty list (null).  Lists
@@ -63,9 +89,16 @@ using DMPZcmp = int (*)(const DMPZexp*, const DMPZexp*);
 // variable index outside 0..NVARS-1 raises ERR::BadIndetIndex with the routine's name as where.
 
 // A new exponent array of NVARS zeros, to be taken over by a term (or freed with
-// DMPZfree_exps).
+// DMPZfree_exps).  Only such an array may be given to DMPZterm and DMPZprepend: it is part of
+// the block that holds the term.
 DMPZexp* DMPZnew_exps();
 void DMPZfree_exps(DMPZexp* exps) noexcept;
+// Owns an array of DMPZnew_exps until it is taken over.
+struct DMPZexpsDeleter
+{
+    void operator()(DMPZexp* exps) const noexcept { DMPZfree_exps(exps); }
+};
+using DMPZexpsHolder = std::unique_ptr<DMPZexp[], DMPZexpsDeleter>;
 
 // A new single term with a copy of c, taking over exps (also when an error is raised).
 DMPZ DMPZterm(mpz_srcptr c, DMPZexp* exps);
@@ -202,6 +235,9 @@ private:
     // up to myTerms[myGroupStarts[g + 1]].
     std::vector<const DMPZnode*> myTerms;
     std::vector<std::size_t> myGroupStarts;
+    // The one variable replaced that occurs in f, or -1 when there are none or several: with
+    // one, each group is ordered by decreasing exponent of it and summed by Horner's rule.
+    std::int32_t myHornerVar = -1;
 };
 // The same image made term by term and sorted afterwards: the general substitution, which the
 // tests compare DMPZsubst with.

@@ -118,8 +118,11 @@ void FactorSquareFree(DMPZfactors* L, const DMPZnode* E, std::int32_t v, int res
         if (draw >= MaxPointDraws)
             ZARTA_THROW("no suitable evaluation point", "DMPZfactor");
         const DMPZval range = PointRange * (1 + draw / PointsPerRange);
-        for (DMPZval& x : point)
-            x = static_cast<DMPZval>(std::rand()) % range;
+        for (std::int32_t i = 0; i < NVARS; ++i) {
+            DMPZskip_draws(i);
+            point[static_cast<std::size_t>(i)] = static_cast<DMPZval>(std::rand()) % range;
+        }
+        DMPZskip_draws(NVARS);
         DMPZeval(value.get(), lcE.get(), point.data());
         if (mpz_sgn(value.get()) == 0)
             continue;

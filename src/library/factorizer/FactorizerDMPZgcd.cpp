@@ -7,6 +7,7 @@
 #include "FactorizerErrors.h"
 #include "FactorizerFp.h"
 #include "FactorizerHolders.h"
+#include "FactorizerModSolve.h"
 #include "FactorizerMultiHensel.h"
 
 #include "Zarta/error.h"
@@ -121,10 +122,12 @@ DMPZexp ModularGcdDegree(const DMPZnode* a, const DMPZnode* b, std::int32_t h)
         p = NextSmallPrime(p);
         if (p == 0)
             ZARTA_THROW("CRA failed: prime list exhausted", "DMPZgcd");
-        FFHolder field(FFctor(p));
-        FFselect(field.get());
-        for (FFelem& x : vals)
-            x = static_cast<FFelem>(std::rand()) % p;
+        FFselect(CachedPrimeField(p));
+        for (std::int32_t i = 0; i < NVARS; ++i) {
+            DMPZskip_draws(i);
+            vals[static_cast<std::size_t>(i)] = static_cast<FFelem>(std::rand()) % p;
+        }
+        DMPZskip_draws(NVARS);
         DUPFFHolder imageA(DMPZevalDUPFF(a, h, vals.data()));
         DUPFFHolder imageB(DMPZevalDUPFF(b, h, vals.data()));
         if (imageA->myDeg != degA || imageB->myDeg != degB)
@@ -165,8 +168,11 @@ DMPZ PrimitiveGcd(DMPZHolder a, DMPZHolder b)
     DMPZval range = 19;
     DMPZHolder P;
     for (int attempt = 0; attempt < MaxGcdPoints && P == nullptr; ++attempt, range += 10) {
-        for (DMPZval& x : point)
-            x = static_cast<DMPZval>(std::rand()) % range;
+        for (std::int32_t i = 0; i < NVARS; ++i) {
+            DMPZskip_draws(i);
+            point[static_cast<std::size_t>(i)] = static_cast<DMPZval>(std::rand()) % range;
+        }
+        DMPZskip_draws(NVARS);
         DUPZHolder U(DMPZevalDUPZ(A1.get(), v, point.data()));
         DUPZHolder W(DMPZevalDUPZ(B1.get(), v, point.data()));
         if (U->myDeg < degA || W->myDeg < degB)
@@ -259,11 +265,14 @@ DMPZ DMPZgcd(const DMPZnode* f, const DMPZnode* g)
     TmpInt contentA, contentB, D;
     DMPZcontent(contentA.get(), a.get());
     DMPZcontent(contentB.get(), b.get());
-    DMPZdiv_scalar(a.get(), contentA.get());
-    DMPZdiv_scalar(b.get(), contentB.get());
+    // Primitive inputs, the common case, are neither divided by 1 nor shifted by x^0.
+    if (mpz_cmp_ui(contentA.get(), 1) != 0)
+        DMPZdiv_scalar(a.get(), contentA.get());
+    if (mpz_cmp_ui(contentB.get(), 1) != 0)
+        DMPZdiv_scalar(b.get(), contentB.get());
     mpz_gcd(D.get(), contentA.get(), contentB.get());
     // The monomial part: the smaller of the two smallest exponents of each variable.
-    std::unique_ptr<DMPZexp[]> minA(DMPZnew_exps()), minB(DMPZnew_exps()), mono(DMPZnew_exps());
+    DMPZexpsHolder minA(DMPZnew_exps()), minB(DMPZnew_exps()), mono(DMPZnew_exps());
     DMPZmin_exps(minA.get(), a.get());
     DMPZmin_exps(minB.get(), b.get());
     for (std::int32_t i = 0; i < NVARS; ++i) {
@@ -271,11 +280,18 @@ DMPZ DMPZgcd(const DMPZnode* f, const DMPZnode* g)
         minA[i] = -minA[i];
         minB[i] = -minB[i];
     }
-    DMPZmul_monomial(a.get(), minA.get());
-    DMPZmul_monomial(b.get(), minB.get());
+    const auto isZero = [](const DMPZexp* e) {
+        return std::all_of(e, e + NVARS, [](DMPZexp x) { return x == 0; });
+    };
+    if (!isZero(minA.get()))
+        DMPZmul_monomial(a.get(), minA.get());
+    if (!isZero(minB.get()))
+        DMPZmul_monomial(b.get(), minB.get());
     DMPZHolder P(ReducedGcd(std::move(a), std::move(b)));
-    DMPZmul_scalar(P.get(), D.get());
-    DMPZmul_monomial(P.get(), mono.get());
+    if (mpz_cmp_ui(D.get(), 1) != 0)
+        DMPZmul_scalar(P.get(), D.get());
+    if (!isZero(mono.get()))
+        DMPZmul_monomial(P.get(), mono.get());
     return P.release();
 }
 

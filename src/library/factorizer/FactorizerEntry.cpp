@@ -9,6 +9,7 @@
 #include "Zarta/NumTheory.h"
 #include "Zarta/error.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -32,9 +33,9 @@ struct DMPZfactorsDeleter
 };
 using DMPZfactorsHolder = std::unique_ptr<DMPZfactors, DMPZfactorsDeleter>;
 
-void CheckExps(std::int32_t nvars, const std::vector<long>& exps)
+void CheckExps(std::size_t length, const std::vector<long>& exps)
 {
-    if (exps.size() != static_cast<std::size_t>(nvars))
+    if (exps.size() != length)
         ZARTA_THROW(ERR::BadArg, Where);
     for (long e : exps) {
         if (e < 0)
@@ -44,18 +45,17 @@ void CheckExps(std::int32_t nvars, const std::vector<long>& exps)
     }
 }
 
-// The kernel polynomial of f with the coefficients given by coeff(term).
-template <typename Coeff, typename Get>
-DMPZ ToKernel(std::int32_t nvars, const TermList<Coeff>& f, Get coeff)
+// The kernel polynomial of f, whose terms have one exponent per kernel variable, with the
+// coefficients given by coeff(term).
+template <typename Coeff, typename Get> DMPZ ToKernel(const TermList<Coeff>& f, Get coeff)
 {
     DMPZHolder result;
     for (const PolyTerm<Coeff>& term : f) {
-        CheckExps(nvars, term.myExps);
         const ZZ c = coeff(term.myCoeff);
         if (IsZero(c))
             continue;
         DMPZexp* exps = DMPZnew_exps();
-        for (std::int32_t i = 0; i < nvars; ++i)
+        for (std::int32_t i = 0; i < NVARS; ++i)
             exps[i] = static_cast<DMPZexp>(term.myExps[static_cast<std::size_t>(i)]);
         result.reset(DMPZprepend(mpzref(c), exps, result.release()));
     }
@@ -98,39 +98,150 @@ ZZ RunKernel(const DMPZnode* f, TermListFactorization<ZZ>& result)
     return ZZ(CopyFromMPZ(), L->myContent);
 }
 
-void CheckNumVars(std::int32_t nvars)
+// Checks the variables vars of a polynomial in nvars variables: strictly increasing, in
+// 0..nvars-1, and few enough for the kernel.
+void CheckVars(std::int32_t nvars, const std::vector<std::int32_t>& vars)
 {
-    if (nvars < 0 || nvars > DMPZMaxVars)
+    if (nvars < 0 || vars.size() > static_cast<std::size_t>(DMPZMaxVars))
         ZARTA_THROW(ERR::BadArg, Where);
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        if (vars[i] < 0 || vars[i] >= nvars || (i > 0 && vars[i] <= vars[i - 1]))
+            ZARTA_THROW(ERR::BadArg, Where);
+}
+
+// The kernel's layout of the draws skipped for the variables of 0..nvars-1 not in vars.
+std::vector<std::int64_t> SkippedDraws(std::int32_t nvars, const std::vector<std::int32_t>& vars)
+{
+    if (vars.size() == static_cast<std::size_t>(nvars))
+        return {};
+    std::vector<std::int64_t> skipped;
+    std::int64_t next = 0;
+    for (std::int32_t v : vars) {
+        skipped.push_back(v - next);
+        next = std::int64_t{v} + 1;
+    }
+    skipped.push_back(nvars - next);
+    return skipped;
+}
+
+// The factorization of f on the kernel variables vars of nvars variables, with the coefficients
+// given by coeff(term); returns the content.
+template <typename Coeff, typename Get>
+ZZ FactorOn(std::int32_t nvars, const std::vector<std::int32_t>& vars, const TermList<Coeff>& f,
+            Get coeff, TermListFactorization<ZZ>& result)
+{
+    CheckVars(nvars, vars);
+    for (const PolyTerm<Coeff>& term : f)
+        CheckExps(vars.size(), term.myExps);
+    DMPZVarsScope scope(static_cast<std::int32_t>(vars.size()));
+    DMPZSkippedDrawsScope draws(SkippedDraws(nvars, vars));
+    DMPZHolder kernel(ToKernel(f, coeff));
+    return RunKernel(kernel.get(), result);
+}
+
+// The variables that occur in f (with a positive exponent in some term), in increasing order.
+template <typename Coeff>
+std::vector<std::int32_t> OccurringVars(std::int32_t nvars, const TermList<Coeff>& f)
+{
+    if (nvars < 0)
+        ZARTA_THROW(ERR::BadArg, Where);
+    std::vector<char> occurs(static_cast<std::size_t>(nvars), 0);
+    for (const PolyTerm<Coeff>& term : f) {
+        CheckExps(static_cast<std::size_t>(nvars), term.myExps);
+        for (std::size_t i = 0; i < term.myExps.size(); ++i)
+            if (term.myExps[i] != 0)
+                occurs[i] = 1;
+    }
+    std::vector<std::int32_t> vars;
+    for (std::int32_t i = 0; i < nvars; ++i)
+        if (occurs[static_cast<std::size_t>(i)] != 0)
+            vars.push_back(i);
+    return vars;
+}
+
+// f with the exponents of the variables vars only.
+template <typename Coeff>
+TermList<Coeff> Compress(const TermList<Coeff>& f, const std::vector<std::int32_t>& vars)
+{
+    TermList<Coeff> result;
+    result.reserve(f.size());
+    for (const PolyTerm<Coeff>& term : f) {
+        PolyTerm<Coeff> t{term.myCoeff, std::vector<long>(vars.size())};
+        for (std::size_t i = 0; i < vars.size(); ++i)
+            t.myExps[i] = term.myExps[static_cast<std::size_t>(vars[i])];
+        result.push_back(std::move(t));
+    }
+    return result;
+}
+
+// The factors on the variables vars given back on all nvars variables.
+void Expand(std::vector<TermList<ZZ>>& factors, std::int32_t nvars,
+            const std::vector<std::int32_t>& vars)
+{
+    for (TermList<ZZ>& factor : factors)
+        for (PolyTerm<ZZ>& term : factor) {
+            std::vector<long> exps(static_cast<std::size_t>(nvars), 0);
+            for (std::size_t i = 0; i < vars.size(); ++i)
+                exps[static_cast<std::size_t>(vars[i])] = term.myExps[i];
+            term.myExps = std::move(exps);
+        }
+}
+
+ZZ CommonDenominator(const TermList<QQ>& f)
+{
+    ZZ d(1);
+    for (const PolyTerm<QQ>& term : f)
+        d = lcm(d, den(term.myCoeff));
+    return d;
 }
 
 } // namespace
 
-TermListFactorization<ZZ> FactorTermList(std::int32_t nvars, const TermList<ZZ>& f)
+TermListFactorization<ZZ>
+FactorTermListOn(std::int32_t nvars, const std::vector<std::int32_t>& vars, const TermList<ZZ>& f)
 {
-    CheckNumVars(nvars);
-    DMPZVarsScope scope(nvars);
-    DMPZHolder kernel(ToKernel(nvars, f, [](const ZZ& c) { return c; }));
     TermListFactorization<ZZ> result;
-    result.myRemaining = RunKernel(kernel.get(), result);
+    result.myRemaining = FactorOn(
+        nvars, vars, f, [](const ZZ& c) { return c; }, result);
     return result;
 }
 
-TermListFactorization<QQ> FactorTermList(std::int32_t nvars, const TermList<QQ>& f)
+TermListFactorization<QQ>
+FactorTermListOn(std::int32_t nvars, const std::vector<std::int32_t>& vars, const TermList<QQ>& f)
 {
-    CheckNumVars(nvars);
-    ZZ d(1);
-    for (const PolyTerm<QQ>& term : f)
-        d = lcm(d, den(term.myCoeff));
-    DMPZVarsScope scope(nvars);
-    DMPZHolder kernel(ToKernel(nvars, f, [&d](const QQ& c) { return num(c) * (d / den(c)); }));
+    const ZZ d = CommonDenominator(f);
     TermListFactorization<ZZ> integral;
-    const ZZ content = RunKernel(kernel.get(), integral);
+    const ZZ content = FactorOn(
+        nvars, vars, f, [&d](const QQ& c) { return num(c) * (d / den(c)); }, integral);
     TermListFactorization<QQ> result;
     result.myFactors = std::move(integral.myFactors);
     result.myExponents = std::move(integral.myExponents);
     result.myRemaining = QQ(content, d);
     return result;
+}
+
+TermListFactorization<ZZ> FactorTermList(std::int32_t nvars, const TermList<ZZ>& f)
+{
+    const std::vector<std::int32_t> vars = OccurringVars(nvars, f);
+    TermListFactorization<ZZ> result = FactorTermListOn(nvars, vars, Compress(f, vars));
+    Expand(result.myFactors, nvars, vars);
+    return result;
+}
+
+TermListFactorization<QQ> FactorTermList(std::int32_t nvars, const TermList<QQ>& f)
+{
+    const std::vector<std::int32_t> vars = OccurringVars(nvars, f);
+    TermListFactorization<QQ> result = FactorTermListOn(nvars, vars, Compress(f, vars));
+    Expand(result.myFactors, nvars, vars);
+    return result;
+}
+
+TermListFactorization<ZZ> FactorTermListAllVars(std::int32_t nvars, const TermList<ZZ>& f)
+{
+    std::vector<std::int32_t> vars(static_cast<std::size_t>(std::max(nvars, 0)));
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        vars[i] = static_cast<std::int32_t>(i);
+    return FactorTermListOn(nvars, vars, f);
 }
 
 } // namespace FactorizerNS

@@ -35,16 +35,32 @@ template <typename Coeff> struct TermListFactorization
 // The factorization of the polynomial f in nvars variables with integer coefficients: the
 // remaining factor is its content with the sign of its leading coefficient in the
 // degree-lexicographic order (0 for the zero polynomial, the constant itself for a constant).
-// Errors: ERR::BadArg (where "factor") for nvars outside 0..65536 or a term with the wrong
-// number of exponents; ERR::NegExp for a negative exponent and ERR::ExpTooBig for one beyond
-// 2^31 - 1.  A kernel that meets a condition it cannot handle reports its failure number and
-// raises ErrorInfo (so does exhausted memory, "memory space exhausted"); a kernel report that
-// was not followed by an error still makes the call fail.  One call runs at a time.
+// The kernel works on the variables that occur in f only, drawing its random points as it would
+// on all nvars variables, so that the result does not depend on how many variables do not occur.
+// Errors: ERR::BadArg (where "factor") for a negative nvars, a term with the wrong number of
+// exponents or more than 65536 variables that occur; ERR::NegExp for a negative exponent and
+// ERR::ExpTooBig for one beyond 2^31 - 1.  A kernel that meets a condition it cannot handle reports
+// its failure number and raises ErrorInfo (so does exhausted memory, "memory space exhausted"); a
+// kernel report that was not followed by an error still makes the call fail.  One call runs at a
+// time.
 TermListFactorization<ZZ> FactorTermList(std::int32_t nvars, const TermList<ZZ>& f);
 
 // The same over the rationals: f times the common denominator d of its coefficients is factored,
 // and the remaining factor is its content divided by d (for (1/2)x - 1/2: x - 1 and 1/2).
 TermListFactorization<QQ> FactorTermList(std::int32_t nvars, const TermList<QQ>& f);
+
+// The same for f given on some of its variables: vars, strictly increasing in 0..nvars-1, are the
+// variables the exponents of each term stand for (one per entry of vars; the others are 0), and
+// the factors come back on the same variables.  With vars the variables that occur this is
+// FactorTermList.  ERR::BadArg (where "factor") for vars not of that form or longer than 65536.
+TermListFactorization<ZZ>
+FactorTermListOn(std::int32_t nvars, const std::vector<std::int32_t>& vars, const TermList<ZZ>& f);
+TermListFactorization<QQ>
+FactorTermListOn(std::int32_t nvars, const std::vector<std::int32_t>& vars, const TermList<QQ>& f);
+
+// FactorTermList with the kernel on all nvars variables, whether they occur or not (at most
+// 65536): the general path, which the tests compare FactorTermList with.
+TermListFactorization<ZZ> FactorTermListAllVars(std::int32_t nvars, const TermList<ZZ>& f);
 
 } // namespace FactorizerNS
 } // namespace Zarta

@@ -40,7 +40,7 @@ using ZZmatHolder = std::unique_ptr<ZZmat, ZZmatDeleter>;
 // The fields of the first primes of the prime sequence, kept from one solve to the next: every
 // solve starts the sequence afresh, and building a field's tables costs more than a small
 // elimination.  Process-wide like the current field; a few hundred kilobytes.
-constexpr std::size_t CachedSolveFields = 16;
+constexpr std::size_t CachedSolveFields = 32;
 
 const FF* SolveField(std::size_t index, std::uint32_t p)
 {
@@ -55,6 +55,53 @@ const FF* SolveField(std::size_t index, std::uint32_t p)
     if (cache[index] == nullptr || FFchar(cache[index].get()) != p)
         cache[index].reset(FFctor(p));
     return cache[index].get();
+}
+
+// Primes below this bound have their fields kept by CachedPrimeField: the tables of all of them
+// take a few megabytes at most.
+constexpr std::uint32_t CachedPrimeFieldBound = 2048;
+
+} // namespace
+
+const FF* CachedPrimeField(std::uint32_t p)
+{
+    if (p >= CachedPrimeFieldBound) {
+        static FFHolder last;
+        if (last == nullptr || FFchar(last.get()) != p)
+            last.reset(FFctor(p));
+        return last.get();
+    }
+    static std::vector<FFHolder> cache(CachedPrimeFieldBound);
+    FFHolder& field = cache[p];
+    if (field == nullptr)
+        field.reset(FFctor(p));
+    return field.get();
+}
+
+namespace {
+
+// The number of pivot columns flagged.
+std::int32_t PivotCount(const std::vector<int>& flags) noexcept
+{
+    std::int32_t count = 0;
+    for (int flag : flags)
+        count += flag;
+    return count;
+}
+
+// Whether A*X = B exactly for the integer matrix X (A and B with integer entries).
+bool IsIntegerSolution(const ZZmat* X, const QQmat* A, const QQmat* B)
+{
+    TmpInt sum;
+    for (std::int32_t i = 0; i < A->myNumRows; ++i)
+        for (std::int32_t l = 0; l < B->myNumCols; ++l) {
+            mpz_set_ui(sum.get(), 0);
+            for (std::int32_t j = 0; j < A->myNumCols; ++j)
+                mpz_addmul(sum.get(), mpq_numref(A->myRows[i][j]), X->myRows[j][l]);
+            if (mpz_cmp(sum.get(), mpq_numref(B->myRows[i][l])) != 0)
+                return false;
+        }
+    return true;
 }
 
 // The bit length of abs(n), 0 for n = 0.
@@ -135,7 +182,10 @@ DUPZ* DUPZexgcdQ(DUPZ* s, DUPZ* t, const DUPZ* f, const DUPZ* g)
     TmpInt M(1), dH, dS, dT, L, factor;
     bool haveG = false;
     std::int64_t i = 0, j = 0;
-    std::uint32_t p = static_cast<std::uint32_t>(std::min(cap, 999));
+    // The cofactors of least degree are unique, so any primes serve; those above 1000 carry
+    // ten bits each instead of the few of the primes just above the degree, and their fields
+    // are kept (CachedPrimeField).
+    std::uint32_t p = 1000;
     mpz_srcptr lcF = f->myCoeffs[f->myDeg];
     mpz_srcptr lcG = g->myCoeffs[g->myDeg];
     for (;;) {
@@ -144,8 +194,7 @@ DUPZ* DUPZexgcdQ(DUPZ* s, DUPZ* t, const DUPZ* f, const DUPZ* g)
             ZARTA_THROW(PrimesExhausted, "DUPZexgcdQ");
         if (mpz_divisible_ui_p(lcF, p) || mpz_divisible_ui_p(lcG, p))
             continue;
-        FFHolder field(FFctor(p));
-        FFselect(field.get());
+        FFselect(CachedPrimeField(p));
         DUPZtoDUPFF2(fImage.get(), f);
         DUPZtoDUPFF2(gImage.get(), g);
         DUPFF* rawA = nullptr;
@@ -236,6 +285,11 @@ std::int32_t QQmatSolve(QQmat* X, const QQmat* A, const QQmat* B)
     }
     const double bound = LogWord(static_cast<std::uint64_t>(k)) + double(rowBits) * std::log(2.0);
 
+    bool integral = true;
+    for (const QQmat* m : {A, B})
+        for (std::int32_t r = 0; r < m->myNumRows && integral; ++r)
+            for (std::int32_t l = 0; l < m->myNumCols && integral; ++l)
+                integral = mpz_cmp_ui(mpq_denref(m->myRows[r][l]), 1) == 0;
     FFmatHolder Ap(FFmatNew(n, k)), Bp(FFmatNew(n, c)), Xp(FFmatNew(k, c));
     ZZmatHolder acc(ZZmatNew(k, c));
     std::vector<int> flags(static_cast<std::size_t>(k), 0);
@@ -266,17 +320,33 @@ std::int32_t QQmatSolve(QQmat* X, const QQmat* A, const QQmat* B)
             countdown = step = 3;
             logSum = 0;
         }
+        bool changed = false;
+        bool anyUnsolvable = false;
         for (std::int32_t l = 0; l < c; ++l) {
-            if (unsolvable[static_cast<std::size_t>(l)])
+            if (unsolvable[static_cast<std::size_t>(l)]) {
+                anyUnsolvable = true;
                 continue;
+            }
             if (Xp->myRows[0][l] == p) {
                 unsolvable[static_cast<std::size_t>(l)] = true;
+                anyUnsolvable = true;
                 continue;
             }
             for (std::int32_t r = 0; r < k; ++r)
-                CRAword(acc->myRows[r][l], M.get(), Xp->myRows[r][l], p);
+                changed = CRAword(acc->myRows[r][l], M.get(), Xp->myRows[r][l], p) || changed;
         }
+        const bool stable = !changed && mpz_cmp_ui(M.get(), 1) != 0;
         mpz_mul_ui(M.get(), M.get(), p);
+        // Integers that one more prime left unchanged are likely the solution itself: with every
+        // unknown a pivot the solution is unique, so when they satisfy the system exactly they
+        // are what the reconstruction would give, with far fewer primes.
+        if (stable && integral && !anyUnsolvable && PivotCount(flags) == k &&
+            IsIntegerSolution(acc.get(), A, B)) {
+            for (std::int32_t r = 0; r < k; ++r)
+                for (std::int32_t l = 0; l < c; ++l)
+                    mpq_set_z(X->myRows[r][l], acc->myRows[r][l]);
+            break;
+        }
         logSum += LogWord(p);
         if (--countdown > 0)
             continue;
@@ -331,10 +401,7 @@ std::int32_t QQmatSolve(QQmat* X, const QQmat* A, const QQmat* B)
         }
         break;
     }
-    std::int32_t rank = 0;
-    for (int flag : flags)
-        rank += flag;
-    return rank;
+    return PivotCount(flags);
 }
 
 } // namespace FactorizerNS

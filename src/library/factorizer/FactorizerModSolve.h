@@ -5,6 +5,7 @@
 #define ZARTA_FACTORIZERMODSOLVE_H
 
 #include "FactorizerDUPZZ.h"
+#include "FactorizerFp.h"
 #include "FactorizerQQmat.h"
 
 #include <gmp.h>
@@ -13,6 +14,12 @@
 
 namespace Zarta {
 namespace FactorizerNS {
+
+// The field record of the small prime p, made on the first call for p and kept for the process
+// (for p < 2048; a larger p keeps its record until the next such call), so that the short runs of
+// small primes the extended gcd and the multivariate gcd go through again and again do not build
+// the same tables each time.  The errors of FFctor for p not a small prime.
+const FF* CachedPrimeField(std::uint32_t p);
 
 // From F known modulo M, finds the integer polynomial R and the positive integer d with R/d the
 // rational polynomial whose coefficients reconstruct those of F (denominators of at most

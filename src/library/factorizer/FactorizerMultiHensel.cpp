@@ -70,43 +70,103 @@ private:
 struct CorrectionScratch
 {
     explicit CorrectionScratch(std::int32_t capacity)
-        : myR(DUPZnew(capacity)), myQ(DUPZnew(capacity)), myT(DUPZnew(capacity))
+        : myR(DUPZnew(capacity)), myReduced(DUPZnew(capacity))
     {}
-    DUPZHolder myR, myQ, myT;
-    TmpInt myDivisor, myPower;
+    DUPZHolder myR, myReduced;
+    TmpInt myDivisor, myPower, myQuotient;
 };
+
+// R := the remainder of R by g in place, where every leading coefficient met on the way is a
+// multiple of lc(g) (R is a pseudo-remainder's lc(g)^(deg R - deg g + 1) multiple): the remainder
+// of the division with quotient coefficients taken exactly.
+void RemainderInPlace(DUPZ* R, const DUPZ* g, mpz_ptr q)
+{
+    const std::int32_t dg = g->myDeg;
+    mpz_srcptr lc = g->myCoeffs[dg];
+    const bool monic = mpz_cmp_ui(lc, 1) == 0;
+    while (R->myDeg >= dg) {
+        const std::int32_t c = R->myDeg - dg;
+        if (monic)
+            mpz_set(q, R->myCoeffs[R->myDeg]);
+        else
+            mpz_divexact(q, R->myCoeffs[R->myDeg], lc);
+        mpz_set_ui(R->myCoeffs[R->myDeg], 0);
+        for (std::int32_t j = 0; j < dg; ++j)
+            mpz_submul(R->myCoeffs[c + j], q, g->myCoeffs[j]);
+        while (R->myDeg >= 0 && mpz_sgn(R->myCoeffs[R->myDeg]) == 0)
+            --R->myDeg;
+    }
+}
 
 // The correction of one factor at order k: with s*g0 + s'*h0 = W, the part of e_k belonging to
 // g0 is (e_k*s'/W mod g0) plus the multiple of g0 that gives it the leading coefficient r_k, that
 // is g_k = (lc(g0)*((e_k*s'/W) mod g0) + r_k*g0) / lc(g0).  The remainder over the rationals is
-// taken exactly as a pseudo-remainder, so that the divisions are exact whenever g_k is integral.
+// taken exactly as a pseudo-remainder, so that the divisions are exact whenever g_k is integral;
+// a factor 1 (monic images, the common case) is neither multiplied nor divided by.
 void Correction(DUPZ* result, const DUPZ* ek, const DUPZ* cofactor, const DUPZ* g0, mpz_srcptr W,
                 mpz_srcptr rk, CorrectionScratch& scratch)
 {
     mpz_srcptr lc = g0->myCoeffs[g0->myDeg];
+    const bool monic = mpz_cmp_ui(lc, 1) == 0;
     DUPZ* R = scratch.myR.get();
-    DUPZmul3(R, ek, cofactor);
-    DUPZ* T = R;
+    if (monic && ek->myDeg >= g0->myDeg) {
+        // (e_k*s') mod g0 = ((e_k mod g0)*s') mod g0 for a monic g0: the product and the
+        // remainder of the shorter factors cost less than those of e_k.
+        DUPZ* reduced = scratch.myReduced.get();
+        DUPZcopy2(reduced, ek);
+        RemainderInPlace(reduced, g0, scratch.myQuotient.get());
+        DUPZmul3(R, reduced, cofactor);
+    } else {
+        DUPZmul3(R, ek, cofactor);
+    }
     mpz_ptr divisor = scratch.myDivisor.get();
     mpz_ptr power = scratch.myPower.get();
     mpz_set(divisor, W);
     if (R->myDeg >= g0->myDeg) {
-        const unsigned long delta = static_cast<unsigned long>(R->myDeg - g0->myDeg + 1);
-        mpz_pow_ui(power, lc, delta);
-        DUPZmul_scalar(R, power);
-        T = scratch.myT.get();
-        DUPZdiv4(scratch.myQ.get(), T, R, g0);
-        mpz_pow_ui(power, lc, delta - 1);
-        mpz_mul(divisor, divisor, power);
-    } else {
+        if (!monic) {
+            const unsigned long delta = static_cast<unsigned long>(R->myDeg - g0->myDeg + 1);
+            mpz_pow_ui(power, lc, delta);
+            DUPZmul_scalar(R, power);
+            mpz_pow_ui(power, lc, delta - 1);
+            mpz_mul(divisor, divisor, power);
+        }
+        RemainderInPlace(R, g0, scratch.myQuotient.get());
+    } else if (!monic) {
         DUPZmul_scalar(R, lc);
     }
-    if (T->myDeg >= 0)
-        DUPZdiv_scalar(T, divisor);
+    if (R->myDeg >= 0 && mpz_cmp_ui(divisor, 1) != 0)
+        DUPZdiv_scalar(R, divisor);
     if (rk != nullptr)
-        DUPZshift_add(T, g0, 0, rk);
-    DUPZdiv_scalar(T, lc);
-    DUPZcopy2(result, T);
+        DUPZshift_add(R, g0, 0, rk);
+    if (!monic)
+        DUPZdiv_scalar(R, lc);
+    DUPZcopy2(result, R);
+}
+
+// Whether f is the constant 1.  Dividing by it gives f sorted degree-lexicographically, as every
+// quotient of DMPZdiv is: the lifting skips that copy for the common content 1.
+bool IsOne(const DMPZnode* f) noexcept
+{
+    if (f == nullptr || f->myNext != nullptr || mpz_cmp_ui(f->myCoeff, 1) != 0)
+        return false;
+    for (std::int32_t i = 0; i < NVARS; ++i)
+        if (f->myExps[i] != 0)
+            return false;
+    return true;
+}
+
+// QQmatSolve(X, A, B) for an interpolation system; with one unknown per column (the first
+// variable lifted, whose support is the monomial 1) the solution is B / a itself, which the
+// modular solving would reconstruct.
+std::int32_t SolveInterpolation(QQmat* X, const QQmat* A, const QQmat* B)
+{
+    if (A->myNumRows == 1 && A->myNumCols == 1 && X->myNumRows == 1 && B->myNumRows == 1 &&
+        X->myNumCols == B->myNumCols && mpq_sgn(A->myRows[0][0]) != 0) {
+        for (std::int32_t j = 0; j < B->myNumCols; ++j)
+            mpq_div(X->myRows[0][j], B->myRows[0][j], A->myRows[0][0]);
+        return 1;
+    }
+    return QQmatSolve(X, A, B);
 }
 
 class Lifter
@@ -116,8 +176,8 @@ public:
     bool myLiftVariable(std::int32_t v);
 
 private:
-    bool myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A, QQmat* B,
-                   std::int32_t e);
+    bool myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A,
+                   std::int64_t cols, std::int32_t e, DMPZHolder& rowLift);
     std::vector<int> myAllBut(std::int32_t a, std::int32_t b) const
     {
         std::vector<int> mask(static_cast<std::size_t>(NVARS), 1);
@@ -127,16 +187,48 @@ private:
         return mask;
     }
 
+    // The polynomials of one row's two-variable lift, kept from row to row (with their
+    // coefficients' limbs) while the degrees stay the same, as they do for one variable.
+    struct RowBuffers
+    {
+        std::int32_t myE = -1, myDegMt = -1, myDg = -1, myDh = -1;
+        std::unique_ptr<PolyVector> myMk, myGk, myHk;
+        DUPZHolder myEk, myS, mySPrime;
+        std::unique_ptr<CorrectionScratch> myScratch;
+    };
+    RowBuffers& myBuffers(std::int32_t E, std::int32_t degMt, std::int32_t dg, std::int32_t dh)
+    {
+        RowBuffers& b = myRowBuffers;
+        if (b.myE == E && b.myDegMt == degMt && b.myDg == dg && b.myDh == dh)
+            return b;
+        b.myE = -1; // not valid until all are made
+        const std::size_t n = static_cast<std::size_t>(E) + 1;
+        b.myMk = std::make_unique<PolyVector>(n, degMt);
+        b.myGk = std::make_unique<PolyVector>(n, dg);
+        b.myHk = std::make_unique<PolyVector>(n, dh);
+        b.myEk.reset(DUPZnew(std::max(degMt, dg + dh)));
+        b.myS.reset(DUPZnew(std::max(dh - 1, 0)));
+        b.mySPrime.reset(DUPZnew(std::max(dg - 1, 0)));
+        b.myScratch =
+            std::make_unique<CorrectionScratch>(std::max(degMt, dg + dh) + std::max(dg, dh) + 1);
+        b.myE = E;
+        b.myDegMt = degMt;
+        b.myDg = dg;
+        b.myDh = dh;
+        return b;
+    }
+
     MultiHensel* myS;
     std::int32_t myT;
+    RowBuffers myRowBuffers;
     DMPZHolder myLCv;
     // The two-variable images in t and the variable being lifted of F times its leading
     // coefficient, one for each row.
     std::unique_ptr<DMPZSubstitution> myTwoVarImage;
 };
 
-bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A, QQmat* B,
-                       std::int32_t e)
+bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQmat* A,
+                       std::int64_t cols, std::int32_t e, DMPZHolder& rowLift)
 {
     MultiHensel* S = myS;
     std::vector<DMPZval>& point = S->myPoint;
@@ -146,10 +238,14 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
     const std::vector<int> vOnlyMask = myAllBut(v, -1);
     TmpInt c, value, factor, a;
     for (int draw = 0; draw < MaxRowDraws; ++draw) {
-        for (std::int32_t j = 0; j < NVARS; ++j)
+        // The variables left out of the kernel do not occur in F, so they count as masked.
+        for (std::int32_t j = 0; j < NVARS; ++j) {
+            DMPZskip_draws(j);
             if (S->myMask[static_cast<std::size_t>(j)] != 0)
                 point[static_cast<std::size_t>(j)] =
                     static_cast<DMPZval>(std::rand()) % RowValueRange;
+        }
+        DMPZskip_draws(NVARS);
         DMPZeval(c.get(), lcF, point.data());
         if (mpz_sgn(c.get()) == 0)
             continue;
@@ -184,45 +280,53 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
         mpz_set_si(a.get(), static_cast<long>(point[static_cast<std::size_t>(v)]));
         const std::int32_t E = DMPZdeg(M.get(), v);
         const std::int32_t degMt = DMPZdeg(M.get(), myT);
-        std::int32_t count = 0;
-        DMPZ* parts = DMPZsplit(M.get(), v, &count);
-        struct PartsGuard
-        {
-            DMPZ* myParts;
-            std::int32_t myCount;
-            ~PartsGuard() { DMPZsplit_free(myParts, myCount); }
-        } partsGuard{parts, count};
-        PolyVector Mk(static_cast<std::size_t>(E) + 1, degMt);
+        const std::int32_t dg = g0->myDeg;
+        const std::int32_t dh = h0->myDeg;
+        RowBuffers& buffers = myBuffers(E, degMt, dg, dh);
+        // M_q, the coefficient of v^q of M as a polynomial in t, for q = 0..E.
+        PolyVector& Mk = *buffers.myMk;
         for (std::int32_t q = 0; q <= E; ++q) {
-            DUPZHolder coeff(DMPZtoDUPZ(parts[q], myT));
-            DUPZcopy2(Mk[static_cast<std::size_t>(q)], coeff.get());
+            DUPZ* part = Mk[static_cast<std::size_t>(q)];
+            for (std::int32_t k = 0; k <= part->myMaxDeg; ++k)
+                mpz_set_ui(part->myCoeffs[k], 0);
+            part->myDeg = -1;
+        }
+        for (const DMPZnode* term = M.get(); term != nullptr; term = term->myNext) {
+            DUPZ* part = Mk[static_cast<std::size_t>(term->myExps[v])];
+            const std::int32_t k = term->myExps[myT];
+            mpz_add(part->myCoeffs[k], part->myCoeffs[k], term->myCoeff);
+            part->myDeg = std::max(part->myDeg, k);
+        }
+        for (std::int32_t q = 0; q <= E; ++q) {
+            DUPZ* part = Mk[static_cast<std::size_t>(q)];
+            while (part->myDeg >= 0 && mpz_sgn(part->myCoeffs[part->myDeg]) == 0)
+                --part->myDeg;
         }
         DUPZvec_translate(Mk.myData(), E, a.get());
         DMPZHolder lcOfV(DMPZsubst(lcF, point.data(), vOnlyMask.data()));
         DUPZHolder r(DMPZtoDUPZ(lcOfV.get(), v));
         DUPZtranslate(r.get(), a.get());
 
-        const std::int32_t dg = g0->myDeg;
-        const std::int32_t dh = h0->myDeg;
-        DUPZHolder s(DUPZnew(std::max(dh - 1, 0))), sPrime(DUPZnew(std::max(dg - 1, 0)));
-        DUPZHolder W(DUPZexgcdQ(s.get(), sPrime.get(), g0.get(), h0.get()));
+        DUPZ* const s = buffers.myS.get();
+        DUPZ* const sPrime = buffers.mySPrime.get();
+        DUPZHolder W(DUPZexgcdQ(s, sPrime, g0.get(), h0.get()));
         if (W->myDeg != 0)
             ZARTA_FACTORIZER_FAIL(FactorizerErr::HenselNotCoprime,
                                   "Hensel error: factors not coprime", "MultiHenselLift");
-        PolyVector gk(static_cast<std::size_t>(E) + 1, dg);
-        PolyVector hk(static_cast<std::size_t>(E) + 1, dh);
+        PolyVector& gk = *buffers.myGk;
+        PolyVector& hk = *buffers.myHk;
         DUPZcopy2(gk[0], g0.get());
         DUPZcopy2(hk[0], h0.get());
-        DUPZHolder ek(DUPZnew(std::max(degMt, dg + dh)));
-        CorrectionScratch scratch(std::max(degMt, dg + dh) + std::max(dg, dh) + 1);
+        DUPZ* const ek = buffers.myEk.get();
+        CorrectionScratch& scratch = *buffers.myScratch;
         for (std::int32_t k = 1; k <= E; ++k) {
-            DUPZcopy2(ek.get(), Mk[static_cast<std::size_t>(k)]);
-            DUPZvec_sub_convolution(ek.get(), gk.myData(), hk.myData(), k);
+            DUPZcopy2(ek, Mk[static_cast<std::size_t>(k)]);
+            DUPZvec_sub_convolution(ek, gk.myData(), hk.myData(), k);
             mpz_srcptr rk = k <= r->myDeg ? r->myCoeffs[k] : nullptr;
-            Correction(gk[static_cast<std::size_t>(k)], ek.get(), sPrime.get(), g0.get(),
-                       W->myCoeffs[0], rk, scratch);
-            Correction(hk[static_cast<std::size_t>(k)], ek.get(), s.get(), h0.get(), W->myCoeffs[0],
-                       rk, scratch);
+            Correction(gk[static_cast<std::size_t>(k)], ek, sPrime, g0.get(), W->myCoeffs[0], rk,
+                       scratch);
+            Correction(hk[static_cast<std::size_t>(k)], ek, s, h0.get(), W->myCoeffs[0], rk,
+                       scratch);
         }
         mpz_neg(a.get(), a.get());
         DUPZvec_translate(gk.myData(), E, a.get());
@@ -235,15 +339,12 @@ bool Lifter::myDrawRow(std::int32_t v, std::int32_t row, const DMPZnode* s1, QQm
             DMPZmonomial_value(value.get(), mono->myExps, point.data());
             mpq_set_z(A->myRows[row][m], value.get());
         }
-        const std::int32_t cols = B->myNumCols;
         for (const DMPZnode* term = lift1.get(); term != nullptr; term = term->myNext) {
             const std::int64_t col = std::int64_t{2 * e + 1} * term->myExps[myT] + term->myExps[v];
             if (col >= cols)
                 return false; // a degree beyond the bounds of F: this lift cannot be a factor
-            mpq_ptr entry = B->myRows[row][col];
-            mpz_addmul(mpq_numref(entry), term->myCoeff, mpq_denref(entry));
-            mpq_canonicalize(entry);
         }
+        rowLift.reset(DMPZcopy(lift1.get()));
         DUPZfree(S->myFactor1.myImage);
         S->myFactor1.myImage = g0.release();
         DUPZfree(S->myFactor2.myImage);
@@ -276,30 +377,54 @@ bool Lifter::myLiftVariable(std::int32_t v)
         if (cols > (1 << 24))
             ZARTA_THROW(ERR::ArgTooBig, "MultiHenselLift");
         QQmatHolder A(QQmatNew(n, n));
-        QQmatHolder B(QQmatNew(n, static_cast<std::int32_t>(cols)));
-        QQmatHolder X(QQmatNew(n, static_cast<std::int32_t>(cols)));
+        std::vector<DMPZHolder> lifts(static_cast<std::size_t>(n));
         for (std::int32_t row = 0; row < n; ++row)
-            if (!myDrawRow(v, row, s1, A.get(), B.get(), e))
+            if (!myDrawRow(v, row, s1, A.get(), cols, e, lifts[static_cast<std::size_t>(row)]))
                 return false;
-        if (QQmatSolveUsedColumns(X.get(), A.get(), B.get()) < n)
+        // Row i of the right-hand side holds the coefficients of the i-th lift, the term
+        // c*t^p*v^q in column (2e + 1)*p + q; only the columns some lift reaches are made and
+        // solved, the others having the solution zero (as QQmatSolveUsedColumns does).
+        const auto columnOf = [&](const DMPZnode* term) {
+            return std::int64_t{2 * e + 1} * term->myExps[myT] + term->myExps[v];
+        };
+        std::vector<std::int64_t> used;
+        for (const DMPZHolder& lift : lifts)
+            for (const DMPZnode* term = lift.get(); term != nullptr; term = term->myNext)
+                used.push_back(columnOf(term));
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+        if (used.empty())
+            used.push_back(0);
+        const std::int32_t c = static_cast<std::int32_t>(used.size());
+        QQmatHolder B(QQmatNew(n, c)), X(QQmatNew(n, c));
+        for (std::int32_t row = 0; row < n; ++row)
+            for (const DMPZnode* term = lifts[static_cast<std::size_t>(row)].get(); term != nullptr;
+                 term = term->myNext) {
+                const std::size_t u = static_cast<std::size_t>(
+                    std::lower_bound(used.begin(), used.end(), columnOf(term)) - used.begin());
+                mpz_ptr entry = mpq_numref(B->myRows[row][u]);
+                mpz_add(entry, entry, term->myCoeff);
+            }
+        if (SolveInterpolation(X.get(), A.get(), B.get()) < n)
             continue;
         S->myMask[static_cast<std::size_t>(v)] = 1;
         // The new factor 1 from the interpolated coefficients, which must be integers.
         DMPZHolder factor1;
         std::int32_t m = 0;
         for (const DMPZnode* mono = s1; mono != nullptr; mono = mono->myNext, ++m) {
-            for (std::int32_t j = 0; j < static_cast<std::int32_t>(cols); ++j) {
-                if (m == 0 && QQmatSolveIsUnsolvable(X.get(), j))
+            for (std::int32_t u = 0; u < c; ++u) {
+                const std::int64_t j = used[static_cast<std::size_t>(u)];
+                if (m == 0 && QQmatSolveIsUnsolvable(X.get(), u))
                     return false;
-                mpq_srcptr x = X->myRows[m][j];
+                mpq_srcptr x = X->myRows[m][u];
                 if (mpq_sgn(x) == 0)
                     continue;
                 if (mpz_cmp_ui(mpq_denref(x), 1) != 0)
                     return false;
                 DMPZexp* exps = DMPZnew_exps();
                 std::copy(mono->myExps, mono->myExps + NVARS, exps);
-                exps[myT] = j / (2 * e + 1);
-                exps[v] = j % (2 * e + 1);
+                exps[myT] = static_cast<DMPZexp>(j / (2 * e + 1));
+                exps[v] = static_cast<DMPZexp>(j % (2 * e + 1));
                 factor1.reset(DMPZprepend(mpq_numref(x), exps, factor1.release()));
             }
         }
@@ -315,7 +440,8 @@ bool Lifter::myLiftVariable(std::int32_t v)
         if (Q == nullptr)
             return false;
         DMPZHolder content(DMPZcontent_in(Q.get(), myT));
-        DMPZHolder pp(DMPZdiv(Q.get(), content.get()));
+        DMPZHolder pp(IsOne(content.get()) ? DMPZsort(Q.release(), DMPZcmp_deglex)
+                                           : DMPZdiv(Q.get(), content.get()));
         if (pp == nullptr)
             return false;
         DMPZHolder lcSub(DMPZsubst(S->myFactor1.myLC, S->myPoint.data(), unlifted.data()));
@@ -332,13 +458,16 @@ bool Lifter::myLiftVariable(std::int32_t v)
     return false;
 }
 
-// Whether substituting the point for every variable but j keeps the degree of f in j.
+// Whether substituting the point for every variable but j keeps the degree of f in j: whether
+// the leading coefficient of f in j does not vanish at the point.
 bool KeepsDegree(const DMPZnode* f, const std::vector<DMPZval>& point, std::int32_t j)
 {
-    std::vector<int> mask(static_cast<std::size_t>(NVARS), 1);
-    mask[static_cast<std::size_t>(j)] = 0;
-    DMPZHolder image(DMPZsubst(f, point.data(), mask.data()));
-    return DMPZdeg(image.get(), j) == DMPZdeg(f, j);
+    if (f == nullptr)
+        return true;
+    DMPZHolder lc(DMPZlc(f, j));
+    TmpInt value;
+    DMPZeval(value.get(), lc.get(), point.data());
+    return mpz_sgn(value.get()) != 0;
 }
 
 // Replaces f by its primitive part with respect to t.
@@ -347,6 +476,10 @@ void MakePrimitive(DMPZ* f, std::int32_t t)
     DMPZHolder content(DMPZcontent_in(*f, t));
     if (content == nullptr)
         return;
+    if (IsOne(content.get())) {
+        *f = DMPZsort(*f, DMPZcmp_deglex);
+        return;
+    }
     DMPZ q = DMPZdiv(*f, content.get());
     if (q == nullptr)
         return;
@@ -383,7 +516,7 @@ std::int32_t QQmatSolveUsedColumns(QQmat* X, const QQmat* A, QQmat* B)
     for (std::int32_t r = 0; r < B->myNumRows; ++r)
         for (std::int32_t u = 0; u < c; ++u)
             mpq_swap(usedB->myRows[r][u], B->myRows[r][used[static_cast<std::size_t>(u)]]);
-    const std::int32_t rank = QQmatSolve(usedX.get(), A, usedB.get());
+    const std::int32_t rank = SolveInterpolation(usedX.get(), A, usedB.get());
     for (std::int32_t r = 0; r < X->myNumRows; ++r) {
         for (std::int32_t j = 0; j < X->myNumCols; ++j)
             mpq_set_ui(X->myRows[r][j], 0, 1);

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -39,21 +40,21 @@ TermList<ZZ> RingElemToTermList(ConstRefRingElem f)
     return terms;
 }
 
-void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms)
+namespace {
+
+// result := the sum of the terms, the exponents of the i-th term written into a vector of one
+// entry per indeterminate by setExps(exps, i).
+template <typename SetExps>
+void AssignTerms(RefRingElem result, const TermList<ZZ>& terms, SetExps setExps)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(result));
     std::vector<PPMonoidElem> pps;
     std::vector<std::size_t> order;
     std::vector<std::int32_t> exps;
+    pps.reserve(terms.size());
+    order.reserve(terms.size());
     for (std::size_t i = 0; i < terms.size(); ++i) {
-        exps.clear();
-        for (long e : terms[i].myExps) {
-            if (e < 0)
-                ZARTA_THROW(ERR::NegExp, "factorize");
-            if (e > std::numeric_limits<std::int32_t>::max())
-                ZARTA_THROW(ERR::ExpTooBig, "factorize");
-            exps.push_back(static_cast<std::int32_t>(e));
-        }
+        setExps(exps, i);
         pps.emplace_back(PPM(P), exps);
         order.push_back(i);
     }
@@ -70,7 +71,27 @@ void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms)
         if (!IsZero(c))
             PushBack(sum, RingElem(CoeffRing(P), c), pp);
     }
-    result = sum;
+    swap(result, sum);
+}
+
+std::int32_t CheckedExp(long e)
+{
+    if (e < 0)
+        ZARTA_THROW(ERR::NegExp, "factorize");
+    if (e > std::numeric_limits<std::int32_t>::max())
+        ZARTA_THROW(ERR::ExpTooBig, "factorize");
+    return static_cast<std::int32_t>(e);
+}
+
+} // namespace
+
+void TermListToRingElem(RefRingElem result, const TermList<ZZ>& terms)
+{
+    AssignTerms(result, terms, [&terms](std::vector<std::int32_t>& exps, std::size_t i) {
+        exps.clear();
+        for (long e : terms[i].myExps)
+            exps.push_back(CheckedExp(e));
+    });
 }
 
 } // namespace FactorizerNS
@@ -79,18 +100,69 @@ namespace {
 
 using namespace FactorizerNS;
 
-// The factorization of f, a polynomial of P with integer coefficients, with its factors in P;
-// the remaining factor (the signed content) is given back in content.
-factorization<RingElem> FactorIntegerPoly(const SparsePolyRing& P, ConstRefRingElem f, ZZ& content)
+// The factorization of f, a polynomial of P over the integers or (rational) over the rationals,
+// with its factors in P: the factors of f times the common denominator d of its coefficients are
+// those of f, and the content of the cleared polynomial (given back in content, d in
+// denominator) divided by d is what remains.  The factorizer is given the indeterminates that
+// occur in f only, which keeps its exponent arrays short in a ring with many indeterminates.
+factorization<RingElem> FactorPoly(const SparsePolyRing& P, ConstRefRingElem f, bool rational,
+                                   ZZ& denominator, ZZ& content)
 {
-    const TermListFactorization<ZZ> F = FactorTermList(NumIndets(P), RingElemToTermList(f));
+    const std::int32_t n = NumIndets(P);
+    std::vector<std::int32_t> exps;
+    std::vector<char> occurs(static_cast<std::size_t>(n), 0);
+    // The coefficients, read once; over the rationals the common denominator on the way.
+    std::vector<QQ> fractions;
+    TermList<ZZ> terms;
+    ZZ d(1);
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+        exponents(exps, PP(it));
+        for (std::size_t i = 0; i < exps.size(); ++i)
+            if (exps[i] != 0)
+                occurs[i] = 1;
+        if (rational) {
+            QQ q;
+            IsRational(q, coeff(it));
+            if (!IsOne(den(q)))
+                d = lcm(d, den(q));
+            fractions.push_back(q);
+            terms.push_back({ZZ(), {}});
+        } else {
+            ZZ c;
+            if (!IsInteger(c, coeff(it)))
+                ZARTA_THROW("coeff not in Z", "factorize");
+            terms.push_back({c, {}});
+        }
+    }
+    std::vector<std::int32_t> vars;
+    for (std::int32_t i = 0; i < n; ++i)
+        if (occurs[static_cast<std::size_t>(i)] != 0)
+            vars.push_back(i);
+    std::size_t k = 0;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it, ++k) {
+        PolyTerm<ZZ>& term = terms[k];
+        if (rational)
+            term.myCoeff =
+                IsOne(d) ? num(fractions[k]) : num(fractions[k]) * (d / den(fractions[k]));
+        exponents(exps, PP(it));
+        term.myExps.resize(vars.size());
+        for (std::size_t i = 0; i < vars.size(); ++i)
+            term.myExps[i] = exps[static_cast<std::size_t>(vars[i])];
+    }
+    const TermListFactorization<ZZ> F = FactorTermListOn(n, vars, terms);
     factorization<RingElem> result{{}, {}, RingElem(P)};
     for (std::size_t i = 0; i < F.myFactors.size(); ++i) {
+        const TermList<ZZ>& factor = F.myFactors[i];
         RingElem g(P);
-        TermListToRingElem(g, F.myFactors[i]);
-        result.myFactors.push_back(g);
+        AssignTerms(g, factor, [&](std::vector<std::int32_t>& full, std::size_t t) {
+            full.assign(static_cast<std::size_t>(n), 0);
+            for (std::size_t j = 0; j < vars.size(); ++j)
+                full[static_cast<std::size_t>(vars[j])] = CheckedExp(factor[t].myExps[j]);
+        });
+        result.myFactors.push_back(std::move(g));
         result.myExponents.push_back(static_cast<std::int32_t>(F.myExponents[i]));
     }
+    denominator = d;
     content = F.myRemaining;
     return result;
 }
@@ -116,18 +188,14 @@ factorization<RingElem> factor(ConstRefRingElem f)
     const SparsePolyRing P = AsSparsePolyRing(R);
     const ring& K = CoeffRing(P);
     if (IsQQ(K)) {
-        // The factors of f times its common denominator d are those of f; the content of the
-        // cleared polynomial divided by d is what remains.
-        ZZ d;
-        IsInteger(d, CommonDenom(f));
-        ZZ content;
-        factorization<RingElem> result = FactorIntegerPoly(P, ClearDenom(f), content);
+        ZZ d, content;
+        factorization<RingElem> result = FactorPoly(P, f, true, d, content);
         result.myRemainingFactor = RingElem(P, QQ(content, d));
         return result;
     }
     if (IsZZ(K)) {
-        ZZ content;
-        factorization<RingElem> result = FactorIntegerPoly(P, f, content);
+        ZZ d, content;
+        factorization<RingElem> result = FactorPoly(P, f, false, d, content);
         result.myRemainingFactor = RingElem(P, content);
         return result;
     }

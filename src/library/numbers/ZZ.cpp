@@ -2,6 +2,7 @@
 // calls GMP or one of the unchecked kernels below.
 #include "Zarta/ZZ.h"
 
+#include "Zarta/KeptValues.h"
 #include "Zarta/OpenMath.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
@@ -9,7 +10,10 @@
 #include "GMPLimits.h"
 #include "GMPMemory.h"
 
+#include <pthread.h>
+
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -27,6 +31,139 @@ constexpr double ln2 = 0.6931471805599453; // the double nearest to ln 2
 // GMP gets the library's memory functions while the library is loaded: every program that uses
 // its integers links this unit, so none of its computations ends the process for lack of memory.
 [[maybe_unused]] const bool gmpMemoryInstalled = (GMPMemory::Install(), true);
+
+// The freed integers of one thread kept with their limbs, so that the next results of ZZ
+// arithmetic reuse them instead of allocating limbs: a result and the value it replaces (x = a +
+// b frees x's old value) would otherwise cost an allocation and a free each.  Up to ourCapacity
+// records of at most ourMaxLimbs limbs, last in, first out, at most 32 KiB of limbs a thread on
+// 64-bit machines.
+//
+// NB: only while GMP uses the library's own memory functions (GMPMemory, C-library blocks) are
+// limbs kept or handed out, so that a block never passes from one set of memory functions to
+// another (the global manager's pool hooks tell their blocks apart by size).  The kept limbs are
+// freed through GMPMemory::Free when the thread ends (ReleaseKeptIntegers); after that nothing is
+// kept.  Plain data, so that reaching it costs no initialisation test.
+struct KeptIntegers
+{
+    static constexpr std::size_t ourCapacity = 32;
+    static constexpr int ourMaxLimbs = 128;
+    // NB: the limbs and their number, not a copied GMP record: a record copied whole is moved
+    // as one wide word, which the processor cannot take from the narrower stores that wrote its
+    // fields just before, and waits.
+    struct Limbs
+    {
+        mp_limb_t* myLimbs;
+        int myCount;
+    };
+    Limbs myKept[ourCapacity];
+    std::size_t myCount;
+    bool myIsRegistered; // for the release at the thread's end
+    bool myIsClosed;     // the thread's end has released them
+};
+thread_local KeptIntegers ourKeptIntegers{};
+
+bool LibraryMemoryInService() noexcept
+{
+    void (*freeFunction)(void*, std::size_t) = nullptr;
+    mp_get_memory_functions(nullptr, nullptr, &freeFunction);
+    return freeFunction == &GMPMemory::Free;
+}
+
+std::size_t LimbBytes(const KeptIntegers::Limbs& limbs) noexcept
+{
+    return static_cast<std::size_t>(limbs.myCount) * sizeof(mp_limb_t);
+}
+
+// In AddressSanitizer builds kept limbs are poisoned, so that a use of a ZZ's limbs after the ZZ
+// went is still reported.
+void PoisonLimbs([[maybe_unused]] const KeptIntegers::Limbs& limbs) noexcept
+{
+#ifdef ZARTA_KEPTVALUES_ASAN
+    __asan_poison_memory_region(limbs.myLimbs, LimbBytes(limbs));
+#endif
+}
+void UnpoisonLimbs([[maybe_unused]] const KeptIntegers::Limbs& limbs) noexcept
+{
+#ifdef ZARTA_KEPTVALUES_ASAN
+    __asan_unpoison_memory_region(limbs.myLimbs, LimbBytes(limbs));
+#endif
+}
+
+// Frees the kept limbs of a thread that ends (kept is its KeptIntegers); after that the thread
+// keeps nothing.
+void ReleaseKeptIntegers(void* kept) noexcept
+{
+    KeptIntegers& integers = *static_cast<KeptIntegers*>(kept);
+    while (integers.myCount > 0) {
+        const KeptIntegers::Limbs& limbs = integers.myKept[--integers.myCount];
+        UnpoisonLimbs(limbs);
+        GMPMemory::Free(limbs.myLimbs, LimbBytes(limbs));
+    }
+    integers.myIsClosed = true;
+}
+
+// The thread-specific key whose destructor calls ReleaseKeptIntegers as a thread ends, made as
+// the library is loaded.  NB: a key, not a thread_local object with a destructor, because the C
+// library registers such a destructor on the object's first use by allocating, and ends the
+// process when that fails: a thread's first kept integer may come while memory runs out.
+// Setting a key's value allocates nothing for the first keys and fails softly otherwise.
+struct ReleaseKey
+{
+    pthread_key_t myKey;
+    bool myIsMade;
+};
+ReleaseKey MakeReleaseKey() noexcept
+{
+    ReleaseKey key{};
+    key.myIsMade = pthread_key_create(&key.myKey, &ReleaseKeptIntegers) == 0;
+    return key;
+}
+// NB: zero (not made) until the library's initialisation reaches it, so integers freed before
+// are not kept.
+const ReleaseKey ourReleaseKey = MakeReleaseKey();
+
+// Whether this thread's kept limbs will be freed when it ends, arranging it on first use.
+bool ReleaseArranged(KeptIntegers& kept) noexcept
+{
+    if (kept.myIsRegistered)
+        return true;
+    if (!ourReleaseKey.myIsMade || pthread_setspecific(ourReleaseKey.myKey, &kept) != 0)
+        return false;
+    kept.myIsRegistered = true;
+    return true;
+}
+
+// Keeps the value of v, which is then no longer v's to clear, when there is room and its limbs
+// are few; answers whether it did.
+bool KeepFreedInteger(const __mpz_struct& v) noexcept
+{
+    KeptIntegers& kept = ourKeptIntegers;
+    if (v._mp_alloc == 0 || v._mp_alloc > KeptIntegers::ourMaxLimbs ||
+        kept.myCount >= KeptIntegers::ourCapacity || kept.myIsClosed || !LibraryMemoryInService() ||
+        !ReleaseArranged(kept))
+        return false;
+    KeptIntegers::Limbs& limbs = kept.myKept[kept.myCount++];
+    limbs.myLimbs = v._mp_d;
+    limbs.myCount = v._mp_alloc;
+    PoisonLimbs(limbs);
+    return true;
+}
+
+// A new zero for a result: kept limbs when there are any, else no limbs.
+ZZ NewResult() noexcept
+{
+    KeptIntegers& kept = ourKeptIntegers;
+    if (kept.myCount == 0 || !LibraryMemoryInService())
+        return ZZ();
+    const KeptIntegers::Limbs limbs = kept.myKept[--kept.myCount];
+    UnpoisonLimbs(limbs);
+    // NB: the fields one by one, for the reason told at KeptIntegers::Limbs.
+    __mpz_struct v;
+    v._mp_alloc = limbs.myCount;
+    v._mp_size = 0;
+    v._mp_d = limbs.myLimbs;
+    return ZZ(AdoptMPZ(), &v);
+}
 
 // Floor quotient kernel.  Preconditions: D != 0, and D > 0 or D divides N.
 void FloorQuotient(mpz_ptr q, mpz_srcptr N, mpz_srcptr D)
@@ -163,19 +300,14 @@ ZZ::ZZ(const char* s)
 
 ZZ::~ZZ()
 {
-    mpz_clear(myRep);
+    if (!KeepFreedInteger(*myRep))
+        mpz_clear(myRep);
 }
 
 ZZ& ZZ::operator=(const ZZ& rhs)
 {
     if (this != &rhs)
         mpz_set(myRep, rhs.myRep);
-    return *this;
-}
-
-ZZ& ZZ::operator=(ZZ&& rhs) noexcept
-{
-    mpz_swap(myRep, rhs.myRep);
     return *this;
 }
 
@@ -225,14 +357,14 @@ int sign(const ZZ& N) noexcept
 
 ZZ operator+(const ZZ& A, const ZZ& B)
 {
-    ZZ result;
+    ZZ result = NewResult();
     mpz_add(mpzref(result), mpzref(A), mpzref(B));
     return result;
 }
 
 ZZ operator+(const ZZ& A, MachineInteger b)
 {
-    ZZ result;
+    ZZ result = NewResult();
     if (IsNegative(b))
         mpz_sub_ui(mpzref(result), mpzref(A), uabs(b));
     else
@@ -247,14 +379,14 @@ ZZ operator+(MachineInteger a, const ZZ& B)
 
 ZZ operator-(const ZZ& A, const ZZ& B)
 {
-    ZZ result;
+    ZZ result = NewResult();
     mpz_sub(mpzref(result), mpzref(A), mpzref(B));
     return result;
 }
 
 ZZ operator-(const ZZ& A, MachineInteger b)
 {
-    ZZ result;
+    ZZ result = NewResult();
     if (IsNegative(b))
         mpz_add_ui(mpzref(result), mpzref(A), uabs(b));
     else
@@ -264,7 +396,7 @@ ZZ operator-(const ZZ& A, MachineInteger b)
 
 ZZ operator-(MachineInteger a, const ZZ& B)
 {
-    ZZ result;
+    ZZ result = NewResult();
     if (IsNegative(a)) {
         // a - B = -(B + |a|)
         mpz_add_ui(mpzref(result), mpzref(B), uabs(a));
@@ -276,14 +408,14 @@ ZZ operator-(MachineInteger a, const ZZ& B)
 
 ZZ operator*(const ZZ& A, const ZZ& B)
 {
-    ZZ result;
+    ZZ result = NewResult();
     mpz_mul(mpzref(result), mpzref(A), mpzref(B));
     return result;
 }
 
 ZZ operator*(const ZZ& A, MachineInteger b)
 {
-    ZZ result;
+    ZZ result = NewResult();
     if (IsNegative(b))
         mpz_mul_si(mpzref(result), mpzref(A), AsSignedWord(b));
     else
@@ -355,14 +487,14 @@ ZZ& operator--(ZZ& A)
 
 ZZ operator-(const ZZ& A)
 {
-    ZZ result;
+    ZZ result = NewResult();
     mpz_neg(mpzref(result), mpzref(A));
     return result;
 }
 
 ZZ abs(const ZZ& N)
 {
-    ZZ result;
+    ZZ result = NewResult();
     mpz_abs(mpzref(result), mpzref(N));
     return result;
 }

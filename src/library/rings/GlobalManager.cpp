@@ -112,14 +112,15 @@ void* GMPAllocatorAlloc(std::size_t size)
     return slice;
 }
 
+// NB: GMP may hold small blocks that it had from the C library before the hooks were installed;
+// they are told from the pool's slices by their addresses, and stay with the C library.
 void GMPAllocatorFree(void* block, std::size_t size)
 {
-    if (ourGMPPool == nullptr || size > ourGMPThreshold) {
+    if (ourGMPPool == nullptr || size > ourGMPThreshold || !ourGMPPool->IsSliceOfThisPool(block)) {
         std::free(block);
         return;
     }
     ourGMPPool->free(block);
-    // NB: the count never wraps, even if GMP frees a small block it had before the hooks.
     if (ourGMPSlicesInUse > 0)
         --ourGMPSlicesInUse;
     if (ourGMPPoolOrphaned && ourGMPSlicesInUse == 0)
@@ -130,8 +131,13 @@ void* GMPAllocatorRealloc(void* block, std::size_t oldSize, std::size_t newSize)
 {
     if (ourGMPPool == nullptr || (oldSize > ourGMPThreshold && newSize > ourGMPThreshold))
         return GMPMemory::Reallocate(block, oldSize, newSize);
-    if (oldSize <= ourGMPThreshold && newSize <= ourGMPThreshold)
-        return block;
+    if (oldSize <= ourGMPThreshold) {
+        // A small block from before the hooks is no slice: it may be smaller than one.
+        if (!ourGMPPool->IsSliceOfThisPool(block))
+            return GMPMemory::Reallocate(block, oldSize, newSize);
+        if (newSize <= ourGMPThreshold)
+            return block;
+    }
     void* const moved = GMPAllocatorAlloc(newSize);
     std::memcpy(moved, block, std::min(oldSize, newSize));
     GMPAllocatorFree(block, oldSize);

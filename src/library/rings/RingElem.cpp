@@ -665,17 +665,26 @@ template <typename S> RingElem ScalarOps<S>::Mul(ConstRefRingElem x, const S& s)
 
 template <typename S> void ScalarOps<S>::AddAssign(RefRingElem x, const S& s)
 {
-    owner(x)->myAddScalar(raw(x), raw(x), s);
+    if constexpr (std::is_same_v<S, MachineInteger>)
+        MachineOps::AddAssign(x, s);
+    else
+        owner(x)->myAddScalar(raw(x), raw(x), s);
 }
 
 template <typename S> void ScalarOps<S>::SubAssign(RefRingElem x, const S& s)
 {
-    owner(x)->mySubScalar(raw(x), raw(x), s);
+    if constexpr (std::is_same_v<S, MachineInteger>)
+        MachineOps::SubAssign(x, s);
+    else
+        owner(x)->mySubScalar(raw(x), raw(x), s);
 }
 
 template <typename S> void ScalarOps<S>::MulAssign(RefRingElem x, const S& s)
 {
-    owner(x)->myMulScalar(raw(x), raw(x), s);
+    if constexpr (std::is_same_v<S, MachineInteger>)
+        MachineOps::MulAssign(x, s);
+    else
+        owner(x)->myMulScalar(raw(x), raw(x), s);
 }
 
 template <typename S> bool ScalarOps<S>::IsEqual(ConstRefRingElem x, const S& s)

@@ -266,6 +266,11 @@ RingZImpl::RingZImpl()
 
 RingZImpl::~RingZImpl() = default;
 
+void RingZImpl::myUseInlineArithmetic() noexcept
+{
+    mySetInlineIntegers(myRecycled->myKeptValues());
+}
+
 void RingZImpl::myCharacteristic(ZZ& C) const
 {
     C = 0;
@@ -413,10 +418,7 @@ bool RingZImpl::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
 
 void RingZImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
 {
-    if (IsNegative(n))
-        mpz_sub_ui(Import(lhs), Import(x), uabs(n));
-    else
-        mpz_add_ui(Import(lhs), Import(x), AsUnsignedWord(n));
+    RingElemNS::IntegerAdd(Import(lhs), Import(x), n);
 }
 
 void RingZImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
@@ -435,10 +437,7 @@ void RingZImpl::myAddScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
 
 void RingZImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
 {
-    if (IsNegative(n))
-        mpz_add_ui(Import(lhs), Import(x), uabs(n));
-    else
-        mpz_sub_ui(Import(lhs), Import(x), AsUnsignedWord(n));
+    RingElemNS::IntegerSub(Import(lhs), Import(x), n);
 }
 
 void RingZImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
@@ -457,12 +456,7 @@ void RingZImpl::mySubScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
 
 void RingZImpl::myScalarSub(RawPtr lhs, const MachineInteger& n, ConstRawPtr x) const
 {
-    if (IsNegative(n)) {
-        // n - x = -(x + |n|)
-        mpz_add_ui(Import(lhs), Import(x), uabs(n));
-        mpz_neg(Import(lhs), Import(lhs));
-    } else
-        mpz_ui_sub(Import(lhs), AsUnsignedWord(n), Import(x));
+    RingElemNS::IntegerSubFrom(Import(lhs), n, Import(x));
 }
 
 void RingZImpl::myScalarSub(RawPtr lhs, const ZZ& N, ConstRawPtr x) const
@@ -481,9 +475,7 @@ void RingZImpl::myScalarSub(RawPtr lhs, const QQ& q, ConstRawPtr x) const
 
 void RingZImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const MachineInteger& n) const
 {
-    mpz_mul_ui(Import(lhs), Import(x), uabs(n));
-    if (IsNegative(n))
-        mpz_neg(Import(lhs), Import(lhs));
+    RingElemNS::IntegerMul(Import(lhs), Import(x), n);
 }
 
 void RingZImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const ZZ& N) const
@@ -503,28 +495,28 @@ void RingZImpl::myMulScalar(RawPtr lhs, ConstRawPtr x, const QQ& q) const
 RawPtr RingZImpl::myNewAddScalar(ConstRawPtr x, const MachineInteger& n) const
 {
     TakenValue ans(*myRecycled);
-    myAddScalar(ans.get(), x, n);
+    RingElemNS::IntegerAdd(Import(ans.get()), Import(x), n);
     return ans.release();
 }
 
 RawPtr RingZImpl::myNewSubScalar(ConstRawPtr x, const MachineInteger& n) const
 {
     TakenValue ans(*myRecycled);
-    mySubScalar(ans.get(), x, n);
+    RingElemNS::IntegerSub(Import(ans.get()), Import(x), n);
     return ans.release();
 }
 
 RawPtr RingZImpl::myNewScalarSub(const MachineInteger& n, ConstRawPtr x) const
 {
     TakenValue ans(*myRecycled);
-    myScalarSub(ans.get(), n, x);
+    RingElemNS::IntegerSubFrom(Import(ans.get()), n, Import(x));
     return ans.release();
 }
 
 RawPtr RingZImpl::myNewMulScalar(ConstRawPtr x, const MachineInteger& n) const
 {
     TakenValue ans(*myRecycled);
-    myMulScalar(ans.get(), x, n);
+    RingElemNS::IntegerMul(Import(ans.get()), Import(x), n);
     return ans.release();
 }
 
@@ -701,7 +693,11 @@ RingHom RingZImpl::myNewZZEmbeddingHom(const ring& S) const
 
 ring NewRingZZ()
 {
-    return ring(new RingZImpl());
+    RingZImpl* const Z = new RingZImpl();
+    // NB: here and not in the constructor, so that a ring derived from RingZImpl, whose
+    // overrides the inline operations would bypass, keeps its virtual operations.
+    Z->myUseInlineArithmetic();
+    return ring(Z);
 }
 
 bool IsZZ(const ring& R)

@@ -27,6 +27,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -285,6 +286,38 @@ TEST_F(Factor, RandomProductsOverBothCoefficientRings)
             CheckFactorization(f, factor(f));
         }
     }
+}
+
+TEST_F(Factor, ManyIndeterminatesAnswerAsFewDo)
+{
+    // 100000 indeterminates, more than the factorizer's exponent arrays hold: it is given those
+    // that occur only, and the factors are those found in a ring of just these.
+    const SparsePolyRing big = NewPolyRing(RingQ(), 100000);
+    const RingElem a = indet(big, 0), b = indet(big, 7), c = indet(big, 99999);
+    const RingElem x = indet(QQxy, 0), y = indet(QQxy, 1);
+    const RingHom back = PolyAlgebraHom(QQxy, big, {a, c});
+    const std::vector<std::pair<RingElem, RingElem>> cases = {
+        {-power(a * c + 1, 2), -power(x * y + 1, 2)},
+        {(a * a - c * c) * power(a + 2 * c, 3) / 5, (x * x - y * y) * power(x + 2 * y, 3) / 5},
+    };
+    for (const auto& [f, g] : cases) {
+        SCOPED_TRACE(testing::Message() << g);
+        const factorization<RingElem> F = factor(f), G = factor(g);
+        CheckFactorization(f, F);
+        EXPECT_TRUE(F.myRemainingFactor == back(G.myRemainingFactor));
+        ASSERT_EQ(F.myFactors.size(), G.myFactors.size());
+        for (std::size_t i = 0; i < G.myFactors.size(); ++i) {
+            bool found = false;
+            for (std::size_t j = 0; j < F.myFactors.size() && !found; ++j)
+                found =
+                    F.myFactors[j] == back(G.myFactors[i]) && F.myExponents[j] == G.myExponents[i];
+            EXPECT_TRUE(found) << G.myFactors[i];
+        }
+    }
+    // Three indeterminates that occur, one far from the others.
+    const RingElem h = (a * b - 1) * (b + c) * (b + c);
+    CheckFactorization(h, factor(h));
+    EXPECT_EQ(factor(h).myFactors.size(), 2u);
 }
 
 TEST_F(Factor, IntegersDelegateToIntegerFactorization)

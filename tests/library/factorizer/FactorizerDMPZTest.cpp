@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -136,6 +138,75 @@ TEST(FactorizerDMPZ, DenseAndHeapDivisionsAgreeWithDivisionByMerging)
         // f by a multiple of g: a divisor of higher degree.
         MPoly bigger(DMPZmul(g.get(), r.get()));
         expectSameQuotients(f.get(), bigger.get());
+    }
+}
+
+TEST(FactorizerDMPZ, DivisionInMachineWordsAgreesAtItsBounds)
+{
+    // The dense division takes 128-bit accumulators while the coefficients are small enough and
+    // big integers otherwise: at and beyond each bound (dividend 63 bits, divisor 32 bits,
+    // quotient 62 bits) both give the quotient of the general division.
+    DMPZVarsScope scope(2);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"(4611686018427387903*x + 5)*(x + y + 1)", "x + y + 1"},
+        {"(-4611686018427387903*x*y + 3)*(x - 2*y)", "x - 2*y"},
+        {"(4611686018427387903*x + 5)*(x*y + 2*y + 1)", "x*y + 2*y + 1"},
+        {"(4611686018427387904*x - 3)*(x + y + 1)", "x + y + 1"},
+        {"(4611686018427387905*x*y + 7)*(x - y)", "x - y"},
+        {"(x^2 + 3*y)*(4294967295*x - 4294967295*y + 4294967295)",
+         "4294967295*x - 4294967295*y + 4294967295"},
+        {"(x^2 + 3*y)*(4294967296*x + y - 1)", "4294967296*x + y - 1"},
+        {"(1073741823*x + 1073741823*y + 1073741823)*(1073741823*x - y)", "1073741823*x - y"},
+        {"9223372036854775807*x^2 + 9223372036854775807*x", "x + 1"},
+        {"9223372036854775808*x^2 + 9223372036854775808*x", "x + 1"},
+        {"-9223372036854775807*x*y + 1", "x*y - 1"},
+        {"(2*x + 1)*(x + y)*(x - y) + 1", "x + y"},
+        {"(3*x^3 + 2*x*y - 1)*(-2*x^2 + 5*y^2 - y + 4)", "-2*x^2 + 5*y^2 - y + 4"},
+    };
+    const std::vector<std::string> vars = {"x", "y"};
+    for (const auto& [fText, gText] : cases) {
+        SCOPED_TRACE(fText + " / " + gText);
+        MPoly f = ReadPoly(fText, vars), g = ReadPoly(gText, vars);
+        MPoly general(DMPZdivBy(f.get(), g.get(), DMPZdivMethod::Merging));
+        MPoly dense(DMPZdivBy(f.get(), g.get(), DMPZdivMethod::DenseBox));
+        EXPECT_EQ(DMPZtoString(dense.get()), DMPZtoString(general.get()));
+        if (general != nullptr) {
+            MPoly back(DMPZmul(general.get(), g.get()));
+            MPoly sorted(DMPZsort(DMPZcopy(f.get()), DMPZcmp_lex));
+            EXPECT_EQ(DMPZtoString(back.get()), DMPZtoString(sorted.get()));
+        }
+    }
+}
+
+TEST(FactorizerDMPZ, ProductByOneTermAgreesWithTheGeneralProduct)
+{
+    // A product with a one-term factor is made term by term; by distributivity it must agree
+    // with the general product by a two-term factor, in either order of the factors and for an
+    // unsorted other factor.
+    const unsigned seed = 20261228;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 40; ++round) {
+        DMPZVarsScope scope(1 + round % 4);
+        SCOPED_TRACE("round " + std::to_string(round));
+        MPoly f = RandomPoly(gen, 1 + round % 13, 1 + round % 6, round % 3 == 0 ? 150 : 20);
+        MPoly m = RandomPoly(gen, 1, 1 + round % 5, 20);
+        MPoly n = RandomPoly(gen, 1, 1 + round % 4, 20);
+        MPoly sum(DMPZadd(m.get(), n.get()));
+        if (f == nullptr || DMPZlength(m.get()) != 1 || DMPZlength(n.get()) != 1 ||
+            DMPZlength(sum.get()) != 2)
+            continue;
+        MPoly fm(DMPZmul(f.get(), m.get())), mf(DMPZmul(m.get(), f.get()));
+        MPoly fn(DMPZmul(f.get(), n.get()));
+        MPoly general(DMPZmul(f.get(), sum.get()));
+        MPoly bySum(DMPZadd(fm.get(), fn.get()));
+        EXPECT_EQ(DMPZtoString(bySum.get()), DMPZtoString(general.get()));
+        EXPECT_EQ(DMPZtoString(mf.get()), DMPZtoString(fm.get()));
+        MPoly sorted(DMPZsort(DMPZcopy(fm.get()), DMPZcmp_lex));
+        EXPECT_EQ(DMPZtoString(sorted.get()), DMPZtoString(fm.get()));
+        MPoly reversed(DMPZreverse(DMPZcopy(f.get())));
+        MPoly fromReversed(DMPZmul(reversed.get(), m.get()));
+        EXPECT_EQ(DMPZtoString(fromReversed.get()), DMPZtoString(fm.get()));
     }
 }
 
@@ -346,6 +417,35 @@ TEST(FactorizerDMPZ, ScopeOfTheVariableCount)
     EXPECT_EQ(NVARS, before);
     ExpectError([] { DMPZVarsScope scope(-1); }, ERR::BadArg, "NVARS");
     ExpectError([] { DMPZVarsScope scope(DMPZMaxVars + 1); }, ERR::BadArg, "NVARS");
+}
+
+TEST(FactorizerDMPZ, SkippedDrawsTakeTheDrawsOfTheVariablesLeftOut)
+{
+    // Two kernel variables standing for variables 2 and 4 of six: two draws are skipped before
+    // the first, one between them and one after the second.
+    DMPZVarsScope scope(2);
+    std::srand(11);
+    std::vector<int> all;
+    for (int k = 0; k < 8; ++k)
+        all.push_back(std::rand());
+    std::srand(11);
+    std::vector<int> kept;
+    {
+        DMPZSkippedDrawsScope draws({2, 1, 1});
+        for (std::int32_t i = 0; i < NVARS; ++i) {
+            DMPZskip_draws(i);
+            kept.push_back(std::rand());
+        }
+        DMPZskip_draws(NVARS);
+        kept.push_back(std::rand());
+    }
+    EXPECT_EQ(kept, (std::vector<int>{all[2], all[4], all[6]}));
+    // Without a layout nothing is skipped.
+    std::srand(11);
+    DMPZskip_draws(0);
+    EXPECT_EQ(std::rand(), all[0]);
+    ExpectError([] { DMPZSkippedDrawsScope draws({1, 1}); }, ERR::BadArg, "NVARS");
+    ExpectError([] { DMPZSkippedDrawsScope draws({1, -1, 0}); }, ERR::BadArg, "NVARS");
 }
 
 } // namespace

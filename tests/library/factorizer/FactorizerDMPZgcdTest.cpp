@@ -45,6 +45,11 @@ TEST(FactorizerDMPZgcd, KnownAnswers)
         {"(x^2*y - z^3 + 4)^2*(y - 1)", "(x^2*y - z^3 + 4)*(y - 1)^2*z",
          "(x^2*y - z^3 + 4)*(y - 1)"},
         {"(x - y)*(y - z)*(z - x)", "(x - y)*(x + y + z)", "x - y"},
+        // A constant: the gcd of the integer contents.
+        {"6", "4*x + 10*y", "2"},
+        {"4*x*y + 6", "9", "1"},
+        {"-12", "18*x^2*z - 30", "6"},
+        {"-7", "14", "7"},
     };
     std::srand(2);
     for (const Case& c : cases) {

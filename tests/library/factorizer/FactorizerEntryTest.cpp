@@ -336,5 +336,129 @@ TEST(FactorizerEntry, TermsAddAndCancel)
     EXPECT_EQ(r.myExponents[0], 2);
 }
 
+// The terms of f (in the variables 0..n-1) with variable i moved to position places[i] of nvars.
+TermList<ZZ> Spread(const TermList<ZZ>& f, const std::vector<std::size_t>& places, long nvars)
+{
+    TermList<ZZ> result;
+    for (const PolyTerm<ZZ>& t : f) {
+        PolyTerm<ZZ> spread{t.myCoeff, std::vector<long>(static_cast<std::size_t>(nvars), 0)};
+        for (std::size_t i = 0; i < places.size(); ++i)
+            spread.myExps[places[i]] = t.myExps[i];
+        result.push_back(std::move(spread));
+    }
+    return result;
+}
+
+// The terms of a product of three random polynomials in three variables.
+TermList<ZZ> RandomProduct(std::mt19937& gen)
+{
+    DMPZVarsScope scope(3);
+    MPoly product(DMPZone());
+    for (int k = 0; k < 3; ++k) {
+        MPoly g;
+        const int terms = 2 + static_cast<int>(gen() % 4);
+        for (int j = 0; j < terms; ++j) {
+            DMPZexp* exps = DMPZnew_exps();
+            for (std::int32_t i = 0; i < 3; ++i)
+                exps[i] = static_cast<DMPZexp>(gen() % 3);
+            const ZZ c(static_cast<long>(gen() % 19) - 9);
+            if (IsZero(c)) {
+                DMPZfree_exps(exps);
+                continue;
+            }
+            g.reset(DMPZprepend(mpzref(c), exps, g.release()));
+        }
+        g.reset(DMPZsort(g.release(), DMPZcmp_lex));
+        if (g != nullptr)
+            product.reset(DMPZmul(product.get(), g.get()));
+    }
+    return ToTerms(product.get());
+}
+
+TEST(FactorizerEntry, VariablesThatDoNotOccurLeaveTheResultUnchanged)
+{
+    // The kernel on the variables that occur only, against the kernel on all of them: with the
+    // same random state both give the same factors in the same order, and leave the random
+    // generator in the same state.
+    const unsigned seed = 20261227;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 gen(seed);
+    const std::vector<std::vector<std::size_t>> layouts = {
+        {0, 1, 2}, {1, 4, 5}, {0, 3, 6}, {6, 2, 4}, {2, 3, 4}};
+    for (int round = 0; round < 20; ++round) {
+        const TermList<ZZ> f = RandomProduct(gen);
+        const std::vector<std::size_t>& places = layouts[static_cast<std::size_t>(round) % 5];
+        const TermList<ZZ> spread = Spread(f, places, 7);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const unsigned state = static_cast<unsigned>(gen());
+        std::srand(state);
+        const TermListFactorization<ZZ> fast = FactorTermList(7, spread);
+        const int nextFast = std::rand();
+        std::srand(state);
+        const TermListFactorization<ZZ> general = FactorTermListAllVars(7, spread);
+        const int nextGeneral = std::rand();
+        EXPECT_EQ(nextFast, nextGeneral);
+        EXPECT_EQ(fast.myRemaining, general.myRemaining);
+        EXPECT_EQ(fast.myExponents, general.myExponents);
+        ASSERT_EQ(fast.myFactors.size(), general.myFactors.size());
+        for (std::size_t i = 0; i < fast.myFactors.size(); ++i) {
+            ASSERT_EQ(fast.myFactors[i].size(), general.myFactors[i].size());
+            for (std::size_t k = 0; k < fast.myFactors[i].size(); ++k) {
+                EXPECT_EQ(fast.myFactors[i][k].myCoeff, general.myFactors[i][k].myCoeff);
+                EXPECT_EQ(fast.myFactors[i][k].myExps, general.myFactors[i][k].myExps);
+            }
+        }
+    }
+}
+
+TEST(FactorizerEntry, ManyVariablesBeyondTheKernelsBound)
+{
+    // 100000 variables, of which 0, 5 and 99999 occur: the factors are those of the same
+    // polynomial in three variables, spread back.
+    const long n = 100000;
+    const std::vector<std::size_t> places = {0, 5, 99999};
+    DMPZVarsScope scope(3);
+    for (const char* text : {"-(x*z + 1)^2", "(x^2 - z^2)*(y + 3)", "6*x^2*z - 6*z"}) {
+        SCOPED_TRACE(text);
+        MPoly f = ReadPoly(text, Vars);
+        const TermListFactorization<ZZ> small = FactorTermList(3, ToTerms(f.get()));
+        const TermListFactorization<ZZ> big =
+            FactorTermList(n, Spread(ToTerms(f.get()), places, n));
+        EXPECT_EQ(big.myRemaining, small.myRemaining);
+        std::multiset<std::pair<std::string, long>> expected, got;
+        for (std::size_t i = 0; i < small.myFactors.size(); ++i) {
+            MPoly g = FromTerms(small.myFactors[i]);
+            expected.insert({Show(g.get(), Vars), small.myExponents[i]});
+        }
+        for (std::size_t i = 0; i < big.myFactors.size(); ++i) {
+            TermList<ZZ> back;
+            for (const PolyTerm<ZZ>& t : big.myFactors[i]) {
+                ASSERT_EQ(t.myExps.size(), static_cast<std::size_t>(n));
+                std::vector<long> exps;
+                for (std::size_t place : places)
+                    exps.push_back(t.myExps[place]);
+                back.push_back({t.myCoeff, exps});
+            }
+            MPoly g = FromTerms(back);
+            got.insert({Show(g.get(), Vars), big.myExponents[i]});
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST(FactorizerEntry, VariablesOfTheTermsAreChecked)
+{
+    const TermList<ZZ> f = {{ZZ(1), {1, 1}}, {ZZ(1), {0, 0}}};
+    ExpectError([&] { FactorTermListOn(3, {2, 1}, f); }, ERR::BadArg, "factor");
+    ExpectError([&] { FactorTermListOn(3, {0, 3}, f); }, ERR::BadArg, "factor");
+    ExpectError([&] { FactorTermListOn(3, {-1, 0}, f); }, ERR::BadArg, "factor");
+    ExpectError([&] { FactorTermListOn(3, {0}, f); }, ERR::BadArg, "factor");
+    ExpectError([] { FactorTermListAllVars(DMPZMaxVars + 1, TermList<ZZ>{}); }, ERR::BadArg,
+                "factor");
+    const TermListFactorization<ZZ> r = FactorTermListOn(3, {0, 2}, f);
+    ASSERT_EQ(r.myFactors.size(), 1u);
+    EXPECT_EQ(r.myFactors[0][0].myExps.size(), 2u);
+}
+
 } // namespace
 } // namespace Zarta

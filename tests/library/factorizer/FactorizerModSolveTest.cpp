@@ -2,6 +2,8 @@
 // polynomial reconstruction, extended gcds and linear systems.
 #include "factorizer/FactorizerModSolve.h"
 #include "factorizer/FactorizerErrors.h"
+#include "factorizer/FactorizerFp.h"
+#include "factorizer/FactorizerHolders.h"
 
 #include "FactorizerTesting.h"
 #include "LibraryTesting.h"
@@ -180,6 +182,77 @@ TEST(FactorizerModSolve, LinearSystemsOnRandomRationalMatrices)
             for (std::int32_t j = 0; j < c; ++j)
                 EXPECT_TRUE(mpq_equal(AX->myRows[i][j], B->myRows[i][j]));
     }
+}
+
+TEST(FactorizerModSolve, IntegerSystemsAgreeWithTheReconstruction)
+{
+    // An integer system whose solution is integral stops once its residues settle and the
+    // integers solve it exactly; halving A and B keeps the solution but leaves the integers, so
+    // the reconstruction of rationals solves it: both must agree, singular systems, rational and
+    // huge solutions included.
+    const unsigned seed = 20261231;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::int32_t n = 1 + round % 7;
+        const std::int32_t c = 1 + round % 4;
+        QQMatrix A(QQmatNew(n, n)), X0(QQmatNew(n, c)), B(QQmatNew(n, c));
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j)
+                mpq_set_si(A->myRows[i][j], static_cast<long>(gen() % 199) - 99, 1);
+        // Every fourth round a singular A (two equal rows).
+        if (round % 4 == 3 && n > 1)
+            for (std::int32_t j = 0; j < n; ++j)
+                mpq_set(A->myRows[n - 1][j], A->myRows[0][j]);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < c; ++j) {
+                mpz_ptr x = mpq_numref(X0->myRows[i][j]);
+                mpz_set_si(x, static_cast<long>(gen() % 2001) - 1000);
+                // Some solutions of 200 bits, some rational (B not a multiple of A's columns).
+                if (round % 5 == 1)
+                    mpz_mul_2exp(x, x, 200);
+                if (round % 6 == 2)
+                    mpz_set_ui(mpq_denref(X0->myRows[i][j]), 1 + gen() % 7);
+                mpq_canonicalize(X0->myRows[i][j]);
+            }
+        QQmatMul(B.get(), A.get(), X0.get());
+        QQMatrix halfA(QQmatNew(n, n)), halfB(QQmatNew(n, c));
+        const auto halve = [](QQmat* dst, const QQmat* src) {
+            for (std::int32_t i = 0; i < src->myNumRows; ++i)
+                for (std::int32_t j = 0; j < src->myNumCols; ++j)
+                    mpq_div_2exp(dst->myRows[i][j], src->myRows[i][j], 1);
+        };
+        halve(halfA.get(), A.get());
+        halve(halfB.get(), B.get());
+        QQMatrix X(QQmatNew(n, c)), Y(QQmatNew(n, c));
+        const std::int32_t rank = QQmatSolve(X.get(), A.get(), B.get());
+        EXPECT_EQ(rank, QQmatSolve(Y.get(), halfA.get(), halfB.get()));
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < c; ++j) {
+                EXPECT_TRUE(mpq_equal(X->myRows[i][j], Y->myRows[i][j])) << i << ", " << j;
+                if (rank == n)
+                    EXPECT_TRUE(mpq_equal(X->myRows[i][j], X0->myRows[i][j])) << i << ", " << j;
+            }
+    }
+}
+
+TEST(FactorizerModSolve, SettledResiduesThatDoNotSolveTheSystemAreNotTaken)
+{
+    // x = 5 + p1*p2*2^100 leaves its residue 5 unchanged by the second prime p2 of the sequence:
+    // 5 looks settled but does not solve x*1 = x, and the solving must go on to x itself.
+    PrimeSeqHolder primes(PrimeSeqCtor());
+    const std::uint32_t p1 = PrimeSeqNext(primes.get());
+    const std::uint32_t p2 = PrimeSeqNext(primes.get());
+    QQMatrix A(QQmatNew(1, 1)), B(QQmatNew(1, 1)), X(QQmatNew(1, 1));
+    mpq_set_ui(A->myRows[0][0], 1, 1);
+    mpz_ptr x = mpq_numref(B->myRows[0][0]);
+    mpz_set_ui(x, p1);
+    mpz_mul_ui(x, x, p2);
+    mpz_mul_2exp(x, x, 100);
+    mpz_add_ui(x, x, 5);
+    EXPECT_EQ(QQmatSolve(X.get(), A.get(), B.get()), 1);
+    EXPECT_TRUE(mpq_equal(X->myRows[0][0], B->myRows[0][0]));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Tests of ZZ: construction, arithmetic, comparison, floor division, integer functions and output.
 #include "Zarta/ZZ.h"
 
+#include "Zarta/GlobalManager.h"
 #include "Zarta/error.h"
 
 #include "LibraryTesting.h"
@@ -20,7 +21,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace Zarta {
 namespace {
@@ -764,5 +767,128 @@ TEST(ZZ, OutOfMemoryErrorsAreRecognised)
     EXPECT_FALSE(IsNotEnoughMemory(ErrorInfo(ERR::ArgTooBig, "power")));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Results that reuse the limbs of freed integers
+
+// The raw GMP value of N, for comparing with computations on raw GMP integers.
+std::string Digits(mpz_srcptr N)
+{
+    char* const text = mpz_get_str(nullptr, 10, N);
+    std::string digits(text);
+    void (*freeFunction)(void*, std::size_t) = nullptr;
+    mp_get_memory_functions(nullptr, nullptr, &freeFunction);
+    freeFunction(text, digits.size() + 1);
+    return digits;
+}
+
+// A chain of results, each replacing the last (so that each result reuses the limbs the one
+// before freed), against the same chain on raw GMP integers; with operands from one limb to
+// beyond the limbs kept, and more results alive at once than are kept.
+TEST(ZZ, ResultsThatReuseFreedLimbsKeepTheirValues)
+{
+    std::mt19937_64 gen(20261227);
+    SCOPED_TRACE("seed 20261227");
+    for (const int digits : {5, 19, 40, 400, 3000}) {
+        SCOPED_TRACE(testing::Message() << "digits " << digits);
+        for (int round = 0; round < 20; ++round) {
+            const ZZ a = RandomZZ(gen, digits), b = RandomZZ(gen, digits);
+            const std::int32_t n = static_cast<std::int32_t>(gen());
+            const std::uint32_t u = static_cast<std::uint32_t>(gen());
+            mpz_t c2;
+            mpz_init(c2);
+            ZZ c = a + n;
+            mpz_set_si(c2, n);
+            mpz_add(c2, c2, mpzref(a));
+            EXPECT_EQ(Text(c), Digits(c2));
+            c = c * b;
+            mpz_mul(c2, c2, mpzref(b));
+            EXPECT_EQ(Text(c), Digits(c2));
+            c = n - c;
+            mpz_neg(c2, c2);
+            mpz_add(c2, c2, mpzref(ZZ(n)));
+            EXPECT_EQ(Text(c), Digits(c2));
+            c = u * c;
+            mpz_mul_ui(c2, c2, u);
+            EXPECT_EQ(Text(c), Digits(c2));
+            c = -c + b;
+            mpz_sub(c2, mpzref(b), c2);
+            EXPECT_EQ(Text(c), Digits(c2));
+            c = abs(c) - a;
+            mpz_abs(c2, c2);
+            mpz_sub(c2, c2, mpzref(a));
+            EXPECT_EQ(Text(c), Digits(c2));
+            c = c * n;
+            mpz_mul_si(c2, c2, n);
+            EXPECT_EQ(Text(c), Digits(c2));
+            mpz_clear(c2);
+        }
+        // More results alive than are kept, freed together, then made again.
+        const ZZ a = RandomZZ(gen, digits);
+        for (int round = 0; round < 2; ++round) {
+            std::vector<ZZ> results;
+            for (int i = 0; i < 200; ++i)
+                results.push_back(i % 2 == 0 ? a + i : a * i);
+            for (int i = 0; i < 200; ++i)
+                ASSERT_EQ(results[i], i % 2 == 0 ? a + ZZ(i) : a * ZZ(i)) << i;
+        }
+    }
+}
+
+// Integers made and freed before, while and after a global manager serves GMP from its pool
+// keep their values: limbs taken from the C library are never handed to the pool's hooks, nor
+// the pool's slices to the C library (AddressSanitizer builds report either).
+TEST(ZZ, ResultsKeepTheirValuesAcrossThePoolAllocator)
+{
+    const ZZ big = power(ZZ(7), 300);
+    const auto churn = [&big] {
+        ZZ c(5);
+        for (int i = 1; i <= 100; ++i) {
+            c = c + i;
+            c = c * 3;
+            const ZZ d = big + c;
+            EXPECT_EQ(d - c, big);
+        }
+        return c;
+    };
+    const ZZ expected = churn();
+    ZZ held;
+    {
+        const GlobalManager manager(SettingPoolGMPAllocator(64));
+        EXPECT_EQ(churn(), expected);
+        held = expected + 1; // in a slice of the pool, which stays in service while it lives
+    }
+    EXPECT_EQ(churn(), expected);
+    EXPECT_EQ(held - 1, expected);
+    held = ZZ(); // frees the slice: the pool goes, and the library's memory functions return
+    EXPECT_EQ(churn(), expected);
+}
+
+// Integers made on one thread and freed on another, and the limbs a thread kept, which its end
+// frees (leak checkers report them otherwise).
+TEST(ZZ, ResultsCrossThreads)
+{
+    const ZZ a = power(ZZ(3), 100);
+    std::vector<ZZ> made;
+    std::thread maker([&] {
+        for (int i = 0; i < 100; ++i)
+            made.push_back(a + i);
+        ZZ churn(1);
+        for (int i = 0; i < 100; ++i)
+            churn = churn * 2 + a;
+        EXPECT_GT(churn, a);
+    });
+    maker.join();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(made[i] - a, i);
+    made.clear();
+    std::thread freer([&] {
+        std::vector<ZZ> local;
+        for (int i = 0; i < 100; ++i)
+            local.push_back(a * i);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(local[i], a * ZZ(i));
+    });
+    freer.join();
+}
 } // namespace
 } // namespace Zarta

@@ -328,6 +328,28 @@ TEST(GlobalManager, PoolHooksHonourTheThreshold)
     GMPAllocatorFree(large, 9);
 }
 
+// A small value that GMP had from the C library before the pool's hooks grows and goes back
+// there: it is no slice of the pool, and may be smaller than one.
+TEST(GlobalManager, PoolHooksLeaveBlocksFromBeforeThemToTheCLibrary)
+{
+    mpz_t before;
+    mpz_init_set_ui(before, 1);
+    {
+        const GlobalManager manager(SettingPoolGMPAllocator(64));
+        // One limb grows to six, within the threshold.
+        mpz_mul_2exp(before, before, 300);
+        EXPECT_EQ(mpz_sizeinbase(before, 2), 301U);
+        EXPECT_EQ(mpz_scan1(before, 0), 300U);
+        void* const slice = GMPAllocatorAlloc(8);
+        GMPAllocatorFree(slice, 8);
+        mpz_clear(before);
+        // The block freed last went to the C library: the pool's next slice is still its own.
+        void* const again = GMPAllocatorAlloc(8);
+        EXPECT_EQ(again, slice);
+        GMPAllocatorFree(again, 8);
+    }
+}
+
 TEST(GlobalManager, RefusedPoolManagerKeepsTheLiveHooksWorking)
 {
     const MemoryFunctions before = MemoryFunctions::Current();

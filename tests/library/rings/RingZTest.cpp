@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <ios>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -659,6 +660,172 @@ TEST(RingElem, VectorsGrowAndSortWithoutCopyingValues)
         EXPECT_EQ(v[i], expected[i]) << i;
     v.clear();
     EXPECT_EQ(counting.myCounts.made, counting.myCounts.freed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The inline element operations with a machine integer
+
+// The value of an element of a ring of integers.
+ZZ ValueOf(ConstRefRingElem x)
+{
+    ZZ N;
+    EXPECT_TRUE(IsInteger(N, x));
+    return N;
+}
+
+// 2^bits + offset.
+ZZ PowerOfTwoPlus(int bits, std::int64_t offset)
+{
+    return power(ZZ(2), bits) + ZZ(offset);
+}
+
+// Every form of element arithmetic with a machine integer, in a ring from NewRingZZ (whose
+// element operations work on its values inline) and in a RingZImpl built directly (whose
+// element operations call its kernels), against ZZ's own arithmetic.  The values lie at the
+// edges of GMP's limbs and of the machine words, where a result gains or loses a limb or
+// changes sign, and beyond the size of the values that a ring keeps for reuse.
+TEST(RingZ, InlineMachineArithmeticAgreesWithTheKernels)
+{
+    const ring inlined = NewRingZZ();
+    const ring plain(new RingZImpl());
+    std::vector<ZZ> xs = {
+        ZZ(0),           ZZ(1),           ZZ(-1), ZZ(2147483647), ZZ(-2147483647 - 1),
+        ZZ(4294967295u), -ZZ(4294967295u)};
+    for (const int bits : {32, 64, 128, 9000})
+        for (const std::int64_t offset : {-1, 0, 1})
+            for (const int s : {1, -1})
+                xs.push_back(s * PowerOfTwoPlus(bits, offset));
+    std::mt19937_64 gen(20261227);
+    SCOPED_TRACE("seed 20261227");
+    for (int i = 0; i < 20; ++i)
+        xs.push_back(RandomInteger(gen));
+    std::vector<std::int64_t> ns = {
+        0, 1, -1, 2, -2, 2147483647, 2147483648, -2147483647, -2147483648LL, 4294967295};
+    for (int i = 0; i < 10; ++i)
+        ns.push_back(i % 2 == 0 ? static_cast<std::int64_t>(static_cast<std::int32_t>(gen()))
+                                : static_cast<std::int64_t>(static_cast<std::uint32_t>(gen())));
+
+    struct Form
+    {
+        const char* name;
+        std::function<RingElem(const RingElem&, std::int64_t)> f;
+        std::function<ZZ(const ZZ&, const ZZ&)> expected;
+    };
+    const std::vector<Form> forms = {
+        {"x + n", [](const RingElem& x, std::int64_t n) { return x + n; },
+         [](const ZZ& X, const ZZ& N) { return X + N; }},
+        {"n + x", [](const RingElem& x, std::int64_t n) { return n + x; },
+         [](const ZZ& X, const ZZ& N) { return X + N; }},
+        {"x - n", [](const RingElem& x, std::int64_t n) { return x - n; },
+         [](const ZZ& X, const ZZ& N) { return X - N; }},
+        {"n - x", [](const RingElem& x, std::int64_t n) { return n - x; },
+         [](const ZZ& X, const ZZ& N) { return N - X; }},
+        {"x * n", [](const RingElem& x, std::int64_t n) { return x * n; },
+         [](const ZZ& X, const ZZ& N) { return X * N; }},
+        {"n * x", [](const RingElem& x, std::int64_t n) { return n * x; },
+         [](const ZZ& X, const ZZ& N) { return X * N; }},
+        {"a += n",
+         [](const RingElem& x, std::int64_t n) {
+             RingElem a(x);
+             a += n;
+             return a;
+         },
+         [](const ZZ& X, const ZZ& N) { return X + N; }},
+        {"a -= n",
+         [](const RingElem& x, std::int64_t n) {
+             RingElem a(x);
+             a -= n;
+             return a;
+         },
+         [](const ZZ& X, const ZZ& N) { return X - N; }},
+        {"a *= n",
+         [](const RingElem& x, std::int64_t n) {
+             RingElem a(x);
+             a *= n;
+             return a;
+         },
+         [](const ZZ& X, const ZZ& N) { return X * N; }},
+        {"a = a + n",
+         [](const RingElem& x, std::int64_t n) {
+             RingElem a(x);
+             a = a + n;
+             return a;
+         },
+         [](const ZZ& X, const ZZ& N) { return X + N; }},
+        {"a = n - a",
+         [](const RingElem& x, std::int64_t n) {
+             RingElem a(x);
+             a = n - a;
+             return a;
+         },
+         [](const ZZ& X, const ZZ& N) { return N - X; }},
+        {"a = a * n",
+         [](const RingElem& x, std::int64_t n) {
+             RingElem a(x);
+             a = a * n;
+             return a;
+         },
+         [](const ZZ& X, const ZZ& N) { return X * N; }},
+        {"ref += n, ref *= n",
+         [](const RingElem& x, std::int64_t n) {
+             RingElem a(x);
+             RefRingElem ref(a);
+             ref += n;
+             ref *= n;
+             return a;
+         },
+         [](const ZZ& X, const ZZ& N) { return (X + N) * N; }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        for (const ZZ& X : xs)
+            for (const std::int64_t n : ns) {
+                SCOPED_TRACE(testing::Message() << "x = " << X << ", n = " << n);
+                const ZZ expected = form.expected(X, ZZ(n));
+                EXPECT_EQ(ValueOf(form.f(RingElem(inlined, X), n)), expected);
+                EXPECT_EQ(ValueOf(form.f(RingElem(plain, X), n)), expected);
+            }
+    }
+}
+
+// Results made inline while more of them live than the ring keeps (so that new ones are made),
+// and freed while more are freed than it keeps (so that the rest are cleared), keep their
+// values; so do results too large to be kept.
+TEST(RingZ, InlineResultsOutnumberTheKeptValues)
+{
+    const ring Z = NewRingZZ();
+    for (const int bits : {60, 9000}) {
+        SCOPED_TRACE(testing::Message() << "bits " << bits);
+        const ZZ X = PowerOfTwoPlus(bits, -1);
+        const RingElem x(Z, X);
+        for (int round = 0; round < 2; ++round) {
+            std::vector<RingElem> results;
+            for (int i = 0; i < 300; ++i)
+                results.push_back(i % 2 == 0 ? x + i : i * x);
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ(ValueOf(results[i]), i % 2 == 0 ? X + i : i * X) << i;
+        }
+    }
+}
+
+// A 64-bit argument beyond a machine word raises before anything is made or changed.
+TEST(RingZ, WideMachineArgumentsAreRefused)
+{
+    const ring Z = NewRingZZ();
+    const std::string where = "MachineInteger(n):  value outside -2147483648..4294967295";
+    for (const std::int64_t n :
+         {std::int64_t{4294967296}, std::int64_t{-2147483649LL},
+          std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        RingElem a(Z, 7);
+        ExpectError([&] { a = a + n; }, ERR::ArgTooBig, where);
+        ExpectError([&] { a = n - a; }, ERR::ArgTooBig, where);
+        ExpectError([&] { a = a * n; }, ERR::ArgTooBig, where);
+        ExpectError([&] { a += n; }, ERR::ArgTooBig, where);
+        ExpectError([&] { a *= n; }, ERR::ArgTooBig, where);
+        EXPECT_EQ(a, 7);
+    }
+    EXPECT_EQ(RingElem(Z, 7) + std::uint64_t{4294967295u}, ZZ("4294967302"));
 }
 
 } // namespace
