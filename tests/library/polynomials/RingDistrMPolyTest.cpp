@@ -622,12 +622,15 @@ TEST(RingDistrMPoly, DenseProductsMatchTheGeneralProductWithAndWithoutTheVectorK
         const SparsePolyRing& P = c.ring;
         SCOPED_TRACE(Text(P));
         const bool isIntegral = IsZZ(CoeffRing(P)) || IsQQ(CoeffRing(P));
-        for (const auto& [xbits, ybits] : sizes) {
+        for (const auto& size : sizes) {
+            const std::uint32_t xbits = size.first;
+            const std::uint32_t ybits = size.second;
             if (!isIntegral && xbits != 20 && xbits != 104)
                 continue;
             // Of one sign and dense, of mixed signs dense and sparse.
-            for (const auto& [signs, percent] :
+            for (const auto& [signOf, percent] :
                  std::vector<std::pair<int, std::uint32_t>>{{0, 100}, {1, 100}, {1, 35}}) {
+                const int signs = signOf;
                 SCOPED_TRACE(testing::Message() << xbits << " and " << ybits << " bits, signs "
                                                 << signs << ", " << percent << "%");
                 const RingElem f = DensePoly(P, gen, c.degree, percent, [&](auto& g) {
