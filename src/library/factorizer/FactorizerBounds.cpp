@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -31,6 +32,32 @@ void CheckFactorPoly(const DUPZ* f, std::int32_t d, const char* where)
     if (f == nullptr || f->myDeg < 1 || mpz_sgn(f->myCoeffs[0]) == 0 || d < 0)
         ZARTA_THROW(ERR::BadArg, where);
 }
+
+// ln C(n, k) for k = 0..n, as LogBinomial computes them: LogBinomial(n, k) is the running sum
+// of its terms up to min(k, n - k), so one pass over the terms gives every value with the same
+// bits at linear cost instead of quadratic.
+class LogBinomialRow
+{
+public:
+    explicit LogBinomialRow(std::int32_t n) : myN(n), mySums(static_cast<std::size_t>(n / 2) + 1)
+    {
+        double result = 0;
+        mySums[0] = 0;
+        for (std::int32_t i = 1; i <= n / 2; ++i) {
+            result += std::log(static_cast<double>(n - i + 1)) - std::log(static_cast<double>(i));
+            mySums[static_cast<std::size_t>(i)] = result;
+        }
+    }
+    // ln C(n, k) for 0 <= k <= n.
+    double operator()(std::int32_t k) const noexcept
+    {
+        return mySums[static_cast<std::size_t>(std::min(k, myN - k))];
+    }
+
+private:
+    std::int32_t myN;
+    std::vector<double> mySums;
+};
 
 // Fills the fields that depend on f alone: degree, leading and constant coefficient, norms.
 void SetFromPoly(FactorBounds* r, const DUPZ* f)
@@ -65,9 +92,10 @@ void SetCoefficientBound(FactorBounds* r)
     // Per coefficient of x^i: from the roots, |lc| C(d, i) R^(d-i); from the reciprocal roots,
     // |a_0| C(d, i) R'^i.
     double roots = 0;
+    const LogBinomialRow binomial(d);
     for (std::int32_t i = 0; i <= d; ++i) {
-        const double top = r->myLogLC + (d - i) * r->myLogRootBound + LogBinomial(d, d - i);
-        const double bottom = r->myLogConst + i * r->myLogInvRootBound + LogBinomial(d, i);
+        const double top = r->myLogLC + (d - i) * r->myLogRootBound + binomial(d - i);
+        const double bottom = r->myLogConst + i * r->myLogInvRootBound + binomial(i);
         roots = std::max(roots, std::min(top, bottom));
     }
     // Mignotte: ln(2^d ||f||_2).
@@ -168,9 +196,10 @@ double RootBoundLog(const DUPZ* f)
     const double B1 = Ln2 + A;
     // With binomial weights: M / (2^(1/n) - 1), M = max (|a_(n-k)| / (|lc| C(n, k)))^(1/k).
     double M = -L - n * Ln2;
+    const LogBinomialRow binomial(n);
     for (std::int32_t k = 1; k <= n; ++k)
         if (mpz_sgn(f->myCoeffs[n - k]) != 0)
-            M = std::max(M, (LogCoeff(f, n - k) - L - LogBinomial(n, k)) / k);
+            M = std::max(M, (LogCoeff(f, n - k) - L - binomial(k)) / k);
     const double B2 = M - std::log(std::pow(2.0, 1.0 / n) - 1);
     return std::min(B1, B2);
 }

@@ -3,6 +3,7 @@
 #include "FactorizerDUPFp.h"
 
 #include "FactorizerErrors.h"
+#include "FactorizerFpFlint.h"
 
 #include "Zarta/factor.h"
 
@@ -93,6 +94,10 @@ void ReduceBy(DUPFF* f, const DUPFF* g)
     const FFelem lcInv = FFdiv(1, g->myCoeffs[dg]);
     if (dg == 0) {
         f->myDeg = -1;
+        return;
+    }
+    if (dg >= FlintMinDeg && f->myDeg - dg >= FlintMinDeg) {
+        FlintRem(f, g);
         return;
     }
     const std::uint64_t p = CurrentFF.myPrime;
@@ -245,6 +250,10 @@ void DUPFFmul3(DUPFF* h, const DUPFF* f, const DUPFF* g)
     const std::int32_t dg = g->myDeg;
     CheckFits(h, std::int64_t{df} + dg, "DUPFFmul3");
     const std::int32_t e = df + dg;
+    if (std::min(df, dg) >= FlintMinDeg) {
+        FlintMul(h, f, g);
+        return;
+    }
     const std::uint64_t p = CurrentFF.myPrime;
     // Each coefficient is a sum of at most 2^24 products below 2^31: a 64-bit accumulator needs
     // no reduction before the end.  From the top down: h[i] is written after every f[j], g[j]

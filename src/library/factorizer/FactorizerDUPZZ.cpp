@@ -4,8 +4,14 @@
 #include "FactorizerDUPFp.h"
 #include "FactorizerErrors.h"
 #include "FactorizerFp.h"
+#include "FactorizerFpFlint.h"
 
 #include "Zarta/error.h"
+
+#include <flint/flint.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_mod_poly.h>
+#include <flint/fmpz_vec.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -741,6 +747,58 @@ void DUPZexact_rem(DUPZ* f, const DUPZ* g)
 
 namespace {
 
+// Divisions by a monic polynomial of at least this degree, with a quotient of at least this
+// degree, go through FLINT's divide-and-conquer division, whose block products are fast
+// products of large polynomials; below, they are too small to gain over the synthetic division.
+constexpr std::int32_t FlintDivisionMinDeg = 64;
+
+// A vector of FLINT integers, cleared on scope exit.
+class FmpzVec
+{
+public:
+    explicit FmpzVec(slong length) : myLength(length), myCoeffs(_fmpz_vec_init(length)) {}
+    FmpzVec(const FmpzVec&) = delete;
+    FmpzVec& operator=(const FmpzVec&) = delete;
+    ~FmpzVec() { _fmpz_vec_clear(myCoeffs, myLength); }
+    fmpz* get() noexcept { return myCoeffs; }
+    fmpz* operator+(slong i) noexcept { return myCoeffs + i; }
+
+private:
+    slong myLength;
+    fmpz* myCoeffs;
+};
+
+// MonicDivideMod by FLINT, for deg f >= deg g >= 1 and m > 1: the same quotient and remainder,
+// which are unique modulo m for a monic divisor.
+void FlintMonicDivideMod(DUPZ* f, const DUPZ* g, mpz_srcptr m, const char* where)
+{
+    InstallFlintAbortHandler();
+    try {
+        const slong lenA = f->myDeg + 1;
+        const slong lenB = g->myDeg + 1;
+        const slong lenQ = lenA - lenB + 1;
+        FmpzVec modulus(1), one(1), A(lenA), B(lenB), Q(lenQ), R(lenB - 1);
+        fmpz_set_mpz(modulus.get(), m);
+        fmpz_one(one.get());
+        for (slong i = 0; i < lenA; ++i) {
+            fmpz_set_mpz(A + i, f->myCoeffs[i]);
+            fmpz_mod(A + i, A + i, modulus.get());
+        }
+        for (slong i = 0; i < lenB; ++i) {
+            fmpz_set_mpz(B + i, g->myCoeffs[i]);
+            fmpz_mod(B + i, B + i, modulus.get());
+        }
+        _fmpz_mod_poly_divrem_divconquer(Q.get(), R.get(), A.get(), lenA, B.get(), lenB, one.get(),
+                                         modulus.get());
+        for (slong i = 0; i < lenQ; ++i)
+            fmpz_get_mpz(f->myCoeffs[lenB - 1 + i], Q + i);
+        for (slong i = 0; i + 1 < lenB; ++i)
+            fmpz_get_mpz(f->myCoeffs[i], R + i);
+    } catch (const FlintFailure&) {
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", where);
+    }
+}
+
 // Synthetic division of f by the monic g modulo m: afterwards the coefficients of f from deg g
 // up hold the quotient and those below the remainder, all in 0..m-1.
 void MonicDivideMod(DUPZ* f, const DUPZ* g, mpz_srcptr m, const char* where)
@@ -750,8 +808,12 @@ void MonicDivideMod(DUPZ* f, const DUPZ* g, mpz_srcptr m, const char* where)
         ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, where);
     if (mpz_cmp_ui(LeadingCoeff(g), 1) != 0)
         ZARTA_THROW(ERR::BadArg, where);
-    TmpInt modulus(m);
     const std::int32_t dg = g->myDeg;
+    if (dg >= FlintDivisionMinDeg && f->myDeg - dg >= FlintDivisionMinDeg && mpz_cmp_ui(m, 1) > 0) {
+        FlintMonicDivideMod(f, g, m, where);
+        return;
+    }
+    TmpInt modulus(m);
     for (std::int32_t i = f->myDeg; i >= 0; --i) {
         mpz_fdiv_r(f->myCoeffs[i], f->myCoeffs[i], modulus.get());
         if (i < dg || mpz_sgn(f->myCoeffs[i]) == 0)
@@ -792,6 +854,91 @@ void DUPZrem_monic_mod(DUPZ* f, const DUPZ* g, mpz_srcptr m)
     MonicDivideMod(f, g, m, "DUPZrem_monic_mod");
     f->myDeg = std::min(f->myDeg, g->myDeg - 1);
     LowerDegree(f);
+}
+
+// The divisor and the inverse of its reversal modulo x^(deg g + 1) and m, as FLINT's vectors.
+struct MonicRemainder::Inverse
+{
+    explicit Inverse(slong length)
+        : myLength(length), myModulus(_fmpz_vec_init(1)), myB(_fmpz_vec_init(length)),
+          myInverse(_fmpz_vec_init(length))
+    {}
+    Inverse(const Inverse&) = delete;
+    Inverse& operator=(const Inverse&) = delete;
+    ~Inverse()
+    {
+        _fmpz_vec_clear(myInverse, myLength);
+        _fmpz_vec_clear(myB, myLength);
+        _fmpz_vec_clear(myModulus, 1);
+    }
+    slong myLength;
+    fmpz* myModulus;
+    fmpz* myB;
+    fmpz* myInverse;
+};
+
+MonicRemainder::MonicRemainder(const DUPZ* g, mpz_srcptr m) : myG(g), myM(m), myInverse(nullptr)
+{
+    CheckModulus(m, "DUPZrem_monic_mod");
+    if (g->myDeg < 0)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::DivByZero, ERR::DivByZero, "DUPZrem_monic_mod");
+    if (mpz_cmp_ui(LeadingCoeff(g), 1) != 0)
+        ZARTA_THROW(ERR::BadArg, "DUPZrem_monic_mod");
+    if (g->myDeg < FlintDivisionMinDeg || mpz_cmp_ui(m, 1) == 0)
+        return;
+    InstallFlintAbortHandler();
+    try {
+        const slong lenB = g->myDeg + 1;
+        std::unique_ptr<Inverse> inverse(new Inverse(lenB));
+        fmpz_set_mpz(inverse->myModulus, m);
+        FmpzVec one(1), reversed(lenB);
+        fmpz_one(one.get());
+        for (slong i = 0; i < lenB; ++i) {
+            fmpz_set_mpz(inverse->myB + i, g->myCoeffs[i]);
+            fmpz_mod(inverse->myB + i, inverse->myB + i, inverse->myModulus);
+        }
+        for (slong i = 0; i < lenB; ++i)
+            fmpz_set(reversed + i, inverse->myB + (lenB - 1 - i));
+        _fmpz_mod_poly_inv_series_newton(inverse->myInverse, reversed.get(), lenB, one.get(),
+                                         inverse->myModulus);
+        myInverse = inverse.release();
+    } catch (const FlintFailure&) {
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted",
+                              "DUPZrem_monic_mod");
+    }
+}
+
+MonicRemainder::~MonicRemainder()
+{
+    delete myInverse;
+}
+
+void MonicRemainder::myRem(DUPZ* f) const
+{
+    const slong lenA = f->myDeg + 1;
+    const slong lenB = myG->myDeg + 1;
+    // NB the Newton division takes dividends of fewer than 2 lenB - 1 terms only.
+    if (myInverse == nullptr || lenA < lenB || lenA > 2 * lenB - 1 || f == myG) {
+        DUPZrem_monic_mod(f, myG, myM);
+        return;
+    }
+    InstallFlintAbortHandler();
+    try {
+        FmpzVec A(lenA), Q(lenA - lenB + 1), R(lenB - 1);
+        for (slong i = 0; i < lenA; ++i) {
+            fmpz_set_mpz(A + i, f->myCoeffs[i]);
+            fmpz_mod(A + i, A + i, myInverse->myModulus);
+        }
+        _fmpz_mod_poly_divrem_newton_n_preinv(Q.get(), R.get(), A.get(), lenA, myInverse->myB, lenB,
+                                              myInverse->myInverse, lenB, myInverse->myModulus);
+        for (slong i = 0; i + 1 < lenB; ++i)
+            fmpz_get_mpz(f->myCoeffs[i], R + i);
+        f->myDeg = static_cast<std::int32_t>(lenB - 2);
+        LowerDegree(f);
+    } catch (const FlintFailure&) {
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted",
+                              "DUPZrem_monic_mod");
+    }
 }
 
 void DUPZcontent(mpz_ptr N, const DUPZ* f)

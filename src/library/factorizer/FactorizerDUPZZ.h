@@ -106,6 +106,28 @@ void DUPZexact_rem(DUPZ* f, const DUPZ* g);
 void DUPZdiv_monic_mod(DUPZ* f, const DUPZ* g, mpz_srcptr m);
 void DUPZrem_monic_mod(DUPZ* f, const DUPZ* g, mpz_srcptr m);
 
+// Remainders by one monic g with coefficients in 0..m-1, as DUPZrem_monic_mod gives them: for a
+// large g, a dividend of less than twice its degree is divided with the power-series inverse of
+// the reversed g, computed once here, so that each remainder costs two fast products.  g and m
+// must outlive the object and stay unchanged.  ERR::BadArg (where "DUPZrem_monic_mod") when g is
+// not monic, ERR::BadModulus for m <= 0.
+class MonicRemainder
+{
+public:
+    MonicRemainder(const DUPZ* g, mpz_srcptr m);
+    MonicRemainder(const MonicRemainder&) = delete;
+    MonicRemainder& operator=(const MonicRemainder&) = delete;
+    ~MonicRemainder();
+    // f = f mod g with coefficients in 0..m-1.
+    void myRem(DUPZ* f) const;
+
+private:
+    struct Inverse;
+    const DUPZ* myG;
+    mpz_srcptr myM;
+    Inverse* myInverse; // null when g is too small for the fast division
+};
+
 // N = the gcd of the coefficients of f: non-negative when deg f > 0, f itself (with its sign)
 // for a constant, 0 for the zero polynomial.
 void DUPZcontent(mpz_ptr N, const DUPZ* f);

@@ -339,7 +339,7 @@ DUPZfactors* DUPZfactor(const DUPZ* f)
         }
         state.myBounds = FactorBoundsCtor(state.myF.get(), state.myMaxFactorDeg);
         state.myTargetExponent = LiftExponent(state.myBounds, state.myPrime);
-        BuildHenselTree(state);
+        BuildBalancedHenselTree(state);
         HenselLift(state);
     }
     return r.release();

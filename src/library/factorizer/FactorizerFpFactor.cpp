@@ -3,6 +3,7 @@
 #include "FactorizerFpFactor.h"
 
 #include "FactorizerErrors.h"
+#include "FactorizerFpFlint.h"
 
 #include "Zarta/error.h"
 
@@ -110,10 +111,17 @@ DUPFF* Derivative(const DUPFF* f)
 bool IsSquareFree(const DUPFF* f)
 {
     DUPFFHolder d(Derivative(f));
+    // Only the degree of the gcd is wanted, which the half-gcd gives fast.
+    if (f->myDeg >= FlintMinDeg)
+        return FlintGcdDegree(f, d.get()) == 0;
     DUPFFHolder g(DUPFFcopy(f));
     DUPFFgcd2(g.get(), d.get());
     return g->myDeg == 0;
 }
+
+// Residues of a random element modulo at least this many factors of the list are computed
+// together.
+constexpr std::size_t RemainderTreeMinCount = 16;
 
 // Splits the factors in the list (their product is the square-free f) until there are k of them,
 // with random elements of the null space (k vectors of n residues at basis; vector 0 is the
@@ -154,6 +162,21 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
             return residues.back().second.get();
         };
         for (FFelem t = 0; t < 4 && found < k; ++t) {
+            // Many residues still missing come down a tree of products at once.
+            std::vector<const DUPFF*> missing;
+            for (DUPFFlist node = list.get(); node != nullptr; node = node->myNext)
+                if (node->myPoly->myDeg > 1 &&
+                    std::none_of(residues.begin(), residues.end(),
+                                 [node](const auto& entry) { return entry.first == node->myPoly; }))
+                    missing.push_back(node->myPoly);
+            if (missing.size() >= RemainderTreeMinCount) {
+                std::vector<DUPFF*> out;
+                for (const DUPFF* F : missing) {
+                    residues.emplace_back(F, DUPFFHolder(DUPFFnew(n - 1)));
+                    out.push_back(residues.back().second.get());
+                }
+                FlintRemainders(v.get(), missing, out);
+            }
             ListHolder fresh;
             for (DUPFFlist node = list.get(); node != nullptr && found < k; node = node->myNext) {
                 DUPFF* F = node->myPoly;
@@ -400,6 +423,14 @@ void DUPFFexpt3mod(DUPFF* h, const DUPFF* f, std::int64_t n, const DUPFF* m)
     // polynomials; the same result as powering by halves.
     DUPFFHolder base(DUPFFcopy(f));
     DUPFFrem2(base.get(), m);
+    if (base->myDeg < 0) {
+        h->myDeg = -1; // 0^n = 0 for n >= 2
+        return;
+    }
+    if (dm >= FlintMinDeg) {
+        FlintPowMod(h, base.get(), n, m);
+        return;
+    }
     DUPFFHolder acc(DUPFFnew(2 * dm - 2));
     DUPFFcopy2(acc.get(), base.get());
     int bit = 62;

@@ -10,6 +10,7 @@
 #include "Zarta/error.h"
 
 #include <algorithm>
+#include <deque>
 #include <new>
 
 namespace Zarta {
@@ -24,10 +25,10 @@ struct TreeDeleter
 using TreeHolder = std::unique_ptr<HenselNode, TreeDeleter>;
 
 // r = f*g rem u with coefficients in 0..M-1, u monic; the temporary t holds the product.
-void MulRem(DUPZ* r, const DUPZ* f, const DUPZ* g, const DUPZ* u, mpz_srcptr M, DUPZ* t)
+void MulRem(DUPZ* r, const DUPZ* f, const DUPZ* g, const MonicRemainder& u, DUPZ* t)
 {
     DUPZmul3(t, f, g);
-    DUPZrem_monic_mod(t, u, M);
+    u.myRem(t);
     DUPZcopy2(r, t);
 }
 
@@ -45,13 +46,11 @@ void CollectInto(std::vector<DUPZ*>& leaves, HenselNode* node)
 
 } // namespace
 
-HenselNode* HenselNodeCtor(const DUPFF* g, const DUPFF* h, HenselNode* treeG, HenselNode* treeH)
+namespace {
+
+// The node for the split g*h with g as u and h as w, as they come.
+HenselNode* NodeAsGiven(const DUPFF* g, const DUPFF* h, TreeHolder ownG, TreeHolder ownH)
 {
-    TreeHolder ownG(treeG), ownH(treeH);
-    if (h->myDeg < g->myDeg) {
-        std::swap(g, h);
-        std::swap(ownG, ownH);
-    }
     DUPFF* rawA = nullptr;
     DUPFF* rawC = nullptr;
     DUPFFHolder d(DUPFFexgcd(&rawA, &rawC, g, h));
@@ -72,6 +71,44 @@ HenselNode* HenselNodeCtor(const DUPFF* g, const DUPFF* h, HenselNode* treeG, He
     node->myUTree = ownG.release();
     node->myWTree = ownH.release();
     return node;
+}
+
+// A tree over the factors at order[first..last) whose leaves, collected, are those factors in
+// that order: split in the middle of the degrees, so that both sides have about half the degree
+// of the product.  product receives the product of the factors (its capacity holds it).
+HenselNode* BalancedTree(const std::vector<const DUPFF*>& order, std::size_t first,
+                         std::size_t last, DUPFF* product, std::int32_t cap)
+{
+    if (last - first == 1) {
+        DUPFFcopy2(product, order[first]);
+        return nullptr;
+    }
+    std::int32_t total = 0;
+    for (std::size_t i = first; i < last; ++i)
+        total += order[i]->myDeg;
+    std::size_t middle = first + 1;
+    std::int32_t left = order[first]->myDeg;
+    while (middle + 1 < last && 2 * (left + order[middle]->myDeg) <= total) {
+        left += order[middle]->myDeg;
+        ++middle;
+    }
+    DUPFFHolder u(DUPFFnew(cap)), w(DUPFFnew(cap));
+    TreeHolder uTree(BalancedTree(order, first, middle, u.get(), cap));
+    TreeHolder wTree(BalancedTree(order, middle, last, w.get(), cap));
+    DUPFFmul3(product, u.get(), w.get());
+    return NodeAsGiven(u.get(), w.get(), std::move(uTree), std::move(wTree));
+}
+
+} // namespace
+
+HenselNode* HenselNodeCtor(const DUPFF* g, const DUPFF* h, HenselNode* treeG, HenselNode* treeH)
+{
+    TreeHolder ownG(treeG), ownH(treeH);
+    if (h->myDeg < g->myDeg) {
+        std::swap(g, h);
+        std::swap(ownG, ownH);
+    }
+    return NodeAsGiven(g, h, std::move(ownG), std::move(ownH));
 }
 
 void HenselTreeFree(HenselNode* tree) noexcept
@@ -102,6 +139,31 @@ void BuildHenselTree(DUPZfactorState& state)
     state.myTree = T.release();
 }
 
+void BuildBalancedHenselTree(DUPZfactorState& state)
+{
+    // The order in which the chain's leaves are collected: the chain's node for the i-th factor
+    // puts it before the leaves of the product of the earlier ones, or after them when that
+    // product has the smaller degree (the node's exchange).
+    std::deque<const DUPFF*> order;
+    std::int32_t degree = 0;
+    for (DUPFFlist node = state.myFactorList; node != nullptr; node = node->myNext) {
+        if (order.empty() || degree >= node->myPoly->myDeg)
+            order.push_front(node->myPoly);
+        else
+            order.push_back(node->myPoly);
+        degree += node->myPoly->myDeg;
+    }
+    if (order.size() < 2) {
+        BuildHenselTree(state);
+        return;
+    }
+    const std::vector<const DUPFF*> leaves(order.begin(), order.end());
+    DUPFFHolder product(DUPFFnew(degree));
+    TreeHolder tree(BalancedTree(leaves, 0, leaves.size(), product.get(), degree));
+    HenselTreeFree(state.myTree);
+    state.myTree = tree.release();
+}
+
 void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
 {
     const std::int32_t n = target->myDeg;
@@ -120,10 +182,11 @@ void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
         DUPZreduce_mod(e.get(), M);
         // s = s*(2 - s*w) mod (u, M): the inverse of w modulo u, now correct modulo M.  The
         // product is taken with w reduced modulo u first, which gives the same residues.
+        const MonicRemainder byU(u, M);
         DUPZcopy2(tmp.get(), w);
-        DUPZrem_monic_mod(tmp.get(), u, M);
+        byU.myRem(tmp.get());
         DUPZcopy2(dw.get(), tmp.get());
-        MulRem(du.get(), s, dw.get(), u, M, tmp.get());
+        MulRem(du.get(), s, dw.get(), byU, tmp.get());
         DUPZneg(du.get());
         DUPZcopy2(t.get(), du.get());
         if (t->myDeg < 0) {
@@ -134,11 +197,11 @@ void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
             while (t->myDeg >= 0 && mpz_sgn(t->myCoeffs[t->myDeg]) == 0)
                 --t->myDeg;
         }
-        MulRem(s, s, t.get(), u, M, tmp.get());
+        MulRem(s, s, t.get(), byU, tmp.get());
         // du = s*e mod (u, M); dw = (e - w*du) div u modulo M.
         DUPZcopy2(t.get(), e.get());
-        DUPZrem_monic_mod(t.get(), u, M);
-        MulRem(du.get(), s, t.get(), u, M, tmp.get());
+        byU.myRem(t.get());
+        MulRem(du.get(), s, t.get(), byU, tmp.get());
         DUPZmul3(tmp.get(), w, du.get());
         DUPZsub3(dw.get(), e.get(), tmp.get());
         DUPZdiv_monic_mod(dw.get(), u, M);

@@ -35,6 +35,11 @@ void HenselTreeFree(HenselNode* tree) noexcept;
 // Builds the chain of splits from the chosen prime's factor list: each node splits the product
 // of the first i factors into the i-th and the product of the others.
 void BuildHenselTree(DUPZfactorState& state);
+// A tree with the same leaves in the same order as BuildHenselTree's chain, split at every node
+// into two parts of about equal degree, so that the lifting works on products of half the
+// degree instead of stripping one factor at a time; its lifted leaves are the chain's, since
+// monic lifts of coprime factors are unique.
+void BuildBalancedHenselTree(DUPZfactorState& state);
 // Lifts every node of the tree from modulus M to M^2 so that the root's u*w equals target modulo
 // M^2; on entry u*w must equal target modulo M at every node.
 void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M);

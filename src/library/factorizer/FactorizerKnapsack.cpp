@@ -7,6 +7,7 @@
 #include "FactorizerKnapsack.h"
 
 #include "FactorizerBounds.h"
+#include "FactorizerFpFlint.h"
 #include "FactorizerHenselTree.h"
 #include "FactorizerHolders.h"
 
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace Zarta {
@@ -80,19 +80,6 @@ public:
 private:
     fmpz_t myValue;
 };
-
-// What FLINT's failures (a failed allocation, an internal error) raise instead of ending the
-// process.  NB it passes through FLINT's C frames, which carry unwind tables; the temporaries
-// FLINT had allocated within the failed call are lost.
-struct FlintFailure
-{};
-
-// NB: FLINT's own attribute, not [[noreturn]]: clang takes it as part of the function's type,
-// which flint_set_abort's parameter requires.
-FLINT_NORETURN void ThrowFlintFailure()
-{
-    throw FlintFailure();
-}
 
 // A subset of the lifted factors, by positions in increasing order.
 using Part = std::vector<std::int32_t>;
@@ -580,12 +567,6 @@ bool Knapsack::myRun()
 }
 
 } // namespace
-
-void InstallFlintAbortHandler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { flint_set_abort(&ThrowFlintFailure); });
-}
 
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
                        bool mayLift)

@@ -4,6 +4,7 @@
 #define ZARTA_FACTORIZERKNAPSACK_H
 
 #include "FactorizerDUPZfactor.h"
+#include "FactorizerFpFlint.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,16 +19,12 @@ namespace FactorizerNS {
 // state's polynomial).  On success every factor is added to the state's result record in the
 // order in which the subset search of Recombine would add it (subsets by size, then by their
 // sorted positions, the last one left over), the state's polynomial becomes a constant and true
-// is returned; false means the lattices did not settle within their limits and the state's
+// is returned; false means the lattices did not settle within their limits, or FLINT gave up
+// inside a reduction (InstallFlintAbortHandler makes that a FlintFailure), and the state's
 // polynomial and record are as they were (the tree, modulus and inverse of lc(f) may be lifted
 // further).
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
                        bool mayLift);
-
-// Makes FLINT's abort (on a failed allocation or an internal error) raise an exception instead
-// of ending the process; KnapsackRecombine does so before its first use of FLINT and, when a
-// reduction fails that way, hands over to the subset search.  Idempotent.
-void InstallFlintAbortHandler();
 
 } // namespace FactorizerNS
 } // namespace Zarta

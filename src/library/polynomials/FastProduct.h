@@ -1,6 +1,8 @@
 // Products of long polynomials with inline order vectors by accumulation in a hash table keyed
 // by order vector: every product of two terms is added to its slot, and the slots are sorted
-// once at the end, instead of merging each partial product into a geobucket.
+// once at the end, instead of merging each partial product into a geobucket.  Dense products
+// are summed in a box of slots by direct addressing instead, over the integers by vector
+// kernels where the processor has them.
 #ifndef ZARTA_POLYNOMIALS_FASTPRODUCT_H
 #define ZARTA_POLYNOMIALS_FASTPRODUCT_H
 
@@ -19,13 +21,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZARTA_DIGIT_PRODUCT 1
+#endif
 
 namespace Zarta::DistrMPolyNS {
 
@@ -284,6 +293,292 @@ __attribute__((noinline)) void AddRow(Acc* __restrict dst, const C* __restrict c
         AddProduct(dst[t], a, c[t]);
 }
 
+// Whether the digit product (below) may run; tests turn it off to reach the other paths.
+inline std::atomic<bool> ourDigitProductAllowed{true};
+
+// Bits of a digit of the digit product: the multiply-add instructions it uses take 52-bit
+// factors and add the low or the high 52 bits of their product.
+constexpr int ourDigitBits = 52;
+constexpr std::uint64_t ourDigitMask = (std::uint64_t{1} << ourDigitBits) - 1;
+// The most limbs of a coefficient the digit product takes (coefficients of 156 bits).
+constexpr int ourDigitMaxLimbs = 3;
+
+// Slots after each digit array that the vectors of a piece may reach (adding zero there).
+constexpr std::size_t ourDigitSlack = 8;
+// The interleaving of the pieces and of the x terms (see myDigitProduct).
+constexpr std::size_t ourDigitPhases = 4;
+// The span of slots of one tile of x terms or of pieces (see myDigitProduct): the slots that
+// one x tile times one y tile adds to, about 2 * 2048 of them at 8 bytes a digit, stay in the
+// second-level cache, and most of those one x term touches in the first.
+constexpr std::uint64_t ourDigitTile = 2048;
+
+// Whether this processor (and its operating system) has the 512-bit vector instructions with
+// the 52-bit multiply-add.
+inline bool HasDigitMultiplyAdd() noexcept
+{
+#ifdef ZARTA_DIGIT_PRODUCT
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512ifma");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// The x terms of a run for the digit kernel: for each its row (its box offset less the box's
+// base), the limbs of its magnitude and its sign.
+struct DigitRows
+{
+    const std::uint64_t* myRow;
+    const std::uint64_t* myLimbs;
+    const std::uint8_t* myIsNegative;
+    std::size_t myCount;
+};
+
+// The digit sums of the products of x terms with the terms of a run of y, the latter cut into
+// pieces of eight consecutive slots (zero where a piece has no term), so that every product
+// of an x term with a piece is one vector operation of fixed length, without masks or branches
+// that depend on the data.  For every limb pair (k, l) the low 52 bits of x_k*y_l go to digit
+// k+l of their slot, the high 52 bits to digit k+l+1, subtracted instead when the product is
+// negative.  Digit m of slot s is digits[m*pitch + s]; firsts[p] is the first slot of piece p
+// (its box offset), and y[l] holds limb l of its terms at 8p .. 8p+7, the sign of each in bit 63
+// of its limb 0 (the multiply-adds read only the low 52 bits).  Signed false: no factor has a
+// negative coefficient.  The caller keeps every digit sum within 63 bits.
+using DigitKernelFn = void (*)(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
+                               const std::uint64_t* firsts, std::size_t pieces,
+                               const std::uint64_t* const* y);
+
+#ifdef ZARTA_DIGIT_PRODUCT
+template <int XL, int YL, bool Signed>
+__attribute__((target("avx512f,avx512dq,avx512ifma"))) void
+AddDigitPieces(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
+               const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    constexpr int ND = XL + YL;
+    const __m512i zero = _mm512_setzero_si512();
+    const std::uint64_t* ys[YL];
+    for (int l = 0; l < YL; ++l)
+        ys[l] = y[l];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        __m512i X[XL];
+        for (int k = 0; k < XL; ++k)
+            X[k] = _mm512_set1_epi64(static_cast<long long>(xs.myLimbs[r * XL + k]));
+        const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0xFF : 0;
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            __m512i Y[YL];
+            for (int l = 0; l < YL; ++l)
+                Y[l] = _mm512_loadu_si512(ys[l] + 8 * p);
+            __m512i D[ND];
+            for (int m = 0; m < ND; ++m)
+                D[m] = _mm512_loadu_si512(base + m * pitch);
+            if constexpr (Signed) {
+                const auto neg = static_cast<__mmask8>(_mm512_movepi64_mask(Y[0]) ^ flip);
+                const auto pos = static_cast<__mmask8>(~neg);
+                for (int k = 0; k < XL; ++k)
+                    for (int l = 0; l < YL; ++l) {
+                        const __m512i lo = _mm512_madd52lo_epu64(zero, X[k], Y[l]);
+                        const __m512i hi = _mm512_madd52hi_epu64(zero, X[k], Y[l]);
+                        __m512i& a = D[k + l];
+                        __m512i& b = D[k + l + 1];
+                        a = _mm512_mask_sub_epi64(_mm512_mask_add_epi64(a, pos, a, lo), neg, a, lo);
+                        b = _mm512_mask_sub_epi64(_mm512_mask_add_epi64(b, pos, b, hi), neg, b, hi);
+                    }
+            } else {
+                for (int k = 0; k < XL; ++k)
+                    for (int l = 0; l < YL; ++l) {
+                        D[k + l] = _mm512_madd52lo_epu64(D[k + l], X[k], Y[l]);
+                        D[k + l + 1] = _mm512_madd52hi_epu64(D[k + l + 1], X[k], Y[l]);
+                    }
+            }
+            for (int m = 0; m < ND; ++m)
+                _mm512_storeu_si512(base + m * pitch, D[m]);
+        }
+    }
+}
+
+template <int XL, int YL, bool Signed>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512ifma"))) void
+AddDigitPiecesHalves(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
+                     const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    constexpr int ND = XL + YL;
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint64_t* ys[YL];
+    for (int l = 0; l < YL; ++l)
+        ys[l] = y[l];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        __m256i X[XL];
+        for (int k = 0; k < XL; ++k)
+            X[k] = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r * XL + k]));
+        const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0x0F : 0;
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            for (int h = 0; h < 2; ++h) {
+                __m256i Y[YL];
+                for (int l = 0; l < YL; ++l)
+                    Y[l] =
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys[l] + 8 * p + 4 * h));
+                __m256i D[ND];
+                for (int m = 0; m < ND; ++m)
+                    D[m] = _mm256_loadu_si256(
+                        reinterpret_cast<const __m256i*>(base + m * pitch + 4 * h));
+                if constexpr (Signed) {
+                    const auto neg = static_cast<__mmask8>(_mm256_movepi64_mask(Y[0]) ^ flip);
+                    const auto pos = static_cast<__mmask8>(~neg);
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            const __m256i lo = _mm256_madd52lo_epu64(zero, X[k], Y[l]);
+                            const __m256i hi = _mm256_madd52hi_epu64(zero, X[k], Y[l]);
+                            __m256i& a = D[k + l];
+                            __m256i& b = D[k + l + 1];
+                            a = _mm256_mask_sub_epi64(_mm256_mask_add_epi64(a, pos, a, lo), neg, a,
+                                                      lo);
+                            b = _mm256_mask_sub_epi64(_mm256_mask_add_epi64(b, pos, b, hi), neg, b,
+                                                      hi);
+                        }
+                } else {
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            D[k + l] = _mm256_madd52lo_epu64(D[k + l], X[k], Y[l]);
+                            D[k + l + 1] = _mm256_madd52hi_epu64(D[k + l + 1], X[k], Y[l]);
+                        }
+                }
+                for (int m = 0; m < ND; ++m)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(base + m * pitch + 4 * h), D[m]);
+            }
+        }
+    }
+}
+
+// The word sums of the products of x terms with the pieces of a run of y (as AddDigitPieces),
+// for machine coefficients whose every sum fits a signed word: one sum per slot, digits[s],
+// each product the low word of the product of two signed words; y[0] holds the coefficients.
+// Narrow: every coefficient lies below 2^31 in magnitude, so that the product of the low
+// halves of two words, one instruction of one operation, is exact.
+template <bool Narrow>
+__attribute__((target("avx512f,avx512dq"))) void
+AddWordPieces(std::int64_t* digits, std::size_t, const DigitRows& xs, const std::uint64_t* firsts,
+              std::size_t pieces, const std::uint64_t* const* y)
+{
+    const std::uint64_t* const ys = y[0];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        const __m512i X = _mm512_set1_epi64(static_cast<long long>(xs.myLimbs[r]));
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            const __m512i Y = _mm512_loadu_si512(ys + 8 * p);
+            const __m512i D = _mm512_loadu_si512(base);
+            // NB: the masked form of the product of the low halves, whose unmasked form makes
+            // GCC warn of an uninitialised value inside it.
+            const __m512i product =
+                Narrow ? _mm512_maskz_mul_epi32(__mmask8{0xFF}, X, Y) : _mm512_mullo_epi64(X, Y);
+            _mm512_storeu_si512(base, _mm512_add_epi64(D, product));
+        }
+    }
+}
+
+template <bool Narrow>
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void
+AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
+                    const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    const std::uint64_t* const ys = y[0];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            for (int h = 0; h < 2; ++h) {
+                const __m256i Y =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
+                const __m256i D =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 4 * h));
+                // NB: the masked form of the product of the low halves, whose unmasked form makes
+                // GCC warn of an uninitialised value inside it.
+                const __m256i product = Narrow ? _mm256_maskz_mul_epi32(__mmask8{0x0F}, X, Y)
+                                               : _mm256_mullo_epi64(X, Y);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(base + 4 * h),
+                                    _mm256_add_epi64(D, product));
+            }
+        }
+    }
+}
+
+template <int XL, int YL> DigitKernelFn DigitKernel(bool isSigned) noexcept
+{
+    return isSigned ? &AddDigitPieces<XL, YL, true> : &AddDigitPiecesHalves<XL, YL, false>;
+}
+
+// The kernel for xl and yl limbs (each 1 .. ourDigitMaxLimbs).
+inline DigitKernelFn DigitKernel(int xl, int yl, bool isSigned) noexcept
+{
+    static_assert(ourDigitMaxLimbs == 3, "a kernel for every pair of limb counts");
+    switch (3 * (xl - 1) + (yl - 1)) {
+    case 0:
+        return DigitKernel<1, 1>(isSigned);
+    case 1:
+        return DigitKernel<1, 2>(isSigned);
+    case 2:
+        return DigitKernel<1, 3>(isSigned);
+    case 3:
+        return DigitKernel<2, 1>(isSigned);
+    case 4:
+        return DigitKernel<2, 2>(isSigned);
+    case 5:
+        return DigitKernel<2, 3>(isSigned);
+    case 6:
+        return DigitKernel<3, 1>(isSigned);
+    case 7:
+        return DigitKernel<3, 2>(isSigned);
+    default:
+        return DigitKernel<3, 3>(isSigned);
+    }
+}
+#else
+inline DigitKernelFn DigitKernel(int, int, bool) noexcept
+{
+    return nullptr;
+}
+#endif
+
+// The kernel of the word sums (AddWordPieces).
+inline DigitKernelFn WordKernel(bool isNarrow) noexcept
+{
+#ifdef ZARTA_DIGIT_PRODUCT
+    return isNarrow ? &AddWordPiecesHalves<true> : &AddWordPiecesHalves<false>;
+#else
+    (void)isNarrow;
+    return nullptr;
+#endif
+}
+
+// Carries of nd digit arrays (digit m of slot s at digits[m*pitch + s]) in the slots
+// [from, to): every digit but the last brought into [0, 2^52), its excess added to the next;
+// the value sum_m digit_m 2^(52m) of each slot is unchanged.  isSigned false: every digit is
+// nonnegative (an unsigned word).
+inline void PropagateDigitCarries(std::int64_t* digits, std::size_t pitch, int nd, std::size_t from,
+                                  std::size_t to, bool isSigned) noexcept
+{
+    for (int m = 0; m + 1 < nd; ++m) {
+        std::int64_t* const a = digits + static_cast<std::size_t>(m) * pitch;
+        std::int64_t* const b = a + pitch;
+        for (std::size_t s = from; s < to; ++s) {
+            const auto u = static_cast<std::uint64_t>(a[s]);
+            // NB: an arithmetic shift of a signed digit (the excess of a negative digit is
+            // negative), a logical one of an unsigned digit, which may exceed 2^63.
+            const std::int64_t carry =
+                isSigned ? a[s] >> ourDigitBits : static_cast<std::int64_t>(u >> ourDigitBits);
+            a[s] = static_cast<std::int64_t>(u & ourDigitMask);
+            b[s] = static_cast<std::int64_t>(static_cast<std::uint64_t>(b[s]) +
+                                             static_cast<std::uint64_t>(carry));
+        }
+    }
+}
+
 // Groups of term pairs of at most this many run pairs are formed; more mean many tiny groups.
 constexpr std::size_t ourHashProductMaxRunPairs = std::size_t{1} << 16;
 
@@ -306,6 +601,7 @@ public:
         if (P.myXs.size() * P.myYs.size() < ourHashProductMinPairs || !P.myEntriesFit())
             return false;
         P.myMakeGroups();
+        P.myMakeEntries();
         switch (W) {
         case 1:
             return P.myRun<1>(ans);
@@ -398,6 +694,31 @@ private:
         }
     }
 
+    // The entries of the order vectors and their bounds in each run (myXEntries and so on).
+    void myMakeEntries()
+    {
+        const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
+        const auto make = [L](const std::vector<const Summand*>& terms,
+                              const std::vector<Run>& runs, std::vector<std::uint32_t>& entries,
+                              std::vector<std::uint32_t>& lo, std::vector<std::uint32_t>& hi) {
+            entries.resize(terms.size() * L);
+            for (std::size_t i = 0; i < terms.size(); ++i)
+                for (std::size_t k = 0; k < L; ++k)
+                    entries[i * L + k] = OrdvArith::base::myOrdvEntry(Ctx::Ordv(terms[i]),
+                                                                      static_cast<std::int32_t>(k));
+            lo.assign(runs.size() * L, 0xFFFFFFFFu);
+            hi.assign(runs.size() * L, 0);
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                for (std::size_t i = runs[r].myBegin; i < runs[r].myEnd; ++i)
+                    for (std::size_t k = 0; k < L; ++k) {
+                        lo[r * L + k] = std::min(lo[r * L + k], entries[i * L + k]);
+                        hi[r * L + k] = std::max(hi[r * L + k], entries[i * L + k]);
+                    }
+        };
+        make(myXs, myXRuns, myXEntries, myXRunLo, myXRunHi);
+        make(myYs, myYRuns, myYEntries, myYRunLo, myYRunHi);
+    }
+
     // The largest number of term pairs of a group.
     std::size_t myLargestGroup() const
     {
@@ -422,7 +743,8 @@ private:
             return true;
         } else {
             const ring& K = myC.myRing();
-            if ((IsZZ(K) || IsQQ(K)) && (myIntegerProduct<W>(ans) || myLimbProduct<W>(ans)))
+            if ((IsZZ(K) || IsQQ(K)) &&
+                (myDigitProduct<W>(ans) || myIntegerProduct<W>(ans) || myLimbProduct<W>(ans)))
                 return true;
             if (IsRingFp(K)) {
                 // Values of a small prime field, each a pool slice holding its residue.
@@ -502,93 +824,142 @@ private:
         swap(ans, result);
     }
 
-    // One group by direct addressing: within a group the first order-vector entry is fixed,
-    // and when the other entries of the products span a small box, each product's slot is
-    // the sum of two offsets, one per factor.  False (nothing done) when the box is too large.
-    // The slots are handed to collect as a table of the group's terms.
-    template <int W, typename Acc, typename C, typename Collect>
-    bool myBoxGroup(const Group& g, Poly& result, std::vector<Acc>& box,
-                    std::vector<std::uint32_t>& touched, const std::vector<C>& xv,
-                    const std::vector<C>& yv, Collect collect) const
+    // The box of one group: within a group the first order-vector entry is fixed, and the
+    // other entries of its products range over lo[k] .. hi[k]; slot of a product = offset(x
+    // term) + offset(y term) - base.
+    struct BoxShape
+    {
+        std::vector<std::uint32_t> lo;
+        std::vector<std::uint32_t> hi;
+        // Strides with entry 1 most significant, so that slot order is term order.
+        std::vector<std::uint64_t> stride;
+        std::uint64_t size = 1;
+        std::uint64_t base = 0;
+        // The first entry of the group's products.
+        std::uint32_t first = 0;
+    };
+
+    // The box of group g; false when it is too large to be worth summing in (more than a few
+    // slots per term pair, or beyond 2^22 slots).
+    bool myBoxShape(const Group& g, BoxShape& box) const
     {
         const std::int32_t L = myC.myArith().myNumIndets();
         if (L < 2)
             return false;
-        // Bounds of the entries 1 .. L-1 of the products of the group.
-        std::vector<std::uint32_t> lo(static_cast<std::size_t>(L), 0xFFFFFFFFu);
-        std::vector<std::uint32_t> hi(static_cast<std::size_t>(L), 0);
+        box.lo.assign(static_cast<std::size_t>(L), 0xFFFFFFFFu);
+        box.hi.assign(static_cast<std::size_t>(L), 0);
         std::size_t pairs = 0;
         for (const auto& [a, b] : g) {
             const Run& xr = myXRuns[a];
             const Run& yr = myYRuns[b];
             pairs += (xr.myEnd - xr.myBegin) * (yr.myEnd - yr.myBegin);
             for (std::int32_t k = 1; k < L; ++k) {
-                std::uint32_t xlo = 0xFFFFFFFFu, xhi = 0, ylo = 0xFFFFFFFFu, yhi = 0;
-                for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
-                    const std::uint32_t e = OrdvArith::base::myOrdvEntry(Ctx::Ordv(myXs[i]), k);
-                    xlo = std::min(xlo, e);
-                    xhi = std::max(xhi, e);
-                }
-                for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j) {
-                    const std::uint32_t e = OrdvArith::base::myOrdvEntry(Ctx::Ordv(myYs[j]), k);
-                    ylo = std::min(ylo, e);
-                    yhi = std::max(yhi, e);
-                }
                 const auto uk = static_cast<std::size_t>(k);
-                lo[uk] = std::min(lo[uk], xlo + ylo);
-                hi[uk] = std::max(hi[uk], xhi + yhi);
+                const auto n = static_cast<std::size_t>(L);
+                box.lo[uk] = std::min(box.lo[uk], myXRunLo[a * n + uk] + myYRunLo[b * n + uk]);
+                box.hi[uk] = std::max(box.hi[uk], myXRunHi[a * n + uk] + myYRunHi[b * n + uk]);
             }
         }
-        // Strides with entry 1 most significant, so that slot order is term order.
-        std::vector<std::uint64_t> stride(static_cast<std::size_t>(L), 1);
-        std::uint64_t size = 1;
+        box.stride.assign(static_cast<std::size_t>(L), 1);
+        box.size = 1;
         for (std::int32_t k = L - 1; k >= 1; --k) {
             const auto uk = static_cast<std::size_t>(k);
-            stride[uk] = size;
-            size *= hi[uk] - lo[uk] + 1;
-            if (size > (std::uint64_t{1} << 22))
+            box.stride[uk] = box.size;
+            box.size *= box.hi[uk] - box.lo[uk] + 1;
+            if (box.size > (std::uint64_t{1} << 22))
                 return false;
         }
-        if (size > 4 * pairs + 4096)
+        if (box.size > 4 * pairs + 4096)
             return false;
+        box.base = 0;
+        for (std::int32_t k = 1; k < L; ++k)
+            box.base +=
+                box.lo[static_cast<std::size_t>(k)] * box.stride[static_cast<std::size_t>(k)];
+        box.first = FirstEntry(myXs[myXRuns[g.front().first].myBegin]) +
+                    FirstEntry(myYs[myYRuns[g.front().second].myBegin]);
+        return true;
+    }
+
+    // The offset in a box of term i of x or y, whose entries are those given (entries 1 .. L-1
+    // times the strides).
+    std::uint64_t myBoxOffset(const BoxShape& box, const std::vector<std::uint32_t>& entries,
+                              std::size_t i) const
+    {
+        const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
+        std::uint64_t o = 0;
+        for (std::size_t k = 1; k < L; ++k)
+            o += entries[i * L + k] * box.stride[k];
+        return o;
+    }
+
+    // The order vector of the slot of a box into key.
+    void myBoxKey(const BoxShape& box, std::uint64_t slot, std::vector<std::uint32_t>& entries,
+                  OrdvWord* key) const
+    {
+        const std::int32_t L = myC.myArith().myNumIndets();
+        entries.resize(static_cast<std::size_t>(L));
+        entries[0] = box.first;
+        std::uint64_t rest = slot;
+        for (std::int32_t k = 1; k < L; ++k) {
+            const auto uk = static_cast<std::size_t>(k);
+            entries[uk] = box.lo[uk] + static_cast<std::uint32_t>(rest / box.stride[uk]);
+            rest %= box.stride[uk];
+        }
+        myC.myArith().myCompress(key, entries);
+    }
+
+    // The segments of consecutive slots that the terms of a run (of x or y) fall into (in a dense
+    // polynomial the last entry steps down by one from term to term): for each segment its
+    // first slot (offset, less nothing) and length, and the indices of its terms in slot
+    // order.
+    void myBoxSegments(const BoxShape& box, const std::vector<std::uint32_t>& entries,
+                       const Run& yr, std::vector<std::size_t>& order,
+                       std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments) const
+    {
+        order.clear();
+        segments.clear();
+        for (std::size_t j = yr.myBegin; j < yr.myEnd;) {
+            const std::uint64_t top = myBoxOffset(box, entries, j);
+            std::size_t end = j + 1;
+            while (end < yr.myEnd && top - (end - j) == myBoxOffset(box, entries, end))
+                ++end;
+            for (std::size_t k = end; k > j; --k)
+                order.push_back(k - 1);
+            segments.emplace_back(static_cast<std::uint32_t>(top - (end - j - 1)),
+                                  static_cast<std::uint32_t>(end - j));
+            j = end;
+        }
+    }
+
+    // One group by direct addressing in its box (myBoxShape).  False (nothing done) when the
+    // box is too large.  The slots are handed to collect as a table of the group's terms.
+    template <int W, typename Acc, typename C, typename Collect>
+    bool myBoxGroup(const Group& g, Poly& result, std::vector<Acc>& box,
+                    std::vector<std::uint32_t>& touched, const std::vector<C>& xv,
+                    const std::vector<C>& yv, Collect collect) const
+    {
+        BoxShape shape;
+        if (!myBoxShape(g, shape))
+            return false;
+        const std::uint64_t size = shape.size;
         if (box.size() < size)
             box.assign(size, Acc{});
-        const auto offset = [&](const Summand* s) {
-            std::uint64_t o = 0;
-            for (std::int32_t k = 1; k < L; ++k)
-                o += OrdvArith::base::myOrdvEntry(Ctx::Ordv(s), k) *
-                     stride[static_cast<std::size_t>(k)];
-            return o;
-        };
-        std::uint64_t base = 0;
-        for (std::int32_t k = 1; k < L; ++k)
-            base += lo[static_cast<std::size_t>(k)] * stride[static_cast<std::size_t>(k)];
-        // The terms of a run of y fall into segments of consecutive slots (in a dense
-        // polynomial the last entry steps down by one from term to term): each segment's
-        // coefficients are copied in slot order, so that the products of one x term with a
-        // segment are added to consecutive slots, a loop the compiler vectorises.
+        // Each segment's coefficients are copied in slot order, so that the products of one x
+        // term with a segment are added to consecutive slots, a loop the compiler vectorises.
         std::vector<C> ycoef;
+        std::vector<std::size_t> order;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> segments; // first slot, length
         for (const auto& [a, b] : g) {
             const Run& xr = myXRuns[a];
             const Run& yr = myYRuns[b];
+            myBoxSegments(shape, myYEntries, yr, order, segments);
             ycoef.clear();
-            segments.clear();
-            for (std::size_t j = yr.myBegin; j < yr.myEnd;) {
-                const std::uint64_t top = offset(myYs[j]);
-                std::size_t end = j + 1;
-                while (end < yr.myEnd && top - (end - j) == offset(myYs[end]))
-                    ++end;
-                for (std::size_t k = end; k > j; --k)
-                    ycoef.push_back(yv[k - 1]);
-                segments.emplace_back(static_cast<std::uint32_t>(top - (end - j - 1)),
-                                      static_cast<std::uint32_t>(end - j));
-                j = end;
-            }
+            for (const std::size_t j : order)
+                ycoef.push_back(yv[j]);
             for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
                 // NB: offset(x) may lie below base (only the sum with a y offset is a slot),
                 // so the slot index is formed in unsigned arithmetic before any pointer is.
-                const std::uint64_t row = offset(myXs[i]) - base;
+                const std::uint64_t row = myBoxOffset(shape, myXEntries, i) - shape.base;
                 // NB: both factors widened in the product itself, so that the compiler sees
                 // a product of two machine words (one multiplication, not three).
                 const C xi = xv[i];
@@ -613,18 +984,10 @@ private:
             if (box[slot] != Acc{})
                 touched.push_back(slot);
         ProductTable<W, Acc> T(touched.size());
-        std::vector<std::uint32_t> entries(static_cast<std::size_t>(L));
-        entries[0] = FirstEntry(myXs[myXRuns[g.front().first].myBegin]) +
-                     FirstEntry(myYs[myYRuns[g.front().second].myBegin]);
+        std::vector<std::uint32_t> entries;
         std::vector<OrdvWord> key(static_cast<std::size_t>(W));
         for (const std::uint32_t slot : touched) {
-            std::uint64_t rest = slot;
-            for (std::int32_t k = 1; k < L; ++k) {
-                const auto uk = static_cast<std::size_t>(k);
-                entries[uk] = lo[uk] + static_cast<std::uint32_t>(rest / stride[uk]);
-                rest %= stride[uk];
-            }
-            myC.myArith().myCompress(key.data(), entries);
+            myBoxKey(shape, slot, entries, key.data());
             bool isNew = false;
             T.myFind(key.data(), isNew) = box[slot];
             box[slot] = Acc{};
@@ -676,6 +1039,351 @@ private:
                 });
             },
             &xv, &yv, {});
+    }
+
+    // Integer coefficients summed in the boxes of the groups by vector kernels.  When every
+    // coefficient and every sum of products fits a signed word, a slot holds one word
+    // (AddWordPieces); otherwise, for coefficients of at most three 52-bit limbs, it holds one
+    // sum per digit of 52 bits, sum_m digit_m 2^(52m), whose carries are propagated before any
+    // digit sum could outgrow its word (AddDigitPieces).  False when the processor lacks the
+    // instructions, a coefficient is not such an integer, or some group's box is too large.
+    template <int W> bool myDigitProduct(Poly& ans) const
+    {
+        if (!ourDigitProductAllowed.load(std::memory_order_relaxed) || !HasDigitMultiplyAdd())
+            return false;
+        const IntegerCoeffs Z(myC.myRing());
+        std::size_t xbits = 1;
+        std::size_t ybits = 1;
+        bool isSigned = false;
+        std::vector<const __mpz_struct*> xz(myXs.size());
+        std::vector<const __mpz_struct*> yz(myYs.size());
+        // The 1-norms and the largest magnitudes, while the coefficients are machine values.
+        bool isSmall = true;
+        UInt128 xsum = 0;
+        UInt128 ysum = 0;
+        std::uint64_t xmax = 0;
+        std::uint64_t ymax = 0;
+        const auto scan = [&isSigned, &isSmall](const __mpz_struct* z, std::size_t& bits,
+                                                UInt128& sum, std::uint64_t& largest) {
+            bits = std::max(bits, mpz_sizeinbase(z, 2));
+            isSigned = isSigned || mpz_sgn(z) < 0;
+            std::int64_t v = 0;
+            if (isSmall && IntegerCoeffs::IsSmall(v, z)) {
+                const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
+                sum += magnitude;
+                largest = std::max(largest, magnitude);
+            } else
+                isSmall = false;
+        };
+        for (std::size_t i = 0; i < myXs.size(); ++i) {
+            if ((xz[i] = Z.myInteger(ConstRawPtr(myXs[i]->myCoeff))) == nullptr)
+                return false;
+            scan(xz[i], xbits, xsum, xmax);
+        }
+        for (std::size_t j = 0; j < myYs.size(); ++j) {
+            if ((yz[j] = Z.myInteger(ConstRawPtr(myYs[j]->myCoeff))) == nullptr)
+                return false;
+            scan(yz[j], ybits, ysum, ymax);
+        }
+        // A slot sums at most one product for each term of x (and for each term of y), so
+        // every partial sum of a slot is at most min(|x|_1 * max|y|, max|x| * |y|_1).
+        const bool isWord = isSmall && std::min(SaturatedProduct(xsum, ymax),
+                                                SaturatedProduct(ysum, xmax)) < (UInt128(1) << 63);
+        const int xl = isWord ? 1 : static_cast<int>((xbits + ourDigitBits - 1) / ourDigitBits);
+        const int yl = isWord ? 1 : static_cast<int>((ybits + ourDigitBits - 1) / ourDigitBits);
+        if (xl > ourDigitMaxLimbs || yl > ourDigitMaxLimbs)
+            return false;
+        std::vector<BoxShape> shapes(myGroups.size());
+        std::uint64_t largest = 0;
+        for (std::size_t k = 0; k < myGroups.size(); ++k) {
+            if (!myBoxShape(myGroups[k], shapes[k]))
+                return false;
+            largest = std::max(largest, shapes[k].size);
+        }
+        const bool isNarrow = std::max(xmax, ymax) < (std::uint64_t{1} << 31);
+        const DigitKernelFn kernel = isWord ? WordKernel(isNarrow) : DigitKernel(xl, yl, isSigned);
+        // Limb k of |z| (or z itself, a word, for the word sums).
+        const auto limbOf = [isWord](mpz_srcptr z, int k) {
+            if (isWord) {
+                std::int64_t v = 0;
+                (void)IntegerCoeffs::IsSmall(v, z);
+                return static_cast<std::uint64_t>(v);
+            }
+            const std::int64_t limb =
+                Limb(z, static_cast<std::size_t>(k), static_cast<std::size_t>(ourDigitBits));
+            return static_cast<std::uint64_t>(limb < 0 ? -limb : limb);
+        };
+        // The limbs of the terms of x, their signs, and the limbs of the terms of y with
+        // the sign in bit 63 of the first (for the digit sums).
+        std::vector<std::uint64_t> xm(myXs.size() * static_cast<std::size_t>(xl));
+        std::vector<std::uint8_t> xNegative(myXs.size());
+        std::vector<std::uint64_t> ym(myYs.size() * static_cast<std::size_t>(yl));
+        for (std::size_t i = 0; i < myXs.size(); ++i) {
+            for (int k = 0; k < xl; ++k)
+                xm[i * static_cast<std::size_t>(xl) + static_cast<std::size_t>(k)] =
+                    limbOf(xz[i], k);
+            xNegative[i] = mpz_sgn(xz[i]) < 0 ? 1 : 0;
+        }
+        for (std::size_t j = 0; j < myYs.size(); ++j)
+            for (int l = 0; l < yl; ++l) {
+                std::uint64_t v = limbOf(yz[j], l);
+                if (!isWord && l == 0 && mpz_sgn(yz[j]) < 0)
+                    v |= std::uint64_t{1} << 63;
+                ym[j * static_cast<std::size_t>(yl) + static_cast<std::size_t>(l)] = v;
+            }
+        // The digits of a slot: one per 52 bits of a limb product, and one more that takes
+        // only carries; or the one word.
+        const int nd = isWord ? 1 : xl + yl + 1;
+        // NB: each x term adds at most 2 min(xl, yl) values below 2^52 to a digit of a slot,
+        // and a digit starts below 2^52 after carries: this many x terms keep a signed digit
+        // below 2^63, an unsigned one below 2^64.  The word sums never carry.
+        const std::size_t carryPeriod =
+            isWord ? std::numeric_limits<std::size_t>::max() / 2
+                   : (isSigned ? 2046 : 4094) / static_cast<std::size_t>(2 * std::min(xl, yl));
+        // The slots added to since the last carries.
+        std::size_t touchedFrom = std::numeric_limits<std::size_t>::max();
+        std::size_t touchedTo = 0;
+        std::vector<std::int64_t> digits(static_cast<std::size_t>(nd) * (largest + ourDigitSlack),
+                                         0);
+        std::vector<std::vector<std::uint64_t>> ycopy(static_cast<std::size_t>(yl));
+        std::vector<const std::uint64_t*> ybase(static_cast<std::size_t>(yl));
+        std::vector<std::uint64_t> firsts;
+        // The pieces of a run of y: where each starts in order, its length, its first slot;
+        // the first slots in the order of the copies.
+        std::vector<std::size_t> pieceOf;
+        std::vector<std::uint32_t> pieceLength;
+        std::vector<std::uint64_t> sortedFirsts;
+        // Where each tile of pieces (and of x terms) starts, and one past the last.
+        std::vector<std::size_t> yTiles;
+        std::vector<std::size_t> xTiles;
+        std::vector<std::size_t> order;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> segments;
+        std::vector<std::uint64_t> rows;
+        std::vector<std::uint64_t> runLimbs;
+        std::vector<std::uint8_t> runNegative;
+        std::uint64_t xTileTop = 0;
+        std::vector<std::uint32_t> entries;
+        std::vector<std::uint64_t> words(static_cast<std::size_t>(nd * ourDigitBits / 64 + 2));
+        Poly result(myC);
+        for (std::size_t gi = 0; gi < myGroups.size(); ++gi) {
+            const Group& g = myGroups[gi];
+            const BoxShape& shape = shapes[gi];
+            const auto size = static_cast<std::size_t>(shape.size);
+            const std::size_t pitch = size + ourDigitSlack;
+            // The x terms added since the last carries.
+            std::size_t pending = 0;
+            touchedFrom = std::numeric_limits<std::size_t>::max();
+            touchedTo = 0;
+            for (const auto& [a, b] : g) {
+                const Run& xr = myXRuns[a];
+                const Run& yr = myYRuns[b];
+                // The y segments cut into pieces of eight slots, in the term order (their
+                // first slots decrease), then in tiles whose first slots lie within
+                // ourDigitTile of each other; likewise the x terms.  Each x tile times each y
+                // tile adds to slots within 2 ourDigitTile + 8 of each other, which stay in
+                // the cache.  NB: within a tile the pieces of neighbouring
+                // segments may overlap, and one piece's loads would then meet the stores of
+                // the piece before, still in flight; with few pieces, so would consecutive x
+                // terms: within a tile both go in an interleaved order.
+                myBoxSegments(shape, myYEntries, yr, order, segments);
+                pieceOf.clear();
+                pieceLength.clear();
+                firsts.clear();
+                std::size_t done = 0;
+                for (const auto& [first, length] : segments) {
+                    // NB: from the top of the segment down, so that the first slots decrease.
+                    for (std::uint32_t to = length; to > 0; to -= std::min<std::uint32_t>(8, to)) {
+                        const std::uint32_t from = to - std::min<std::uint32_t>(8, to);
+                        pieceOf.push_back(done + from);
+                        pieceLength.push_back(to - from);
+                        firsts.push_back(first + from);
+                    }
+                    done += length;
+                }
+                const std::size_t pieces = firsts.size();
+                yTiles.clear();
+                for (std::size_t p = 0; p < pieces; ++p)
+                    if (p == 0 || firsts[yTiles.back()] - firsts[p] >= ourDigitTile)
+                        yTiles.push_back(p);
+                yTiles.push_back(pieces);
+                sortedFirsts.clear();
+                for (int l = 0; l < yl; ++l)
+                    ycopy[static_cast<std::size_t>(l)].assign(8 * pieces, 0);
+                for (std::size_t tile = 0; tile + 1 < yTiles.size(); ++tile)
+                    for (std::size_t phase = 0; phase < ourDigitPhases; ++phase)
+                        for (std::size_t p = yTiles[tile] + phase; p < yTiles[tile + 1];
+                             p += ourDigitPhases) {
+                            const std::size_t q = sortedFirsts.size();
+                            sortedFirsts.push_back(firsts[p]);
+                            for (std::size_t t = 0; t < pieceLength[p]; ++t) {
+                                const std::size_t j = order[pieceOf[p] + t];
+                                for (int l = 0; l < yl; ++l) {
+                                    ycopy[static_cast<std::size_t>(l)][8 * q + t] =
+                                        ym[j * static_cast<std::size_t>(yl) +
+                                           static_cast<std::size_t>(l)];
+                                }
+                            }
+                        }
+                // The x tiles, each of at most carryPeriod terms.
+                const std::size_t runLength = xr.myEnd - xr.myBegin;
+                xTiles.clear();
+                for (std::size_t i = 0; i < runLength; ++i) {
+                    const std::uint64_t offset = myBoxOffset(shape, myXEntries, xr.myBegin + i);
+                    if (i == 0 || xTileTop - offset >= ourDigitTile ||
+                        i - xTiles.back() == carryPeriod) {
+                        xTiles.push_back(i);
+                        xTileTop = offset;
+                    }
+                }
+                xTiles.push_back(runLength);
+                rows.clear();
+                runLimbs.clear();
+                runNegative.clear();
+                for (std::size_t tile = 0; tile + 1 < xTiles.size(); ++tile)
+                    for (std::size_t phase = 0; phase < ourDigitPhases; ++phase)
+                        for (std::size_t i = xr.myBegin + xTiles[tile] + phase;
+                             i < xr.myBegin + xTiles[tile + 1]; i += ourDigitPhases) {
+                            // NB: the x offset may lie below base; only the sum with a y
+                            // offset is a slot.
+                            rows.push_back(myBoxOffset(shape, myXEntries, i) - shape.base);
+                            for (int k = 0; k < xl; ++k)
+                                runLimbs.push_back(xm[i * static_cast<std::size_t>(xl) +
+                                                      static_cast<std::size_t>(k)]);
+                            runNegative.push_back(xNegative[i]);
+                        }
+                // The slots this run pair adds to: every product lies in the box, at most
+                // seven slots beyond the last.
+                std::uint64_t xLow = std::numeric_limits<std::uint64_t>::max();
+                std::uint64_t xHigh = 0;
+                for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
+                    const std::uint64_t offset = myBoxOffset(shape, myXEntries, i);
+                    xLow = std::min(xLow, offset);
+                    xHigh = std::max(xHigh, offset);
+                }
+                const auto [yLow, yHigh] = std::minmax_element(firsts.begin(), firsts.end());
+                const auto runFrom = static_cast<std::size_t>(xLow + *yLow - shape.base);
+                const auto runTo = static_cast<std::size_t>(xHigh + *yHigh - shape.base) + 8;
+                for (std::size_t xt = 0; xt + 1 < xTiles.size(); ++xt) {
+                    const std::size_t count = xTiles[xt + 1] - xTiles[xt];
+                    if (pending + count > carryPeriod) {
+                        PropagateDigitCarries(digits.data(), pitch, nd, touchedFrom, touchedTo,
+                                              isSigned);
+                        pending = 0;
+                        touchedFrom = std::numeric_limits<std::size_t>::max();
+                        touchedTo = 0;
+                    }
+                    touchedFrom = std::min(touchedFrom, runFrom);
+                    touchedTo = std::max(touchedTo, runTo);
+                    const std::size_t i = xTiles[xt];
+                    const DigitRows xs{&rows[i], &runLimbs[i * static_cast<std::size_t>(xl)],
+                                       &runNegative[i], count};
+                    for (std::size_t yt = 0; yt + 1 < yTiles.size(); ++yt) {
+                        const std::size_t p = yTiles[yt];
+                        for (int l = 0; l < yl; ++l)
+                            ybase[static_cast<std::size_t>(l)] =
+                                ycopy[static_cast<std::size_t>(l)].data() + 8 * p;
+                        kernel(digits.data(), pitch, xs, &sortedFirsts[p], yTiles[yt + 1] - p,
+                               ybase.data());
+                    }
+                    pending += count;
+                }
+            }
+            // The slots in decreasing order, which is the term order; each nonzero sum becomes
+            // a term, and the digits are left zero.  NB: the entries of the slot are counted
+            // down with it, a mixed-radix counter, instead of dividing by the strides.
+            const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
+            entries.assign(shape.hi.begin(), shape.hi.end());
+            entries[0] = shape.first;
+            for (std::size_t slot = size; slot-- > 0;) {
+                bool isZero = true;
+                for (int m = 0; m < nd; ++m)
+                    isZero = isZero && digits[static_cast<std::size_t>(m) * pitch + slot] == 0;
+                if (!isZero)
+                    myAppendDigitSum(result, Z, digits.data() + slot, pitch, nd, isSigned, words,
+                                     entries);
+                for (std::size_t k = L - 1; k >= 1; --k) {
+                    if (entries[k] > shape.lo[k]) {
+                        --entries[k];
+                        break;
+                    }
+                    entries[k] = shape.hi[k];
+                }
+            }
+        }
+        swap(ans, result);
+        return true;
+    }
+
+    // Appends the term of a box slot whose order-vector entries are those given and whose
+    // digit sums are digit[m*stride] (m < nd; one digit: the word sum itself), the digits zeroed;
+    // false (nothing appended) when the sum is zero. isSigned false: the digits are unsigned words.
+    bool myAppendDigitSum(Poly& result, const IntegerCoeffs& Z, std::int64_t* digit,
+                          std::size_t stride, int nd, bool isSigned,
+                          std::vector<std::uint64_t>& words,
+                          const std::vector<std::uint32_t>& entries) const
+    {
+        if (nd == 1) {
+            const std::int64_t v = digit[0];
+            digit[0] = 0;
+            if (v == 0)
+                return false;
+            Summand* t = myC.myNewSummand();
+            Z.myAssign(RawPtr(t->myCoeff), v);
+            myC.myArith().myCompress(Ctx::Ordv(t), entries);
+            result.myAppendNewSummand(t);
+            return true;
+        }
+        // The two's complement words of sum_m digit_m 2^(52m): the carries first, so that
+        // every digit but the last lies in [0, 2^52) and the last holds the sign.
+        std::uint64_t carry = 0;
+        Int128 pending = 0;
+        int pendingBits = 0;
+        std::size_t n = 0;
+        for (int m = 0; m < nd; ++m) {
+            std::int64_t& d = digit[static_cast<std::size_t>(m) * stride];
+            // NB: modulo 2^64; the caller's bounds make the true value a word, signed or
+            // unsigned as the digits are.
+            const std::uint64_t u = static_cast<std::uint64_t>(d) + carry;
+            d = 0;
+            std::int64_t v = 0;
+            if (m + 1 < nd) {
+                carry =
+                    isSigned
+                        ? static_cast<std::uint64_t>(static_cast<std::int64_t>(u) >> ourDigitBits)
+                        : u >> ourDigitBits;
+                v = static_cast<std::int64_t>(u & ourDigitMask);
+            } else
+                v = static_cast<std::int64_t>(u);
+            pending += Int128{v} * (Int128{1} << pendingBits);
+            pendingBits += ourDigitBits;
+            while (pendingBits >= 64 && m + 1 < nd) {
+                words[n++] = static_cast<std::uint64_t>(pending);
+                pending >>= 64;
+                pendingBits -= 64;
+            }
+        }
+        while (n < words.size()) {
+            words[n++] = static_cast<std::uint64_t>(pending);
+            pending >>= 64;
+        }
+        const bool negative = (words.back() >> 63) != 0;
+        if (negative) {
+            std::uint64_t borrow = 1;
+            for (std::uint64_t& w : words) {
+                w = ~w + borrow;
+                borrow = (borrow != 0 && w == 0) ? 1 : 0;
+            }
+        }
+        std::size_t size = words.size();
+        while (size > 0 && words[size - 1] == 0)
+            --size;
+        if (size == 0)
+            return false;
+        Summand* t = myC.myNewSummand();
+        Z.myAssign(RawPtr(t->myCoeff), words.data(), size, negative);
+        myC.myArith().myCompress(Ctx::Ordv(t), entries);
+        result.myAppendNewSummand(t);
+        return true;
     }
 
     // Integer coefficients of at most 62 bits whose sums of products fit a machine
@@ -964,6 +1672,12 @@ private:
     std::vector<Run> myXRuns;
     std::vector<Run> myYRuns;
     std::vector<Group> myGroups;
+    std::vector<std::uint32_t> myXEntries;
+    std::vector<std::uint32_t> myYEntries;
+    std::vector<std::uint32_t> myXRunLo;
+    std::vector<std::uint32_t> myXRunHi;
+    std::vector<std::uint32_t> myYRunLo;
+    std::vector<std::uint32_t> myYRunHi;
 };
 
 } // namespace Zarta::DistrMPolyNS

@@ -78,6 +78,50 @@ Poly RandomPoly(std::mt19937& gen, std::int32_t deg)
     return P(c);
 }
 
+// The root bound with every ln C(n, k) from LogBinomial, as the bounds are defined.
+double ReferenceRootBoundLog(const DUPZ* f)
+{
+    const std::int32_t n = f->myDeg;
+    const double L = LogAbs(f->myCoeffs[n]);
+    const double ln2 = std::log(2.0);
+    double A = -L;
+    for (std::int32_t i = 0; i < n; ++i)
+        if (mpz_sgn(f->myCoeffs[i]) != 0)
+            A = std::max(A, (LogAbs(f->myCoeffs[i]) - L) / (n - i));
+    double M = -L - n * ln2;
+    for (std::int32_t k = 1; k <= n; ++k)
+        if (mpz_sgn(f->myCoeffs[n - k]) != 0)
+            M = std::max(M, (LogAbs(f->myCoeffs[n - k]) - L - LogBinomial(n, k)) / k);
+    return std::min(ln2 + A, M - std::log(std::pow(2.0, 1.0 / n) - 1));
+}
+
+TEST(FactorizerBounds, BoundsHaveTheBitsOfTheirDefinitions)
+{
+    // The bounds take the binomial logarithms from one table of running sums; the doubles must be
+    // exactly those of LogBinomial, since the lifting exponent and the recombination's tests are
+    // decided on them.
+    std::mt19937 gen(31337);
+    for (std::int32_t deg : {1, 2, 7, 64, 301, 1154}) {
+        SCOPED_TRACE(deg);
+        Poly f = RandomPoly(gen, deg);
+        EXPECT_EQ(RootBoundLog(f.get()), ReferenceRootBoundLog(f.get()));
+        for (std::int32_t d : {0, 1, deg / 3, deg / 2, deg}) {
+            Bounds r(FactorBoundsCtor(f.get(), d));
+            const double ln2 = std::log(2.0);
+            const double beauzamy =
+                (LogBinomial(deg, d) + LogBinomial(d, d / 2) - ln2) / 2 + r->myLogBombieri;
+            double roots = 0;
+            for (std::int32_t i = 0; i <= d; ++i) {
+                const double top = r->myLogLC + (d - i) * r->myLogRootBound + LogBinomial(d, d - i);
+                const double bottom = r->myLogConst + i * r->myLogInvRootBound + LogBinomial(d, i);
+                roots = std::max(roots, std::min(top, bottom));
+            }
+            const double mignotte = d * ln2 + r->myLogNorm2OverLC + r->myLogLC;
+            EXPECT_EQ(r->myLogCoeffBound, std::min({beauzamy, roots, mignotte})) << d;
+        }
+    }
+}
+
 TEST(FactorizerBounds, LogarithmHelpers)
 {
     EXPECT_EQ(LogSumExp(0, 100), 100.0) << "the shortcut is exact";

@@ -4,6 +4,7 @@
 #include "factorizer/FactorizerDUPZZ.h"
 #include "factorizer/FactorizerErrors.h"
 #include "factorizer/FactorizerFp.h"
+#include "factorizer/FactorizerFpFlint.h"
 
 #include "Zarta/ZZ.h"
 #include "Zarta/error.h"
@@ -261,6 +262,41 @@ TEST(FactorizerDUPFp, DivisionGivesQuotientAndReducedRemainder)
             Poly rem(DUPFFcopy(n.get()));
             DUPFFrem2(rem.get(), d.get());
             ASSERT_EQ(Coeffs(rem.get()), Coeffs(r.get()));
+        }
+    }
+}
+
+TEST(FactorizerDUPFp, LargeOperandsTakeTheFastPathsWithTheSameResults)
+{
+    // Products with both degrees, and remainders with divisor and quotient degrees, at or above
+    // FlintMinDeg are taken by FLINT: they must equal the schoolbook product and the remainder
+    // of the division's word loop, on both sides of the threshold.
+    const unsigned seed = 2718;
+    std::mt19937 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const std::int32_t t = FlintMinDeg;
+    for (std::uint32_t p : {2u, 3u, 17u, 32003u, 46337u}) {
+        SCOPED_TRACE(p);
+        Field field(p);
+        for (std::int32_t df : {t - 1, t, t + 1, 3 * t, 600}) {
+            for (std::int32_t dg : {t - 1, t, 2 * t + 5}) {
+                SCOPED_TRACE(testing::Message() << df << " " << dg);
+                Poly f = RandomPoly(gen, df, p);
+                Poly g = RandomPoly(gen, dg, p);
+                Poly h(DUPFFnew(df + dg));
+                DUPFFmul3(h.get(), f.get(), g.get());
+                ASSERT_EQ(Coeffs(h.get()), NaiveProduct(f.get(), g.get(), p));
+                Poly n(DUPFFnew(df + dg));
+                DUPFFmul3(n.get(), f.get(), g.get());
+                n->myCoeffs[0] = (n->myCoeffs[0] + 1) % p; // not a multiple of g
+                while (n->myDeg >= 0 && n->myCoeffs[n->myDeg] == 0)
+                    --n->myDeg;
+                Poly q(DUPFFnew(df)), r(DUPFFnew(df + dg));
+                DUPFFdiv4(q.get(), r.get(), n.get(), g.get());
+                Poly rem(DUPFFcopy(n.get()));
+                DUPFFrem2(rem.get(), g.get());
+                ASSERT_EQ(Coeffs(rem.get()), Coeffs(r.get()));
+            }
         }
     }
 }

@@ -486,6 +486,77 @@ TEST(FactorizerDUPZZ, MonicDivisionModulo)
     ExpectPoly(quotient.get(), {1});
 }
 
+TEST(FactorizerDUPZZ, MonicDivisionModuloOfLargePolynomials)
+{
+    // Large divisors and quotients take a fast division: its quotient q and remainder r must be
+    // the unique ones, f = q*g + r modulo m with deg r < deg g and every coefficient in 0..m-1,
+    // on both sides of the size where the fast division starts.
+    const unsigned seed = 1618;
+    std::mt19937_64 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    ZZ big(1);
+    for (int i = 0; i < 40; ++i)
+        big *= 17;
+    for (const ZZ& m : {ZZ(2), ZZ(1000003), big}) {
+        for (std::int32_t dg : {63, 64, 150}) {
+            for (std::int32_t extra : {63, 64, 200}) {
+                SCOPED_TRACE(testing::Message() << m << " " << dg << " " << extra);
+                Poly f = RandomPoly(gen, dg + extra, 300);
+                Poly g = RandomPoly(gen, dg, 200);
+                mpz_set_ui(g->myCoeffs[dg], 1);
+                Poly q(DUPZcopy(f.get()));
+                DUPZdiv_monic_mod(q.get(), g.get(), mpzref(m));
+                Poly r(DUPZcopy(f.get()));
+                DUPZrem_monic_mod(r.get(), g.get(), mpzref(m));
+                ASSERT_LT(DUPZdeg(r.get()), dg);
+                for (const DUPZ* h : {q.get(), r.get()})
+                    for (std::int32_t i = 0; i <= h->myDeg; ++i) {
+                        ASSERT_GE(mpz_sgn(h->myCoeffs[i]), 0);
+                        ASSERT_LT(mpz_cmp(h->myCoeffs[i], mpzref(m)), 0);
+                    }
+                Poly sum(DUPZnew(dg + extra));
+                Poly product = Mul(q.get(), g.get());
+                DUPZadd3(sum.get(), product.get(), r.get());
+                DUPZsub3(sum.get(), sum.get(), f.get());
+                DUPZreduce_mod(sum.get(), mpzref(m));
+                ASSERT_EQ(DUPZdeg(sum.get()), -1) << "f != q*g + r modulo m";
+            }
+        }
+    }
+}
+
+TEST(FactorizerDUPZZ, RemaindersByOneMonicPolynomialAgreeWithTheDivision)
+{
+    // MonicRemainder divides by a large g with a precomputed inverse: every remainder must be
+    // DUPZrem_monic_mod's, for dividends of every length around the ones it takes.
+    const unsigned seed = 1414;
+    std::mt19937_64 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    ZZ big(1);
+    for (int i = 0; i < 30; ++i)
+        big *= 23;
+    for (const ZZ& m : {ZZ(2), ZZ(1000003), big}) {
+        for (std::int32_t dg : {5, 63, 64, 150}) {
+            Poly g = RandomPoly(gen, dg, 200);
+            mpz_set_ui(g->myCoeffs[dg], 1);
+            DUPZreduce_mod(g.get(), mpzref(m));
+            const MonicRemainder byG(g.get(), mpzref(m));
+            for (std::int32_t df : {dg - 1, dg, 2 * dg - 2, 2 * dg - 1, 2 * dg, 3 * dg}) {
+                SCOPED_TRACE(testing::Message() << m << " " << dg << " " << df);
+                Poly f = RandomPoly(gen, df, 300);
+                Poly expected(DUPZcopy(f.get()));
+                DUPZrem_monic_mod(expected.get(), g.get(), mpzref(m));
+                byG.myRem(f.get());
+                ASSERT_TRUE(DUPZequal(f.get(), expected.get()))
+                    << Show(f.get()) << " vs " << Show(expected.get());
+            }
+        }
+    }
+    Poly notMonic = P({1, 2});
+    ExpectError([&] { MonicRemainder r(notMonic.get(), mpzref(ZZ(7))); }, ERR::BadArg,
+                "DUPZrem_monic_mod");
+}
+
 TEST(FactorizerDUPZZ, ContentKnownAnswersAndPrimitivePart)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "factorizer/FactorizerDUPFp.h"
 #include "factorizer/FactorizerErrors.h"
 #include "factorizer/FactorizerFp.h"
+#include "factorizer/FactorizerFpFlint.h"
 
 #include "Zarta/error.h"
 
@@ -289,6 +290,12 @@ TEST(FactorizerFpFactor, SquareFreeTest)
         {Mul(xPlus1, xPlus1, 11), 0},               // (x + 1)^2
         {{1, 0, 1}, 1},                             // x^2 + 1, irreducible modulo 11
         {{0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1}, // x^11 - x
+        // From FlintMinDeg on, the degree of the gcd comes from FLINT's half-gcd.
+        {XPowerPlus(121, 0), 0},                            // x^121
+        {Mul(XPowerPlus(60, 3), XPowerPlus(60, 3), 11), 0}, // a square
+        {Mul(XPowerPlus(60, 3), XPowerPlus(61, 5), 11), 1}, // coprime square-free factors
+        {Mul(XPowerPlus(60, 2), XPowerPlus(1, 5), 11), 1},  // x^60 + 2 is square-free
+        {XPowerPlus(121, 10), 0},                           // x^121 - 1 = (x - 1)^121
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.f));
@@ -489,6 +496,71 @@ TEST(FactorizerFpFactor, ModularProductsAndPowersAgreeWithReference)
     EXPECT_EQ(Coeffs(h.get()), Coeffs(f.get())) << "n = 1 leaves f unreduced";
     DUPFFexpt3mod(h.get(), f.get(), 5, P({3}).get());
     EXPECT_EQ(DUPFFdeg(h.get()), -1) << "everything is 0 modulo a constant";
+}
+
+TEST(FactorizerFpFactor, PowersModuloLargePolynomialsAgreeWithReference)
+{
+    // Moduli of degree FlintMinDeg or more take FLINT's powering: the same residues as repeated
+    // reference products reduced at every step, for non-monic moduli and unreduced bases too.
+    const unsigned seed = 9091;
+    std::mt19937 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    for (std::uint32_t p : {2u, 43u, 46337u}) {
+        SCOPED_TRACE(p);
+        Field field(p);
+        for (std::int32_t dm : {FlintMinDeg - 1, FlintMinDeg, 3 * FlintMinDeg}) {
+            Vec m = RandomMonic(gen, dm, p);
+            m.back() = 1 + static_cast<std::uint32_t>(gen() % (p - 1));
+            const Vec f = RandomMonic(gen, 2 * dm + 3, p);
+            for (std::int32_t n : {2, 3, 21, 64, 97}) {
+                SCOPED_TRACE(testing::Message() << dm << " " << n);
+                Vec expected = Rem(f, m, p);
+                const Vec base = expected;
+                for (std::int32_t k = 1; k < n; ++k)
+                    expected = Rem(Mul(expected, base, p), m, p);
+                Poly h(DUPFFnew(dm - 1));
+                DUPFFexpt3mod(h.get(), P(f).get(), n, P(m).get());
+                EXPECT_EQ(Coeffs(h.get()), expected);
+            }
+            // The zero residue stays zero.
+            Poly h(DUPFFnew(dm - 1));
+            DUPFFexpt3mod(h.get(), P(Mul(m, Vec{1, 1}, p)).get(), 5, P(m).get());
+            EXPECT_EQ(DUPFFdeg(h.get()), -1);
+        }
+    }
+}
+
+TEST(FactorizerFpFactor, RemaindersDownTheProductTreeAgreeWithOneByOne)
+{
+    // The splitting of Berlekamp's algorithm reduces its random element modulo many factors at
+    // once, down a tree of their products: each residue must be the one of its own division.
+    const unsigned seed = 4242;
+    std::mt19937 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    for (std::uint32_t p : {2u, 43u, 46337u}) {
+        SCOPED_TRACE(p);
+        Field field(p);
+        for (std::size_t count : {1u, 2u, 3u, 16u, 17u, 40u}) {
+            SCOPED_TRACE(count);
+            std::vector<Vec> moduli;
+            std::vector<Poly> polys, residues;
+            std::vector<const DUPFF*> in;
+            std::vector<DUPFF*> out;
+            for (std::size_t i = 0; i < count; ++i) {
+                Vec m = RandomMonic(gen, 1 + static_cast<std::int32_t>(gen() % 9), p);
+                m.back() = 1 + static_cast<std::uint32_t>(gen() % (p - 1));
+                moduli.push_back(m);
+                polys.push_back(P(m));
+                residues.emplace_back(DUPFFnew(static_cast<std::int32_t>(m.size()) - 2));
+                in.push_back(polys.back().get());
+                out.push_back(residues.back().get());
+            }
+            const Vec v = RandomMonic(gen, static_cast<std::int32_t>(gen() % 400), p);
+            FlintRemainders(P(v).get(), in, out);
+            for (std::size_t i = 0; i < count; ++i)
+                EXPECT_EQ(Coeffs(out[i]), Rem(v, moduli[i], p)) << i;
+        }
+    }
 }
 
 TEST(FactorizerFpFactor, ModularProductAndPowerErrors)

@@ -100,6 +100,57 @@ TEST(FactorizerHenselTree, LiftedLeavesMultiplyToTheMonicImage)
     }
 }
 
+TEST(FactorizerHenselTree, BalancedTreeLiftsTheChainsLeavesInItsOrder)
+{
+    // The factorizer lifts along a balanced tree: its leaves, collected, must be the chain's
+    // leaves in the chain's order, for every target and when lifted further afterwards.
+    struct Case
+    {
+        const char* myF;
+        std::uint32_t myPrime;
+    };
+    const std::vector<Case> cases = {
+        {"(x^2 + 1)*(x^2 + 2)", 17},
+        {"3*(x^3 - 5*x + 7)*(2*x^2 + x - 4)*(x^4 + 13)", 17},
+        {"x^60 - 1", 43},
+        {"x^105 - 1", 13},
+        {"(7*x^5 - x + 3)*(x^3 + 2*x^2 + 9)*(x^16 + x + 1)*(5*x^9 - 3)", 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myF);
+        UPoly f = ReadUPoly(c.myF);
+        // The square-free part without the roots 1 and -1 that x^n - 1 has.
+        UPoly g(DUPZcopy(f.get()));
+        for (const char* root : {"x - 1", "x + 1"}) {
+            UPoly r = ReadUPoly(root);
+            UPoly q(DUPZnew(g->myDeg)), rem(DUPZnew(g->myDeg));
+            DUPZdiv4(q.get(), rem.get(), g.get(), r.get());
+            if (rem->myDeg < 0)
+                g.reset(q.release());
+        }
+        // The same draws give both states the same modular factors in the same order.
+        std::srand(11);
+        StateAtPrime chain(g.get(), c.myPrime);
+        std::srand(11);
+        StateAtPrime balanced(g.get(), c.myPrime);
+        BuildBalancedHenselTree(balanced.myState);
+        for (std::int32_t target :
+             {2, 5, chain.myState.myTargetExponent, 2 * chain.myState.myTargetExponent + 1}) {
+            SCOPED_TRACE(target);
+            HenselLiftTo(chain.myState, target);
+            HenselLiftTo(balanced.myState, target);
+            const std::vector<DUPZ*> a = CollectLeaves(chain.myState.myTree);
+            const std::vector<DUPZ*> b = CollectLeaves(balanced.myState.myTree);
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t i = 0; i < a.size(); ++i)
+                EXPECT_EQ(ShowU(a[i]), ShowU(b[i])) << i;
+            EXPECT_EQ(mpz_cmp(chain.myState.myModulus.get(), balanced.myState.myModulus.get()), 0);
+            EXPECT_EQ(mpz_cmp(chain.myState.myInverseLC.get(), balanced.myState.myInverseLC.get()),
+                      0);
+        }
+    }
+}
+
 TEST(FactorizerHenselTree, TwoModularFactorsMakeOneNode)
 {
     // x^2 - 3 splits modulo 11 (5^2 = 3).

@@ -231,8 +231,9 @@ TEST(FactorizerModSolve, IntegerSystemsAgreeWithTheReconstruction)
         for (std::int32_t i = 0; i < n; ++i)
             for (std::int32_t j = 0; j < c; ++j) {
                 EXPECT_TRUE(mpq_equal(X->myRows[i][j], Y->myRows[i][j])) << i << ", " << j;
-                if (rank == n)
+                if (rank == n) {
                     EXPECT_TRUE(mpq_equal(X->myRows[i][j], X0->myRows[i][j])) << i << ", " << j;
+                }
             }
     }
 }

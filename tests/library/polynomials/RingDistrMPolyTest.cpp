@@ -18,6 +18,7 @@
 
 #include "LibraryTesting.h"
 #include "PolyTesting.h"
+#include "polynomials/FastProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -532,6 +533,180 @@ TEST(RingDistrMPoly, MultipliesDenseFactorsWhoseTermsLieBelowTheProductBox)
             const RingElem product = a * b;
             EXPECT_TRUE(P->myIsValid(raw(product)));
             EXPECT_EQ(product, expected);
+        }
+    }
+}
+
+// The switch of the vector kernels' product, set for the life of a scope.
+class DigitProductSwitch
+{
+public:
+    explicit DigitProductSwitch(bool allowed)
+        : myWas(DistrMPolyNS::ourDigitProductAllowed.exchange(allowed))
+    {}
+    DigitProductSwitch(const DigitProductSwitch&) = delete;
+    DigitProductSwitch& operator=(const DigitProductSwitch&) = delete;
+    ~DigitProductSwitch() { DistrMPolyNS::ourDigitProductAllowed = myWas; }
+
+private:
+    bool myWas;
+};
+
+// An integer of exactly bits bits (its top bit set, the others random), negative with the
+// given chance (0, 1/2 or 1).
+ZZ IntegerOfBits(std::mt19937_64& gen, std::uint32_t bits, int negativeInTwo)
+{
+    ZZ N(1);
+    for (std::uint32_t done = 1; done < bits; ++done)
+        N = 2 * N + ZZ(static_cast<long>(gen() % 2));
+    const bool negative = negativeInTwo == 2 || (negativeInTwo == 1 && gen() % 2 == 0);
+    return negative ? -N : N;
+}
+
+// A dense polynomial: every power product of degree at most degree kept with the given chance
+// in percent, each with a coefficient from coeff.
+template <typename Coeff>
+RingElem DensePoly(const SparsePolyRing& P, std::mt19937_64& gen, std::int32_t degree,
+                   std::uint32_t percent, Coeff coeff)
+{
+    const std::int32_t n = NumIndets(P);
+    RingElem f(P);
+    std::vector<std::int32_t> expv(static_cast<std::size_t>(n), 0);
+    // Every exponent vector of degree at most degree, one after the other.
+    for (;;) {
+        if (gen() % 100 < percent)
+            f += monomial(P, coeff(gen), expv);
+        std::int32_t k = 0;
+        std::int32_t sum = 0;
+        for (const std::int32_t e : expv)
+            sum += e;
+        while (k < n && sum + 1 > degree) {
+            sum -= expv[static_cast<std::size_t>(k)];
+            expv[static_cast<std::size_t>(k)] = 0;
+            ++k;
+        }
+        if (k == n)
+            return f;
+        ++expv[static_cast<std::size_t>(k)];
+    }
+}
+
+TEST(RingDistrMPoly, DenseProductsMatchTheGeneralProductWithAndWithoutTheVectorKernels)
+{
+    // Dense factors, whose products the table product sums in a box by direct addressing:
+    // with the vector kernels (where the processor has them) one word per slot while every sum
+    // fits a signed word, else one sum per 52-bit digit for coefficients of up to three such
+    // limbs, else the 128-bit, 192-bit or limb accumulators; sparse factors take the hash
+    // table.  Coefficient sizes on both sides of every switch (62 bits and the word bound, 52,
+    // 104 and 156 bits), of one sign or mixed, in every representation and over the integers,
+    // the rationals (a non-integer sends the product to the ring's arithmetic) and a small
+    // prime field.  Each product, either way, must equal the sum of the term-by-term products.
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261228;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    const ring F32003 = NewRingFp(ZZ(32003));
+    struct Case
+    {
+        SparsePolyRing ring;
+        std::int32_t degree;
+    };
+    const std::vector<Case> rings = {
+        {NewPolyRing_DMPI(RingZ(), 3), 7},       {NewPolyRing_DMP(RingQ(), 3), 7},
+        {NewPolyRing_DMPI(RingQ(), 2, lex), 14}, {NewPolyRing_DMPI(RingZ(), 4), 5},
+        {NewPolyRing_DMPI(RingZ(), 8), 2},       {NewPolyRing_DMPII(F32003, 3), 7}};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {
+        {20, 20},  {31, 31},  {52, 52},  {53, 20},   {40, 104}, {20, 156}, {104, 104},
+        {60, 150}, {105, 60}, {150, 30}, {156, 156}, {157, 10}, {200, 120}};
+    for (const Case& c : rings) {
+        const SparsePolyRing& P = c.ring;
+        SCOPED_TRACE(Text(P));
+        const bool isIntegral = IsZZ(CoeffRing(P)) || IsQQ(CoeffRing(P));
+        for (const auto& size : sizes) {
+            const std::uint32_t xbits = size.first;
+            const std::uint32_t ybits = size.second;
+            if (!isIntegral && xbits != 20 && xbits != 104)
+                continue;
+            // Of one sign and dense, of mixed signs dense and sparse.
+            for (const auto& [signOf, percent] :
+                 std::vector<std::pair<int, std::uint32_t>>{{0, 100}, {1, 100}, {1, 35}}) {
+                const int signs = signOf;
+                SCOPED_TRACE(testing::Message() << xbits << " and " << ybits << " bits, signs "
+                                                << signs << ", " << percent << "%");
+                const RingElem f = DensePoly(P, gen, c.degree, percent, [&](auto& g) {
+                    return RingElem(CoeffRing(P), IntegerOfBits(g, xbits, signs));
+                });
+                RingElem g = DensePoly(P, gen, c.degree, percent, [&](auto& r) {
+                    return RingElem(CoeffRing(P), IntegerOfBits(r, ybits, signs));
+                });
+                if (IsQQ(CoeffRing(P)) && xbits == 53)
+                    g += RingElem(P, QQ(ZZ(1), ZZ(3)));
+                const RingElem expected = ProductByTerms(P, f, g);
+                for (const bool allowed : {true, false}) {
+                    const DigitProductSwitch use(allowed);
+                    const RingElem product = f * g;
+                    EXPECT_TRUE(P->myIsValid(raw(product)));
+                    EXPECT_EQ(product, expected) << "vector kernels " << allowed;
+                }
+            }
+        }
+    }
+}
+
+TEST(RingDistrMPoly, DenseProductsWhoseDigitSumsCarryMoreThanOnce)
+{
+    // 2100 terms a side, each slot of the middle summing up to 2100 products: beyond the 2047
+    // products of 52-bit limbs that a digit of unsigned sums holds before its carries, and the
+    // 1023 of signed ones; coefficients of one, two and three full limbs, all of one sign,
+    // all negative on one side, or alternating; and the word sums at their bound, n*a*b just
+    // below 2^63 and just above it.  The products, whatever way summed, are the known ones:
+    // the coefficient of y^k is a*b times the sum of the sign products of the pairs i + j = k.
+    const GlobalManager manager;
+    const SparsePolyRing P = NewPolyRing_DMPI(RingZ(), 2, lex);
+    const long n = 2100;
+    const ZZ wordA = power(ZZ(2), 26) - 1;
+    const ZZ wordB = (power(ZZ(2), 63) - 1) / (n * wordA);
+    const std::vector<std::pair<ZZ, ZZ>> coefficients = {
+        {power(ZZ(2), 52) - 1, power(ZZ(2), 52) - 1},
+        {power(ZZ(2), 104) - 1, power(ZZ(2), 52) - 3},
+        {power(ZZ(2), 156) - 1, power(ZZ(2), 156) - 5},
+        {wordA, wordB},
+        {wordA, wordB + 1}};
+    for (const auto& [a, b] : coefficients) {
+        for (const int pattern : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << a << " and " << b << ", pattern " << pattern);
+            // The signs of the terms of f and of g.
+            std::vector<int> s(static_cast<std::size_t>(n), 1);
+            std::vector<int> t(static_cast<std::size_t>(n), 1);
+            for (long i = 0; i < n; ++i) {
+                if (pattern == 1)
+                    s[static_cast<std::size_t>(i)] = -1;
+                if (pattern == 2) {
+                    s[static_cast<std::size_t>(i)] = i % 2 == 0 ? 1 : -1;
+                    t[static_cast<std::size_t>(i)] = i % 3 == 0 ? -1 : 1;
+                }
+            }
+            // NB: the terms appended in decreasing order, so that building the factors and the
+            // expected product takes no merges.
+            RingElem f(P);
+            RingElem g(P);
+            for (long i = n - 1; i >= 0; --i) {
+                const auto e = static_cast<std::int32_t>(i);
+                PushBack(f, RingElem(RingZ(), s[static_cast<std::size_t>(i)] * a), {1, e});
+                PushBack(g, RingElem(RingZ(), t[static_cast<std::size_t>(i)] * b), {0, e});
+            }
+            RingElem expected(P);
+            for (long k = 2 * n - 2; k >= 0; --k) {
+                long count = 0;
+                for (long i = std::max(0L, k - n + 1); i <= std::min(k, n - 1); ++i)
+                    count += s[static_cast<std::size_t>(i)] * t[static_cast<std::size_t>(k - i)];
+                PushBack(expected, RingElem(RingZ(), count * a * b),
+                         {1, static_cast<std::int32_t>(k)});
+            }
+            for (const bool allowed : {true, false}) {
+                const DigitProductSwitch use(allowed);
+                EXPECT_EQ(f * g, expected) << "vector kernels " << allowed;
+            }
         }
     }
 }

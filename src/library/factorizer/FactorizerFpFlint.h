@@ -1,0 +1,53 @@
+// Products, remainders and modular powers of polynomials over the current small prime field by
+// FLINT's asymptotically fast algorithms, for the large operands where they beat the word loops
+// of the kernels; the results are the same polynomials (products and remainders are unique).
+#ifndef ZARTA_FACTORIZERFPFLINT_H
+#define ZARTA_FACTORIZERFPFLINT_H
+
+#include "FactorizerDUPFp.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zarta {
+namespace FactorizerNS {
+
+// What FLINT's abort raises once InstallFlintAbortHandler has run: FLINT gave up (a failed
+// allocation or an internal error).  NB it passes through FLINT's C frames, which carry unwind
+// tables; the temporaries FLINT had allocated within the failed call are lost.
+struct FlintFailure
+{};
+
+// Makes FLINT's abort raise FlintFailure instead of ending the process.  Idempotent.
+void InstallFlintAbortHandler();
+
+// Operands from which the FLINT routines below are used by the kernels: products whose smaller
+// factor has at least this degree, remainders whose divisor and quotient both reach it, and
+// powers modulo a polynomial of at least this degree.
+inline constexpr std::int32_t FlintMinDeg = 48;
+
+// h = f*g; h may be f or g.  The capacity of h must hold the product.  A failure of FLINT raises
+// ERR::nonstandard "memory space exhausted" (where "DUPFFmul3").
+void FlintMul(DUPFF* h, const DUPFF* f, const DUPFF* g);
+// f = f mod g for g of degree at least 1; f and g are distinct records.  FLINT's failure as for
+// FlintMul (where "DUPFFrem2").
+void FlintRem(DUPFF* f, const DUPFF* g);
+// h = b^n mod m for n >= 1, b reduced modulo m (deg b < deg m, deg m >= 1); h is distinct from b
+// and m and can hold deg m - 1.  FLINT's failure as for FlintMul (where "DUPFFexpt3mod").
+void FlintPowMod(DUPFF* h, const DUPFF* b, std::int64_t n, const DUPFF* m);
+
+// The degree of gcd(f, g) (-1 when both are zero), by FLINT's half-gcd.  FLINT's failure as for
+// FlintMul (where "DUPFFgcd2").
+std::int32_t FlintGcdDegree(const DUPFF* f, const DUPFF* g);
+// residues[i] = v mod moduli[i] for every i (each modulus of degree at least 1), down a tree of
+// the moduli's products, so that all of them cost a few fast products and remainders of the
+// size of the product of the moduli instead of one long division of v per modulus.  Each
+// residue's capacity must hold the degree of its modulus less one.  FLINT's failure as for
+// FlintMul (where "DUPFFrem2").
+void FlintRemainders(const DUPFF* v, const std::vector<const DUPFF*>& moduli,
+                     const std::vector<DUPFF*>& residues);
+
+} // namespace FactorizerNS
+} // namespace Zarta
+
+#endif // ZARTA_FACTORIZERFPFLINT_H
