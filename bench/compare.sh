@@ -196,7 +196,7 @@ user_section() {
         echo "no runner at $runner; skipped"
         return
     fi
-    printf '%-20s %10s %10s %10s %8s\n' problem zarta peer "peer time" ratio
+    printf '%-26s %10s %10s %10s %8s\n' problem zarta peer "peer time" ratio
     local script name peer z p k zs ps zm pm
     for script in scripts/user/*.zarta5; do
         name=$(basename "$script" .zarta5)
@@ -220,17 +220,17 @@ user_section() {
         done
         if [ ${#zs[@]} -gt 0 ]; then zm=$(median "${zs[@]}"); else zm="> $limit"; fi
         if [ ${#peer[@]} -eq 0 ]; then
-            printf '%-20s %9ss %10s\n' "$name" "$zm" "(no peer installed)"
+            printf '%-26s %9ss %10s\n' "$name" "$zm" "(no peer installed)"
             continue
         fi
         if [ ${#ps[@]} -gt 0 ]; then pm=$(median "${ps[@]}"); else pm="> $limit"; fi
         if [ ${#zs[@]} -gt 0 ] && [ ${#ps[@]} -gt 0 ]; then
-            printf '%-20s %9.3fs %10s %9.3fs %8.2f\n' "$name" "$zm" "${peer[0]}" "$pm" \
+            printf '%-26s %9.3fs %10s %9.3fs %8.2f\n' "$name" "$zm" "${peer[0]}" "$pm" \
                 "$(echo "$zm / $pm" | bc -l)"
         else
             [[ $zm == ">"* ]] || zm=$(printf '%.3fs' "$zm")
             [[ $pm == ">"* ]] || pm=$(printf '%.3fs' "$pm")
-            printf '%-20s %10s %10s %10s %8s\n' "$name" "$zm" "${peer[0]}" "$pm" "-"
+            printf '%-26s %10s %10s %10s %8s\n' "$name" "$zm" "${peer[0]}" "$pm" "-"
         fi
     done
 }

@@ -63,6 +63,12 @@ void ComputeIntersection(VectorList& out, const VectorList& F, const VectorList&
 // the switch, which holds for the calling thread, serves to compare the two ways.
 void SetUngradedIdealOpsThroughDegree(bool on) noexcept;
 
+// Over the rationals (the fraction field of a GCD domain), the engine runs of the encodings of
+// intersections, colons, syzygies and submodules compute over the base ring (the default, on);
+// off, over the field itself.  The results are the same; the switch, which holds for the
+// calling thread, serves to compare the two ways.
+void SetEncodingsOverBaseRing(bool on) noexcept;
+
 // Whether A and B have the same length and, each sorted stably by increasing leading power
 // product, the same leading power products position by position.
 bool AreLPPEqual(const PolyList& A, const PolyList& B);

@@ -48,7 +48,7 @@ PolyList RunEngine(const GRingInfo& info, const PolyList& input, std::int32_t St
     return basis;
 }
 
-PolyList RunEngine(const GRingInfo& info, const GPolyList& input)
+PolyList RunFieldEngine(const GRingInfo& info, const GPolyList& input)
 {
     GReductor GR(info, input, ourDefaultStatLevel, ourAlgorithmCode, ourReductorsOption,
                  ourDynamicFlag, AllGBCriteria);
@@ -56,6 +56,59 @@ PolyList RunEngine(const GRingInfo& info, const GPolyList& input)
     PolyList basis;
     GR.myCopyBasis(basis);
     return basis;
+}
+
+thread_local bool ourEncodingsOverBaseRing = true;
+
+// Whether the engine run of an encoding over the ring of info takes the base ring: for
+// coefficients in the fraction field of a GCD domain (the rationals).
+bool IsEncodingOverFractions(const GRingInfo& info)
+{
+    const ring& K = CoeffRing(info.myNewSPR());
+    return ourEncodingsOverBaseRing && IsFractionField(K) &&
+           IsGCDDomain(BaseRing(FractionField(K)));
+}
+
+// The engine's basis of the encoded input in the ring of info.  Over the fraction field of a
+// GCD domain the engine computes, like ComputeGBasis, in a copy of the encoding ring over the
+// base ring (denominators cleared, reductions with integer coefficients held inline while
+// they fit a machine word) and each element of its basis comes back divided by its leading
+// coefficient: over a field every reduced element is made monic, and the two runs take the
+// same steps on proportional polynomials, so the basis is the field run's one, in its order.
+PolyList RunEngine(const GRingInfo& info, const GPolyList& input)
+{
+    if (input.empty() || !IsEncodingOverFractions(info))
+        return RunFieldEngine(info, input);
+    const SparsePolyRing& NewP = info.myNewSPR();
+    const SparsePolyRing& OldP = info.myOldSPR();
+    const ring& R = BaseRing(FractionField(CoeffRing(NewP)));
+    const SparsePolyRing NewPR = NewPolyRing_DMPI(R, symbols(PPM(NewP)), ordering(PPM(NewP)));
+    // NB: only whether the ring is an encoding (distinct from its old ring) matters to the
+    // engine; the conversions into and out of the encoding stay with info.
+    const SparsePolyRing OldPR =
+        info.AmIModule() ? NewPolyRing_DMPI(R, symbols(PPM(OldP)), ordering(PPM(OldP))) : NewPR;
+    GRingInfo infoR(NewPR, OldPR, false, false, info.myDivMaskRule());
+    infoR.mySetInputAndGrading(info.myInputAndGrading());
+    infoR.mySetCoeffKind(GCDDomainCoeffs);
+    infoR.mySetFlatZZReduction(true);
+    PolyList polys;
+    for (const GPoly& g : input)
+        polys.push_back(g.myPoly);
+    PolyList cleared = PolysOverBaseRing(polys, NewPR);
+    GPolyList inputR;
+    auto it = input.begin();
+    for (RingElem& f : cleared) {
+        inputR.emplace_back(f, infoR, clear, it->myAge);
+        ++it;
+    }
+    GReductor GR(infoR, inputR, ourDefaultStatLevel, ourAlgorithmCode, ourReductorsOption,
+                 ourDynamicFlag, AllGBCriteria);
+    GR.myDoGBasis();
+    PolyList basis;
+    GR.myCopyBasis(basis);
+    PolyList ans = PolysBackFromBaseRing(basis, NewP);
+    MonicAll(ans);
+    return ans;
 }
 
 // The basis of (L), L non-empty without zeros, in the ring of L.
@@ -381,6 +434,11 @@ void RunThroughDegreeOrdering(PolyList& out, const PolyList& F, const PolyList& 
 void SetUngradedIdealOpsThroughDegree(bool on) noexcept
 {
     ourUngradedThroughDegree = on;
+}
+
+void SetEncodingsOverBaseRing(bool on) noexcept
+{
+    ourEncodingsOverBaseRing = on;
 }
 
 bool AreLPPEqual(const PolyList& A, const PolyList& B)

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,132 @@ TEST(GOperations, UngradedOperationsThroughADegreeOrderingGiveTheDirectBases)
                 PolyList through;
                 named.op(through, F, G);
                 EXPECT_EQ(text(through), text(direct));
+            }
+        }
+    }
+}
+
+// The element texts of a list, in its order.
+template <typename List> std::string TextsInOrder(const List& L)
+{
+    std::ostringstream out;
+    for (const auto& f : L)
+        out << f << "; ";
+    return out.str();
+}
+
+// A random polynomial of P homogeneous of degree d for the standard grading of three
+// indeterminates, with up to maxTerms terms.
+RingElem RandomHomog(const SparsePolyRing& P, std::mt19937_64& gen, std::int32_t maxTerms,
+                     std::int32_t d)
+{
+    RingElem f(P);
+    for (std::int32_t i = 0; i < maxTerms; ++i) {
+        const std::int32_t a = static_cast<std::int32_t>(gen() % static_cast<std::uint64_t>(d + 1));
+        const std::int32_t b =
+            static_cast<std::int32_t>(gen() % static_cast<std::uint64_t>(d - a + 1));
+        const std::vector<std::int32_t> exps = {a, b, d - a - b};
+        f += monomial(P, RingElem(CoeffRing(P), static_cast<std::int64_t>(gen() % 13) - 6), exps);
+    }
+    return f;
+}
+
+TEST(GOperations, EncodingsOverTheIntegersGiveTheFieldsBases)
+{
+    // Over the rationals the encodings of intersections, colons, saturations, syzygies and
+    // submodules run the engine with integer coefficients; run over the field itself they give
+    // the same elements in the same order, on random ideals (zero- and positive-dimensional,
+    // coefficients with denominators) under graded, lex and matrix orderings.
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261228;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    struct Named
+    {
+        const char* name;
+        Op op;
+    };
+    const std::vector<Named> ops = {
+        {"intersection", Intersection},
+        {"colon", [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeColon(o, F, G); }},
+        {"ccolon",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeCColon(o, F, G); }},
+        {"saturation",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSaturation(o, F, G); }},
+        {"ssaturation",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSSaturation(o, F, G); }}};
+    // Runs f both ways and expects the same texts; the switch is on again afterwards.
+    const auto bothWays = [](const auto& f) {
+        SetEncodingsOverBaseRing(false);
+        const std::string field = f();
+        SetEncodingsOverBaseRing(true);
+        const std::string integers = f();
+        EXPECT_EQ(integers, field);
+        EXPECT_FALSE(integers.empty());
+    };
+    for (const char* ord : {"drl", "lex", "deglex", "matrix123"}) {
+        const SparsePolyRing P = RingFor(0, "x,y,z", ord);
+        const auto coefficient = [&](std::mt19937_64& g) {
+            const RingElem n(CoeffRing(P), static_cast<std::int64_t>(g() % 19) - 9);
+            return n / RingElem(CoeffRing(P), static_cast<std::int64_t>(1 + g() % 4));
+        };
+        for (int round = 0; round < 4; ++round) {
+            PolyList F;
+            PolyList G;
+            // Two generators in three indeterminates: a positive-dimensional ideal; three: as
+            // a rule a zero-dimensional one.
+            for (int i = 0; i < 2 + round % 2; ++i)
+                F.push_back(Testing::RandomPoly(P, gen, 4, 3, coefficient) + indet(P, i));
+            for (int i = 0; i < 1 + round % 3; ++i)
+                G.push_back(Testing::RandomPoly(P, gen, 3, 2, coefficient) + indet(P, 2 - i));
+            for (const Named& named : ops) {
+                SCOPED_TRACE(testing::Message()
+                             << named.name << " " << ord << " round " << round << " F "
+                             << TextsInOrder(F) << " G " << TextsInOrder(G));
+                bothWays([&] {
+                    PolyList out;
+                    named.op(out, F, G);
+                    return TextsInOrder(out);
+                });
+            }
+            SCOPED_TRACE(testing::Message() << "modules " << ord << " round " << round << " F "
+                                            << TextsInOrder(F) << " G " << TextsInOrder(G));
+            bothWays([&] {
+                VectorList syz;
+                ComputeSyz(syz, F);
+                return TextsInOrder(syz);
+            });
+            const FreeModule M = NewFreeModule(P, 2);
+            const std::vector<ModuleElem>& e = gens(M);
+            const RingElem x = indet(P, 0);
+            const RingElem y = indet(P, 1);
+            const RingElem z = indet(P, 2);
+            const VectorList V = {G[0] * e[0] + x * e[1], y * e[0] - z * e[1], F[0] * e[1]};
+            const VectorList W = {x * e[0] + G.back() * e[1], z * z * e[1] + y * e[0]};
+            bothWays([&] {
+                VectorList GB;
+                ComputeGBasis(GB, V);
+                return TextsInOrder(GB);
+            });
+            // NB: under lex and the weighted ordering the intersection of submodules grows
+            // huge coefficients either way.
+            if (GradingDim(P) == 1 && std::string(ord) != "matrix123")
+                bothWays([&] {
+                    VectorList both;
+                    ComputeIntersection(both, V, W);
+                    return TextsInOrder(both);
+                });
+            if (GradingDim(P) == 1 && std::string(ord) != "matrix123") {
+                // Syzygies of homogeneous module elements of equal degrees.
+                VectorList H;
+                for (int i = 0; i < 3; ++i)
+                    H.push_back(RandomHomog(P, gen, 3, 2) * e[0] +
+                                RandomHomog(P, gen, 3, 2) * e[1]);
+                bothWays([&] {
+                    VectorList syz;
+                    ComputeSyz(syz, H);
+                    return TextsInOrder(syz);
+                });
             }
         }
     }
