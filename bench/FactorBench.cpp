@@ -79,6 +79,23 @@ void BM_XnMinus1SubsetSearch(benchmark::State& state)
 }
 BENCHMARK(BM_XnMinus1SubsetSearch)->Arg(105)->Arg(1155)->Unit(benchmark::kMillisecond);
 
+// x^n + 1, the product of the cyclotomic polynomials of the divisors of 2n that do not divide
+// n: at small primes its cyclotomic factors split into many modular factors of one degree whose
+// power sums of low degree barely tell them apart.
+void BM_XnPlus1(benchmark::State& state)
+{
+    Zarta::Testing::Dense f = Zarta::Testing::XnMinus1(static_cast<int>(state.range(0)));
+    f[0] = ZZ(1);
+    Run(state, 1, Terms(f));
+}
+BENCHMARK(BM_XnPlus1)
+    ->Arg(120)
+    ->Arg(240)
+    ->Arg(360)
+    ->Arg(480)
+    ->Arg(720)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_Wilkinson(benchmark::State& state)
 {
     Run(state, 1, Terms(Zarta::Testing::Wilkinson(static_cast<int>(state.range(0)))));

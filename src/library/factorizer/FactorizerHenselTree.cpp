@@ -222,13 +222,14 @@ std::vector<DUPZ*> CollectLeaves(HenselNode* tree)
     return leaves;
 }
 
-void HenselLiftTo(DUPZfactorState& state, std::int32_t b)
+void HenselLiftTo(DUPZfactorState& state, std::int32_t b, const DUPZ* treeF)
 {
     const DUPZ* f = state.myF.get();
+    const DUPZ* lifted = treeF != nullptr ? treeF : f;
     std::int32_t a = state.myCurrentExponent;
     const std::uint32_t p = state.myPrime;
-    TmpInt M, N, t;
-    DUPZHolder target(DUPZnew(f->myDeg));
+    TmpInt M, N, t, inverse;
+    DUPZHolder target(DUPZnew(lifted->myDeg));
     while (a < b) {
         CheckForInterrupt("factor");
         std::int32_t next;
@@ -246,7 +247,14 @@ void HenselLiftTo(DUPZfactorState& state, std::int32_t b)
         mpz_ui_sub(t.get(), 2, t.get());
         mpz_mul(t.get(), t.get(), state.myInverseLC.get());
         mpz_mod(state.myInverseLC.get(), t.get(), N.get());
-        DUPZmul_scalar_mod(target.get(), f, state.myInverseLC.get(), N.get());
+        if (lifted == f) {
+            DUPZmul_scalar_mod(target.get(), f, state.myInverseLC.get(), N.get());
+        } else {
+            // lc(treeF) is a unit modulo p: the chosen prime does not divide lc(f).
+            mpz_mod(inverse.get(), lifted->myCoeffs[lifted->myDeg], N.get());
+            mpz_invert(inverse.get(), inverse.get(), N.get());
+            DUPZmul_scalar_mod(target.get(), lifted, inverse.get(), N.get());
+        }
         HenselLiftTree(state.myTree, target.get(), M.get());
         mpz_set(state.myModulus.get(), N.get());
         a = next;

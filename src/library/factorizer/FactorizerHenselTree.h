@@ -46,9 +46,11 @@ void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M);
 // The leaves of the tree: at each node those of u's subtree (or u), then those of w's (or w).
 std::vector<DUPZ*> CollectLeaves(HenselNode* tree);
 // Lifts the state's factorization (its tree, inverse of lc(f) and modulus) from the current
-// exponent to exponent (nothing when it is already there); the tree must hold the factors of the
-// state's polynomial.
-void HenselLiftTo(DUPZfactorState& state, std::int32_t exponent);
+// exponent to exponent (nothing when it is already there); the tree must hold the factors of
+// treeF, or of the state's polynomial when treeF is null.  With treeF, the state's polynomial
+// may be treeF divided by factors found from some of the leaves: the other leaves, lifted with
+// the whole tree, are the factors of the state's polynomial, since monic lifts are unique.
+void HenselLiftTo(DUPZfactorState& state, std::int32_t exponent, const DUPZ* treeF = nullptr);
 // Lifts the state's factorization to the target exponent, then recombines the lifted factors
 // into the factors over the integers, which are added to the state's result record.
 void HenselLift(DUPZfactorState& state);

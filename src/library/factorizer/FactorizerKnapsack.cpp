@@ -46,7 +46,10 @@ constexpr double SeparationBits = 20.0;
 constexpr double ExtraBits = 10.0;
 // Reductions without a smaller lattice after which a partition is merged by trial divisions
 // (power sums of low degree may not tell the factors apart), and after which a lattice that is
-// not a partition is given up.
+// not a partition is given up once every power sum has had its column.  The power sums of the
+// roots of a true factor are integers for every degree, those of other subsets need not fail
+// to be for many consecutive degrees: with cyclotomic factors the power sums are periodic in
+// the degree and only a few degrees tell some subsets apart.
 constexpr int StallRounds = 3;
 constexpr int GiveUpRounds = 12;
 // Trial divisions of the merge before it gives up.
@@ -95,7 +98,7 @@ std::vector<DUPZ*> Select(const std::vector<DUPZ*>& leaves, const std::vector<st
 class Knapsack
 {
 public:
-    Knapsack(DUPZfactorState& state, const std::vector<std::int32_t>& positions, bool mayLift);
+    Knapsack(DUPZfactorState& state, const std::vector<std::int32_t>& positions, const DUPZ* treeF);
     bool myRun();
 
 private:
@@ -111,10 +114,10 @@ private:
     void myProduct(DUPZ* g, const Part& part);
 
     DUPZfactorState& myState;
-    // The positions among the tree's leaves of the leaves recombined, and whether the tree may
-    // be lifted further (only while it is the factorization of the state's polynomial).
+    // The positions among the tree's leaves of the leaves recombined, and the polynomial the
+    // whole tree factors, by which it is lifted further (null: it may not be).
     std::vector<std::int32_t> myPositions;
-    bool myMayLift;
+    const DUPZ* myTreeF;
     std::vector<DUPZ*> myLeaves;
     std::int32_t myR;
     std::int32_t myN;
@@ -131,8 +134,9 @@ private:
     double myLogM2 = 0;
 };
 
-Knapsack::Knapsack(DUPZfactorState& state, const std::vector<std::int32_t>& positions, bool mayLift)
-    : myState(state), myPositions(positions), myMayLift(mayLift),
+Knapsack::Knapsack(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
+                   const DUPZ* treeF)
+    : myState(state), myPositions(positions), myTreeF(treeF),
       myLeaves(Select(CollectLeaves(state.myTree), positions)),
       myR(static_cast<std::int32_t>(myLeaves.size())), myN(state.myF->myDeg),
       myK(std::min(state.myF->myDeg, FirstPowerSums))
@@ -527,15 +531,17 @@ bool Knapsack::myRun()
             continue;
         }
         if (next + count - 1 > myK || myTraceBits(next + count - 1) < need) {
-            // Out of usable power sums at this precision: lift to twice the exponent and start
-            // over with the first ones, which now carry more bits.
-            if (!myMayLift || liftings == MaxLiftings)
+            // Out of usable power sums at this precision: lift to twice the exponent and go on
+            // with the next ones, which now carry enough bits; after the last one start over
+            // with the first ones.
+            if (myTreeF == nullptr || liftings == MaxLiftings)
                 return false;
             ++liftings;
-            HenselLiftTo(myState, 2 * myState.myCurrentExponent);
+            HenselLiftTo(myState, 2 * myState.myCurrentExponent, myTreeF);
             myLeaves = Select(CollectLeaves(myState.myTree), myPositions);
             fresh = true;
-            next = 1;
+            if (next + count - 1 > myK)
+                next = 1;
             continue;
         }
         // The new columns must carry more bits than the lattice has dimensions times the bits
@@ -559,7 +565,7 @@ bool Knapsack::myRun()
                 return true;
             if (stalled >= StallRounds)
                 return myMerge(parts) && myFinish(parts);
-        } else if (stalled >= GiveUpRounds) {
+        } else if (stalled >= GiveUpRounds && next + count - 1 > myN) {
             return false;
         }
     }
@@ -569,11 +575,11 @@ bool Knapsack::myRun()
 } // namespace
 
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
-                       bool mayLift)
+                       const DUPZ* treeF)
 {
     InstallFlintAbortHandler();
     try {
-        Knapsack knapsack(state, positions, mayLift);
+        Knapsack knapsack(state, positions, treeF);
         return knapsack.myRun();
     } catch (const FlintFailure&) {
         // FLINT gave up inside a reduction (it has printed why): nothing has been recorded

@@ -15,8 +15,9 @@ namespace FactorizerNS {
 // Finds the factors of the state's polynomial among the lifted factors of its tree at the given
 // positions (increasing; together they are the factorization of the polynomial modulo p^a) with
 // lattice reductions of the power sums of their roots, lifting the tree further when the
-// precision runs short and mayLift is set (the tree must then be the factorization of the
-// state's polynomial).  On success every factor is added to the state's result record in the
+// precision runs short.  treeF is the polynomial the whole tree factors modulo p^a (the state's
+// polynomial times the factors already split off from the other leaves), or null when the tree
+// may not be lifted.  On success every factor is added to the state's result record in the
 // order in which the subset search of Recombine would add it (subsets by size, then by their
 // sorted positions, the last one left over), the state's polynomial becomes a constant and true
 // is returned; false means the lattices did not settle within their limits, or FLINT gave up
@@ -24,7 +25,7 @@ namespace FactorizerNS {
 // polynomial and record are as they were (the tree, modulus and inverse of lc(f) may be lifted
 // further).
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
-                       bool mayLift);
+                       const DUPZ* treeF);
 
 } // namespace FactorizerNS
 } // namespace Zarta

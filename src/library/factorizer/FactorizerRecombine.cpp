@@ -121,6 +121,9 @@ private:
     IntVector myValues;
     TmpInt myN, myD;
     DUPZHolder myCandidate, myQuotient, myRemainder, myProduct;
+    // The polynomial whose factorization modulo p^a the tree holds: f before any factor was
+    // split off, by which the lattice lifts the whole tree further.
+    DUPZHolder myTreeF;
     double myLastConstLog = 0;
     std::int32_t mySize = 0;
     std::vector<std::int32_t> myChosen;
@@ -162,8 +165,9 @@ Recombination::Recombination(DUPZfactorState& state)
       myDegreeSums(myFactors.size() + 1, 0), myValues(myFactors.size()),
       myCandidate(DUPZnew(state.myF->myDeg)), myQuotient(DUPZnew(state.myF->myDeg)),
       myRemainder(DUPZnew(state.myF->myDeg)), myProduct(DUPZnew(2 * state.myF->myDeg)),
-      myChosen(myFactors.size(), -1), myCacheKey(myFactors.size(), -1),
-      myCacheValue(myFactors.size()), myDens(static_cast<std::size_t>(state.myF->myDeg) + 1)
+      myTreeF(DUPZcopy(state.myF.get())), myChosen(myFactors.size(), -1),
+      myCacheKey(myFactors.size(), -1), myCacheValue(myFactors.size()),
+      myDens(static_cast<std::size_t>(state.myF->myDeg) + 1)
 {
     myLogM = LogAbs(myM.get());
     myCountSuffixFree();
@@ -572,7 +576,7 @@ bool Recombination::myTryKnapsack()
         if (myUsed[static_cast<std::size_t>(i)] == 0)
             positions.push_back(i);
     const std::int32_t exponent = myState.myCurrentExponent;
-    if (KnapsackRecombine(myState, positions, myNumFree == myNumFactors)) {
+    if (KnapsackRecombine(myState, positions, myTreeF.get())) {
         for (std::size_t i = 0; i < myUsed.size(); ++i)
             myUsed[i] = 1;
         myNumFree = 0;

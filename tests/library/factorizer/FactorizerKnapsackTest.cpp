@@ -11,6 +11,7 @@
 #include <flint/flint.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -75,6 +76,13 @@ Dense Compose(const Dense& f, long b, long a)
     for (std::size_t i = f.size(); i-- > 0;)
         result = Add(Mul(result, linear), Dense{f[i]});
     return result;
+}
+
+Dense XnPlus1(int n)
+{
+    Dense f = XnMinus1(n);
+    f[0] = ZZ(1);
+    return f;
 }
 
 // A random irreducible polynomial whose images modulo small primes split into many factors:
@@ -156,6 +164,47 @@ TEST(FactorizerKnapsack, KnownProductsInTheOrderOfTheSubsetSearch)
             for (std::int32_t k = 0; k < node->myMultiplicity; ++k)
                 product.reset(DUPZmul(product.get(), node->myPoly));
         EXPECT_EQ(ShowU(product.get()), ShowU(u.get()));
+    }
+}
+
+// FNV-1a: a 64-bit digest of a text.
+std::uint64_t Digest(const std::string& s)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+// Cyclotomic products whose modular factors have one degree: the power sums of low degree do not
+// tell their subsets apart, and the lattice settles only with power sums of high degree, after
+// lifting the tree of f although the subset search split factors off before.  The digests are
+// those of the subset search's factorizations (which takes seconds on them), recorded.
+TEST(FactorizerKnapsack, CyclotomicProductsWithModularFactorsOfOneDegree)
+{
+    struct Case
+    {
+        const char* myName;
+        Dense myF;
+        std::uint64_t myDigest;
+    };
+    const std::vector<Case> cases = {
+        {"x^120 + 1", XnPlus1(120), 0x049004a04a88f020ULL},
+        {"x^168 + 1", XnPlus1(168), 0x7119975a0a358887ULL},
+        {"x^240 + 1", XnPlus1(240), 0xb4e56e563b2b2802ULL},
+        {"Phi_48(x) Phi_80(x) Phi_240(x)",
+         Mul(Mul(Cyclotomic(48), Cyclotomic(80)), Cyclotomic(240)), 0x973ad44618f2f77cULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const Outcome automatic = FactorBy(RecombineMethod::Automatic, c.myF);
+        EXPECT_TRUE(automatic.myByKnapsack);
+        EXPECT_EQ(Digest(automatic.myText), c.myDigest);
+        const Outcome lattice = FactorBy(RecombineMethod::Knapsack, c.myF);
+        EXPECT_TRUE(lattice.myByKnapsack);
+        EXPECT_EQ(lattice.myText, automatic.myText);
     }
 }
 
