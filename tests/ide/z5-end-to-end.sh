@@ -75,8 +75,24 @@ question=$(timeout 10 xdotool search --sync --name "Exit confirmation" | head -n
 # again while the box is still shown.
 for attempt in $(seq 300); do
     if [ $((attempt % 20)) -eq 1 ] && xdotool search --name "Exit confirmation" >/dev/null 2>&1; then
+        # NB: Qt sends keys to the window it last saw take the focus, which X reports only on a
+        # change: the focus goes to the main window and back, and the key goes to the box.
+        if [ "$attempt" -gt 1 ]; then
+            xdotool windowfocus --sync "$window" 2>/dev/null || true
+            sleep 0.2
+        fi
         xdotool windowfocus --sync "$question" 2>/dev/null || true
-        xdotool key y
+        sleep 0.2
+        xdotool key --window "$question" y
+        # The mouse goes where the pointer is, whatever Qt takes for focused: from the second
+        # try on, the Yes button is also clicked (left of No, at the box's bottom right).
+        if [ "$attempt" -gt 1 ]; then
+            eval "$(xdotool getwindowgeometry --shell "$question" 2>/dev/null)" || true
+            if [ -n "${WIDTH:-}" ] && [ -n "${HEIGHT:-}" ]; then
+                xdotool mousemove --window "$question" $((WIDTH - 138)) $((HEIGHT - 23)) click 1 ||
+                    true
+            fi
+        fi
     fi
     kill -0 "$z5_pid" 2>/dev/null || break
     sleep 0.1
