@@ -180,6 +180,17 @@ private:
     std::size_t myPos = 0;
 };
 
+// FNV-1a: a 64-bit digest of a text.
+inline std::uint64_t Digest(const std::string& s)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
 // The polynomial of text in the variables vars (default x, y, z, w), sorted lexicographically.
 inline MPoly ReadPoly(const std::string& text,
                       const std::vector<std::string>& vars = {"x", "y", "z", "w"})

@@ -7,6 +7,7 @@
 #include "PolyParsing.h"
 #include "PolySystems.h"
 #include "Zarta/DenseMatrix.h"
+#include "Zarta/GOperations.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingFp.h"
@@ -21,11 +22,37 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace Zarta::Testing {
+
+// An ideal operation of two lists of generators, into out.
+using IdealOp = std::function<void(PolyList& out, const PolyList& F, const PolyList& G)>;
+
+struct NamedIdealOp
+{
+    const char* name;
+    IdealOp op;
+};
+
+// The intersection, the two colons and the two saturations, by name.
+inline const std::vector<NamedIdealOp>& IdealOperations()
+{
+    static const std::vector<NamedIdealOp> ops = {
+        {"intersection",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeIntersection(o, F, G); }},
+        {"colon", [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeColon(o, F, G); }},
+        {"ccolon",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeCColon(o, F, G); }},
+        {"saturation",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSaturation(o, F, G); }},
+        {"ssaturation",
+         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSSaturation(o, F, G); }}};
+    return ops;
+}
 
 // The ordering named "drl", "deglex", "lex", or "matrix123" (three indeterminates graded by
 // the weights 1, 2, 3, ties broken lexicographically).

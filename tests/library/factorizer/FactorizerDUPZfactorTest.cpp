@@ -375,17 +375,6 @@ std::string FactorizationText(const DUPZfactors* r)
     return s + "rand=" + std::to_string(std::rand());
 }
 
-// FNV-1a: a 64-bit digest of a text.
-std::uint64_t Digest(const std::string& s)
-{
-    std::uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
 TEST(FactorizerDUPZfactor, TableOfFactorizationsIsUnchanged)
 {
     // Digests of FactorizationText for the table's polynomials (those factorized in a few

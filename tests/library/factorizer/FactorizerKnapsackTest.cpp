@@ -167,17 +167,6 @@ TEST(FactorizerKnapsack, KnownProductsInTheOrderOfTheSubsetSearch)
     }
 }
 
-// FNV-1a: a 64-bit digest of a text.
-std::uint64_t Digest(const std::string& s)
-{
-    std::uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
 // Cyclotomic products whose modular factors have one degree: the power sums of low degree do not
 // tell their subsets apart, and the lattice settles only with power sums of high degree, after
 // lifting the tree of f although the subset search split factors off before.  The digests are

@@ -160,28 +160,9 @@ TEST(GBasisConversion, UnitIdealsLargeQuotientsAndWrongRings)
     }
 }
 
-using Op = std::function<void(PolyList&, const PolyList&, const PolyList&)>;
-
-struct NamedOp
-{
-    const char* name;
-    Op op;
-};
-
-const std::vector<NamedOp>& Operations()
-{
-    static const std::vector<NamedOp> ops = {
-        {"intersection",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeIntersection(o, F, G); }},
-        {"colon", [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeColon(o, F, G); }},
-        {"ccolon",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeCColon(o, F, G); }},
-        {"saturation",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSaturation(o, F, G); }},
-        {"ssaturation",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSSaturation(o, F, G); }}};
-    return ops;
-}
+using Testing::IdealOperations;
+using Testing::NamedIdealOp;
+using Op = Testing::IdealOp;
 
 // The operation computed as it was before the change of ordering by linear algebra: in the
 // degree-reverse-lex copy of P, and the engine's reduced basis of the result in P, made monic.
@@ -219,7 +200,7 @@ TEST(GBasisConversion, UngradedIdealOperationsKeepTheEngineBasesInTheirOrder)
                 for (int i = 0; i < 1 + round % 3; ++i)
                     G.push_back(Testing::RandomPoly(P, gen, 3, 2, coefficient) +
                                 indet(P, round % 3));
-                for (const NamedOp& named : Operations()) {
+                for (const NamedIdealOp& named : IdealOperations()) {
                     SCOPED_TRACE(testing::Message()
                                  << named.name << " " << ord << " p " << p << " round " << round
                                  << " F " << Text(F) << " G " << Text(G));
@@ -259,9 +240,9 @@ TEST(GBasisConversion, LexOperationsOfTheBenchmarkProblems)
         const SparsePolyRing P = RingFor(0, c.indets, "lex");
         const PolyList F = ReadPolys(P, c.F);
         const PolyList G = ReadPolys(P, c.G);
-        const NamedOp& named = std::string(c.name) == "intersection" ? Operations()[0]
-                               : std::string(c.name) == "colon"      ? Operations()[1]
-                                                                     : Operations()[3];
+        const NamedIdealOp& named = std::string(c.name) == "intersection" ? IdealOperations()[0]
+                                    : std::string(c.name) == "colon"      ? IdealOperations()[1]
+                                                                          : IdealOperations()[3];
         PolyList fast;
         named.op(fast, F, G);
         EXPECT_EQ(fast.size(), c.expected);

@@ -377,20 +377,6 @@ TEST(GOperations, UngradedOperationsThroughADegreeOrderingGiveTheDirectBases)
     const std::uint64_t seed = 20261227;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937_64 gen(seed);
-    struct Named
-    {
-        const char* name;
-        Op op;
-    };
-    const std::vector<Named> ops = {
-        {"intersection", Intersection},
-        {"colon", [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeColon(o, F, G); }},
-        {"ccolon",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeCColon(o, F, G); }},
-        {"saturation",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSaturation(o, F, G); }},
-        {"ssaturation",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSSaturation(o, F, G); }}};
     // The elements' texts in increasing order: the engine lists a basis in the order its
     // elements arose, which differs between the two ways.
     const auto text = [](const PolyList& L) {
@@ -416,7 +402,7 @@ TEST(GOperations, UngradedOperationsThroughADegreeOrderingGiveTheDirectBases)
                 F.push_back(Testing::RandomPoly(P, gen, 4, 3, coefficient));
             for (int i = 0; i < 1 + round % 3; ++i)
                 G.push_back(Testing::RandomPoly(P, gen, 3, 2, coefficient));
-            for (const Named& named : ops) {
+            for (const Testing::NamedIdealOp& named : Testing::IdealOperations()) {
                 SCOPED_TRACE(testing::Message() << named.name << " round " << round << " p " << p
                                                 << " F " << text(F) << " G " << text(G));
                 PolyList direct;
@@ -466,20 +452,6 @@ TEST(GOperations, EncodingsOverTheIntegersGiveTheFieldsBases)
     const std::uint64_t seed = 20261228;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937_64 gen(seed);
-    struct Named
-    {
-        const char* name;
-        Op op;
-    };
-    const std::vector<Named> ops = {
-        {"intersection", Intersection},
-        {"colon", [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeColon(o, F, G); }},
-        {"ccolon",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeCColon(o, F, G); }},
-        {"saturation",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSaturation(o, F, G); }},
-        {"ssaturation",
-         [](PolyList& o, const PolyList& F, const PolyList& G) { ComputeSSaturation(o, F, G); }}};
     // Runs f both ways and expects the same texts; the switch is on again afterwards.
     const auto bothWays = [](const auto& f) {
         SetEncodingsOverBaseRing(false);
@@ -504,7 +476,7 @@ TEST(GOperations, EncodingsOverTheIntegersGiveTheFieldsBases)
                 F.push_back(Testing::RandomPoly(P, gen, 4, 3, coefficient) + indet(P, i));
             for (int i = 0; i < 1 + round % 3; ++i)
                 G.push_back(Testing::RandomPoly(P, gen, 3, 2, coefficient) + indet(P, 2 - i));
-            for (const Named& named : ops) {
+            for (const Testing::NamedIdealOp& named : Testing::IdealOperations()) {
                 SCOPED_TRACE(testing::Message()
                              << named.name << " " << ord << " round " << round << " F "
                              << TextsInOrder(F) << " G " << TextsInOrder(G));
