@@ -1,0 +1,306 @@
+// The vector kernels of the box products over the integers: sums of products of 52-bit digits
+// (or of machine words) of x terms with pieces of eight slots of y, the run-time check of the
+// processor, and the carries of the digit sums.
+#ifndef ZARTA_POLYNOMIALS_DIGITKERNELS_H
+#define ZARTA_POLYNOMIALS_DIGITKERNELS_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZARTA_DIGIT_PRODUCT 1
+#endif
+
+namespace Zarta::DistrMPolyNS {
+
+// Whether the digit product (below) may run; tests turn it off to reach the other paths.
+inline std::atomic<bool> ourDigitProductAllowed{true};
+
+// Bits of a digit of the digit product: the multiply-add instructions it uses take 52-bit
+// factors and add the low or the high 52 bits of their product.
+constexpr int ourDigitBits = 52;
+constexpr std::uint64_t ourDigitMask = (std::uint64_t{1} << ourDigitBits) - 1;
+// The most limbs of a coefficient the digit product takes (coefficients of 156 bits).
+constexpr int ourDigitMaxLimbs = 3;
+
+// Slots after each digit array that the vectors of a piece may reach (adding zero there).
+constexpr std::size_t ourDigitSlack = 8;
+// The interleaving of the pieces and of the x terms (see myDigitProduct).
+constexpr std::size_t ourDigitPhases = 4;
+// The span of slots of one tile of x terms or of pieces (see myDigitProduct): the slots that
+// one x tile times one y tile adds to, about 2 * 2048 of them at 8 bytes a digit, stay in the
+// second-level cache, and most of those one x term touches in the first.
+constexpr std::uint64_t ourDigitTile = 2048;
+
+// Whether this processor (and its operating system) has the 512-bit vector instructions with
+// the 52-bit multiply-add.
+inline bool HasDigitMultiplyAdd() noexcept
+{
+#ifdef ZARTA_DIGIT_PRODUCT
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512ifma");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// The x terms of a run for the digit kernel: for each its row (its box offset less the box's
+// base), the limbs of its magnitude and its sign.
+struct DigitRows
+{
+    const std::uint64_t* myRow;
+    const std::uint64_t* myLimbs;
+    const std::uint8_t* myIsNegative;
+    std::size_t myCount;
+};
+
+// The digit sums of the products of x terms with the terms of a run of y, the latter cut into
+// pieces of eight consecutive slots (zero where a piece has no term), so that every product
+// of an x term with a piece is one vector operation of fixed length, without masks or branches
+// that depend on the data.  For every limb pair (k, l) the low 52 bits of x_k*y_l go to digit
+// k+l of their slot, the high 52 bits to digit k+l+1, subtracted instead when the product is
+// negative.  Digit m of slot s is digits[m*pitch + s]; firsts[p] is the first slot of piece p
+// (its box offset), and y[l] holds limb l of its terms at 8p .. 8p+7, the sign of each in bit 63
+// of its limb 0 (the multiply-adds read only the low 52 bits).  Signed false: no factor has a
+// negative coefficient.  The caller keeps every digit sum within 63 bits.
+using DigitKernelFn = void (*)(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
+                               const std::uint64_t* firsts, std::size_t pieces,
+                               const std::uint64_t* const* y);
+
+#ifdef ZARTA_DIGIT_PRODUCT
+template <int XL, int YL, bool Signed>
+__attribute__((target("avx512f,avx512dq,avx512ifma"))) void
+AddDigitPieces(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
+               const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    constexpr int ND = XL + YL;
+    const __m512i zero = _mm512_setzero_si512();
+    const std::uint64_t* ys[YL];
+    for (int l = 0; l < YL; ++l)
+        ys[l] = y[l];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        __m512i X[XL];
+        for (int k = 0; k < XL; ++k)
+            X[k] = _mm512_set1_epi64(static_cast<long long>(xs.myLimbs[r * XL + k]));
+        const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0xFF : 0;
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            __m512i Y[YL];
+            for (int l = 0; l < YL; ++l)
+                Y[l] = _mm512_loadu_si512(ys[l] + 8 * p);
+            __m512i D[ND];
+            for (int m = 0; m < ND; ++m)
+                D[m] = _mm512_loadu_si512(base + m * pitch);
+            if constexpr (Signed) {
+                const auto neg = static_cast<__mmask8>(_mm512_movepi64_mask(Y[0]) ^ flip);
+                const auto pos = static_cast<__mmask8>(~neg);
+                for (int k = 0; k < XL; ++k)
+                    for (int l = 0; l < YL; ++l) {
+                        const __m512i lo = _mm512_madd52lo_epu64(zero, X[k], Y[l]);
+                        const __m512i hi = _mm512_madd52hi_epu64(zero, X[k], Y[l]);
+                        __m512i& a = D[k + l];
+                        __m512i& b = D[k + l + 1];
+                        a = _mm512_mask_sub_epi64(_mm512_mask_add_epi64(a, pos, a, lo), neg, a, lo);
+                        b = _mm512_mask_sub_epi64(_mm512_mask_add_epi64(b, pos, b, hi), neg, b, hi);
+                    }
+            } else {
+                for (int k = 0; k < XL; ++k)
+                    for (int l = 0; l < YL; ++l) {
+                        D[k + l] = _mm512_madd52lo_epu64(D[k + l], X[k], Y[l]);
+                        D[k + l + 1] = _mm512_madd52hi_epu64(D[k + l + 1], X[k], Y[l]);
+                    }
+            }
+            for (int m = 0; m < ND; ++m)
+                _mm512_storeu_si512(base + m * pitch, D[m]);
+        }
+    }
+}
+
+template <int XL, int YL, bool Signed>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512ifma"))) void
+AddDigitPiecesHalves(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
+                     const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    constexpr int ND = XL + YL;
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint64_t* ys[YL];
+    for (int l = 0; l < YL; ++l)
+        ys[l] = y[l];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        __m256i X[XL];
+        for (int k = 0; k < XL; ++k)
+            X[k] = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r * XL + k]));
+        const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0x0F : 0;
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            for (int h = 0; h < 2; ++h) {
+                __m256i Y[YL];
+                for (int l = 0; l < YL; ++l)
+                    Y[l] =
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys[l] + 8 * p + 4 * h));
+                __m256i D[ND];
+                for (int m = 0; m < ND; ++m)
+                    D[m] = _mm256_loadu_si256(
+                        reinterpret_cast<const __m256i*>(base + m * pitch + 4 * h));
+                if constexpr (Signed) {
+                    const auto neg = static_cast<__mmask8>(_mm256_movepi64_mask(Y[0]) ^ flip);
+                    const auto pos = static_cast<__mmask8>(~neg);
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            const __m256i lo = _mm256_madd52lo_epu64(zero, X[k], Y[l]);
+                            const __m256i hi = _mm256_madd52hi_epu64(zero, X[k], Y[l]);
+                            __m256i& a = D[k + l];
+                            __m256i& b = D[k + l + 1];
+                            a = _mm256_mask_sub_epi64(_mm256_mask_add_epi64(a, pos, a, lo), neg, a,
+                                                      lo);
+                            b = _mm256_mask_sub_epi64(_mm256_mask_add_epi64(b, pos, b, hi), neg, b,
+                                                      hi);
+                        }
+                } else {
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            D[k + l] = _mm256_madd52lo_epu64(D[k + l], X[k], Y[l]);
+                            D[k + l + 1] = _mm256_madd52hi_epu64(D[k + l + 1], X[k], Y[l]);
+                        }
+                }
+                for (int m = 0; m < ND; ++m)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(base + m * pitch + 4 * h), D[m]);
+            }
+        }
+    }
+}
+
+// The word sums of the products of x terms with the pieces of a run of y (as AddDigitPieces),
+// for machine coefficients whose every sum fits a signed word: one sum per slot, digits[s],
+// each product the low word of the product of two signed words; y[0] holds the coefficients.
+// Narrow: every coefficient lies below 2^31 in magnitude, so that the product of the low
+// halves of two words, one instruction of one operation, is exact.
+template <bool Narrow>
+__attribute__((target("avx512f,avx512dq"))) void
+AddWordPieces(std::int64_t* digits, std::size_t, const DigitRows& xs, const std::uint64_t* firsts,
+              std::size_t pieces, const std::uint64_t* const* y)
+{
+    const std::uint64_t* const ys = y[0];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        const __m512i X = _mm512_set1_epi64(static_cast<long long>(xs.myLimbs[r]));
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            const __m512i Y = _mm512_loadu_si512(ys + 8 * p);
+            const __m512i D = _mm512_loadu_si512(base);
+            // NB: the masked form of the product of the low halves, whose unmasked form makes
+            // GCC warn of an uninitialised value inside it.
+            const __m512i product =
+                Narrow ? _mm512_maskz_mul_epi32(__mmask8{0xFF}, X, Y) : _mm512_mullo_epi64(X, Y);
+            _mm512_storeu_si512(base, _mm512_add_epi64(D, product));
+        }
+    }
+}
+
+template <bool Narrow>
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void
+AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
+                    const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    const std::uint64_t* const ys = y[0];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            for (int h = 0; h < 2; ++h) {
+                const __m256i Y =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
+                const __m256i D =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 4 * h));
+                // NB: the masked form of the product of the low halves, whose unmasked form makes
+                // GCC warn of an uninitialised value inside it.
+                const __m256i product = Narrow ? _mm256_maskz_mul_epi32(__mmask8{0x0F}, X, Y)
+                                               : _mm256_mullo_epi64(X, Y);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(base + 4 * h),
+                                    _mm256_add_epi64(D, product));
+            }
+        }
+    }
+}
+
+template <int XL, int YL> DigitKernelFn DigitKernel(bool isSigned) noexcept
+{
+    return isSigned ? &AddDigitPieces<XL, YL, true> : &AddDigitPiecesHalves<XL, YL, false>;
+}
+
+// The kernel for xl and yl limbs (each 1 .. ourDigitMaxLimbs).
+inline DigitKernelFn DigitKernel(int xl, int yl, bool isSigned) noexcept
+{
+    static_assert(ourDigitMaxLimbs == 3, "a kernel for every pair of limb counts");
+    switch (3 * (xl - 1) + (yl - 1)) {
+    case 0:
+        return DigitKernel<1, 1>(isSigned);
+    case 1:
+        return DigitKernel<1, 2>(isSigned);
+    case 2:
+        return DigitKernel<1, 3>(isSigned);
+    case 3:
+        return DigitKernel<2, 1>(isSigned);
+    case 4:
+        return DigitKernel<2, 2>(isSigned);
+    case 5:
+        return DigitKernel<2, 3>(isSigned);
+    case 6:
+        return DigitKernel<3, 1>(isSigned);
+    case 7:
+        return DigitKernel<3, 2>(isSigned);
+    default:
+        return DigitKernel<3, 3>(isSigned);
+    }
+}
+#else
+inline DigitKernelFn DigitKernel(int, int, bool) noexcept
+{
+    return nullptr;
+}
+#endif
+
+// The kernel of the word sums (AddWordPieces).
+inline DigitKernelFn WordKernel(bool isNarrow) noexcept
+{
+#ifdef ZARTA_DIGIT_PRODUCT
+    return isNarrow ? &AddWordPiecesHalves<true> : &AddWordPiecesHalves<false>;
+#else
+    (void)isNarrow;
+    return nullptr;
+#endif
+}
+
+// Carries of nd digit arrays (digit m of slot s at digits[m*pitch + s]) in the slots
+// [from, to): every digit but the last brought into [0, 2^52), its excess added to the next;
+// the value sum_m digit_m 2^(52m) of each slot is unchanged.  isSigned false: every digit is
+// nonnegative (an unsigned word).
+inline void PropagateDigitCarries(std::int64_t* digits, std::size_t pitch, int nd, std::size_t from,
+                                  std::size_t to, bool isSigned) noexcept
+{
+    for (int m = 0; m + 1 < nd; ++m) {
+        std::int64_t* const a = digits + static_cast<std::size_t>(m) * pitch;
+        std::int64_t* const b = a + pitch;
+        for (std::size_t s = from; s < to; ++s) {
+            const auto u = static_cast<std::uint64_t>(a[s]);
+            // NB: an arithmetic shift of a signed digit (the excess of a negative digit is
+            // negative), a logical one of an unsigned digit, which may exceed 2^63.
+            const std::int64_t carry =
+                isSigned ? a[s] >> ourDigitBits : static_cast<std::int64_t>(u >> ourDigitBits);
+            a[s] = static_cast<std::int64_t>(u & ourDigitMask);
+            b[s] = static_cast<std::int64_t>(static_cast<std::uint64_t>(b[s]) +
+                                             static_cast<std::uint64_t>(carry));
+        }
+    }
+}
+
+} // namespace Zarta::DistrMPolyNS
+
+#endif // ZARTA_POLYNOMIALS_DIGITKERNELS_H
