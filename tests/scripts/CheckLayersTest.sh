@@ -56,5 +56,29 @@ tree low/X.h '#include "low/Y.h"\n' low/Y.h '#include "X.h"\n'
 check low
 expect "a cycle of headers" 1 'headers include each other in a cycle'
 
+# Public headers in a folder of their own, included as "Pub/Name.h", belong to the folder of
+# Name.cpp, or to the one named by --area.
+public() { check --public "$work/tree/pub" Pub "$@"; }
+tree low/A.cpp '#include "Pub/A.h"\n' mid/B.cpp '#include "Pub/A.h"\n#include "Pub/H.h"\n' \
+    pub/A.h '' pub/B.h '#include "Pub/A.h"\n' pub/H.h ''
+public --area H.h=low low mid
+[ "$status" -eq 0 ] || { echo "FAILED: sound public headers are refused: $(cat "$work/report")"; failures=$((failures + 1)); }
+
+tree low/A.cpp '#include "Pub/B.h"\n' mid/B.cpp '' pub/B.h ''
+public low mid
+expect "an upward include of a public header" 1 'low/A.cpp: includes "Pub/B.h" of '"'"'mid'"'"', which is not in a layer below'
+
+tree low/A.cpp '' mid/B.cpp '' pub/A.h '#include "Pub/B.h"\n' pub/B.h ''
+public low mid
+expect "a public header including one above it" 1 'pub/A.h: includes "Pub/B.h" of '"'"'mid'"'"''
+
+tree low/A.cpp '' pub/H.h ''
+public low
+expect "a public header of no folder" 1 'no folder holds H.cpp; name its folder with --area H.h=FOLDER'
+
+tree low/A.cpp '' low/B.cpp '' pub/A.h '#include "Pub/B.h"\n' pub/B.h '#include "Pub/A.h"\n'
+public low
+expect "a cycle of public headers" 1 'headers include each other in a cycle'
+
 [ "$failures" -eq 0 ] && echo "all layer checks behave"
 exit $((failures > 0))
