@@ -688,6 +688,36 @@ TEST_F(TerminalRunner, CtrlCRightAfterAnInterruptEndsTheSession)
     EXPECT_EQ(r.myOutput.find("press Ctrl-C again"), std::string::npos) << r.myOutput;
 }
 
+// A first Ctrl-C at the prompt, before any statement has run, only gives the hint; so does a
+// Ctrl-C after the user has typed a line since the last one. The session takes the lines typed
+// after each and ends as told.
+TEST_F(TerminalRunner, CtrlCAtAnEmptyPromptGivesTheHintAndTheSessionGoesOn)
+{
+    using namespace std::chrono_literals;
+    const std::string hint =
+        "\n(Interrupted; press Ctrl-C again to end the session, or go on typing)\n";
+    InteractiveProcess zarta(
+        {ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    ASSERT_TRUE(zarta.waitForOutput("# ", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    ASSERT_TRUE(zarta.waitForOutput("# " + hint, 10s)) << zarta.output();
+    zarta.type("PrintLn 6 * 7;\n");
+    ASSERT_TRUE(zarta.waitForOutput("42\n\n# ", 10s)) << zarta.output();
+    zarta.signal(SIGINT);
+    ASSERT_TRUE(zarta.waitForOutput("42\n\n# " + hint, 10s)) << zarta.output();
+    zarta.type("PrintLn 43;\n");
+    ASSERT_TRUE(zarta.waitForOutput("43\n", 10s)) << zarta.output();
+    zarta.type("Quit;\n");
+    const ProcessResult r = zarta.waitForExit(10s);
+    EXPECT_EQ(r.myExitCode, 0) << r.myErrorOutput;
+    EXPECT_EQ(r.myErrorOutput, "");
+    std::size_t hints = 0;
+    for (std::size_t at = r.myOutput.find(hint); at != std::string::npos;
+         at = r.myOutput.find(hint, at + 1))
+        ++hints;
+    EXPECT_EQ(hints, 2U) << r.myOutput;
+}
+
 // Ctrl-C stops a long factorization, Groebner basis and matrix inverse inside the library; the
 // assignments they were computing for never happen, and the session goes on.
 TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
