@@ -55,6 +55,38 @@ void ComputeGBasis(VectorList& GB, const VectorList& L);
 void ComputeSyz(VectorList& out, const VectorList& L);
 // The intersection of two submodules.
 void ComputeIntersection(VectorList& out, const VectorList& F, const VectorList& G);
+// A Groebner basis of the ideal (F) : (g) = {p : p*g in (F)} for the first non-zero element g
+// of G (a submodule of the same free module); [1] when G is zero, empty when F is zero.
+// ERR::NYI (where "ComputeColon(const VectorList&, const VectorList&) Not Yet Implemented for
+// non-homogeneous input") unless all elements are homogeneous.
+void ComputeColon(PolyList& out, const VectorList& F, const VectorList& G);
+// Generators of (F) : (G), the intersection of the colons by the elements of G; [1] when G is
+// zero, empty when F is zero; homogeneous input only, as ComputeColon.  The free-text error
+// "One argument must be non empty" (where "ComputeCColon") when both lists are empty.
+void ComputeCColon(PolyList& out, const VectorList& F, const VectorList& G);
+
+// The homogenization of the ideal (L) by the indeterminates H (at most one per grading
+// component): every element homogenized by H (homogenized), then the ideal saturated by the
+// product of H.  Empty for an empty L.  ERR::MixedRings unless all lie in one ring, ERR::NotIndet
+// for an element of H that is no indeterminate, free-text errors for more elements of H than
+// grading components and for coefficients that are not a field (where
+// "ComputeHomogenization").
+void ComputeHomogenization(PolyList& out, const PolyList& L, const PolyList& H);
+// Whether f lies in the radical of (F), that is whether (F) : f^infinity is the whole ring.
+// ERR::MixedRings unless f and F lie in one ring; the free-text error "coefficients are not in
+// a field" (where "IsInRadical") otherwise.
+bool IsInRadical(ConstRefRingElem f, const PolyList& F);
+
+// Not built for modules: each raises ERR::NYI with its where text ("ComputeLT(VectorList)",
+// "ComputeHomogenization(VectorList, PolyList)", "ComputeSSaturation(VectorList, PolyList)",
+// "ComputeSaturation(VectorList, PolyList)", "ComputeColon(VectorList, PolyList)",
+// "ComputeElim(const VectorList& theVL,ConstRefPPMonoidElem)").
+void ComputeLT(VectorList& out, const VectorList& L);
+void ComputeHomogenization(VectorList& out, const VectorList& L, const PolyList& H);
+void ComputeSSaturation(VectorList& out, const VectorList& V, const PolyList& G);
+void ComputeSaturation(VectorList& out, const VectorList& V, const PolyList& G);
+void ComputeColon(VectorList& out, const VectorList& V, const PolyList& G);
+void ComputeElim(VectorList& out, const VectorList& V, ConstRefPPMonoidElem ElimIndets);
 
 // In a ring whose ordering has no grading (lex and the like) over a field of exact values,
 // intersections, colons and saturations compute their auxiliary bases in a copy of the ring

@@ -325,6 +325,10 @@ std::ostream& ContainerAccess::dumpDeep(std::ostream& out, const RightValue& roo
             if (frame.next > 0)
                 out << ", ";
             out << map.keyAt(frame.next) << " -> ";
+            if (map.writesEntries()) {
+                map.writeEntryAt(out, frame.next++);
+                continue;
+            }
             frame.entry = map.valueAt(frame.next++);
             child = frame.entry.get();
         } else {
@@ -682,8 +686,10 @@ IntMapValue::IntMapValue(Map entries)
     }
 }
 
-IntMapValue::IntMapValue(std::vector<std::int64_t> keys, EntryMaker makeEntry)
-    : myKeys(std::move(keys)), myMakeEntry(std::move(makeEntry))
+IntMapValue::IntMapValue(std::vector<std::int64_t> keys, EntryMaker makeEntry,
+                         EntryWriter writeEntry)
+    : myKeys(std::move(keys)), myMakeEntry(std::move(makeEntry)),
+      myWriteEntry(std::move(writeEntry))
 {}
 
 IntMapValue::~IntMapValue() = default;

@@ -152,9 +152,13 @@ public:
     // Makes the value of the entry with a key.
     using EntryMaker = std::function<RightValuePtr(std::int64_t key)>;
 
+    // Writes the text of the entry with a key, as the value made for it prints.
+    using EntryWriter = std::function<void(std::ostream& out, std::int64_t key)>;
+
     explicit IntMapValue(Map entries);
     // The entries with keys (increasing) whose values makeEntry makes each time one is read.
-    IntMapValue(std::vector<std::int64_t> keys, EntryMaker makeEntry);
+    // With writeEntry, printing the map writes the entries' texts without making them.
+    IntMapValue(std::vector<std::int64_t> keys, EntryMaker makeEntry, EntryWriter writeEntry = {});
     ~IntMapValue() override;
 
     std::size_t size() const { return myKeys.size(); }
@@ -162,6 +166,12 @@ public:
     // value of an entry made on demand is new at every call.
     std::int64_t keyAt(std::size_t position) const { return myKeys[position]; }
     RightValuePtr valueAt(std::size_t position) const;
+    // Whether the entries' texts can be written without making the values, and the writing.
+    bool writesEntries() const { return static_cast<bool>(myWriteEntry); }
+    void writeEntryAt(std::ostream& out, std::size_t position) const
+    {
+        myWriteEntry(out, myKeys[position]);
+    }
     // All entries, every value made (a map of values made on demand makes them all).
     Map getMap() const;
 
@@ -181,6 +191,7 @@ private:
     // The stored values, or none and the maker.
     std::vector<RightValuePtr> myValues;
     EntryMaker myMakeEntry;
+    EntryWriter myWriteEntry;
 };
 
 // A value with a tag, which gives it a type of its own: TAGGED("tag"), dispatchIndex -1. The

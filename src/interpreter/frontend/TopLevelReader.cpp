@@ -133,6 +133,7 @@ TopLevelReader::Outcome TopLevelReader::readAll(const StatementHandler& handler)
 TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& handler)
 {
     myBailedOut = false;
+    myHandedOver = false;
     const Outcome outcome = myReadStatement(handler);
     if (myInputKind == InputKind::Console && outcome == Outcome::ReadOn)
         myLimitErrorsOfTypedLine();
@@ -177,9 +178,10 @@ TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& 
         // Raised by a report, here or in the parser; reporting it through the lexer would
         // raise it again.
         reporter->countError();
-        reporter->reportError(e.reason);
+        // NB: a sourced file's caller reports it once, at the statement that sourced it.
         if (myInputKind == InputKind::File)
             return Outcome::TooManyErrors;
+        reporter->reportError(e.reason);
         myBailedOut = true;
         if (myInputKind == InputKind::Script) {
             // The rest of the statement is skipped, so that it does not start the errors again.
@@ -203,6 +205,7 @@ TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& 
     }
     if (!statement || reporter->getErrorCount() != 0)
         return Outcome::ReadOn;
+    myHandedOver = true;
     switch (handler(statement)) {
     case HandlerResult::ReadOn:
         break;
@@ -219,7 +222,7 @@ void TopLevelReader::myLimitErrorsOfTypedLine()
 {
     const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
     const std::int32_t errors = reporter->getErrorCount();
-    if (errors == 0 && !myBailedOut)
+    if (myHandedOver || (errors == 0 && !myBailedOut))
         return;
     const boost::intrusive_ptr<Line>& line = myLexer->getCurrentLine();
     // NB: a statement given up at its first error leaves the rest of its line to the next

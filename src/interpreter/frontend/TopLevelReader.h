@@ -36,10 +36,12 @@ namespace Zarta::InterpreterNS {
 // end of what the user typed, so that no statement from the middle of that construct runs.
 //
 // Typed input stops at too many errors on one line too: the counts are cleared per statement,
-// but a line of many failing statements (each abandoned at its first error, the next one
-// beginning right after it) adds the errors of its statements up, and once they are more than
-// maxReportedErrors, "Too many errors, bailing out" is reported and the rest of the line is
-// dropped; reading goes on with the next line.
+// but a line of many statements that fail to parse (each abandoned at its first error, the
+// next one beginning right after it) adds the errors of its statements up, and once they are
+// more than maxReportedErrors, "Too many errors, bailing out" is reported and the rest of the
+// line is dropped; reading goes on with the next line. The errors of statements that were
+// parsed and handed over (run-time errors, and those of a file they source) are their own and
+// count only for them.
 //
 // Script input, a file run as if it were typed: read as a file is, but with the counts cleared
 // before each statement, so that every statement without errors of its own is handed over; a
@@ -76,7 +78,8 @@ public:
         EndOfInput,           // the input ended between statements
         Stopped,              // the handler returned Stop
         UnexpectedEndOfInput, // the input ended inside a statement (reported)
-        TooManyErrors,        // file input only: "Too many errors, bailing out" (reported)
+        TooManyErrors,        // file input only: "Too many errors, bailing out" (counted,
+                              // left to the caller to report)
         InputFailed           // the line provider could not read on (reported)
     };
 
@@ -132,6 +135,8 @@ private:
     std::int32_t myErrorsOnLine = 0;
     // The last typed statement already ended with "Too many errors, bailing out".
     bool myBailedOut = false;
+    // The last statement was handed over.
+    bool myHandedOver = false;
 };
 
 } // namespace Zarta::InterpreterNS

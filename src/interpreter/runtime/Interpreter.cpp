@@ -314,8 +314,16 @@ void Interpreter::readAndExecute(const std::string& fileName, bool printSummary,
                 return;
             }
             throw BaseException("Unexpected End-Of-File while reading \"" + fileName + "\"");
+        case TopLevelReader::Outcome::TooManyErrors:
+            // NB: reported once, by the statement that sourced the file, or here for a file
+            // read without one.
+            if (!printSummary)
+                throw BaseException(LexerNS::TooManyErrorsException().reason);
+            reporter->reportError(LexerNS::TooManyErrorsException().reason);
+            printErrorSummary(*reporter, *myRuntimeEnvironment.getOutputStream());
+            return;
         default:
-            // Too many errors, or the file could not be read on: the reader has said why.
+            // The file could not be read on: the reader has said why.
             if (printSummary) {
                 printErrorSummary(*reporter, *myRuntimeEnvironment.getOutputStream());
                 return;

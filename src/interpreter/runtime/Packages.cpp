@@ -226,8 +226,8 @@ boost::intrusive_ptr<ListValue> RuntimeEnvironment::getTopLevelFunctions() const
         const VariableSlot& slot = slots[static_cast<std::size_t>(index)];
         if (!slot.value || isPlace(slot.value.get()))
             continue;
-        const auto& value = static_cast<const RightValue&>(*slot.value);
-        if (value.getTypeIndex() != static_cast<std::int32_t>(ValueType::FUNCTION))
+        // NB: every function value counts, ring homomorphisms (of type RINGHOM) included.
+        if (dynamic_cast<const FunctionValue*>(slot.value.get()) == nullptr)
             continue;
         const boost::intrusive_ptr<RecordValue> record(new RecordValue());
         record->setField("Name", new StringValue(name));

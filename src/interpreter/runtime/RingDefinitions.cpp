@@ -343,10 +343,41 @@ struct IndexedFamily
     std::string head;
     std::size_t arity;
     std::vector<std::int32_t> tuples;
+    // The elements are indeterminates of the polynomial ring R itself, which print as their
+    // symbols.
+    bool printsAsSymbols;
 
     std::int32_t at(std::size_t tuple, std::size_t depth) const
     {
         return tuples[tuple * arity + depth];
+    }
+
+    // The tuples begin .. end - 1 that continue with key at depth, found by bisection (they are
+    // sorted): the first and one past the last.
+    std::pair<std::size_t, std::size_t> withKey(std::size_t begin, std::size_t end,
+                                                std::size_t depth, std::int64_t key) const
+    {
+        std::size_t low = begin;
+        std::size_t high = end;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (at(middle, depth) < key)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        std::size_t last = low;
+        while (last < end && at(last, depth) == key)
+            ++last;
+        return {low, last};
+    }
+
+    symbol symbolOf(std::size_t begin, std::size_t end) const
+    {
+        const std::vector<std::int32_t> indices(
+            tuples.begin() + static_cast<std::ptrdiff_t>(begin * arity),
+            tuples.begin() + static_cast<std::ptrdiff_t>(end * arity));
+        return symbol(head, indices);
     }
 };
 
@@ -360,28 +391,24 @@ RightValuePtr indexMap(const std::shared_ptr<const IndexedFamily>& family, std::
     for (std::size_t tuple = begin; tuple < end; ++tuple)
         if (keys.empty() || keys.back() != family->at(tuple, depth))
             keys.push_back(family->at(tuple, depth));
+    const bool last = depth + 1 == family->arity;
+    IntMapValue::EntryWriter writeEntry;
+    // NB: printing the map then needs no element, each of which holds an exponent per
+    // indeterminate of the ring: the map of a ring of n indeterminates prints in linear time.
+    if (last && family->printsAsSymbols)
+        writeEntry = [family, begin, end, depth](std::ostream& out, std::int64_t key) {
+            const auto [low, high] = family->withKey(begin, end, depth, key);
+            out << family->symbolOf(low, high);
+        };
     return new IntMapValue(
-        std::move(keys), [family, begin, end, depth](std::int64_t key) -> RightValuePtr {
-            // The tuples with key at depth, found by bisection: they are sorted.
-            std::size_t low = begin;
-            std::size_t high = end;
-            while (low < high) {
-                const std::size_t middle = low + (high - low) / 2;
-                if (family->at(middle, depth) < key)
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-            std::size_t last = low;
-            while (last < end && family->at(last, depth) == key)
-                ++last;
-            if (depth + 1 < family->arity)
-                return indexMap(family, low, last, depth + 1);
-            const std::vector<std::int32_t> indices(
-                family->tuples.begin() + static_cast<std::ptrdiff_t>(low * family->arity),
-                family->tuples.begin() + static_cast<std::ptrdiff_t>(last * family->arity));
-            return new RingElemValue(RingElem(family->R, symbol(family->head, indices)));
-        });
+        std::move(keys),
+        [family, begin, end, depth, last](std::int64_t key) -> RightValuePtr {
+            const auto [low, high] = family->withKey(begin, end, depth, key);
+            if (!last)
+                return indexMap(family, low, high, depth + 1);
+            return new RingElemValue(RingElem(family->R, family->symbolOf(low, high)));
+        },
+        std::move(writeEntry));
 }
 
 } // namespace
@@ -404,7 +431,14 @@ std::vector<InjectedVariable> injectedVariablesOf(const ring& R,
             continue;
         }
         sortByIndices(positions, records);
-        auto family = std::make_shared<IndexedFamily>(IndexedFamily{R, name, arity, {}});
+        // NB: the records of R's own indeterminates come last.
+        const bool ownIndets =
+            IsPolyRing(R) &&
+            std::all_of(positions.begin(), positions.end(), [&](std::size_t position) {
+                return position + static_cast<std::size_t>(NumIndets(PolyRing(R))) >=
+                       records.size();
+            });
+        auto family = std::make_shared<IndexedFamily>(IndexedFamily{R, name, arity, {}, ownIndets});
         family->tuples.reserve(positions.size() * arity);
         for (const std::size_t position : positions)
             family->tuples.insert(family->tuples.end(), records[position].indices.begin(),

@@ -701,4 +701,72 @@ void ComputeIntersection(VectorList& out, const VectorList& F, const VectorList&
     out.swap(ans);
 }
 
+namespace {
+
+// The list holding the one of the ring of the module of V (not empty).
+PolyList OneOf(const VectorList& V)
+{
+    return PolyList(1, RingElem(RingOf(FreeModuleOf(V)), 1));
+}
+
+// V and the first element w of W without zeros, all homogeneous: a Groebner basis of
+// (V) : (w).  The engine eliminates V's n components from the submodule of V and w + e_n; the
+// basis elements left in the last component are p*e_n with p*w in (V).
+PolyList ColonOf(const VectorList& V, const ModuleElem& w)
+{
+    const FreeModule M = FreeModuleOf(V);
+    if (FreeModuleOf(VectorList(1, w)) != M)
+        ZARTA_THROW(ERR::MixedModules, "ComputeColon(const VectorList&, const VectorList&)");
+    const SparsePolyRing P = AsSparsePolyRing(RingOf(M));
+    const std::int32_t n = NumCompts(M);
+    CheckEncodableComponents(std::int64_t{n} + 1, "ComputeColon");
+    const SparsePolyRing NewP = NewPolyRingForModule(M, true);
+    const GRingInfo info(NewP, P, M, M, true, false, NewDivMaskEvenPowers());
+    const PolyList basis = RunEngine(info, ColonInput(V, VectorList(1, w), info));
+    return PolysToOldRing(basis, info, n);
+}
+
+} // namespace
+
+void ComputeColon(PolyList& out, const VectorList& F, const VectorList& G)
+{
+    if (!AllHomog(F) || !AllHomog(G))
+        ZARTA_THROW(ERR::NYI, "ComputeColon(const VectorList&, const VectorList&) Not Yet "
+                              "Implemented for non-homogeneous input");
+    const VectorList f = NonZero(F);
+    const VectorList g = NonZero(G);
+    PolyList ans;
+    if (g.empty()) {
+        if (!F.empty())
+            ans = OneOf(F);
+        else if (!G.empty())
+            ans = OneOf(G);
+    } else if (!f.empty()) {
+        ans = ColonOf(f, g.front());
+    }
+    out.swap(ans);
+}
+
+void ComputeCColon(PolyList& out, const VectorList& F, const VectorList& G)
+{
+    if (F.empty() && G.empty())
+        ZARTA_THROW("One argument must be non empty", "ComputeCColon");
+    if (!AllHomog(F) || !AllHomog(G))
+        ZARTA_THROW(ERR::NYI, "ComputeColon(const VectorList&, const VectorList&) Not Yet "
+                              "Implemented for non-homogeneous input");
+    const VectorList f = NonZero(F);
+    const VectorList g = NonZero(G);
+    PolyList ans;
+    if (g.empty()) {
+        ans = OneOf(F.empty() ? G : F);
+    } else if (!f.empty()) {
+        ans = ColonOf(f, g.front());
+        for (std::size_t i = 1; i < g.size() && !ans.empty(); ++i) {
+            const PolyList T = ColonOf(f, g[i]);
+            ans = IntersectionOf(ans, T);
+        }
+    }
+    out.swap(ans);
+}
+
 } // namespace Zarta

@@ -207,8 +207,10 @@ void SparsePolyRingBase::IdealImpl::mySaturate(const ideal& J)
 void SparsePolyRingBase::IdealImpl::myElim(const std::vector<RingElem>& ElimIndets)
 {
     PPMonoidElem t(PPM(myPolyRing));
+    // NB: IsIndet refuses an element outside a polynomial ring (ERR::NotElemPolyRing), and the
+    // product an indeterminate of another ring (ERR::MixedPPMs).
     for (const RingElem& x : ElimIndets) {
-        if (owner(x) != myPolyRing || !IsIndet(x))
+        if (!IsIndet(x))
             ZARTA_THROW(ERR::NotIndet, "myElim");
         t *= LPP(x);
     }

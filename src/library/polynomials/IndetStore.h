@@ -31,7 +31,8 @@ public:
     // x_i, made on its first request.  Precondition: 0 <= i < NumIndets.
     const RingElem& myIndet(std::int32_t i) const;
     // All of them in index order, made on the first call: quadratic in NumIndets, so the loop
-    // polls the library's interrupt (InterruptReceived, nothing kept).
+    // polls the library's interrupt (InterruptReceived, nothing kept), and a list that cannot
+    // fit in the machine's memory is refused first (CheckAllIndetsFit, where "indets(P)").
     const std::vector<RingElem>& myIndets() const;
 
 private:
@@ -41,6 +42,10 @@ private:
     mutable std::vector<std::unique_ptr<RingElem>> mySingle;
     mutable std::unique_ptr<std::vector<RingElem>> myAll;
 };
+
+// The free-text error "The list of all N indeterminates would not fit in memory: ..." (with
+// where) when N indeterminates of N exponents of 4 bytes each exceed UsableBytes.
+void CheckAllIndetsFit(std::int32_t NumIndets, std::uint64_t UsableBytes, const char* where);
 
 } // namespace Zarta
 

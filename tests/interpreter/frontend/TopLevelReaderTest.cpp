@@ -192,9 +192,13 @@ TEST(TopLevelReader, HowReadingEnds)
             text += "X := );\n";
         ReaderRun run(text, TopLevelReader::InputKind::File);
         EXPECT_EQ(run.readAll(), Outcome::TooManyErrors);
+        // The bail-out is counted but left to the caller to report, once, where the file was
+        // sourced.
         const std::vector<std::string> errors = errorsOf(*run.reporter);
-        ASSERT_EQ(errors.size(), 16u);
-        EXPECT_EQ(run.reporter->reports.back().message, "Too many errors, bailing out");
+        ASSERT_EQ(errors.size(), 15u);
+        EXPECT_EQ(run.reporter->getErrorCount(), 16);
+        for (const std::string& error : errors)
+            EXPECT_EQ(error.find("Too many errors"), std::string::npos) << error;
     }
 }
 

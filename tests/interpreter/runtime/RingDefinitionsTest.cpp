@@ -8,12 +8,16 @@
 #include "runtime/Evaluation.h"
 #include "runtime/Functions.h"
 
+#include "Zarta/FractionField.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/SparsePolyRing.h"
+#include "Zarta/ideal.h"
 #include "Zarta/symbol.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -254,6 +258,78 @@ TEST_F(RingDefinitions, AUseOfManyIndeterminatesStopsAtAnInterruptAndChangesNoth
     EXPECT_EQ(x->keyAt(99999), 100000);
     EXPECT_EQ(toString(*x->valueAt(41)), "x[42]");
     EXPECT_NE(x->valueAt(41), x->valueAt(41)) << "made at each reading, not kept";
+}
+
+} // namespace
+} // namespace Zarta::InterpreterNS
+
+namespace Zarta::InterpreterNS {
+namespace {
+
+// The text of an injected value with every element made and printed, as a map without entry
+// writers prints.
+std::string madeText(const RightValue& value)
+{
+    const auto* map = dynamic_cast<const IntMapValue*>(&value);
+    if (map == nullptr)
+        return toString(value);
+    std::string text = "{";
+    for (std::size_t i = 0; i < map->size(); ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(map->keyAt(i)) + " -> " +
+                madeText(*map->valueAt(i));
+    return text + "}";
+}
+
+// Whether every innermost map of value writes its entries without making them.
+bool leavesWriteEntries(const RightValue& value)
+{
+    const auto* map = dynamic_cast<const IntMapValue*>(&value);
+    if (map == nullptr || map->size() == 0)
+        return false;
+    if (dynamic_cast<const IntMapValue*>(map->valueAt(0).get()) == nullptr)
+        return map->writesEntries();
+    for (std::size_t i = 0; i < map->size(); ++i)
+        if (!leavesWriteEntries(*map->valueAt(i)))
+            return false;
+    return true;
+}
+
+class RingDefinitionsPrinting : public Testing::WithGlobalManager
+{};
+
+TEST_F(RingDefinitionsPrinting, OwnIndeterminatesPrintAsTheirSymbolsWithoutBeingMade)
+{
+    const SparsePolyRing B = NewPolyRing(RingQ(), {symbol("b", 1), symbol("b", 2)});
+    const ring K = NewFractionField(B);
+    std::vector<symbol> names;
+    for (std::int32_t i = 1; i <= 2; ++i)
+        for (std::int32_t j = 1; j <= 3; ++j)
+            names.emplace_back("x", std::vector<std::int32_t>{i, j});
+    names.emplace_back("y", 4);
+    names.emplace_back("y", 7);
+    const SparsePolyRing P = NewPolyRing(K, names);
+    const ring Q = NewQuotientRing(P, ideal(indet(P, 0) - indet(P, 1)));
+    struct Case
+    {
+        ring R;
+        std::string head;
+        bool writes;
+    };
+    // The coefficient ring's symbols and those of a quotient ring are elements that may print
+    // otherwise (x[1,1] of Q prints as x[1,2]): they are made.
+    const std::vector<Case> cases = {
+        {P, "x", true}, {P, "y", true}, {P, "b", false}, {Q, "x", false}, {B, "b", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        const std::vector<InjectedVariable> variables =
+            injectedVariablesOf(c.R, indeterminatesOf(c.R));
+        const auto found =
+            std::find_if(variables.begin(), variables.end(),
+                         [&](const InjectedVariable& v) { return v.head == c.head; });
+        ASSERT_NE(found, variables.end());
+        EXPECT_EQ(leavesWriteEntries(*found->value), c.writes);
+        EXPECT_EQ(toString(*found->value), madeText(*found->value));
+    }
 }
 
 } // namespace

@@ -36,6 +36,19 @@ using Op = std::function<void(PolyList&, const PolyList&, const PolyList&)>;
 const Op Intersection = [](PolyList& out, const PolyList& F, const PolyList& G) {
     ComputeIntersection(out, F, G);
 };
+// The operations on lists of polynomials, apart from their forms on submodules.
+const Op ColonOp = [](PolyList& out, const PolyList& F, const PolyList& G) {
+    ComputeColon(out, F, G);
+};
+const Op CColonOp = [](PolyList& out, const PolyList& F, const PolyList& G) {
+    ComputeCColon(out, F, G);
+};
+const Op SaturationOp = [](PolyList& out, const PolyList& F, const PolyList& G) {
+    ComputeSaturation(out, F, G);
+};
+const Op SSaturationOp = [](PolyList& out, const PolyList& F, const PolyList& G) {
+    ComputeSSaturation(out, F, G);
+};
 
 struct OpCase
 {
@@ -107,36 +120,36 @@ TEST(GOperations, IntersectionColonAndSaturationMatchKnownAnswers)
           "z"}},
         {"colon by the first generator",
          0,
-         ComputeColon,
+         ColonOp,
          I,
          {"x*z-y^2", "x"},
          {"x*y-z^2+x", "x^2-y*z", "y^2*z-x*z^2+y*z"}},
         {"homogeneous colon",
          0,
-         ComputeColon,
+         ColonOp,
          H,
          {"x*y-z^2"},
          {"x*y+z^2", "y^2*z^2+z^4", "x*z^4-y*z^4"}},
         {"colon by all generators",
          0,
-         ComputeCColon,
+         CColonOp,
          L,
          {"x", "y*z"},
          {"z^3", "x*z^2-y^2", "y^2*z", "x*y^2", "x^2*y", "x^3-y*z", "y^4"}},
-        {"colon of a monomial ideal", 0, ComputeCColon, {"x^2", "x*y"}, {"x", "y"}, {"x"}},
+        {"colon of a monomial ideal", 0, CColonOp, {"x^2", "x*y"}, {"x", "y"}, {"x"}},
         {"saturation by the first generator",
          0,
-         ComputeSaturation,
+         SaturationOp,
          K,
          {"y", "x"},
          {"x^2*z-z^2", "x^3-x*z"}},
         {"saturation by every generator",
          0,
-         ComputeSSaturation,
+         SSaturationOp,
          K,
          {"x", "y"},
          {"x^2*y*z-y*z^2", "x^3*y-x*y*z"}},
-        {"saturation by one variable", 0, ComputeSSaturation, K, {"x"}, {"x^2*y-y*z"}},
+        {"saturation by one variable", 0, SSaturationOp, K, {"x"}, {"x^2*y-y*z"}},
     };
     for (const OpCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,15 +178,15 @@ TEST(GOperations, EmptyAndZeroInputs)
         {"intersection with the zero ideal", Intersection, {x, zero}, {zero}, {}},
         {"intersection skips zero generators", Intersection, {x, zero}, {y}, {x * y}},
         {"intersection of nothing", Intersection, none, {y}, {}},
-        {"colon by zero", ComputeColon, {x}, {zero}, {RingElem(P, 1)}},
-        {"colon of zero", ComputeColon, {zero}, {x}, {}},
-        {"colon by no generators", ComputeCColon, {x}, none, {RingElem(P, 1)}},
-        {"colon of no generators", ComputeCColon, none, {x}, {}},
-        {"colon skips zero generators", ComputeCColon, {x * y}, {zero, y}, {x}},
-        {"saturation by zero", ComputeSSaturation, {x}, {zero}, {RingElem(P, 1)}},
-        {"saturation of zero", ComputeSSaturation, {zero}, {x}, {}},
+        {"colon by zero", ColonOp, {x}, {zero}, {RingElem(P, 1)}},
+        {"colon of zero", ColonOp, {zero}, {x}, {}},
+        {"colon by no generators", CColonOp, {x}, none, {RingElem(P, 1)}},
+        {"colon of no generators", CColonOp, none, {x}, {}},
+        {"colon skips zero generators", CColonOp, {x * y}, {zero, y}, {x}},
+        {"saturation by zero", SSaturationOp, {x}, {zero}, {RingElem(P, 1)}},
+        {"saturation of zero", SSaturationOp, {zero}, {x}, {}},
         {"saturation by the first generator of zero",
-         ComputeSaturation,
+         SaturationOp,
          {x * y},
          {zero},
          {RingElem(P, 1)}},
@@ -184,7 +197,7 @@ TEST(GOperations, EmptyAndZeroInputs)
         c.op(out, c.F, c.G);
         ExpectSameBasis(out, c.expected);
     }
-    for (const Op& op : {Op(ComputeCColon), Op(ComputeSSaturation)}) {
+    for (const Op& op : {Op(CColonOp), Op(SSaturationOp)}) {
         PolyList out;
         try {
             op(out, none, none);

@@ -19,7 +19,11 @@
 #include "PolyTesting.h"
 #include "RecordingOpenMath.h"
 
+#include "polynomials/IndetStore.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <memory>
 #include <string>
@@ -341,6 +345,48 @@ TEST_F(SparsePoly, MakesAndUsesARingOfTheMostIndeterminatesWithoutMakingThemAll)
     const RingElem& second = indet(P, 1);
     EXPECT_TRUE(LPP(first * last) < LPP(second * second)) << "degree-reverse-lex";
     EXPECT_TRUE(RingElem(P, symbol("x", n)) == last);
+    // The whole list would take 4 TiB: refused before anything is made.
+    try {
+        (void)indets(P);
+        ADD_FAILURE() << "the list of all 2^20 indeterminates was made";
+    } catch (const ErrorInfo& err) {
+        EXPECT_EQ(err.myWhere(), "indets(P)");
+        EXPECT_EQ(err.myMessage(),
+                  "The list of all 1048576 indeterminates would not fit in "
+                  "memory: each holds 1048576 exponents, at least 4096 GiB in all");
+    }
+    EXPECT_TRUE(indet(P, n - 1) == last) << "the ring is usable after the refusal";
+}
+
+TEST(IndetStore, AllIndeterminatesFitUpToTheUsableMemory)
+{
+    struct Case
+    {
+        std::int32_t n;
+        std::uint64_t usable;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, true},
+        {1, 4, true},
+        {1, 3, false},
+        {1000, 4000000, true},
+        {1000, 3999999, false},
+        {std::numeric_limits<std::int32_t>::max(), std::uint64_t{1} << 63, false},
+        {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::uint64_t>::max(), true},
+        {65536, std::uint64_t{16} << 30, true},
+        {65537, std::uint64_t{16} << 30, false},
+    };
+    for (const Case& c : cases) {
+        bool fits = true;
+        try {
+            CheckAllIndetsFit(c.n, c.usable, "where");
+        } catch (const ErrorInfo& err) {
+            fits = false;
+            EXPECT_EQ(err.myWhere(), "where");
+        }
+        EXPECT_EQ(fits, c.fits) << c.n << " in " << c.usable;
+    }
 }
 
 TEST_F(SparsePoly, MakingARingOfManyIndeterminatesStopsAtAnInterrupt)
