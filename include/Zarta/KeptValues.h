@@ -39,7 +39,9 @@ inline std::size_t AllocatedLimbs(const __mpq_struct& v) noexcept
 // at a time, like the ring.
 //
 // In AddressSanitizer builds a kept value is poisoned, so a use of an element's value after the
-// element went, or a second free of it, is still reported.
+// element went, or a second free of it, is still reported.  Its limb pointers stay unpoisoned:
+// LeakSanitizer does not look into poisoned memory, and would report the limbs of every kept
+// value as leaked.
 template <typename Value> class KeptValues
 {
 public:
@@ -80,11 +82,26 @@ private:
 #ifdef ZARTA_KEPTVALUES_ASAN
         // NB: reading the value first reports a value given back twice (it is poisoned then).
         static_cast<void>(*reinterpret_cast<const volatile unsigned char*>(v));
-        __asan_poison_memory_region(v, sizeof(Value));
+        PoisonSizes(v);
 #else
         static_cast<void>(v);
 #endif
     }
+#ifdef ZARTA_KEPTVALUES_ASAN
+    // Poisons the sizes of a value, which every GMP function reads, and not its limb pointers.
+    // NB: __mpz_struct holds two ints and then the pointer, so the sizes fill the first word.
+    static void PoisonSizes(__mpz_struct* v) noexcept
+    {
+        static_assert(offsetof(__mpz_struct, _mp_d) == 2 * sizeof(int),
+                      "the sizes of an integer come before its limb pointer");
+        __asan_poison_memory_region(v, offsetof(__mpz_struct, _mp_d));
+    }
+    static void PoisonSizes(__mpq_struct* v) noexcept
+    {
+        PoisonSizes(&v->_mp_num);
+        PoisonSizes(&v->_mp_den);
+    }
+#endif
     static void Unpoison(Value* v) noexcept
     {
 #ifdef ZARTA_KEPTVALUES_ASAN

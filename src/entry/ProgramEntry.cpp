@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <ostream>
 #include <set>
 #include <sys/stat.h>
@@ -79,6 +80,28 @@ private:
 };
 
 } // namespace
+
+bool occupyStandardDescriptors()
+{
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // NB: open gives the lowest free descriptor, which is this one as the lower ones are
+        // open by now; "/" stands in where a confined system has no "/dev/null".
+        int opened = open("/dev/null", O_RDONLY);
+        if (opened == -1)
+            opened = open("/", O_RDONLY | O_DIRECTORY);
+        if (opened == -1)
+            return false;
+        if (opened != descriptor) {
+            const bool moved = dup2(opened, descriptor) == descriptor;
+            close(opened);
+            if (!moved)
+                return false;
+        }
+    }
+    return true;
+}
 
 std::optional<int> parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
                                     std::ostream& out)

@@ -38,6 +38,14 @@ struct CommandLine
     std::vector<std::string> myFileNames;
 };
 
+// Opens a descriptor on each of the standard descriptors 0, 1 and 2 that is closed, so that no
+// pipe or file the program opens later takes their place (a pipe on descriptor 0 would be read
+// as standard input). Each gets "/dev/null" opened for reading only: reading gives the end of
+// input, and a write still fails, as on the closed descriptor, so that lost output is reported.
+// Call it first in main, before anything is opened. Returns false when a descriptor could not
+// be occupied.
+bool occupyStandardDescriptors();
+
 // Reads the options from args (args[0] is the program name) from left to right; the first
 // argument that does not begin with "-" ends them. Returns the exit code when the command line
 // ends the program (0 after a help option, 1 after an option error, with the text written to

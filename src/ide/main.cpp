@@ -9,6 +9,12 @@
 int main(int argc, char** argv)
 {
     using namespace Zarta;
+    // Before anything is opened: a closed standard descriptor would be taken by the next one.
+    if (!IDE::occupyStandardDescriptors()) {
+        std::cerr << "Cannot open \"/dev/null\" in place of a closed standard descriptor"
+                  << std::endl;
+        return 1;
+    }
     // The library's global state: the rings of integers and rationals, the random source.
     const GlobalManager globalManager{GlobalSettings()};
     IDE::CommandLine commandLine;

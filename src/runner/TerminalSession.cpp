@@ -340,6 +340,7 @@ int TerminalSession::run(const std::vector<std::string>& packageList, InterruptK
     if (interruptKey != nullptr)
         interruptKey->stopWatching();
     myOut.flush();
+    myPromptOut.flush();
     return errorCount() == 0 ? 0 : 1;
 }
 
@@ -395,21 +396,35 @@ DumpSession::myShow(const boost::intrusive_ptr<AST::Statement>& statement)
     return TopLevelReader::HandlerResult::ReadOn;
 }
 
+const std::string lostOutputMessage = "Cannot write to standard output";
+
+int checkOutput(std::ostream& out, std::ostream& errorStream, bool failedBefore, int exitCode)
+{
+    out.flush();
+    if (!failedBefore && !out.fail())
+        return exitCode;
+    errorStream << "ERROR: " << lostOutputMessage << std::endl;
+    return 1;
+}
+
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
                        std::ostream& out, std::ostream& errorStream, InterruptKey* interruptKey,
                        const LineEditingHooks* lineEditing)
 {
-    if (!options.myDump)
-        return TerminalSession(commandLine, input, out, errorStream, lineEditing)
-            .run(packageList, interruptKey);
+    if (!options.myDump) {
+        TerminalSession session(commandLine, input, out, errorStream, lineEditing);
+        const int exitCode = session.run(packageList, interruptKey);
+        // NB: the session writes through buffers of its own, whose failures out does not see.
+        return checkOutput(out, errorStream, session.outputFailed(), exitCode);
+    }
     DumpSession session(commandLine.myWarningLevel, commandLine.myWarnAboutRemovableFeatures,
                         errorStream, out);
     for (const std::string& fileName : commandLine.myFileNames)
         session.sourceFile(fileName);
     if (commandLine.myFileNames.empty() || commandLine.myInteractive)
         session.readStandardInput(input, out);
-    return session.myErrorCount() == 0 ? 0 : 1;
+    return checkOutput(out, errorStream, false, session.myErrorCount() == 0 ? 0 : 1);
 }
 
 } // namespace Zarta

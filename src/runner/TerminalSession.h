@@ -104,6 +104,9 @@ public:
 
     // The number of errors reported so far.
     std::int32_t errorCount() const;
+    // Whether a write of the output or of a prompt has failed (a full disk, a closed
+    // descriptor); the text written after it is lost.
+    bool outputFailed() const { return myOut.fail() || myPromptOut.fail(); }
     // What tells a Ctrl-C whether a typed line is awaited or in progress.
     TypedLineGate& typedLineGate() { return myLineGate; }
 
@@ -164,9 +167,17 @@ private:
     std::int32_t myErrors = 0; // errors whose counts have been cleared from the reporter
 };
 
+// The report of output lost to a failed write on standard output.
+extern const std::string lostOutputMessage;
+
+// Flushes out and, when a write to it has failed or failedBefore, reports lostOutputMessage
+// once on errorStream and returns 1; otherwise returns exitCode.
+int checkOutput(std::ostream& out, std::ostream& errorStream, bool failedBefore, int exitCode);
+
 // Runs the session the command line asks for: with --dump a DumpSession, otherwise a
 // TerminalSession over the packages of packageList, interrupted by interruptKey when given.
-// Returns the exit code: 0 when no error was reported, otherwise 1.
+// Returns the exit code: 0 when no error was reported and every write to out succeeded,
+// otherwise 1 (lost output is reported on errorStream once, at the end).
 int runTerminalSession(const IDE::CommandLine& commandLine, const RunnerOptions& options,
                        const std::vector<std::string>& packageList, std::istream& input,
                        std::ostream& out, std::ostream& errorStream,

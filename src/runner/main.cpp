@@ -12,6 +12,12 @@
 int main(int argc, char** argv)
 {
     using namespace Zarta;
+    // Before anything is opened: a closed standard descriptor would be taken by the next one.
+    if (!IDE::occupyStandardDescriptors()) {
+        std::cerr << "Cannot open \"/dev/null\" in place of a closed standard descriptor"
+                  << std::endl;
+        return 1;
+    }
     // The library's global state: the rings of integers and rationals, the random source.
     const GlobalManager globalManager{GlobalSettings()};
     RunnerOptions runnerOptions;
@@ -24,7 +30,7 @@ int main(int argc, char** argv)
         // Only a help option ends start-up with 0; the runner's own options follow the usage.
         if (*exitCode == 0)
             std::cout << runnerUsage;
-        return *exitCode;
+        return checkOutput(std::cout, std::cerr, false, *exitCode);
     }
     // Only parsing, nothing to interrupt: Ctrl-C ends the program as usual.
     if (runnerOptions.myDump)

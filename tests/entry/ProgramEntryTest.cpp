@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Zarta::IDE {
 namespace {
@@ -301,6 +305,48 @@ TEST_F(PackageTree, NeverScansTheWorkingDirectory)
     EXPECT_EQ(err.str(), "WARNING: The installation's package directory " + installed +
                              " does not exist; no packages are loaded\n");
     LexerNS::promptSuffix = "#";
+}
+
+TEST(ProgramEntry, ClosedStandardDescriptorsAreOccupiedBeforeAnythingIsOpened)
+{
+    // Each set of closed descriptors in a child of its own, whose exit code tells the first
+    // check that failed.
+    const std::vector<std::vector<int>> closedSets = {{0}, {1}, {2}, {0, 2}, {0, 1, 2}};
+    for (const std::vector<int>& closed : closedSets) {
+        SCOPED_TRACE(::testing::PrintToString(closed));
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            for (const int descriptor : closed)
+                close(descriptor);
+            if (!occupyStandardDescriptors())
+                _exit(10);
+            for (int descriptor = 0; descriptor <= 2; ++descriptor)
+                if (fcntl(descriptor, F_GETFD) == -1)
+                    _exit(11 + descriptor);
+            // A pipe made now takes no standard descriptor.
+            int ends[2];
+            if (pipe(ends) != 0 || ends[0] <= 2 || ends[1] <= 2)
+                _exit(20);
+            for (const int descriptor : closed) {
+                // Reading gives the end of input; a write fails as on a closed descriptor.
+                char c = 0;
+                if (read(descriptor, &c, 1) != 0)
+                    _exit(30 + descriptor);
+                if (write(descriptor, "x", 1) != -1 || errno != EBADF)
+                    _exit(40 + descriptor);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    // Open descriptors are left as they are.
+    const int before = fcntl(STDOUT_FILENO, F_GETFL);
+    EXPECT_TRUE(occupyStandardDescriptors());
+    EXPECT_EQ(fcntl(STDOUT_FILENO, F_GETFL), before);
 }
 
 TEST(ProgramEntry, TheExecutableDirectoryHoldsThisProgram)

@@ -50,6 +50,22 @@ protected:
         return runProcess(all);
     }
 
+    // As run, through the shell with the given redirections of zarta's standard descriptors
+    // (">&-" closes one), stopped by timeout after 30 seconds (exit code 124).
+    ProcessResult runRedirected(const std::string& redirections,
+                                const std::vector<std::string>& args, const std::string& input = "")
+    {
+        std::vector<std::string> all = {"/bin/sh",
+                                        "-c",
+                                        "exec timeout 30 \"$0\" \"$@\" " + redirections,
+                                        ZARTA_RUNNER_PATH,
+                                        "--no-preamble",
+                                        "--packageDir",
+                                        (myDir / "packages").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return runProcess(all, input);
+    }
+
     const TemporaryDirectory myTemporary{"zarta-runner-"};
     const fs::path myDir = myTemporary.path();
 };
@@ -325,6 +341,69 @@ TEST_F(TerminalRunner, AnErrorAfterPartialOutputIsReportedOnALineOfItsOwn)
                                "ERROR: Division by zero or by a zero-divisor\n"
                                "PrintLn \"ok\"; Y := 1/0;\n"
                                "                    ^\n");
+}
+
+TEST_F(TerminalRunner, AFailedWriteOfTheOutputIsReportedOnceAndExitsWithOne)
+{
+    const std::string small = (myDir / "small.zarta5").string();
+    std::ofstream(small) << "PrintLn 1;\n";
+    // More than any buffer holds, so that writes fail while the file runs, not only at its end.
+    const std::string large = (myDir / "large.zarta5").string();
+    std::ofstream(large) << "For I := 1 To 100000 Do PrintLn I; EndFor;\n";
+    const std::string missing = (myDir / "missing.zarta5").string();
+    const std::string lost = "ERROR: Cannot write to standard output\n";
+    struct Case
+    {
+        const char* what;
+        std::string redirections;
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string errorOutput;
+    };
+    const Case cases[] = {
+        {"a file to a full device", ">/dev/full", {small}, "", 1, lost},
+        {"a file to a closed descriptor", ">&-", {small}, "", 1, lost},
+        {"a long output to a full device", ">/dev/full", {large}, "", 1, lost},
+        {"a long output to a closed descriptor", ">&-", {large}, "", 1, lost},
+        {"typed lines and their prompts", ">/dev/full", {}, "PrintLn 1;\n", 1, lost},
+        {"an error of the file as well",
+         ">/dev/full",
+         {small, missing},
+         "",
+         1,
+         "ERROR: Cannot find a file named \"" + missing + "\"\n" + lost},
+        {"the dump of a file", ">/dev/full", {"--dump", small}, "", 1, lost},
+        {"the usage", ">/dev/full", {"-help"}, "", 1, lost},
+        {"a device that takes everything", ">/dev/null", {large}, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProcessResult r = runRedirected(c.redirections, c.args, c.input);
+        EXPECT_EQ(r.myExitCode, c.exitCode);
+        EXPECT_EQ(r.myErrorOutput, c.errorOutput);
+    }
+}
+
+TEST_F(TerminalRunner, ClosedStandardDescriptorsNeitherHangNorTakeThePipesPlace)
+{
+    // With standard input closed, the interrupt key's wake pipe would be read as the input.
+    const ProcessResult noInput = runRedirected("<&-", {});
+    EXPECT_EQ(noInput.myExitCode, 0) << noInput.myErrorOutput;
+    EXPECT_EQ(noInput.myErrorOutput, "");
+    const std::string script = (myDir / "error.zarta5").string();
+    std::ofstream(script) << "PrintLn 1; X := 1/0;\n";
+    const ProcessResult afterFile = runRedirected("<&-", {"--interactive", script});
+    EXPECT_EQ(afterFile.myExitCode, 1) << afterFile.myErrorOutput;
+    EXPECT_EQ(afterFile.myOutput, "1\n\n# ");
+    // Nothing to write to and nothing to read: the session ends all the same.
+    const ProcessResult none = runRedirected("<&- >&- 2>&-", {});
+    EXPECT_EQ(none.myExitCode, 1);
+    EXPECT_EQ(none.myOutput, "");
+    // A closed standard error loses only the reports.
+    const ProcessResult noErrors = runRedirected("2>&-", {script});
+    EXPECT_EQ(noErrors.myExitCode, 1);
+    EXPECT_EQ(noErrors.myOutput, "1\n");
 }
 
 TEST_F(TerminalRunner, FindsThePackagesAndTheManualOfItsInstallationFromAnyFolder)

@@ -62,6 +62,25 @@ void printLineExcerpt(std::ostream& stream, const Line& line, std::int32_t start
         printingEnd = endColumn + excerptCharsAfter;
         suffix = " ...";
     }
+    // NB: columns count bytes; a cut inside a multi-byte UTF-8 character would leave a broken
+    // sequence, so each cut moves to the nearest character boundary inside the shown part.
+    // Valid UTF-8 has at most three continuation bytes after a lead byte.
+    const auto isContinuation = [&chars](std::int32_t i) {
+        return (static_cast<unsigned char>(chars[static_cast<std::size_t>(i)]) & 0xC0U) == 0x80U;
+    };
+    const std::int32_t length = static_cast<std::int32_t>(chars.length());
+    if (!prefix.empty())
+        for (std::int32_t step = 0;
+             step < 3 && printingStart < startColumn && isContinuation(printingStart); ++step)
+            ++printingStart;
+    if (!suffix.empty() && printingEnd + 1 < length && isContinuation(printingEnd + 1)) {
+        std::int32_t cut = printingEnd + 1; // the first byte not shown
+        for (std::int32_t step = 0; step < 3 && cut > endColumn + 1 && isContinuation(cut); ++step)
+            --cut;
+        // cut is now on the lead byte of the character, which is left out with the rest of it.
+        if (!isContinuation(cut))
+            printingEnd = cut - 1;
+    }
     ZARTA_FRONT_END_ASSERT_NAMED(printingStart <= printingEnd, "printingStart<=printingEnd");
     ZARTA_FRONT_END_ASSERT_NAMED(static_cast<std::size_t>(printingEnd) < chars.length(),
                                  "printingEnd<chars.length()");

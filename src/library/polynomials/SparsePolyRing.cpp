@@ -21,7 +21,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <numeric>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -265,41 +268,202 @@ namespace {
 // polynomial costs the square of half the result.
 constexpr std::int32_t ourExpandedPowerMaxTerms = 8;
 
-// The binomial coefficients C(n, k), k = 0 .. n, as values of K: computed in K when every
-// integer from 1 to n is invertible there, otherwise as integers mapped into K.
-std::vector<RingElem> BinomialCoeffs(const ring& K, std::int32_t n)
+// The characteristic of K, 0 when K cannot tell it.
+ZZ CharacteristicOrZero(const ring& K)
 {
+    try {
+        return characteristic(K);
+    } catch (const ErrorInfo& err) {
+        if (err.myCode() != ERR::NYI)
+            throw;
+    }
+    return ZZ(0);
+}
+
+// a = unit * part, where part is made of the primes of m and unit is prime to m: found by gcds,
+// without factorizing m.  Precondition: a >= 1.
+void SplitByModulus(const ZZ& m, std::uint32_t a, std::uint32_t& unit, std::uint32_t& part)
+{
+    part = 1;
+    std::uint32_t g = static_cast<std::uint32_t>(mpz_gcd_ui(nullptr, mpzref(m), a));
+    while (g > 1) {
+        a /= g;
+        part *= g;
+        g = std::gcd(a, g);
+    }
+    unit = a;
+}
+
+// The binomial coefficients C(n, j), j = 0 .. last (last <= n), as values of K: computed in K when
+// every integer from 1 to n is invertible there; in a characteristic m > 0 modulo m, where
+// C(n, j) itself has up to n bits; otherwise as integers mapped into K.
+std::vector<RingElem> BinomialCoeffs(const ring& K, std::int32_t n, std::int32_t last)
+{
+    ZARTA_ASSERT(0 <= last && last <= n);
     std::vector<RingElem> ans;
-    ans.reserve(static_cast<std::size_t>(n) + 1);
-    const ZZ p = characteristic(K);
-    if (IsField(K) && !IsZero(p) && p > n) {
+    ans.reserve(static_cast<std::size_t>(last) + 1);
+    const ZZ m = CharacteristicOrZero(K);
+    if (IsField(K) && !IsZero(m) && m > n) {
         RingElem c(K, 1);
         ans.push_back(c);
-        for (std::int32_t k = 0; k < n; ++k) {
+        for (std::int32_t k = 0; k < last; ++k) {
             c *= n - k;
             c /= RingElem(K, k + 1);
             ans.push_back(c);
         }
         return ans;
     }
-    ZZ c(1);
-    ans.emplace_back(K, c);
-    for (std::int32_t k = 0; k < n; ++k) {
-        mpz_mul_ui(mpzref(c), mpzref(c), static_cast<unsigned long>(n - k));
-        mpz_divexact_ui(mpzref(c), mpzref(c), static_cast<unsigned long>(k + 1));
+    if (IsZero(m)) {
+        ZZ c(1);
+        ans.emplace_back(K, c);
+        for (std::int32_t k = 0; k < last; ++k) {
+            mpz_mul_ui(mpzref(c), mpzref(c), static_cast<unsigned long>(n - k));
+            mpz_divexact_ui(mpzref(c), mpzref(c), static_cast<unsigned long>(k + 1));
+            ans.emplace_back(K, c);
+        }
+        return ans;
+    }
+    // C(n, j) = unit * part: unit, prime to m, kept modulo m, and part, the exact product of the
+    // factors made of the primes of m, small (each prime power in C(n, j) is at most n).
+    ZZ unit(1);
+    ZZ part(1);
+    ZZ c;
+    ans.emplace_back(K, 1);
+    for (std::int32_t k = 0; k < last; ++k) {
+        std::uint32_t numUnit = 0;
+        std::uint32_t numPart = 0;
+        std::uint32_t denUnit = 0;
+        std::uint32_t denPart = 0;
+        SplitByModulus(m, static_cast<std::uint32_t>(n - k), numUnit, numPart);
+        SplitByModulus(m, static_cast<std::uint32_t>(k + 1), denUnit, denPart);
+        mpz_mul_ui(mpzref(unit), mpzref(unit), numUnit);
+        if (denUnit != 1) {
+            mpz_set_ui(mpzref(c), denUnit);
+            const int invertible = mpz_invert(mpzref(c), mpzref(c), mpzref(m));
+            ZARTA_ASSERT(invertible != 0);
+            mpz_mul(mpzref(unit), mpzref(unit), mpzref(c));
+        }
+        mpz_mod(mpzref(unit), mpzref(unit), mpzref(m));
+        mpz_mul_ui(mpzref(part), mpzref(part), numPart);
+        mpz_divexact_ui(mpzref(part), mpzref(part), denPart);
+        mpz_mul(mpzref(c), mpzref(unit), mpzref(part));
+        mpz_mod(mpzref(c), mpzref(c), mpzref(m));
         ans.emplace_back(K, c);
     }
     return ans;
 }
 
-// The powers c^0 .. c^n of a coefficient.
-std::vector<RingElem> CoeffPowers(ConstRefRingElem c, std::int32_t n)
+// The coefficients C(n, k) for k in kmin .. kmax, from the shorter end of the row: C(n, k) =
+// C(n, n - k).
+class BinomialRange
+{
+public:
+    BinomialRange(const ring& K, std::int32_t n, std::int32_t kmin, std::int32_t kmax)
+        : myN(n), myMirrored(kmax > n - kmin),
+          myValues(BinomialCoeffs(K, n, myMirrored ? n - kmin : kmax))
+    {}
+
+    const RingElem& operator[](std::int32_t k) const
+    {
+        return myValues[static_cast<std::size_t>(myMirrored ? myN - k : k)];
+    }
+
+private:
+    std::int32_t myN;
+    bool myMirrored;
+    std::vector<RingElem> myValues;
+};
+
+// The powers x^from, x^(from + 1), ... up to x^to or to the first one that is zero (x a zero
+// divisor), from repeated products; x^from by binary powering.  Precondition: 0 <= from <= to.
+std::vector<RingElem> PowersUntilZero(ConstRefRingElem x, std::int32_t from, std::int32_t to)
 {
     std::vector<RingElem> ans;
-    ans.reserve(static_cast<std::size_t>(n) + 1);
-    ans.emplace_back(owner(c), 1);
-    for (std::int32_t k = 1; k <= n; ++k)
-        ans.push_back(IsOne(c) ? ans.back() : ans.back() * c);
+    ans.push_back(power(x, from));
+    for (std::int32_t k = from; k < to && !IsZero(ans.back()); ++k)
+        ans.push_back(IsOne(x) ? ans.back() : ans.back() * x);
+    if (IsZero(ans.back()))
+        ans.pop_back();
+    return ans;
+}
+
+// An expansion of (A + B)^n keeps the powers of A and B up to A^n and B^n, and C(n, k), and
+// costs about n coefficient operations however many of its terms vanish.  Where the
+// coefficients have zero divisors or a characteristic other than 0, most of them may vanish and
+// the power be far smaller than n terms: past this exponent, where those values would take
+// hundreds of megabytes, the power is left to repeated squaring, whose memory is that of the
+// results, unless a power of a coefficient A or B vanishes by then.  NB: below it, squaring a
+// power with all of its n + 1 terms would cost about n^2 operations against n.
+constexpr std::int32_t ourExpandedPowerMaxExponent = 1 << 20;
+
+// Whether (A + B)^n is better expanded than squared, with A, and B when a coefficient, as in
+// ourExpandedPowerMaxExponent.
+bool WorthExpanding(const ring& K, std::int32_t n, ConstRefRingElem A, const RingElem* B)
+{
+    if (n <= ourExpandedPowerMaxExponent)
+        return true;
+    const bool mayShrink = !IsIntegralDomain(K) || !IsZero(CharacteristicOrZero(K));
+    return !mayShrink || IsZero(power(A, ourExpandedPowerMaxExponent)) ||
+           (B != nullptr && IsZero(power(*B, ourExpandedPowerMaxExponent)));
+}
+
+// The exponents k, myMin .. myMax, of the terms C(n, k) A^k B^(n-k) of (A + B)^n that may be
+// nonzero, and the powers A^k and B^(n-k) they need: A^k vanishes from the first zero power of A
+// on, B^(n-k) likewise, so over a ring with zero divisors only a few terms may remain.
+struct PowerTerms
+{
+    std::int32_t myMin = 0;
+    std::int32_t myMax = -1;   // below myMin: every term vanishes
+    std::vector<RingElem> myA; // A^k at k - myMin
+    std::vector<RingElem> myB; // B^j at j - (n - myMax)
+};
+
+// The powers of A and B grow side by side until one of them vanishes, and the other one's are
+// then taken from the exponent where the terms may be nonzero.  Precondition: n >= 1.
+PowerTerms FindPowerTerms(ConstRefRingElem A, ConstRefRingElem B, std::int32_t n)
+{
+    PowerTerms ans;
+    std::vector<RingElem> a{power(A, 0)};
+    std::vector<RingElem> b{power(B, 0)};
+    if (IsZero(a.back()))
+        return ans; // the zero ring
+    for (std::int32_t k = 0; k < n && !IsZero(a.back()) && !IsZero(b.back()); ++k) {
+        a.push_back(IsOne(A) ? a.back() : a.back() * A);
+        b.push_back(IsOne(B) ? b.back() : b.back() * B);
+    }
+    if (IsZero(a.back())) {
+        // A^k = 0 from k = a.size() - 1 on: B^j is needed from j = n - (a.size() - 2) only.
+        a.pop_back();
+        ans.myMax = static_cast<std::int32_t>(a.size()) - 1;
+        ans.myB = PowersUntilZero(B, n - ans.myMax, n);
+        if (ans.myB.empty()) {
+            ans.myMax = -1;
+            return ans;
+        }
+        ans.myMin = ans.myMax - static_cast<std::int32_t>(ans.myB.size()) + 1;
+        a.erase(a.begin(), a.begin() + ans.myMin);
+        ans.myA = std::move(a);
+        return ans;
+    }
+    ans.myMax = n;
+    if (IsZero(b.back())) {
+        // B^j = 0 from j = b.size() - 1 on: A^k is needed from k = n - (b.size() - 2) only.
+        b.pop_back();
+        ans.myMin = n - (static_cast<std::int32_t>(b.size()) - 1);
+        ans.myA = PowersUntilZero(A, ans.myMin, n);
+        if (ans.myA.empty()) {
+            ans.myMax = -1;
+            return ans;
+        }
+        // NB: A^k may vanish before A^n; the terms from there on are dropped.
+        ans.myMax = ans.myMin + static_cast<std::int32_t>(ans.myA.size()) - 1;
+        b.erase(b.begin(), b.begin() + (n - ans.myMax));
+        ans.myB = std::move(b);
+        return ans;
+    }
+    ans.myMin = 0;
+    ans.myA = std::move(a);
+    ans.myB = std::move(b);
     return ans;
 }
 
@@ -313,20 +477,31 @@ RingElem BinomialPower(const SparsePolyRing& P, ConstRefRingElem f, std::int32_t
     ++it;
     const RingElem b(coeff(it));
     const PPMonoidElem u(PP(it));
-    const std::vector<RingElem> binom = BinomialCoeffs(CoeffRing(P), n);
-    const std::vector<RingElem> apow = CoeffPowers(a, n);
-    const std::vector<RingElem> bpow = CoeffPowers(b, n);
     RingElem ans(P);
-    PPMonoidElem pp = power(t, n);
+    if (!WorthExpanding(CoeffRing(P), n, a, &b)) {
+        P->myBinaryPower(raw(ans), raw(f), n);
+        return ans;
+    }
+    const PowerTerms terms = FindPowerTerms(a, b, n);
+    if (terms.myMax < terms.myMin)
+        return ans;
+    const BinomialRange binom(CoeffRing(P), n, terms.myMin, terms.myMax);
+    // NB: the power product of a term whose coefficient vanishes may lie beyond the exponent
+    // range; it is made only for the terms kept, by a step from the last one when adjacent.
+    PPMonoidElem pp(PPM(P));
+    std::int32_t ppExponent = -1;
     RingElem c(CoeffRing(P));
-    for (std::int32_t k = n;; --k) {
-        const auto uk = static_cast<std::size_t>(k);
-        c = binom[uk] * apow[uk] * bpow[static_cast<std::size_t>(n - k)];
-        if (!IsZero(c))
-            P->myPushBack(raw(ans), raw(c), raw(pp));
-        if (k == 0)
-            break;
-        pp = pp / t * u;
+    for (std::int32_t k = terms.myMax; k >= terms.myMin; --k) {
+        c = binom[k] * terms.myA[static_cast<std::size_t>(k - terms.myMin)] *
+            terms.myB[static_cast<std::size_t>(terms.myMax - k)];
+        if (IsZero(c))
+            continue;
+        if (ppExponent == k + 1)
+            pp = pp / t * u;
+        else
+            pp = power(t, k) * power(u, n - k);
+        ppExponent = k;
+        P->myPushBack(raw(ans), raw(c), raw(pp));
     }
     return ans;
 }
@@ -336,31 +511,30 @@ RingElem ExpandedPower(const SparsePolyRing& P, ConstRefRingElem f, std::int32_t
 {
     RingElem g(f);
     P->myDeleteLM(raw(g));
-    const RingElem lc(LC(f));
+    RingElem ans(P);
+    if (!WorthExpanding(CoeffRing(P), n, LC(f), nullptr)) {
+        P->myBinaryPower(raw(ans), raw(f), n);
+        return ans;
+    }
+    const PowerTerms terms = FindPowerTerms(LC(f), g, n);
+    if (terms.myMax < terms.myMin)
+        return ans;
+    const BinomialRange binom(CoeffRing(P), n, terms.myMin, terms.myMax);
     const PPMonoidElem lpp(LPP(f));
-    std::vector<RingElem> gpow;
-    gpow.reserve(static_cast<std::size_t>(n) + 1);
-    gpow.emplace_back(P, 1);
-    for (std::int32_t j = 1; j <= n; ++j)
-        gpow.push_back(gpow.back() * g);
-    const std::vector<RingElem> binom = BinomialCoeffs(CoeffRing(P), n);
-    RingElem lcpow(CoeffRing(P), 1);
-    PPMonoidElem lpppow(PPM(P));
+    PPMonoidElem lpppow = power(lpp, terms.myMin);
     geobucket G(P);
-    for (std::int32_t k = 0; k <= n; ++k) {
-        const RingElem c = binom[static_cast<std::size_t>(k)] * lcpow;
+    for (std::int32_t k = terms.myMin; k <= terms.myMax; ++k) {
+        const RingElem c = binom[k] * terms.myA[static_cast<std::size_t>(k - terms.myMin)];
         if (!IsZero(c)) {
             const RingElem m = monomial(P, c, lpppow);
-            const RingElem& h = gpow[static_cast<std::size_t>(n - k)];
+            const RingElem& h = terms.myB[static_cast<std::size_t>(terms.myMax - k)];
             G.myAddMul(m, h, static_cast<std::uint32_t>(NumTerms(h)));
         }
-        if (k == n)
+        if (k == terms.myMax)
             break;
         // NB: LPP^(n+1) may lie beyond the exponent range even where x^n does not.
-        lcpow *= lc;
         lpppow *= lpp;
     }
-    RingElem ans(P);
     AddClear(ans, G);
     return ans;
 }
@@ -378,15 +552,23 @@ void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t
             myBinaryPower(lhs, x, n);
             return;
         }
+        // NB: a vanishing coefficient (a zero divisor) makes the power zero, even where the
+        // power product would leave the exponent range.
         const RingElem c = power(myLC(x), n);
+        if (IsZero(c)) {
+            myAssignZero(lhs);
+            return;
+        }
         const PPMonoidElem t = power(myLPP(x), n);
         RingElem ans = myMonomial(raw(c), raw(t));
         mySwap(lhs, raw(ans));
         return;
     }
-    // Over an integral domain LPP(x)^n is the leading power product of x^n: when it leaves the
-    // range of the representation, fail at once instead of after the products.
-    if (!myIsZero(x) && myCoeffRing()->myIsIntegralDomain())
+    // The coefficient of LPP(x)^n in x^n is LC(x)^n, as no other product of n terms gives it:
+    // unless that vanishes (LC(x) a zero divisor), LPP(x)^n is the leading power product of x^n,
+    // and when it leaves the range of the representation, fail at once instead of after the
+    // products.
+    if (myCoeffRing()->myIsIntegralDomain() || !IsZero(power(myLC(x), n)))
         (void)power(myLPP(x), n);
     // NB: twin-float coefficients round differently in another order of products; they keep
     // the successive products.

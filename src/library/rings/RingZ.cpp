@@ -73,6 +73,10 @@ using GMPLimits::PowerTooBig;
 // for the zero ideal.
 class RingZImpl::IdealImpl : public IdealBase
 {
+    // A residue keeps at most this many limbs per limb of the modulus (and a few more) after a
+    // reduction: room for the products of residues, not for the integers they were made from.
+    static constexpr std::size_t ourKeptLimbsPerModulusLimb = 4;
+
 public:
     IdealImpl(const ring& Z, const std::vector<RingElem>& gens) : myZ(Z), myGensList(gens)
     {
@@ -102,7 +106,14 @@ public:
     {
         if (myIsZero())
             return;
-        mpz_fdiv_r(Import(r), Import(r), Import(raw(myTidyList.front())));
+        const mpz_srcptr modulus = Import(raw(myTidyList.front()));
+        mpz_fdiv_r(Import(r), Import(r), modulus);
+        // NB: the residue keeps the limbs of the integer it was reduced from; one made from a
+        // huge integer would hold them for as long as it lives. The limbs of a product of two
+        // residues are left for the next product.
+        const std::size_t needed = mpz_size(modulus);
+        if (AllocatedLimbs(*Import(r)) > ourKeptLimbsPerModulusLimb * needed + 4)
+            mpz_realloc2(Import(r), static_cast<mp_bitcnt_t>(needed) * GMP_NUMB_BITS);
     }
 
     void myAdd(const ideal& J) override

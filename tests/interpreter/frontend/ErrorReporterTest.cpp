@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -362,6 +363,78 @@ TEST_F(ErrorReporterFileTest, LongLinesAreClippedAroundTheMarkedText)
     EXPECT_EQ(errorReport("m", SourcePosition(typed[0], 150), SourcePosition(typed[1], 2)),
               "ERROR: m\n... " + longLine.substr(110) + "\n" + std::string(44, ' ') +
                   std::string(50, '^') + "\n" + std::string(33, 'x') + " ...\n^^^\n");
+}
+
+// Whether text is well-formed UTF-8 (shortest forms only, no surrogates).
+bool isValidUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80                   ? 1
+                                   : byte >= 0xC2 && byte < 0xE0 ? 2
+                                   : byte >= 0xE0 && byte < 0xF0 ? 3
+                                   : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        std::uint32_t code = length == 1 ? byte : byte & (0x7FU >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0U) != 0x80U)
+                return false;
+            code = (code << 6U) | (next & 0x3FU);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+TEST_F(ErrorReporterFileTest, ClippedLinesOfMultiByteCharactersStayValidUtf8)
+{
+    // Two-, three- and four-byte characters, and a mix whose widths change at every character.
+    const std::string characters[] = {"\u00e9", "\u20ac", "\U0001F600", "a\u00e9\u20ac\U0001F600"};
+    for (const std::string& unit : characters) {
+        std::string line;
+        while (line.size() < 400)
+            line += unit;
+        const auto typed = chain({line}, 1, true);
+        // Every character start of the line, so that both cuts fall at every offset inside a
+        // character.
+        for (std::int32_t column = 0; column < static_cast<std::int32_t>(line.size()); ++column) {
+            if ((static_cast<unsigned char>(line[static_cast<std::size_t>(column)]) & 0xC0U) ==
+                0x80U)
+                continue;
+            SCOPED_TRACE(unit + " at column " + std::to_string(column));
+            const std::string report = errorReport("m", SourcePosition(typed[0], column),
+                                                   SourcePosition(typed[0], column));
+            ASSERT_TRUE(isValidUtf8(report)) << report;
+            // The shown text is the piece of the line around the marked character, whose first
+            // byte the marker is under, cut no more than one character short of the limits.
+            const std::size_t textStart = report.find('\n') + 1;
+            const std::size_t textEnd = report.find('\n', textStart);
+            std::string shown = report.substr(textStart, textEnd - textStart);
+            const std::string markers = report.substr(textEnd + 1);
+            ASSERT_EQ(markers.substr(markers.find('^')), "^\n");
+            std::size_t before = markers.find('^');
+            const bool clippedBefore = shown.rfind("... ", 0) == 0;
+            if (clippedBefore) {
+                shown.erase(0, 4);
+                before -= 4;
+                EXPECT_GE(before, 37U);
+            }
+            const bool clippedAfter =
+                shown.size() >= 4 && shown.compare(shown.size() - 4, 4, " ...") == 0;
+            if (clippedAfter) {
+                shown.erase(shown.size() - 4);
+                EXPECT_GE(shown.size() - before, 1U + 27U);
+            }
+            ASSERT_LE(before, static_cast<std::size_t>(column));
+            EXPECT_EQ(shown, line.substr(static_cast<std::size_t>(column) - before, shown.size()));
+        }
+    }
 }
 
 TEST_F(ErrorReporterFileTest, TabsShowAsSpacesAndMarkersStayAligned)

@@ -245,14 +245,16 @@ TEST(SparsePolyRepresentations, PowersAgreeWithSuccessiveProducts)
 {
     // Powers expand binomials and polynomials of few terms and square longer ones; each must be
     // the product of n factors, over fields, the integers, a small prime field whose
-    // characteristic divides binomial coefficients, and a ring with zero divisors.
+    // characteristic divides binomial coefficients, and rings with zero divisors, nilpotent ones
+    // among them (2 modulo 4 and 6 modulo 12), which end expansions early.
     const GlobalManager manager;
     const std::uint64_t seed = 20261227;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937_64 gen(seed);
     const std::vector<symbol> names = SymbolList("x", "y", "z");
-    const std::vector<ring> coefficients{RingQ(), RingZ(), NewRingFp(ZZ(32003)), NewRingFp(ZZ(7)),
-                                         NewZmod(6)};
+    const std::vector<ring> coefficients{RingQ(),          RingZ(),    NewRingFp(ZZ(32003)),
+                                         NewRingFp(ZZ(7)), NewZmod(6), NewZmod(4),
+                                         NewZmod(12)};
     for (const ring& K : coefficients) {
         for (const PPOrdering& ord : {NewStdDegRevLexOrdering(3), NewLexOrdering(3)}) {
             for (const SparsePolyRing& P :

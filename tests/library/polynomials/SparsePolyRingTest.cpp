@@ -11,6 +11,7 @@
 #include "Zarta/PolyRing.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingFp.h"
+#include "Zarta/RingHom.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/error.h"
@@ -23,8 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,70 @@ TEST_F(SparsePoly, RaisesToPowers)
     EXPECT_EQ(sq, f * f);
     EXPECT_EQ(power(f, 4), f * f * f * f);
     EXPECT_TRUE(IsOne(power(f, 0)));
+}
+
+TEST_F(SparsePoly, PowersOverZeroDivisorsKeepOnlyTheTermsThatRemain)
+{
+    // Over the integers modulo 4, 2 is nilpotent: the powers of polynomials with such
+    // coefficients may be small whatever the exponent, and the others leave the exponent range
+    // (at most 65535) at once, as over the rationals.
+    const SparsePolyRing P = NewPolyRing(NewZmod(4), SymbolList("x"));
+    const RingElem t = indet(P, 0);
+    const std::int32_t top = 2147483647; // 2^31 - 1
+    const struct
+    {
+        const char* what;
+        RingElem f;
+        std::int32_t n;
+        RingElem expected;
+    } cases[] = {
+        {"monomial whose coefficient vanishes", 2 * t, 1 << 20, RingElem(P)},
+        {"monomial whose power product would leave the range", 2 * t, top, RingElem(P)},
+        {"binomial with a nilpotent leading coefficient", 2 * t + 1, top, 2 * t + 1},
+        {"binomial with a nilpotent constant", power(t, 6) - 2, 1 << 13, power(t, 49152)},
+        {"odd exponent at the top of the range", power(t, 6) - 2, 10921,
+         power(t, 65526) + 2 * power(t, 65520)},
+        {"binomial whose coefficients vanish modulo 4", t + 1, 1 << 14,
+         power(t, 16384) + 2 * power(t, 8192) + 1},
+        {"few terms with a nilpotent leading coefficient", 2 * power(t, 3) + 2 * t + 1, top,
+         2 * power(t, 3) + 2 * t + 1},
+        {"few terms, the leading one nilpotent", 2 * t * t + 2 * t + 3, top, 2 * t * t + 2 * t - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(power(c.f, c.n), c.expected);
+    }
+    // (x^6 - 2)^n has x^(6n) with coefficient 1; (2x^2 + x + 3)^n has x^n with coefficient 1.
+    ExpectError([&] { (void)power(power(t, 6) - 2, 1 << 17); }, ERR::ExpTooBig, "power(pp, n)");
+    ExpectError([&] { (void)power(power(t, 6) - 2, top); }, ERR::ExpTooBig, "power(pp, n)");
+    ExpectError([&] { (void)power(2 * t * t + t + 3, (1 << 20) + 1); }, ERR::ExpTooBig,
+                "power(pp, n)");
+}
+
+TEST_F(SparsePoly, PowersOverResiduesAgreeWithTheIntegersMapped)
+{
+    // The binomial coefficients of a power over the integers modulo m come modulo m, through
+    // every prime of m, of a small one, a large one and one dividing m several times.
+    const ZZ moduli[] = {ZZ(4), ZZ(12), ZZ(343), ZZ(9) * power(ZZ(2), 70), power(ZZ(2), 64) + 13};
+    const struct
+    {
+        RingElem f;
+        std::vector<std::int32_t> exponents;
+    } cases[] = {
+        {X + 1, {1, 2, 7, 49, 64, 100, 343, 1000}},
+        {X + 2, {7, 64, 343}},
+        {2 * X + 3 * Y, {49, 100}},
+        {6 * X * X + X + 2 * Y + 1, {7, 12, 49}},
+    };
+    for (const ZZ& m : moduli) {
+        const SparsePolyRing P = NewPolyRing(NewZmod(m), SymbolList("x", "y"));
+        const RingHom phi = PolyAlgebraHom(Zxy, P, indets(P));
+        for (const auto& c : cases)
+            for (const std::int32_t n : c.exponents) {
+                SCOPED_TRACE(testing::Message() << "(" << c.f << ")^" << n << " modulo " << m);
+                EXPECT_EQ(power(phi(c.f), n), phi(power(c.f, n)));
+            }
+    }
 }
 
 TEST_F(SparsePoly, RecognisesConstantsIndeterminatesAndMonomials)

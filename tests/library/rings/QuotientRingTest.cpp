@@ -4,6 +4,7 @@
 
 #include "Zarta/FieldIdeal.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/KeptValues.h"
 #include "Zarta/OpenMath.h"
 #include "Zarta/RingHom.h"
 #include "Zarta/RingQ.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,6 +103,40 @@ TEST(QuotientRing, ValuesAreReducedRepresentatives)
     EXPECT_EQ(CanonicalRepr(y), RingElem(RingZ(), 6));
     y = 14;
     EXPECT_EQ(CanonicalRepr(y), RingElem(RingZ(), 2));
+}
+
+TEST(QuotientRing, ResiduesOfHugeIntegersHoldOnlyTheLimbsTheyNeed)
+{
+    const GlobalManager manager;
+    const ZZ huge = power(ZZ(3), 100000) + 1; // about 2500 limbs
+    const ZZ moduli[] = {ZZ(4), power(ZZ(2), 100) + 7};
+    for (const ZZ& m : moduli) {
+        SCOPED_TRACE(m);
+        const QuotientRing Q(new GeneralQuotientRingImpl(RingZ(), ideal(RingElem(RingZ(), m))));
+        ZZ expected;
+        mod(expected, huge, m);
+        const std::size_t modulusLimbs = mpz_size(mpzref(m));
+        // Each way an element is made from an integer, and a product of two of them.
+        RingElem assigned(Q, 1);
+        assigned = huge;
+        const struct
+        {
+            const char* what;
+            RingElem x;
+            ZZ value;
+        } cases[] = {
+            {"made", RingElem(Q, huge), expected},
+            {"assigned", assigned, expected},
+            {"mapped", QuotientingHom(Q)(RingElem(RingZ(), huge)), expected},
+            {"product", RingElem(Q, huge) * RingElem(Q, huge), expected * expected % m},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(CanonicalRepr(c.x), RingElem(RingZ(), c.value));
+            EXPECT_LE(AllocatedLimbs(*static_cast<mpz_srcptr>(raw(c.x).myRawPtr())),
+                      4 * modulusLimbs + 4);
+        }
+    }
 }
 
 TEST(QuotientRing, MinusOneIsRecognisedThroughTheIdeal)

@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+#ifdef ZARTA_KEPTVALUES_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Zarta {
 namespace {
 
@@ -806,6 +810,25 @@ TEST(RingZ, InlineResultsOutnumberTheKeptValues)
                 ASSERT_EQ(ValueOf(results[i]), i % 2 == 0 ? X + i : i * X) << i;
         }
     }
+}
+
+// In AddressSanitizer builds the kept values are poisoned, and LeakSanitizer does not look into
+// poisoned memory: the limbs of kept values must be seen as reachable all the same, or every
+// leak check (as the fuzzer's after each input) reports them.
+TEST(RingZ, KeptValuesAreNoLeaks)
+{
+#ifndef ZARTA_KEPTVALUES_ASAN
+    GTEST_SKIP() << "values are poisoned only under AddressSanitizer";
+#else
+    const ring Z = NewRingZZ();
+    {
+        // Values of about 100 limbs, which the ring keeps, with limbs beyond the pool's slices.
+        std::vector<RingElem> values;
+        for (int i = 0; i < 64; ++i)
+            values.push_back(RingElem(Z, PowerOfTwoPlus(6000 + i, -1)) + i);
+    }
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 // A 64-bit argument beyond a machine word raises before anything is made or changed.
