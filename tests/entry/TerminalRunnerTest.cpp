@@ -681,6 +681,22 @@ public:
     PseudoTerminalSession& operator=(const PseudoTerminalSession&) = delete;
 
     void type(const std::string& keys) { (void)!write(myMaster, keys.data(), keys.size()); }
+    void signal(int signalNumber) { kill(myChild, signalNumber); }
+    // Whether the program has ended within the time, with exit code *code.
+    bool waitForExit(std::chrono::milliseconds timeout, int* code)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(myChild, &status, WNOHANG) == myChild) {
+                myChild = -1;
+                *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            waitFor("\x01never\x01", std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 
     // Reads until text has appeared times times in all that was read, or the time is up.
     bool waitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t times = 1)
@@ -742,6 +758,34 @@ TEST_F(TerminalRunner, AtATerminalLinesCanBeEditedAndRecalled)
     zarta.type("PrintLn 1;\x1b[D\x1b[D2\r");
     ASSERT_TRUE(zarta.waitFor("\r\n21\r\n", 10s)) << zarta.output();
     EXPECT_EQ(zarta.output().find("Unknown symbol"), std::string::npos) << zarta.output();
+}
+
+// At a terminal the line editor reads the keys: a Ctrl-C after a line was typed there gives the
+// hint again, and one right after the hint ends the session.
+TEST_F(TerminalRunner, AtATerminalCtrlCAfterTypingGivesTheHintAndTwiceEnds)
+{
+    using namespace std::chrono_literals;
+    std::unique_ptr<PseudoTerminalSession> session;
+    try {
+        session = std::make_unique<PseudoTerminalSession>(std::vector<std::string>{
+            ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "this system gives no pseudo-terminal";
+    }
+    PseudoTerminalSession& zarta = *session;
+    const std::string hint = "press Ctrl-C again";
+    ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 1)) << zarta.output();
+    zarta.signal(SIGINT);
+    ASSERT_TRUE(zarta.waitFor(hint, 10s, 1)) << zarta.output();
+    zarta.type("PrintLn 6 * 7;\r");
+    ASSERT_TRUE(zarta.waitFor("\r\n42\r\n", 10s)) << zarta.output();
+    ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 2)) << zarta.output();
+    zarta.signal(SIGINT);
+    ASSERT_TRUE(zarta.waitFor(hint, 10s, 2)) << zarta.output();
+    zarta.signal(SIGINT);
+    int code = -1;
+    EXPECT_TRUE(zarta.waitForExit(10s, &code)) << zarta.output();
+    EXPECT_LT(code, 128) << "ended by a signal";
 }
 
 TEST_F(TerminalRunner, WithoutATerminalTheKeysAreReadAsTheyCome)
