@@ -3,11 +3,14 @@
 // built.
 #include "GroebnerTesting.h"
 #include "LibraryTesting.h"
+#include "PPMonoidTesting.h"
 #include "PolyParsing.h"
 #include "Zarta/FreeModule.h"
 #include "Zarta/GOperations.h"
 #include "Zarta/GReductor.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/PPOrdering.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 
@@ -169,6 +172,12 @@ TEST(GDerivedOperations, HomogenizationSaturatesTheHomogenizedGenerators)
             ComputeHomogenization(out, {x + 1}, {x, h});
         },
         ERR::nonstandard, "ComputeHomogenization");
+    // Under the weights (1, 1, 2) h is of degree 2: homogenizing by it would not homogenize.
+    const SparsePolyRing W =
+        NewPolyRing(RingQ(), SymbolList("x", "y", "h"),
+                    NewMatrixOrdering(3, 1, Testing::IntMat({{1, 1, 2}, {0, 0, 1}, {0, 1, 0}})));
+    Testing::ExpectError([&] { ComputeHomogenization(out, {indet(W, 0) + 1}, {indet(W, 2)}); },
+                         ERR::nonstandard, "ComputeHomogenization");
     const SparsePolyRing Q = RingFor(0, "x,y,h", "drl");
     Testing::ExpectError([&] { ComputeHomogenization(out, {x + 1}, {indet(Q, 2)}); },
                          ERR::MixedRings, "ComputeHomogenization");
