@@ -69,8 +69,8 @@ void ComputeCColon(PolyList& out, const VectorList& F, const VectorList& G);
 // component): every element homogenized by H (homogenized), then the ideal saturated by the
 // product of H.  Empty for an empty L.  ERR::MixedRings unless all lie in one ring, ERR::NotIndet
 // for an element of H that is no indeterminate, free-text errors for more elements of H than
-// grading components and for coefficients that are not a field (where
-// "ComputeHomogenization").
+// grading components, for an i-th element whose degree is not 1 in the i-th component and 0 in
+// the others, and for coefficients that are not a field (where "ComputeHomogenization").
 void ComputeHomogenization(PolyList& out, const PolyList& L, const PolyList& H);
 // Whether f lies in the radical of (F), that is whether (F) : f^infinity is the whole ring.
 // ERR::MixedRings unless f and F lie in one ring; the free-text error "coefficients are not in

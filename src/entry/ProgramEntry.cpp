@@ -304,8 +304,10 @@ int collectPackages(const CommandLine& commandLine, std::vector<std::string>& pa
     InterpreterNS::setZartaPackagePath(packageDirectory);
     // A package directory of one's own may come without a manual; the installation's serves.
     const std::string manual = helpFilePath(packageDirectory);
-    OnlineHelp::setHelpFilePath(access(manual.c_str(), R_OK) == 0 ? manual
-                                                                  : helpFilePath(installed));
+    if (access(manual.c_str(), R_OK) == 0 || manual == helpFilePath(installed))
+        OnlineHelp::setHelpFilePath(manual);
+    else
+        OnlineHelp::setHelpFilePath(helpFilePath(installed), {manual});
     if (!commandLine.myPackageDirectoryGiven && access(packageDirectory.c_str(), F_OK) != 0) {
         err << "WARNING: The installation's package directory " << packageDirectory
             << " does not exist; no packages are loaded" << std::endl;

@@ -30,6 +30,13 @@ std::string& helpFilePath()
     return path;
 }
 
+// The paths sought before the manual's path was chosen.
+std::vector<std::string>& lookedAtBefore()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
 std::unique_ptr<index>& theIndex()
 {
     static std::unique_ptr<index> built;
@@ -60,8 +67,15 @@ void ReplaceAll(std::string& line, const std::string& from, const std::string& t
 std::ifstream openManual(const std::string& where)
 {
     std::ifstream in(HelpFilePath());
-    if (!in)
-        ZARTA_THROW(cannotFindManual, where);
+    if (!in) {
+        std::vector<std::string> places = lookedAtBefore();
+        if (std::find(places.begin(), places.end(), HelpFilePath()) == places.end())
+            places.push_back(HelpFilePath());
+        std::string message = cannotFindManual + "; looked for ";
+        for (std::size_t i = 0; i < places.size(); ++i)
+            message += (i == 0 ? "" : " and ") + places[i];
+        ZARTA_THROW(message, where);
+    }
     return in;
 }
 
@@ -140,9 +154,10 @@ const std::string& HelpFilePath()
     return helpFilePath();
 }
 
-void setHelpFilePath(std::string path)
+void setHelpFilePath(std::string path, std::vector<std::string> lookedAt)
 {
     helpFilePath() = std::move(path);
+    lookedAtBefore() = std::move(lookedAt);
     theIndex().reset();
 }
 

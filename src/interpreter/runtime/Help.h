@@ -11,8 +11,10 @@ namespace Zarta::OnlineHelp {
 
 // The path of the manual; "packages/man/ZartaHelp.xml" until the program entry sets it.
 const std::string& HelpFilePath();
-// Sets the path of the manual and forgets the index of the previous one.
-void setHelpFilePath(std::string path);
+// Sets the path of the manual and forgets the index of the previous one; lookedAt are the
+// other paths at which the manual was sought before path was chosen, which the error of a
+// missing manual names with path.
+void setHelpFilePath(std::string path, std::vector<std::string> lookedAt = {});
 
 // One entry of the manual's index.
 struct IndexEntry
@@ -32,8 +34,9 @@ class index
 {
 public:
     // Reads the manual at HelpFilePath(), announcing it on the standard error stream. Raises the
-    // free-text ErrorInfo "Cannot find input file `ZartaHelp.xml`" (where "OnlineHelp::index()")
-    // when the manual cannot be opened.
+    // free-text ErrorInfo "Cannot find input file `ZartaHelp.xml`", followed by "; looked for "
+    // and the paths sought, joined by " and " (where "OnlineHelp::index()"), when the manual
+    // cannot be opened.
     index();
 
     const std::vector<IndexEntry>& entries() const { return myEntries; }

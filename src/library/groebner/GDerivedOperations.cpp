@@ -3,6 +3,7 @@
 #include "Zarta/GOperations.h"
 
 #include "Zarta/SparsePolyRing.h"
+#include "Zarta/degree.h"
 #include "Zarta/error.h"
 
 namespace Zarta {
@@ -37,10 +38,18 @@ void ComputeHomogenization(PolyList& out, const PolyList& L, const PolyList& H)
         ZARTA_THROW("more homogenizing indeterminates than grading components",
                     "ComputeHomogenization");
     RingElem product(P, 1);
-    for (const RingElem& h : H) {
-        if (!IsIndet(h))
+    for (std::size_t i = 0; i < H.size(); ++i) {
+        if (!IsIndet(H[i]))
             ZARTA_THROW(ERR::NotIndet, "ComputeHomogenization");
-        product *= h;
+        // NB: the i-th indeterminate makes up the degree of the i-th grading component only, so
+        // it must have degree 1 there and 0 in the others.
+        const degree d = wdeg(H[i]);
+        for (std::int32_t k = 0; k < GradingDim(P); ++k)
+            if (d[k] != (static_cast<std::size_t>(k) == i ? 1 : 0))
+                ZARTA_THROW("a homogenizing indeterminate must have degree 1 in its grading "
+                            "component and 0 in the others",
+                            "ComputeHomogenization");
+        product *= H[i];
     }
     PolyList homogenized;
     homogenized.reserve(L.size());

@@ -199,8 +199,20 @@ TEST_F(Help, AMissingTitleOrManualIsALibraryError)
     fs::remove(manual);
     setHelpFilePath(manual.string());
     const ErrorInfo missing = errorOf([] { search("ring"); });
-    EXPECT_EQ(missing.myMessage(), "Cannot find input file `ZartaHelp.xml`");
+    EXPECT_EQ(missing.myMessage(),
+              "Cannot find input file `ZartaHelp.xml`; looked for " + manual.string());
     EXPECT_EQ(missing.myWhere(), "OnlineHelp::index()");
+    // The places sought before the manual's path was chosen are named too, each once.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> places = {
+        {{"/own/man/ZartaHelp.xml"}, "/own/man/ZartaHelp.xml and " + manual.string()},
+        {{manual.string()}, manual.string()},
+    };
+    for (const auto& [before, named] : places) {
+        setHelpFilePath(manual.string(), before);
+        EXPECT_EQ(errorOf([] { search("ring"); }).myMessage(),
+                  "Cannot find input file `ZartaHelp.xml`; looked for " + named);
+    }
+    setHelpFilePath(manual.string());
     fs::copy_file(ZARTA_TEST_MANUAL, manual);
     EXPECT_EQ(MatchesByKey("ring"), (std::vector<std::string>{"Ring", "Use"}));
     fs::remove(manual);
@@ -239,7 +251,8 @@ TEST_F(HelpStatement, PrintsTheAnswerOrReportsTheFailure)
     EXPECT_TRUE(errors().empty()) << myErrors.str();
     setHelpFilePath("/nonexistent/man/ZartaHelp.xml");
     EXPECT_EQ(run("?ring\nPrintLn 2;\n"), "2\n");
-    EXPECT_EQ(errors(), std::vector<std::string>{"Cannot find input file `ZartaHelp.xml`"});
+    EXPECT_EQ(errors(), std::vector<std::string>{"Cannot find input file `ZartaHelp.xml`; looked "
+                                                 "for /nonexistent/man/ZartaHelp.xml"});
 }
 
 } // namespace

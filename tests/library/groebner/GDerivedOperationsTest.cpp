@@ -3,11 +3,14 @@
 // built.
 #include "GroebnerTesting.h"
 #include "LibraryTesting.h"
+#include "PPMonoidTesting.h"
 #include "PolyParsing.h"
 #include "Zarta/FreeModule.h"
 #include "Zarta/GOperations.h"
 #include "Zarta/GReductor.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/PPOrdering.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 
@@ -77,31 +80,41 @@ TEST(GDerivedOperations, ColonsOfSubmodules)
 TEST(GDerivedOperations, ColonsInAModuleOfRankOneAreThoseOfIdeals)
 {
     const GlobalManager manager;
-    const SparsePolyRing P = RingFor(0, "x,y,z", "drl");
-    const FreeModule M = NewFreeModule(P, 1);
-    const ModuleElem& e = gens(M).front();
-    const auto embed = [&](const PolyList& F) {
-        VectorList V;
-        for (const RingElem& f : F)
-            V.push_back(f * e);
-        return V;
-    };
     const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
         {{"x^2*y-z^3", "x*y^2-y*z^2", "x^3-y^2*z"}, {"x*y", "z^2"}},
         {{"x^3", "y^3", "x*y*z"}, {"x*y", "x^2+y^2"}},
         {{"x^2-y*z", "x*y-z^2"}, {"x", "y"}},
+        {{"x^2-y", "y^2-z*x+1"}, {"x+z", "y"}},
     };
-    for (const auto& [f, g] : cases) {
-        const PolyList F = ReadPolys(P, f);
-        const PolyList G = ReadPolys(P, g);
-        PolyList expected;
-        ComputeColon(expected, F, G);
-        PolyList actual;
-        ComputeColon(actual, embed(F), embed(G));
-        ExpectSameBasis(Reduced(actual), Reduced(expected));
-        ComputeCColon(expected, F, G);
-        ComputeCColon(actual, embed(F), embed(G));
-        ExpectSameBasis(Reduced(actual), Reduced(expected));
+    // Under lex every element is homogeneous (there is no grading), so the colons of
+    // non-homogeneous polynomials are computed too.
+    for (const std::int32_t p : {0, 32003}) {
+        for (const char* ord : {"drl", "lex"}) {
+            SCOPED_TRACE(std::string(ord) + " " + std::to_string(p));
+            const SparsePolyRing P = RingFor(p, "x,y,z", ord);
+            const FreeModule M = NewFreeModule(P, 1);
+            const ModuleElem& e = gens(M).front();
+            const auto embed = [&](const PolyList& F) {
+                VectorList V;
+                for (const RingElem& f : F)
+                    V.push_back(f * e);
+                return V;
+            };
+            for (const auto& [f, g] : cases) {
+                const PolyList F = ReadPolys(P, f);
+                const PolyList G = ReadPolys(P, g);
+                if (!AllHomog(F) || !AllHomog(G))
+                    continue;
+                PolyList expected;
+                ComputeColon(expected, F, G);
+                PolyList actual;
+                ComputeColon(actual, embed(F), embed(G));
+                ExpectSameBasis(Reduced(actual), Reduced(expected));
+                ComputeCColon(expected, F, G);
+                ComputeCColon(actual, embed(F), embed(G));
+                ExpectSameBasis(Reduced(actual), Reduced(expected));
+            }
+        }
     }
 }
 
@@ -169,6 +182,12 @@ TEST(GDerivedOperations, HomogenizationSaturatesTheHomogenizedGenerators)
             ComputeHomogenization(out, {x + 1}, {x, h});
         },
         ERR::nonstandard, "ComputeHomogenization");
+    // Under the weights (1, 1, 2) h is of degree 2: homogenizing by it would not homogenize.
+    const SparsePolyRing W =
+        NewPolyRing(RingQ(), SymbolList("x", "y", "h"),
+                    NewMatrixOrdering(3, 1, Testing::IntMat({{1, 1, 2}, {0, 0, 1}, {0, 1, 0}})));
+    Testing::ExpectError([&] { ComputeHomogenization(out, {indet(W, 0) + 1}, {indet(W, 2)}); },
+                         ERR::nonstandard, "ComputeHomogenization");
     const SparsePolyRing Q = RingFor(0, "x,y,h", "drl");
     Testing::ExpectError([&] { ComputeHomogenization(out, {x + 1}, {indet(Q, 2)}); },
                          ERR::MixedRings, "ComputeHomogenization");
