@@ -129,7 +129,7 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
     std::vector<std::size_t> yTiles;
     std::vector<std::size_t> xTiles;
     std::vector<std::size_t> order;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> segments;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> segments;
     std::vector<std::uint64_t> rows;
     std::vector<std::uint64_t> runLimbs;
     std::vector<std::uint8_t> runNegative;
@@ -265,7 +265,8 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
         // down with it, a mixed-radix counter, instead of dividing by the strides.
         const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
         entries.assign(shape.hi.begin(), shape.hi.end());
-        entries[0] = shape.first;
+        if (shape.from == 1)
+            entries[0] = shape.first;
         for (std::size_t slot = size; slot-- > 0;) {
             bool isZero = true;
             for (int m = 0; m < nd; ++m)
@@ -273,7 +274,7 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
             if (!isZero)
                 myAppendDigitSum(result, Z, digits.data() + slot, pitch, nd, isSigned, words,
                                  entries);
-            for (std::size_t k = L - 1; k >= 1; --k) {
+            for (std::size_t k = L; k-- > shape.from;) {
                 if (entries[k] > shape.lo[k]) {
                     --entries[k];
                     break;

@@ -138,6 +138,9 @@ private:
         myXRuns = Runs(myXs);
         myYRuns = Runs(myYs);
         if (myXRuns.size() * myYRuns.size() > ourHashProductMaxRunPairs) {
+            // NB: the one group's products no longer share their first entry, so its box (if
+            // any) spans that entry too.
+            myFirstIsFixed = false;
             myXRuns = {{0, 0, myXs.size()}};
             myYRuns = {{0, 0, myYs.size()}};
         }
@@ -295,7 +298,10 @@ private:
         std::vector<std::uint64_t> stride;
         std::uint64_t size = 1;
         std::uint64_t base = 0;
-        // The first entry of the group's products.
+        // The first entry the box spans: 1 when the group's products share entry 0 (then
+        // first), 0 when they do not.
+        std::size_t from = 1;
+        // The first entry of the group's products, when they share it.
         std::uint32_t first = 0;
     };
 
@@ -351,7 +357,7 @@ private:
                   OrdvWord* key) const;
     void myBoxSegments(const BoxShape& box, const std::vector<std::uint32_t>& entries,
                        const Run& yr, std::vector<std::size_t>& order,
-                       std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments) const;
+                       std::vector<std::pair<std::uint64_t, std::uint32_t>>& segments) const;
     template <int W, typename Acc, typename C, typename Collect>
     bool myBoxGroup(const Group& g, Poly& result, std::vector<Acc>& box,
                     std::vector<std::uint32_t>& touched, const std::vector<C>& xv,
@@ -418,6 +424,9 @@ private:
     std::vector<std::uint32_t> myXRunHi;
     std::vector<std::uint32_t> myYRunLo;
     std::vector<std::uint32_t> myYRunHi;
+    // Whether the products of each group share their first entry (false when too many run
+    // pairs made the groups one).
+    bool myFirstIsFixed = true;
 };
 
 } // namespace Zarta::DistrMPolyNS
