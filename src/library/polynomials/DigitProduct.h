@@ -50,13 +50,11 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
             isSmall = false;
     };
     for (std::size_t i = 0; i < myXs.size(); ++i) {
-        if ((xz[i] = Z.myInteger(ConstRawPtr(myXs[i]->myCoeff))) == nullptr)
-            return false;
+        xz[i] = myXz[i];
         scan(xz[i], xbits, xsum, xmax);
     }
     for (std::size_t j = 0; j < myYs.size(); ++j) {
-        if ((yz[j] = Z.myInteger(ConstRawPtr(myYs[j]->myCoeff))) == nullptr)
-            return false;
+        yz[j] = myYz[j];
         scan(yz[j], ybits, ysum, ymax);
     }
     // A slot sums at most one product for each term of x (and for each term of y), so

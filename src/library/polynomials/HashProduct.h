@@ -206,9 +206,17 @@ private:
             return true;
         } else {
             const ring& K = myC.myRing();
-            if ((IsZZ(K) || IsQQ(K)) &&
-                (myDigitProduct<W>(ans) || myIntegerProduct<W>(ans) || myLimbProduct<W>(ans)))
+            if (IsZZ(K) || IsQQ(K)) {
+                myMakeIntegers();
+                if (!(myDigitProduct<W>(ans) || myIntegerProduct<W>(ans) || myLimbProduct<W>(ans)))
+                    myBigIntegerProduct<W>(ans);
+                if (!IsOne(myDenominator)) {
+                    const IntegerCoeffs Z(K);
+                    for (Summand* s = ans.myMutableFirst(); s != nullptr; s = s->myNext)
+                        Z.myDivide(RawPtr(s->myCoeff), mpzref(myDenominator));
+                }
                 return true;
+            }
             if (IsRingFp(K)) {
                 // Values of a small prime field, each a pool slice holding its residue.
                 std::uint32_t modulus = 0;
@@ -227,6 +235,39 @@ private:
             myRingProduct<W>(ans);
             return true;
         }
+    }
+
+    // The integer coefficients of x and y into myXz and myYz: the integers themselves, or over
+    // the rationals the numerators over the least common denominator of each factor, whose
+    // product is then myDenominator.
+    void myMakeIntegers()
+    {
+        const IntegerCoeffs Z(myC.myRing());
+        myScaled.reserve(myXs.size() + myYs.size());
+        ZZ q;
+        const auto make = [&](const std::vector<const Summand*>& terms,
+                              std::vector<mpz_srcptr>& z) {
+            ZZ d(1);
+            if (Z.myIsQQ())
+                for (const Summand* s : terms)
+                    mpz_lcm(mpzref(d), mpzref(d),
+                            IntegerCoeffs::Denominator(ConstRawPtr(s->myCoeff)));
+            z.resize(terms.size());
+            for (std::size_t i = 0; i < terms.size(); ++i) {
+                const ConstRawPtr c(terms[i]->myCoeff);
+                if (IsOne(d)) {
+                    z[i] = Z.myNumerator(c);
+                    continue;
+                }
+                mpz_divexact(mpzref(q), mpzref(d), IntegerCoeffs::Denominator(c));
+                myScaled.emplace_back();
+                mpz_mul(mpzref(myScaled.back()), Z.myNumerator(c), mpzref(q));
+                z[i] = mpzref(myScaled.back());
+            }
+            myDenominator *= d;
+        };
+        make(myXs, myXz);
+        make(myYs, myYz);
     }
 
     // For each group in turn: every term product added to its slot by accumulate(slot, isNew,
@@ -378,6 +419,7 @@ private:
                               const std::vector<std::int64_t>& yv) const;
     static std::int64_t Limb(mpz_srcptr z, std::size_t k, std::size_t B);
     template <int W> bool myLimbProduct(Poly& ans) const;
+    template <int W> void myBigIntegerProduct(Poly& ans) const;
     template <int W, typename Acc>
     void myLimbPasses(Poly& ans, const IntegerCoeffs& Z, const std::vector<const __mpz_struct*>& xz,
                       const std::vector<const __mpz_struct*>& yz, std::size_t xbits,
@@ -424,6 +466,13 @@ private:
     std::vector<std::uint32_t> myXRunHi;
     std::vector<std::uint32_t> myYRunLo;
     std::vector<std::uint32_t> myYRunHi;
+    // The integer coefficients of the terms of x and y, over the rationals the numerators
+    // over the common denominator of each factor (held in myScaled where not the
+    // coefficients' own), and the product of the two denominators.
+    std::vector<mpz_srcptr> myXz;
+    std::vector<mpz_srcptr> myYz;
+    std::vector<ZZ> myScaled;
+    ZZ myDenominator{1};
     // Whether the products of each group share their first entry (false when too many run
     // pairs made the groups one).
     bool myFirstIsFixed = true;
