@@ -108,8 +108,7 @@ void HashProduct<Ctx>::myBoxSegments(
             ++end;
         for (std::size_t k = end; k > j; --k)
             order.push_back(k - 1);
-        segments.emplace_back(top - (end - j - 1),
-                              static_cast<std::uint32_t>(end - j));
+        segments.emplace_back(top - (end - j - 1), static_cast<std::uint32_t>(end - j));
         j = end;
     }
 }
