@@ -234,6 +234,7 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
             const auto runFrom = static_cast<std::size_t>(xLow + *yLow - shape.base);
             const auto runTo = static_cast<std::size_t>(xHigh + *yHigh - shape.base) + 8;
             for (std::size_t xt = 0; xt + 1 < xTiles.size(); ++xt) {
+                myPoll.myCount((xTiles[xt + 1] - xTiles[xt]) * (yr.myEnd - yr.myBegin));
                 const std::size_t count = xTiles[xt + 1] - xTiles[xt];
                 if (pending + count > carryPeriod) {
                     PropagateDigitCarries(digits.data(), pitch, nd, touchedFrom, touchedTo,

@@ -7,6 +7,7 @@
 #ifndef ZARTA_POLYNOMIALS_HASHPRODUCT_H
 #define ZARTA_POLYNOMIALS_HASHPRODUCT_H
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/QQ.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
@@ -38,6 +39,25 @@ namespace Zarta::DistrMPolyNS {
 constexpr std::uint64_t ourHashProductMinPairs = 512;
 // Order vectors of at most this many words have a table of their own size.
 constexpr std::int32_t ourHashProductMaxWords = 4;
+
+// The interrupt poll of a long product: once every ourPollPairs term products counted.
+class ProductInterruptPoll
+{
+public:
+    static constexpr std::uint64_t ourPollPairs = std::uint64_t{1} << 16;
+
+    void myCount(std::uint64_t pairs)
+    {
+        myPairs += pairs;
+        if (myPairs >= ourPollPairs) {
+            myPairs = 0;
+            CheckForInterrupt("polynomial product");
+        }
+    }
+
+private:
+    std::uint64_t myPairs = 0;
+};
 
 // Groups of term pairs of at most this many run pairs are formed; more mean many tiny groups.
 constexpr std::size_t ourHashProductMaxRunPairs = std::size_t{1} << 16;
@@ -311,6 +331,7 @@ private:
                 const Run& xr = myXRuns[a];
                 const Run& yr = myYRuns[b];
                 for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
+                    myPoll.myCount(yr.myEnd - yr.myBegin);
                     const OrdvWord* ka = &xk[W * i];
                     for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j) {
                         const OrdvWord* kb = &yk[W * j];
@@ -473,6 +494,8 @@ private:
     std::vector<mpz_srcptr> myYz;
     std::vector<ZZ> myScaled;
     ZZ myDenominator{1};
+    // The interrupt poll of every path.
+    mutable ProductInterruptPoll myPoll;
     // Whether the products of each group share their first entry (false when too many run
     // pairs made the groups one).
     bool myFirstIsFixed = true;

@@ -140,6 +140,7 @@ bool HashProduct<Ctx>::myBoxGroup(const Group& g, Poly& result, std::vector<Acc>
         for (const std::size_t j : order)
             ycoef.push_back(yv[j]);
         for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
+            myPoll.myCount(yr.myEnd - yr.myBegin);
             // NB: offset(x) may lie below base (only the sum with a y offset is a slot),
             // so the slot index is formed in unsigned arithmetic before any pointer is.
             const std::uint64_t row = myBoxOffset(shape, myXEntries, i) - shape.base;

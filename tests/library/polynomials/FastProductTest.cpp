@@ -8,6 +8,7 @@
 #include "Zarta/RingDistrMPolyInlPP.h"
 
 #include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/QuotientRing.h"
@@ -25,11 +26,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -401,6 +404,51 @@ TEST(FastProduct, ProductsInAQuotientRingAreReducedProducts)
         expected += binomial(ZZ(512), ZZ(k)) * power(x, k);
     EXPECT_EQ(power(pi(x) + 1, 512), pi(expected));
     EXPECT_EQ(power(pi(x + y) + 1, 3), pi(power(x + 1, 3) + 3 * power(x + 1, 2) * y));
+}
+
+TEST(FastProduct, ALongProductStopsOnAnInterrupt)
+{
+    // Products that take far longer than the test waits (the box sums of machine coefficients,
+    // GMP's sums in the table, the rationals, the geobucket product of more indeterminates
+    // than the table takes), interrupted from another thread: each must raise
+    // InterruptReceived within half a second, its factors unchanged.
+    const GlobalManager manager;
+    struct Case
+    {
+        std::function<SparsePolyRing()> make;
+        Shape shape;
+        std::uint32_t bits;
+    };
+    const std::vector<Case> cases = {
+        {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(100, 100), 20},
+        {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(80, 100), 300},
+        {[] { return NewPolyRing_DMP(RingQ(), 3); }, Dense(80, 100), 20},
+        {[] { return NewPolyRing_DMPI(RingZ(), 9); }, Sparse(20000, 30), 20}};
+    for (const Case& c : cases) {
+        const SparsePolyRing P = c.make();
+        SCOPED_TRACE(testing::Message() << Text(P) << ", " << c.bits << " bits");
+        std::mt19937_64 gen(5);
+        const RingElem f = Factor(P, c.shape(NumIndets(P), 0, gen), c.bits, 1, ZZ(3), gen);
+        const RingElem copy = f;
+        ClearInterrupt();
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            RequestInterrupt();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        bool interrupted = false;
+        try {
+            (void)(f * f);
+        } catch (const InterruptReceived&) {
+            interrupted = true;
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        stopper.join();
+        ClearInterrupt();
+        EXPECT_TRUE(interrupted);
+        EXPECT_LT(elapsed, std::chrono::milliseconds(200 + 500));
+        EXPECT_EQ(f, copy);
+    }
 }
 
 } // namespace
