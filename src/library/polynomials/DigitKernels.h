@@ -87,9 +87,11 @@ AddDigitPieces(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
         for (int k = 0; k < XL; ++k)
             X[k] = _mm512_set1_epi64(static_cast<long long>(xs.myLimbs[r * XL + k]));
         const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0xFF : 0;
-        std::int64_t* const rowBase = digits + xs.myRow[r];
+        // NB: a row may lie below the box (only its sum with a first slot is a slot), so the two
+        // are added as integers before any pointer is formed.
+        const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = rowBase + firsts[p];
+            std::int64_t* const base = digits + (row + firsts[p]);
             __m512i Y[YL];
             for (int l = 0; l < YL; ++l)
                 Y[l] = _mm512_loadu_si512(ys[l] + 8 * p);
@@ -136,9 +138,11 @@ AddDigitPiecesHalves(std::int64_t* digits, std::size_t pitch, const DigitRows& x
         for (int k = 0; k < XL; ++k)
             X[k] = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r * XL + k]));
         const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0x0F : 0;
-        std::int64_t* const rowBase = digits + xs.myRow[r];
+        // NB: a row may lie below the box (only its sum with a first slot is a slot), so the two
+        // are added as integers before any pointer is formed.
+        const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = rowBase + firsts[p];
+            std::int64_t* const base = digits + (row + firsts[p]);
             for (int h = 0; h < 2; ++h) {
                 __m256i Y[YL];
                 for (int l = 0; l < YL; ++l)
@@ -189,9 +193,11 @@ AddWordPieces(std::int64_t* digits, std::size_t, const DigitRows& xs, const std:
     const std::uint64_t* const ys = y[0];
     for (std::size_t r = 0; r < xs.myCount; ++r) {
         const __m512i X = _mm512_set1_epi64(static_cast<long long>(xs.myLimbs[r]));
-        std::int64_t* const rowBase = digits + xs.myRow[r];
+        // NB: a row may lie below the box (only its sum with a first slot is a slot), so the two
+        // are added as integers before any pointer is formed.
+        const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = rowBase + firsts[p];
+            std::int64_t* const base = digits + (row + firsts[p]);
             const __m512i Y = _mm512_loadu_si512(ys + 8 * p);
             const __m512i D = _mm512_loadu_si512(base);
             // NB: the masked form of the product of the low halves, whose unmasked form makes
@@ -211,9 +217,11 @@ AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
     const std::uint64_t* const ys = y[0];
     for (std::size_t r = 0; r < xs.myCount; ++r) {
         const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
-        std::int64_t* const rowBase = digits + xs.myRow[r];
+        // NB: a row may lie below the box (only its sum with a first slot is a slot), so the two
+        // are added as integers before any pointer is formed.
+        const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = rowBase + firsts[p];
+            std::int64_t* const base = digits + (row + firsts[p]);
             for (int h = 0; h < 2; ++h) {
                 const __m256i Y =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));

@@ -50,13 +50,11 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
             isSmall = false;
     };
     for (std::size_t i = 0; i < myXs.size(); ++i) {
-        if ((xz[i] = Z.myInteger(ConstRawPtr(myXs[i]->myCoeff))) == nullptr)
-            return false;
+        xz[i] = myXz[i];
         scan(xz[i], xbits, xsum, xmax);
     }
     for (std::size_t j = 0; j < myYs.size(); ++j) {
-        if ((yz[j] = Z.myInteger(ConstRawPtr(myYs[j]->myCoeff))) == nullptr)
-            return false;
+        yz[j] = myYz[j];
         scan(yz[j], ybits, ysum, ymax);
     }
     // A slot sums at most one product for each term of x (and for each term of y), so
@@ -129,7 +127,7 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
     std::vector<std::size_t> yTiles;
     std::vector<std::size_t> xTiles;
     std::vector<std::size_t> order;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> segments;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> segments;
     std::vector<std::uint64_t> rows;
     std::vector<std::uint64_t> runLimbs;
     std::vector<std::uint8_t> runNegative;
@@ -236,6 +234,7 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
             const auto runFrom = static_cast<std::size_t>(xLow + *yLow - shape.base);
             const auto runTo = static_cast<std::size_t>(xHigh + *yHigh - shape.base) + 8;
             for (std::size_t xt = 0; xt + 1 < xTiles.size(); ++xt) {
+                myPoll.myCount((xTiles[xt + 1] - xTiles[xt]) * (yr.myEnd - yr.myBegin));
                 const std::size_t count = xTiles[xt + 1] - xTiles[xt];
                 if (pending + count > carryPeriod) {
                     PropagateDigitCarries(digits.data(), pitch, nd, touchedFrom, touchedTo,
@@ -265,7 +264,8 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
         // down with it, a mixed-radix counter, instead of dividing by the strides.
         const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
         entries.assign(shape.hi.begin(), shape.hi.end());
-        entries[0] = shape.first;
+        if (shape.from == 1)
+            entries[0] = shape.first;
         for (std::size_t slot = size; slot-- > 0;) {
             bool isZero = true;
             for (int m = 0; m < nd; ++m)
@@ -273,7 +273,7 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
             if (!isZero)
                 myAppendDigitSum(result, Z, digits.data() + slot, pitch, nd, isSigned, words,
                                  entries);
-            for (std::size_t k = L - 1; k >= 1; --k) {
+            for (std::size_t k = L; k-- > shape.from;) {
                 if (entries[k] > shape.lo[k]) {
                     --entries[k];
                     break;

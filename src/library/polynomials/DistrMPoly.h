@@ -536,6 +536,9 @@ public:
         return n;
     }
     const Summand* myFirst() const noexcept { return mySummands; }
+    // The first summand, for a caller that rewrites the coefficients in place, each to a
+    // nonzero value.
+    Summand* myMutableFirst() noexcept { return mySummands; }
     const Ctx& myContext() const noexcept { return *myCtx; }
     ConstRefRingElem myLC() const { return myCtx->myRef(mySummands->myCoeff); }
     ConstRefPPMonoidElem myLPP() const { return myCtx->myPPRef(mySummands); }

@@ -7,6 +7,7 @@
 #ifndef ZARTA_POLYNOMIALS_HASHPRODUCT_H
 #define ZARTA_POLYNOMIALS_HASHPRODUCT_H
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/QQ.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
@@ -38,6 +39,25 @@ namespace Zarta::DistrMPolyNS {
 constexpr std::uint64_t ourHashProductMinPairs = 512;
 // Order vectors of at most this many words have a table of their own size.
 constexpr std::int32_t ourHashProductMaxWords = 4;
+
+// The interrupt poll of a long product: once every ourPollPairs term products counted.
+class ProductInterruptPoll
+{
+public:
+    static constexpr std::uint64_t ourPollPairs = std::uint64_t{1} << 16;
+
+    void myCount(std::uint64_t pairs)
+    {
+        myPairs += pairs;
+        if (myPairs >= ourPollPairs) {
+            myPairs = 0;
+            CheckForInterrupt("polynomial product");
+        }
+    }
+
+private:
+    std::uint64_t myPairs = 0;
+};
 
 // Groups of term pairs of at most this many run pairs are formed; more mean many tiny groups.
 constexpr std::size_t ourHashProductMaxRunPairs = std::size_t{1} << 16;
@@ -138,6 +158,9 @@ private:
         myXRuns = Runs(myXs);
         myYRuns = Runs(myYs);
         if (myXRuns.size() * myYRuns.size() > ourHashProductMaxRunPairs) {
+            // NB: the one group's products no longer share their first entry, so its box (if
+            // any) spans that entry too.
+            myFirstIsFixed = false;
             myXRuns = {{0, 0, myXs.size()}};
             myYRuns = {{0, 0, myYs.size()}};
         }
@@ -203,9 +226,17 @@ private:
             return true;
         } else {
             const ring& K = myC.myRing();
-            if ((IsZZ(K) || IsQQ(K)) &&
-                (myDigitProduct<W>(ans) || myIntegerProduct<W>(ans) || myLimbProduct<W>(ans)))
+            if (IsZZ(K) || IsQQ(K)) {
+                myMakeIntegers();
+                if (!(myDigitProduct<W>(ans) || myIntegerProduct<W>(ans) || myLimbProduct<W>(ans)))
+                    myBigIntegerProduct<W>(ans);
+                if (!IsOne(myDenominator)) {
+                    const IntegerCoeffs Z(K);
+                    for (Summand* s = ans.myMutableFirst(); s != nullptr; s = s->myNext)
+                        Z.myDivide(RawPtr(s->myCoeff), mpzref(myDenominator));
+                }
                 return true;
+            }
             if (IsRingFp(K)) {
                 // Values of a small prime field, each a pool slice holding its residue.
                 std::uint32_t modulus = 0;
@@ -224,6 +255,39 @@ private:
             myRingProduct<W>(ans);
             return true;
         }
+    }
+
+    // The integer coefficients of x and y into myXz and myYz: the integers themselves, or over
+    // the rationals the numerators over the least common denominator of each factor, whose
+    // product is then myDenominator.
+    void myMakeIntegers()
+    {
+        const IntegerCoeffs Z(myC.myRing());
+        myScaled.reserve(myXs.size() + myYs.size());
+        ZZ q;
+        const auto make = [&](const std::vector<const Summand*>& terms,
+                              std::vector<mpz_srcptr>& z) {
+            ZZ d(1);
+            if (Z.myIsQQ())
+                for (const Summand* s : terms)
+                    mpz_lcm(mpzref(d), mpzref(d),
+                            IntegerCoeffs::Denominator(ConstRawPtr(s->myCoeff)));
+            z.resize(terms.size());
+            for (std::size_t i = 0; i < terms.size(); ++i) {
+                const ConstRawPtr c(terms[i]->myCoeff);
+                if (IsOne(d)) {
+                    z[i] = Z.myNumerator(c);
+                    continue;
+                }
+                mpz_divexact(mpzref(q), mpzref(d), IntegerCoeffs::Denominator(c));
+                myScaled.emplace_back();
+                mpz_mul(mpzref(myScaled.back()), Z.myNumerator(c), mpzref(q));
+                z[i] = mpzref(myScaled.back());
+            }
+            myDenominator *= d;
+        };
+        make(myXs, myXz);
+        make(myYs, myYz);
     }
 
     // For each group in turn: every term product added to its slot by accumulate(slot, isNew,
@@ -267,6 +331,7 @@ private:
                 const Run& xr = myXRuns[a];
                 const Run& yr = myYRuns[b];
                 for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
+                    myPoll.myCount(yr.myEnd - yr.myBegin);
                     const OrdvWord* ka = &xk[W * i];
                     for (std::size_t j = yr.myBegin; j < yr.myEnd; ++j) {
                         const OrdvWord* kb = &yk[W * j];
@@ -295,7 +360,10 @@ private:
         std::vector<std::uint64_t> stride;
         std::uint64_t size = 1;
         std::uint64_t base = 0;
-        // The first entry of the group's products.
+        // The first entry the box spans: 1 when the group's products share entry 0 (then
+        // first), 0 when they do not.
+        std::size_t from = 1;
+        // The first entry of the group's products, when they share it.
         std::uint32_t first = 0;
     };
 
@@ -351,7 +419,7 @@ private:
                   OrdvWord* key) const;
     void myBoxSegments(const BoxShape& box, const std::vector<std::uint32_t>& entries,
                        const Run& yr, std::vector<std::size_t>& order,
-                       std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments) const;
+                       std::vector<std::pair<std::uint64_t, std::uint32_t>>& segments) const;
     template <int W, typename Acc, typename C, typename Collect>
     bool myBoxGroup(const Group& g, Poly& result, std::vector<Acc>& box,
                     std::vector<std::uint32_t>& touched, const std::vector<C>& xv,
@@ -372,6 +440,7 @@ private:
                               const std::vector<std::int64_t>& yv) const;
     static std::int64_t Limb(mpz_srcptr z, std::size_t k, std::size_t B);
     template <int W> bool myLimbProduct(Poly& ans) const;
+    template <int W> void myBigIntegerProduct(Poly& ans) const;
     template <int W, typename Acc>
     void myLimbPasses(Poly& ans, const IntegerCoeffs& Z, const std::vector<const __mpz_struct*>& xz,
                       const std::vector<const __mpz_struct*>& yz, std::size_t xbits,
@@ -418,6 +487,18 @@ private:
     std::vector<std::uint32_t> myXRunHi;
     std::vector<std::uint32_t> myYRunLo;
     std::vector<std::uint32_t> myYRunHi;
+    // The integer coefficients of the terms of x and y, over the rationals the numerators
+    // over the common denominator of each factor (held in myScaled where not the
+    // coefficients' own), and the product of the two denominators.
+    std::vector<mpz_srcptr> myXz;
+    std::vector<mpz_srcptr> myYz;
+    std::vector<ZZ> myScaled;
+    ZZ myDenominator{1};
+    // The interrupt poll of every path.
+    mutable ProductInterruptPoll myPoll;
+    // Whether the products of each group share their first entry (false when too many run
+    // pairs made the groups one).
+    bool myFirstIsFixed = true;
 };
 
 } // namespace Zarta::DistrMPolyNS

@@ -30,12 +30,12 @@ public:
     // Whether K is a ring these accessors serve.
     static bool IsServed(const ring& K) { return IsZZ(K) || IsQQ(K); }
     // Precondition: IsServed(K).
-    explicit IntegerCoeffs(const ring& K) : myIsQQ(IsQQ(K)) {}
+    explicit IntegerCoeffs(const ring& K) : myIsQQValue(IsQQ(K)) {}
 
     // The integer that x holds; null when x is a rational that is not an integer.
     mpz_srcptr myInteger(ConstRawPtr x) const noexcept
     {
-        if (!myIsQQ)
+        if (!myIsQQValue)
             return static_cast<mpz_srcptr>(x.myRawPtr());
         const auto q = static_cast<mpq_srcptr>(x.myRawPtr());
         return mpz_cmp_ui(mpq_denref(q), 1) == 0 ? mpq_numref(q) : nullptr;
@@ -111,15 +111,41 @@ public:
         mpz_limbs_finish(N, v < 0 ? -size : size);
     }
 
+    bool myIsQQ() const noexcept { return myIsQQValue; }
+
+    // x := N and N := the old x, without copying limbs.  Precondition: x is an integer.
+    void mySwap(RawPtr x, mpz_ptr N) const noexcept { mpz_swap(myNumerator(x), N); }
+
+    // The numerator of x (x itself for an integer).
+    mpz_srcptr myNumerator(ConstRawPtr x) const noexcept
+    {
+        if (!myIsQQValue)
+            return static_cast<mpz_srcptr>(x.myRawPtr());
+        return mpq_numref(static_cast<mpq_srcptr>(x.myRawPtr()));
+    }
+    // Precondition: the ring is RingQ.
+    static mpz_srcptr Denominator(ConstRawPtr x) noexcept
+    {
+        return mpq_denref(static_cast<mpq_srcptr>(x.myRawPtr()));
+    }
+
+    // x := x / D in lowest terms.  Precondition: the ring is RingQ, x an integer, D > 0.
+    void myDivide(RawPtr x, mpz_srcptr D) const noexcept
+    {
+        const auto q = static_cast<mpq_ptr>(x.myRawPtr());
+        mpz_set(mpq_denref(q), D);
+        mpq_canonicalize(q);
+    }
+
 private:
     mpz_ptr myNumerator(RawPtr x) const noexcept
     {
-        if (!myIsQQ)
+        if (!myIsQQValue)
             return static_cast<mpz_ptr>(x.myRawPtr());
         return mpq_numref(static_cast<mpq_ptr>(x.myRawPtr()));
     }
 
-    bool myIsQQ;
+    bool myIsQQValue;
 };
 
 } // namespace Zarta

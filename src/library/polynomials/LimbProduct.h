@@ -1,6 +1,7 @@
 // The long products over the integers in machine accumulators, 64-bit or 128-bit as the 1-norms
 // of the factors allow, or with the coefficients cut into limbs whose products are summed in
-// 128-bit or 192-bit accumulators and added, shifted, into one wide sum per term.
+// 128-bit or 192-bit accumulators and added, shifted, into one wide sum per term, or, for
+// larger coefficients, summed by GMP.
 #ifndef ZARTA_POLYNOMIALS_LIMBPRODUCT_H
 #define ZARTA_POLYNOMIALS_LIMBPRODUCT_H
 
@@ -30,16 +31,16 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myIntegerProduct
     UInt128 xsum = 0;
     UInt128 ysum = 0;
     std::int64_t v;
-    for (const Summand* s : myXs) {
-        if (!Z.myIsSmall(v, ConstRawPtr(s->myCoeff)))
+    for (const mpz_srcptr z : myXz) {
+        if (!IntegerCoeffs::IsSmall(v, z))
             return false;
         xv.push_back(v);
         const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
         xmax = std::max(xmax, magnitude);
         xsum += magnitude;
     }
-    for (const Summand* s : myYs) {
-        if (!Z.myIsSmall(v, ConstRawPtr(s->myCoeff)))
+    for (const mpz_srcptr z : myYz) {
+        if (!IntegerCoeffs::IsSmall(v, z))
             return false;
         yv.push_back(v);
         const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
@@ -104,8 +105,12 @@ std::int64_t HashProduct<Ctx>::Limb(mpz_srcptr z, std::size_t k, std::size_t B)
 // into signed limbs of B bits, c = sum_k c_k 2^(kB), so that for each pair of limb
 // positions (k, l) the product of the limb polynomials sums exactly in a 128-bit or a
 // 192-bit accumulator, whichever needs fewer limb products for its cost; each pass's sums
-// are added, shifted by (k+l)B bits, into one fixed-width sum per term.  False when a
-// coefficient is not an integer.
+// are added, shifted by (k+l)B bits, into one fixed-width sum per term.  False when that does
+// not pay: too many limbs, or a group without a box.
+// The most limb products per term pair for which the limb passes are faster than GMP's
+// products (measured on dense products of coefficients of 64 to 1500 bits: 21 at 6 limbs).
+constexpr std::size_t ourLimbProductMaxPasses = 21;
+
 template <typename Ctx> template <int W> bool HashProduct<Ctx>::myLimbProduct(Poly& ans) const
 {
     const IntegerCoeffs Z(myC.myRing());
@@ -114,13 +119,11 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myLimbProduct(Po
     std::size_t xbits = 0;
     std::size_t ybits = 0;
     for (std::size_t i = 0; i < myXs.size(); ++i) {
-        if ((xz[i] = Z.myInteger(ConstRawPtr(myXs[i]->myCoeff))) == nullptr)
-            return false;
+        xz[i] = myXz[i];
         xbits = std::max(xbits, mpz_sizeinbase(xz[i], 2));
     }
     for (std::size_t j = 0; j < myYs.size(); ++j) {
-        if ((yz[j] = Z.myInteger(ConstRawPtr(myYs[j]->myCoeff))) == nullptr)
-            return false;
+        yz[j] = myYz[j];
         ybits = std::max(ybits, mpz_sizeinbase(yz[j], 2));
     }
     // At most min(len x, len y) products of two limbs meet in one slot.
@@ -137,6 +140,16 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myLimbProduct(Po
         const std::size_t L = std::max(xl, yl);
         return L * (L + 1) / 2;
     };
+    // NB: the passes pay only where their products are summed in boxes, and while they are
+    // few: each pass adds its sums, shifted, into the wide sum of every term, which grows with
+    // the square of the limbs, and a pass through the hash table costs a lookup for every
+    // term pair.  Otherwise GMP's products are faster (and far faster for large coefficients).
+    if (std::min(products(B2), products(B3)) > ourLimbProductMaxPasses)
+        return false;
+    BoxShape shape;
+    for (const Group& g : myGroups)
+        if (!myBoxShape(g, shape))
+            return false;
     // NB: a product added to a 192-bit accumulator costs about half as much again.
     if (2 * products(B2) <= 3 * products(B3))
         myLimbPasses<W, Int128>(ans, Z, xz, yz, xbits, ybits, B2);
@@ -264,6 +277,30 @@ void HashProduct<Ctx>::myLimbPasses(Poly& ans, const IntegerCoeffs& Z,
         result.myAppendNewSummand(t);
     }
     swap(ans, result);
+}
+
+// Integer coefficients of any size: the products summed by GMP, one integer per slot owned by
+// the table until collected.
+template <typename Ctx> template <int W> void HashProduct<Ctx>::myBigIntegerProduct(Poly& ans) const
+{
+    const IntegerCoeffs Z(myC.myRing());
+    myCompute<W, __mpz_struct>(
+        ans,
+        [this](__mpz_struct& acc, bool isNew, std::size_t i, std::size_t j) {
+            if (isNew)
+                mpz_init(&acc);
+            mpz_addmul(&acc, myXz[i], myYz[j]);
+        },
+        [this, &Z](ProductTable<W, __mpz_struct>& T, Poly& result) {
+            myAppendSlots(T, result, [&Z](Summand* s, __mpz_struct& acc) {
+                if (mpz_sgn(&acc) == 0)
+                    return false;
+                Z.mySwap(RawPtr(s->myCoeff), &acc);
+                return true;
+            });
+        },
+        // NB: the table clears the integers its slots hold, on every path.
+        [](__mpz_struct& acc) { mpz_clear(&acc); });
 }
 
 } // namespace Zarta::DistrMPolyNS

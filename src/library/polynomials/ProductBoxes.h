@@ -24,12 +24,18 @@ template <typename Ctx> bool HashProduct<Ctx>::myBoxShape(const Group& g, BoxSha
         return false;
     box.lo.assign(static_cast<std::size_t>(L), 0xFFFFFFFFu);
     box.hi.assign(static_cast<std::size_t>(L), 0);
+    const std::int32_t from = myFirstIsFixed ? 1 : 0;
+    box.from = static_cast<std::size_t>(from);
+    box.first = myXRuns[g.front().first].myValue + myYRuns[g.front().second].myValue;
     std::size_t pairs = 0;
     for (const auto& [a, b] : g) {
         const Run& xr = myXRuns[a];
         const Run& yr = myYRuns[b];
+        // NB: a box without entry 0 holds only products that share it.
+        if (from == 1 && xr.myValue + yr.myValue != box.first)
+            return false;
         pairs += (xr.myEnd - xr.myBegin) * (yr.myEnd - yr.myBegin);
-        for (std::int32_t k = 1; k < L; ++k) {
+        for (std::int32_t k = from; k < L; ++k) {
             const auto uk = static_cast<std::size_t>(k);
             const auto n = static_cast<std::size_t>(L);
             box.lo[uk] = std::min(box.lo[uk], myXRunLo[a * n + uk] + myYRunLo[b * n + uk]);
@@ -38,7 +44,7 @@ template <typename Ctx> bool HashProduct<Ctx>::myBoxShape(const Group& g, BoxSha
     }
     box.stride.assign(static_cast<std::size_t>(L), 1);
     box.size = 1;
-    for (std::int32_t k = L - 1; k >= 1; --k) {
+    for (std::int32_t k = L - 1; k >= from; --k) {
         const auto uk = static_cast<std::size_t>(k);
         box.stride[uk] = box.size;
         box.size *= box.hi[uk] - box.lo[uk] + 1;
@@ -48,10 +54,8 @@ template <typename Ctx> bool HashProduct<Ctx>::myBoxShape(const Group& g, BoxSha
     if (box.size > 4 * pairs + 4096)
         return false;
     box.base = 0;
-    for (std::int32_t k = 1; k < L; ++k)
+    for (std::int32_t k = from; k < L; ++k)
         box.base += box.lo[static_cast<std::size_t>(k)] * box.stride[static_cast<std::size_t>(k)];
-    box.first = FirstEntry(myXs[myXRuns[g.front().first].myBegin]) +
-                FirstEntry(myYs[myYRuns[g.front().second].myBegin]);
     return true;
 }
 
@@ -64,7 +68,7 @@ std::uint64_t HashProduct<Ctx>::myBoxOffset(const BoxShape& box,
 {
     const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
     std::uint64_t o = 0;
-    for (std::size_t k = 1; k < L; ++k)
+    for (std::size_t k = box.from; k < L; ++k)
         o += entries[i * L + k] * box.stride[k];
     return o;
 }
@@ -78,8 +82,7 @@ void HashProduct<Ctx>::myBoxKey(const BoxShape& box, std::uint64_t slot,
     entries.resize(static_cast<std::size_t>(L));
     entries[0] = box.first;
     std::uint64_t rest = slot;
-    for (std::int32_t k = 1; k < L; ++k) {
-        const auto uk = static_cast<std::size_t>(k);
+    for (auto uk = box.from; uk < static_cast<std::size_t>(L); ++uk) {
         entries[uk] = box.lo[uk] + static_cast<std::uint32_t>(rest / box.stride[uk]);
         rest %= box.stride[uk];
     }
@@ -94,7 +97,7 @@ template <typename Ctx>
 void HashProduct<Ctx>::myBoxSegments(
     const BoxShape& box, const std::vector<std::uint32_t>& entries, const Run& yr,
     std::vector<std::size_t>& order,
-    std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments) const
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>& segments) const
 {
     order.clear();
     segments.clear();
@@ -105,8 +108,7 @@ void HashProduct<Ctx>::myBoxSegments(
             ++end;
         for (std::size_t k = end; k > j; --k)
             order.push_back(k - 1);
-        segments.emplace_back(static_cast<std::uint32_t>(top - (end - j - 1)),
-                              static_cast<std::uint32_t>(end - j));
+        segments.emplace_back(top - (end - j - 1), static_cast<std::uint32_t>(end - j));
         j = end;
     }
 }
@@ -129,7 +131,7 @@ bool HashProduct<Ctx>::myBoxGroup(const Group& g, Poly& result, std::vector<Acc>
     // term with a segment are added to consecutive slots, a loop the compiler vectorises.
     std::vector<C> ycoef;
     std::vector<std::size_t> order;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> segments; // first slot, length
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> segments; // first slot, length
     for (const auto& [a, b] : g) {
         const Run& xr = myXRuns[a];
         const Run& yr = myYRuns[b];
@@ -138,6 +140,7 @@ bool HashProduct<Ctx>::myBoxGroup(const Group& g, Poly& result, std::vector<Acc>
         for (const std::size_t j : order)
             ycoef.push_back(yv[j]);
         for (std::size_t i = xr.myBegin; i < xr.myEnd; ++i) {
+            myPoll.myCount(yr.myEnd - yr.myBegin);
             // NB: offset(x) may lie below base (only the sum with a y offset is a slot),
             // so the slot index is formed in unsigned arithmetic before any pointer is.
             const std::uint64_t row = myBoxOffset(shape, myXEntries, i) - shape.base;

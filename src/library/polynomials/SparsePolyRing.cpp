@@ -12,6 +12,7 @@
 #include "Zarta/error.h"
 #include "Zarta/geobucket.h"
 #include "Zarta/ideal.h"
+#include "Zarta/LibraryInterrupt.h"
 
 #include "numbers/SortByRuns.h"
 #include "polynomials/CachedCast.h"
@@ -192,7 +193,14 @@ void SparsePolyRingBase::myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
     }
     geobucket G(P);
     RingElem m(P);
+    std::uint64_t pairs = 0;
     for (PolyIter it = myBeginIter(x); !IsEnded(it); ++it) {
+        // NB: a poll once every 2^16 term products or so, for a long product's interrupt.
+        pairs += static_cast<std::uint64_t>(ylen);
+        if (pairs >= (std::uint64_t{1} << 16)) {
+            pairs = 0;
+            CheckForInterrupt("polynomial product");
+        }
         myAssignZero(raw(m));
         myPushFront(raw(m), raw(coeff(it)), raw(PP(it)));
         G.myAddMul(m, ConstRefRingElem(P, y), static_cast<std::uint32_t>(ylen));

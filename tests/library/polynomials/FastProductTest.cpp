@@ -1,0 +1,455 @@
+// Differential tests of the long products and powers: shapes on both sides of every threshold of
+// the table product (the pairs of runs that make one group, the boxes, the bound of the
+// order-vector entries, the widths of the strides), coefficients on both sides of every
+// accumulator's bound, in every representation, ordering and coefficient ring, each product
+// against a plain product of terms that shares no code with the polynomial products.
+#include "Zarta/RingDistrMPolyClean.h"
+#include "Zarta/RingDistrMPolyInlFpPP.h"
+#include "Zarta/RingDistrMPolyInlPP.h"
+
+#include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
+#include "Zarta/PPMonoid.h"
+#include "Zarta/PPOrdering.h"
+#include "Zarta/QuotientRing.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingFpDouble.h"
+#include "Zarta/RingQ.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/SparsePolyRing.h"
+#include "Zarta/error.h"
+#include "Zarta/ideal.h"
+
+#include "LibraryTesting.h"
+#include "PolyTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace Zarta {
+namespace {
+
+using namespace Testing;
+using Expv = std::vector<std::int32_t>;
+using Terms = std::map<Expv, RingElem>;
+
+// The polynomial of P with the given terms (coefficients in the coefficient ring; zero ones
+// left out), appended in decreasing order so that no polynomial arithmetic is involved.
+RingElem FromTerms(const SparsePolyRing& P, const Terms& terms)
+{
+    std::vector<std::pair<PPMonoidElem, const RingElem*>> sorted;
+    for (const auto& [e, c] : terms)
+        if (!IsZero(c))
+            sorted.emplace_back(PPMonoidElem(PPM(P), e), &c);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return b.first < a.first; });
+    RingElem ans(P);
+    for (const auto& [t, c] : sorted)
+        P->myPushBack(raw(ans), raw(*c), raw(t));
+    return ans;
+}
+
+// f*g from the products of the coefficients and the sums of the exponents, pair by pair.
+RingElem PlainProduct(const SparsePolyRing& P, ConstRefRingElem f, ConstRefRingElem g)
+{
+    Terms sums;
+    Expv a;
+    Expv b;
+    for (PolyIter i = BeginIter(f); !IsEnded(i); ++i) {
+        exponents(a, PP(i));
+        for (PolyIter j = BeginIter(g); !IsEnded(j); ++j) {
+            exponents(b, PP(j));
+            Expv e(a);
+            for (std::size_t k = 0; k < e.size(); ++k)
+                e[k] += b[k];
+            const RingElem c = coeff(i) * coeff(j);
+            const auto [it, isNew] = sums.emplace(e, c);
+            if (!isNew)
+                it->second += c;
+        }
+    }
+    return FromTerms(P, sums);
+}
+
+// The coefficient rings and representations of the table, each with its number of
+// indeterminates and its ordering.
+struct RingCase
+{
+    std::string name;
+    std::function<SparsePolyRing()> make;
+};
+
+const PPOrderingCtor& OrderingOf(int k)
+{
+    if (k == 0)
+        return lex;
+    if (k == 1)
+        return StdDegLex;
+    return StdDegRevLex;
+}
+
+std::vector<RingCase> Rings()
+{
+    std::vector<RingCase> rings;
+    const auto add = [&rings](const std::string& name, std::function<ring()> K, int kind,
+                              std::int32_t n, int order) {
+        rings.push_back({name + " " + std::to_string(n) + " indets, ordering " +
+                             std::to_string(order) + ", representation " + std::to_string(kind),
+                         [K, kind, n, order]() {
+                             const PPOrderingCtor& ord = OrderingOf(order);
+                             if (kind == 0)
+                                 return NewPolyRing_DMP(K(), n, ord);
+                             if (kind == 1)
+                                 return NewPolyRing_DMPI(K(), n, ord);
+                             return NewPolyRing_DMPII(K(), n, ord);
+                         }});
+    };
+    const auto ZZ4 = [] { return NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), 4))); };
+    const auto bigPrime = [] {
+        return NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), power(ZZ(2), 61) - 1)));
+    };
+    add("ZZ", RingZ, 1, 2, 0);
+    add("ZZ", RingZ, 0, 3, 1);
+    add("ZZ", RingZ, 1, 4, 0);
+    add("ZZ", RingZ, 1, 6, 1);
+    add("QQ", RingQ, 1, 2, 2);
+    add("QQ", RingQ, 0, 5, 0);
+    add("QQ", RingQ, 1, 3, 1);
+    add(
+        "ZZ/(32003)", [] { return NewRingFp(ZZ(32003)); }, 1, 2, 0);
+    add(
+        "ZZ/(32003)", [] { return NewRingFp(ZZ(32003)); }, 0, 4, 0);
+    add(
+        "ZZ/(32003)", [] { return NewRingFp(ZZ(32003)); }, 2, 3, 1);
+    add(
+        "ZZ/(1000003)", [] { return NewRingFpDouble(ZZ(1000003)); }, 1, 2, 1);
+    add("ZZ/(2^61-1)", bigPrime, 1, 3, 2);
+    add("ZZ/(4)", ZZ4, 1, 2, 0);
+    add("ZZ/(4)", ZZ4, 0, 5, 2);
+    return rings;
+}
+
+// A coefficient of exactly bits bits near the top of its range (2^bits - 1 less a small random
+// amount), so that the sums of products meet the bounds of the accumulators; negative with
+// the chance signs/2 (0, 1/2 or 1).
+ZZ Coefficient(std::mt19937_64& gen, std::uint32_t bits, int signs)
+{
+    const ZZ top = power(ZZ(2), static_cast<long>(bits)) - 1;
+    const ZZ c = bits <= 2 ? top : top - ZZ(static_cast<long>(gen() % 4));
+    const bool negative = signs == 2 || (signs == 1 && gen() % 2 == 0);
+    return negative ? -c : c;
+}
+
+// The exponent vectors of a shape of the table for n indeterminates, from the given side (0 or
+// 1) of a product.
+using Shape = std::function<std::vector<Expv>(std::int32_t n, int side, std::mt19937_64&)>;
+
+Expv Exps(std::int32_t n, std::initializer_list<std::int32_t> first)
+{
+    Expv e(static_cast<std::size_t>(n), 0);
+    std::size_t k = 0;
+    for (const std::int32_t v : first)
+        if (k < e.size())
+            e[k++] = v;
+    return e;
+}
+
+// x0^0 .. x0^top: one run per term, so (top+1)^2 pairs of runs.
+Shape Powers(std::int32_t top)
+{
+    return [top](std::int32_t n, int, std::mt19937_64&) {
+        std::vector<Expv> v;
+        for (std::int32_t i = 0; i <= top; ++i)
+            v.push_back(Exps(n, {i}));
+        return v;
+    };
+}
+
+// x0^i * x1^j, i <= top, j <= 1 on the first side (top+1 runs of two terms), x0^i on the
+// second.
+Shape PowersTimesLinear(std::int32_t top)
+{
+    return [top](std::int32_t n, int side, std::mt19937_64&) {
+        std::vector<Expv> v;
+        for (std::int32_t i = 0; i <= top; ++i)
+            for (std::int32_t j = 0; j <= (side == 0 ? 1 : 0); ++j)
+                v.push_back(Exps(n, {i, j}));
+        return v;
+    };
+}
+
+// Every power product of degree at most degree (less reduce, so that there are about a hundred
+// of them whatever the number of indeterminates), kept with the chance percent/100.
+Shape Dense(std::int32_t degree, std::uint32_t percent)
+{
+    return [degree, percent](std::int32_t n, int, std::mt19937_64& gen) {
+        static const std::int32_t reduce[] = {0, 0, 0, 5, 7, 8, 9};
+        const std::int32_t top = std::max(1, degree - reduce[std::min(n, 6)]);
+        std::vector<Expv> v;
+        Expv e(static_cast<std::size_t>(n), 0);
+        for (;;) {
+            if (gen() % 100 < percent)
+                v.push_back(e);
+            std::int32_t sum = 0;
+            for (const std::int32_t x : e)
+                sum += x;
+            std::size_t k = 0;
+            while (k < e.size() && sum + 1 > top) {
+                sum -= e[k];
+                e[k] = 0;
+                ++k;
+            }
+            if (k == e.size())
+                return v;
+            ++e[k];
+        }
+    };
+}
+
+// count random power products of degree at most degree.
+Shape Sparse(std::int32_t count, std::int32_t degree)
+{
+    return [count, degree](std::int32_t n, int, std::mt19937_64& gen) {
+        std::vector<Expv> v;
+        for (std::int32_t i = 0; i < count; ++i)
+            v.push_back(RandomExponents(gen, n, degree));
+        return v;
+    };
+}
+
+// x1^high * x2^i * x3^(top-i): boxes whose strides and first entries make
+// offsets far beyond 32 bits.
+Shape WideStrides(std::int32_t high, std::int32_t top)
+{
+    return [high, top](std::int32_t n, int, std::mt19937_64&) {
+        std::vector<Expv> v;
+        for (std::int32_t i = 0; i <= top; ++i)
+            v.push_back(Exps(n, {0, high, i, top - i}));
+        return v;
+    };
+}
+
+// Terms of degree up to 40 and one of degree high in x_(n-1) on the first side (and high2 on
+// the second): the products' entries meet the 16-bit bound, or pass it by one.
+Shape EntryBound(std::int32_t high, std::int32_t high2)
+{
+    return [high, high2](std::int32_t n, int side, std::mt19937_64& gen) {
+        std::vector<Expv> v;
+        for (std::int32_t i = 0; i < 40; ++i)
+            v.push_back(RandomExponents(gen, n, 40));
+        Expv e(static_cast<std::size_t>(n), 0);
+        e.back() = side == 0 ? high : high2;
+        v.push_back(e);
+        return v;
+    };
+}
+
+struct ShapeCase
+{
+    std::string name;
+    Shape shape;
+    // Whether every coefficient size of the table is tried (else one, in turn).
+    bool allSizes;
+    // The fewest indeterminates that the shape needs.
+    std::int32_t minIndets;
+};
+
+// The coefficient sizes of the table: bits of the two factors, on both sides of the bounds
+// 2^31, 2^52, 2^62, 2^63, 2^126, 2^128, 2^192 and beyond.
+const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Sizes()
+{
+    static const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {
+        {1, 1},     {30, 30},   {31, 31},   {32, 32},   {52, 52},   {53, 53},
+        {61, 61},   {62, 62},   {63, 63},   {64, 64},   {62, 1},    {125, 125},
+        {126, 126}, {127, 127}, {128, 128}, {129, 129}, {62, 193},  {191, 191},
+        {192, 192}, {193, 193}, {1, 400},   {400, 400}, {1000, 700}};
+    return sizes;
+}
+
+// A factor of P on the exponents exps, coefficients of bits bits with the sign pattern signs
+// (see Coefficient); over the rationals, divided by denominator.
+RingElem Factor(const SparsePolyRing& P, const std::vector<Expv>& exps, std::uint32_t bits,
+                int signs, const ZZ& denominator, std::mt19937_64& gen)
+{
+    const ring K = CoeffRing(P);
+    Terms terms;
+    for (const Expv& e : exps) {
+        RingElem c(K, Coefficient(gen, bits, signs));
+        if (IsQQ(K))
+            c /= RingElem(K, denominator);
+        const auto [it, isNew] = terms.emplace(e, c);
+        if (!isNew)
+            it->second += c;
+    }
+    return FromTerms(P, terms);
+}
+
+TEST(FastProduct, ProductsAndPowersOfEveryShapeMatchThePlainProduct)
+{
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261227;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    const std::vector<ShapeCase> shapes = {
+        // 257^2 pairs of runs: past the bound of the groups by run pairs, one group of
+        // everything; 256^2 is at the bound.
+        {"x^0..x^256", Powers(256), false, 1},
+        {"x^0..x^255", Powers(255), false, 1},
+        {"x^i*y^j, i<=256, j<=1", PowersTimesLinear(256), false, 2},
+        {"dense", Dense(12, 100), true, 1},
+        {"dense, 40%", Dense(14, 40), false, 1},
+        {"sparse", Sparse(60, 30), true, 1},
+        {"wide strides", WideStrides(30000, 300), false, 4},
+        {"entries up to 65534", EntryBound(32767, 32767), false, 1},
+        {"entries up to 65535", EntryBound(32767, 32768), false, 1},
+    };
+    const std::vector<ZZ> denominators = {ZZ(1), ZZ(3), power(ZZ(2), 64) + 13};
+    std::size_t turn = 0;
+    for (const RingCase& rc : Rings()) {
+        SCOPED_TRACE(rc.name);
+        const SparsePolyRing P = rc.make();
+        const std::int32_t n = NumIndets(P);
+        const bool isIntegral = IsZZ(CoeffRing(P)) || IsQQ(CoeffRing(P));
+        for (const ShapeCase& sc : shapes) {
+            if (n < sc.minIndets)
+                continue;
+            SCOPED_TRACE(sc.name);
+            const std::vector<Expv> xs = sc.shape(n, 0, gen);
+            const std::vector<Expv> ys = sc.shape(n, 1, gen);
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+            if (sc.allSizes && isIntegral)
+                sizes = Sizes();
+            else
+                sizes.push_back(Sizes()[turn++ % Sizes().size()]);
+            for (const auto& [xbits, ybits] : sizes) {
+                const int signs = static_cast<int>(turn++ % 3);
+                const ZZ& d = denominators[turn % denominators.size()];
+                SCOPED_TRACE(testing::Message() << xbits << " and " << ybits << " bits, signs "
+                                                << signs << ", denominator " << d);
+                const RingElem f = Factor(P, xs, xbits, signs, d, gen);
+                const RingElem g = Factor(P, ys, ybits, signs, d, gen);
+                const RingElem product = f * g;
+                EXPECT_TRUE(P->myIsValid(raw(product)));
+                EXPECT_EQ(product, PlainProduct(P, f, g));
+            }
+        }
+        // Powers, whose squares and products go through the same paths.
+        for (const auto& [shape, exponent] :
+             std::vector<std::pair<Shape, long>>{{Powers(130), 2}, {Dense(8, 100), 3}}) {
+            const auto [bits, unused] = Sizes()[turn++ % Sizes().size()];
+            (void)unused;
+            SCOPED_TRACE(testing::Message() << "power " << exponent << ", " << bits << " bits");
+            const RingElem f = Factor(P, shape(n, 0, gen), bits, 1, denominators[turn % 3], gen);
+            RingElem expected = f;
+            for (long k = 1; k < exponent; ++k)
+                expected = PlainProduct(P, expected, f);
+            EXPECT_EQ(power(f, exponent), expected);
+        }
+    }
+}
+
+TEST(FastProduct, SumsOfProductsPastTheSaturated128BitBound)
+{
+    // C = 2^62 - 1: the coefficient of x^16 in F*F sums 17 products C^2, beyond 127 bits,
+    // while the 1-norm bound saturates; with 16 it is just within.
+    const GlobalManager manager;
+    for (const auto& make : std::vector<std::function<SparsePolyRing()>>{
+             [] { return NewPolyRing_DMPI(RingZ(), 2); },
+             [] { return NewPolyRing_DMP(RingZ(), 2, lex); },
+             [] { return NewPolyRing_DMPI(RingQ(), 2, lex); }}) {
+        const SparsePolyRing P = make();
+        SCOPED_TRACE(Text(P));
+        const RingElem& x = indet(P, 0);
+        const RingElem& y = indet(P, 1);
+        const ZZ C = power(ZZ(2), 62) - 1;
+        for (const long top : {15L, 16L}) {
+            RingElem F(P);
+            for (long i = 0; i <= top; ++i)
+                F += C * power(x, i);
+            for (long j = 1; j <= 40; ++j)
+                F += power(y, j);
+            const RingElem FF = F * F;
+            RingElem c(CoeffRing(P));
+            for (PolyIter it = BeginIter(FF); !IsEnded(it); ++it)
+                if (PP(it) == LPP(power(x, top)))
+                    c = coeff(it);
+            EXPECT_EQ(c, RingElem(CoeffRing(P), (top + 1) * C * C));
+            EXPECT_EQ(FF, PlainProduct(P, F, F));
+        }
+    }
+}
+
+TEST(FastProduct, ProductsInAQuotientRingAreReducedProducts)
+{
+    // (x+1)^512 in QQ[x,y]/(y^2): the square of 257 terms and more, whose wrong form had terms in
+    // y.
+    const GlobalManager manager;
+    const SparsePolyRing P = NewPolyRing_DMPI(RingQ(), 2, lex);
+    const RingElem& x = indet(P, 0);
+    const RingElem& y = indet(P, 1);
+    const QuotientRing Q = NewQuotientRing(P, ideal(y * y));
+    const RingHom pi = QuotientingHom(Q);
+    RingElem expected(P);
+    for (long k = 0; k <= 512; ++k)
+        expected += binomial(ZZ(512), ZZ(k)) * power(x, k);
+    EXPECT_EQ(power(pi(x) + 1, 512), pi(expected));
+    EXPECT_EQ(power(pi(x + y) + 1, 3), pi(power(x + 1, 3) + 3 * power(x + 1, 2) * y));
+}
+
+TEST(FastProduct, ALongProductStopsOnAnInterrupt)
+{
+    // Products that take far longer than the test waits (the box sums of machine coefficients,
+    // GMP's sums in the table, the rationals, the geobucket product of more indeterminates
+    // than the table takes), interrupted from another thread: each must raise
+    // InterruptReceived within half a second, its factors unchanged.
+    const GlobalManager manager;
+    struct Case
+    {
+        std::function<SparsePolyRing()> make;
+        Shape shape;
+        std::uint32_t bits;
+    };
+    const std::vector<Case> cases = {
+        {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(100, 100), 20},
+        {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(80, 100), 300},
+        {[] { return NewPolyRing_DMP(RingQ(), 3); }, Dense(80, 100), 20},
+        {[] { return NewPolyRing_DMPI(RingZ(), 9); }, Sparse(20000, 30), 20}};
+    for (const Case& c : cases) {
+        const SparsePolyRing P = c.make();
+        SCOPED_TRACE(testing::Message() << Text(P) << ", " << c.bits << " bits");
+        std::mt19937_64 gen(5);
+        const RingElem f = Factor(P, c.shape(NumIndets(P), 0, gen), c.bits, 1, ZZ(3), gen);
+        const RingElem copy = f;
+        ClearInterrupt();
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            RequestInterrupt();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        bool interrupted = false;
+        try {
+            (void)(f * f);
+        } catch (const InterruptReceived&) {
+            interrupted = true;
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        stopper.join();
+        ClearInterrupt();
+        EXPECT_TRUE(interrupted);
+        EXPECT_LT(elapsed, std::chrono::milliseconds(200 + 500));
+        EXPECT_EQ(f, copy);
+    }
+}
+
+} // namespace
+} // namespace Zarta
