@@ -17,7 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +32,9 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace Zarta::IDE {
 namespace {
@@ -216,13 +221,15 @@ TEST_F(MainWindowTest, OpensEachFileOnceAndRefusesFilesItCannotKeep)
     // Opening it again raises the same editor.
     EXPECT_EQ(window->openFile(directory.path() + "/./a.zarta5"), editor);
     EXPECT_EQ(window->editors().size(), 1U);
-    // A file that is not UTF-8, or is gone: a message, and no editor.
-    for (const QString& bad :
-         {write("latin1.zarta5", "X := \"\xE9\";\n"), directory.path() + "/gone.zarta5"}) {
-        prompts.titles.clear();
-        EXPECT_EQ(window->openFile(bad), nullptr);
-        EXPECT_EQ(prompts.titles, std::vector<QString>{"Cannot open"});
-    }
+    // A file that is gone: a message, and no editor; one that is not UTF-8: a question, and
+    // no editor when it is cancelled.
+    prompts.titles.clear();
+    EXPECT_EQ(window->openFile(directory.path() + "/gone.zarta5"), nullptr);
+    EXPECT_EQ(prompts.titles, std::vector<QString>{"Cannot open"});
+    prompts.titles.clear();
+    prompts.buttons = {QMessageBox::Cancel};
+    EXPECT_EQ(window->openFile(write("latin1.zarta5", "X := \"\xE9\";\n")), nullptr);
+    EXPECT_EQ(prompts.titles, std::vector<QString>{"Not UTF-8 text"});
     settle();
     EXPECT_EQ(window->editors().size(), 1U);
     // A reported location opens the file at the line.
@@ -230,6 +237,41 @@ TEST_F(MainWindowTest, OpensEachFileOnceAndRefusesFilesItCannotKeep)
     ASSERT_EQ(window->editors().size(), 2U);
     EXPECT_EQ(window->editors().back()->editor()->documentCursor().lineNumber(), 1);
     EXPECT_EQ(window->editors().back()->editor()->documentCursor().columnNumber(), 1);
+}
+
+// A file that is not UTF-8 opens only as the user chooses: read-only, never written and run as
+// it is, or converted, when a save writes UTF-8. Its bytes are never changed unasked.
+TEST_F(MainWindowTest, OpensAFileThatIsNotUtf8ReadOnlyOrConvertedAsTheUserChooses)
+{
+    const QByteArray latin1 = "PrintLn \"caf\xE9\";\n";
+    const QString cafe = QString("PrintLn \"caf") + QChar(0xE9) + "\";\n";
+    struct Case
+    {
+        QMessageBox::StandardButton answer;
+        bool readOnly;
+    };
+    for (const Case& c : {Case{QMessageBox::No, true}, Case{QMessageBox::Yes, false}}) {
+        SCOPED_TRACE(c.readOnly ? "read-only" : "converted");
+        const QString path = write(c.readOnly ? "shown.zarta5" : "converted.zarta5", latin1);
+        prompts.titles.clear();
+        prompts.buttons = {c.answer};
+        SourceEditor* editor = window->openFile(path);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(prompts.titles, std::vector<QString>{"Not UTF-8 text"});
+        EXPECT_EQ(editor->text(), cafe);
+        EXPECT_EQ(editor->isReadOnly(), c.readOnly);
+        EXPECT_EQ(editor->editor()->isReadOnly(), c.readOnly);
+        EXPECT_EQ(editor->saveButton()->isEnabled(), !c.readOnly);
+        EXPECT_EQ(editor->saveAsButton()->isEnabled(), !c.readOnly);
+        // The converted text differs from the file until it is saved.
+        EXPECT_EQ(editor->isModified(), !c.readOnly);
+        EXPECT_EQ(editor->save(), !c.readOnly);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.readOnly ? latin1 : QByteArray("PrintLn \"caf\xC3\xA9\";\n"));
+        EXPECT_FALSE(editor->isModified());
+        editor->editor()->document()->setModified(false);
+    }
 }
 
 TEST_F(MainWindowTest, CloseIsEnabledForEditorsOnly)
@@ -476,6 +518,58 @@ TEST(MainWindow, StartUpRestoresTheFontAndTheEditorDefaults)
     QApplication::setFont(before);
     CodeEdit::QDocument::setFont(before);
     CodeEdit::QEditor::setDefaultFlags(flags);
+}
+
+// A settings file damaged by hand or by another program, in a home of its own: start-up takes
+// the defaults for what it cannot use and the interface stays readable.
+TEST(MainWindow, StartUpWithADamagedSettingsFileUsesTheDefaults)
+{
+    application();
+    const Zarta::Testing::TemporaryDirectory home("z5-home-");
+    const QString configuration = QString::fromStdString(home.path().string()) + "/.config";
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuration);
+    setApplicationNames();
+    const QString fileName = QSettings().fileName();
+    ASSERT_TRUE(fileName.startsWith(configuration)) << fileName.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).path()));
+    const QFont before = QApplication::font();
+    const int flags = CodeEdit::QEditor::defaultFlags();
+    // pointSize, weight, italic: each out of range or not a value of its kind.
+    const std::vector<std::tuple<QByteArray, QByteArray, QByteArray>> fonts = {
+        {"-4", "5000", "maybe"},
+        {"100000", "-1", "2"},
+        {"twelve", "bold", "yes"},
+        {"0", "0", ""},
+    };
+    for (const auto& [pointSize, weight, italic] : fonts) {
+        SCOPED_TRACE(pointSize.toStdString() + " " + weight.toStdString());
+        {
+            QFile file(fileName);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[font]\nfamily=DejaVu Sans\npointSize=" + pointSize + "\nweight=" + weight +
+                       "\nitalic=" + italic +
+                       "\n\n[colorScheme]\nname=Solarized\n\n[emacs]\nkeyBindings=perhaps\n"
+                       "\x01\xff\xfe not a key\n[[[\n=\n");
+        }
+        QApplication::setFont(before);
+        applyStartUpSettings();
+        const QFont font = QApplication::font();
+        EXPECT_EQ(font.family(), "DejaVu Sans");
+        EXPECT_EQ(font.pointSize(), before.pointSize());
+        EXPECT_EQ(font.weight(), before.weight());
+        EXPECT_FALSE(font.bold());
+        EXPECT_FALSE(font.italic());
+        EXPECT_EQ(CodeEdit::QDocument::font(), font);
+        MainWindow window(2, false, nullptr, false);
+        EXPECT_EQ(&window.colorScheme(), &lumoScheme());
+        EXPECT_TRUE(window.actionLumo->isChecked());
+        EXPECT_FALSE(window.actionEmacsLike->isChecked());
+        EXPECT_FALSE(window.menuFile->font().bold());
+        EXPECT_FALSE(window.console()->enterButton->font().bold());
+        CodeEdit::QEditor::setDefaultFlags(flags);
+    }
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
 }
 
 } // namespace

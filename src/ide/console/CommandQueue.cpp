@@ -31,7 +31,7 @@ bool CommandQueue::myIsFull() const
     return myCommands.size() >= maxPendingCommands || myPendingBytes >= maxPendingBytes;
 }
 
-void CommandQueue::enqueue(QueuedCommandPtr command)
+bool CommandQueue::enqueue(QueuedCommandPtr command)
 {
     ZARTA_FRONT_END_ASSERT_NAMED(command, "command");
     const std::size_t bytes = printedBytes(*command);
@@ -46,9 +46,16 @@ void CommandQueue::enqueue(QueuedCommandPtr command)
         myDrained.wait(lock, [this] { return myClosed || !myIsFull(); });
     }
     if (myClosed)
-        return;
+        return false;
     myCommands.push_back(std::move(command));
     myPendingBytes += bytes;
+    return true;
+}
+
+void CommandQueue::wakeConsumer() const
+{
+    if (myWakeConsumer)
+        myWakeConsumer();
 }
 
 bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::duration budget)
@@ -117,6 +124,8 @@ void CommandQueue::close()
         myPendingBytes = 0;
     }
     myDrained.notify_all();
+    for (const QueuedCommandPtr& command : dropped)
+        command->cancel();
 }
 
 bool CommandQueue::isClosed() const

@@ -39,8 +39,12 @@ public:
     CommandQueue& operator=(const CommandQueue&) = delete;
 
     // Appends command (not null). Waits while the queue is full, unless it is closed or the
-    // caller is the GUI thread; does nothing once the queue is closed.
-    void enqueue(QueuedCommandPtr command);
+    // caller is the GUI thread; does nothing once the queue is closed. Answers whether the
+    // command was queued.
+    bool enqueue(QueuedCommandPtr command);
+    // Asks the GUI thread to execute the pending commands now instead of at its next tick;
+    // nothing happens without a consumer to wake. Any thread.
+    void wakeConsumer() const;
 
     // GUI thread: executes pending commands in order until none is left or budget has passed
     // (checked between pieces of work, so it may be exceeded by one piece). Consecutive prints
@@ -48,8 +52,8 @@ public:
     // are still pending.
     bool execute(CommandTarget& target, std::chrono::steady_clock::duration budget);
 
-    // Drops every pending command, wakes a waiting producer and makes every later enqueue do
-    // nothing. For the end of the session, when nobody executes commands any more.
+    // Drops (and cancels) every pending command, wakes a waiting producer and makes every later
+    // enqueue do nothing. For the end of the session, when nobody executes commands any more.
     void close();
     bool isClosed() const;
 
