@@ -3,6 +3,7 @@
 
 #include "core/FrontEndAssert.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -47,8 +48,14 @@ bool CommandQueue::enqueue(QueuedCommandPtr command)
     }
     if (myClosed)
         return false;
+    // NB: a lingering consumer is woken by the flush that ends what the producer queues, not by
+    // every command before it.
+    const bool wake = myLingering && dynamic_cast<const FlushQC*>(command.get()) != nullptr;
     myCommands.push_back(std::move(command));
     myPendingBytes += bytes;
+    lock.unlock();
+    if (wake)
+        myQueued.notify_one();
     return true;
 }
 
@@ -58,17 +65,30 @@ void CommandQueue::wakeConsumer() const
         myWakeConsumer();
 }
 
-bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::duration budget)
+bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::duration budget,
+                           std::chrono::steady_clock::duration linger)
 {
     ZARTA_FRONT_END_ASSERT_NAMED(std::this_thread::get_id() == myGuiThread,
                                  "this_thread::get_id()==Console::guiThreadId");
     const auto deadline = std::chrono::steady_clock::now() + budget;
     std::vector<QueuedCommandPtr> batch;
     batch.reserve(commandsPerPass);
+    bool flushed = false;
     for (;;) {
         batch.clear();
         {
-            const std::lock_guard<std::mutex> lock(myMutex);
+            std::unique_lock<std::mutex> lock(myMutex);
+            if (myCommands.empty() && flushed && linger > linger.zero() && !myClosed) {
+                const auto until = std::min(deadline, std::chrono::steady_clock::now() + linger);
+                myLingering = true;
+                myQueued.wait_until(lock, until, [this] {
+                    return myClosed ||
+                           (!myCommands.empty() &&
+                            dynamic_cast<const FlushQC*>(myCommands.back().get()) != nullptr);
+                });
+                myLingering = false;
+            }
+            flushed = false;
             while (!myCommands.empty() && batch.size() < commandsPerPass) {
                 myPendingBytes -= printedBytes(*myCommands.front());
                 batch.push_back(std::move(myCommands.front()));
@@ -93,6 +113,7 @@ bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::dur
             if (print == nullptr) {
                 appendRun();
                 command->execute(target);
+                flushed = flushed || dynamic_cast<const FlushQC*>(command.get()) != nullptr;
                 continue;
             }
             if (run != nullptr &&

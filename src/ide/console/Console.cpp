@@ -70,13 +70,14 @@ Console::Console(const SessionSettings& settings, QWidget* parent)
     myContinueTimer = new QTimer(this);
     myContinueTimer->setSingleShot(true);
     myContinueTimer->setInterval(1);
-    connect(myContinueTimer, &QTimer::timeout, this, &Console::processCommands);
+    connect(myContinueTimer, &QTimer::timeout, this, [this] { myProcessCommands(false); });
     // NB: a queued call, safe from the interpreter thread, made once until the GUI thread has
     // answered it; dropped if the console is gone. It runs as soon as the events before it have
     // been handled, so that a flush waits for the GUI thread's turn, never for a timer.
     mySession->commands().setWakeConsumer([this] {
         if (!myWakePending.exchange(true))
-            QMetaObject::invokeMethod(this, &Console::processCommands, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { myProcessCommands(false); }, Qt::QueuedConnection);
     });
     mySession->start();
     myTimer = new QTimer(this);
@@ -212,13 +213,23 @@ void Console::setRunControlsEnabled(bool enabled)
 
 void Console::processCommands()
 {
+    myProcessCommands(true);
+}
+
+void Console::myProcessCommands(bool tick)
+{
     assertGuiThread();
-    emit statusTick();
-    if (mySession->isStopping())
+    if (tick) {
+        emit statusTick();
+        if (mySession->isStopping())
+            return;
+        const InterpreterNS::InterpreterStatus status = interpreter().getStatus();
+        setRunControlsEnabled(
+            !mySession->hasFailed() &&
+            (status == InterpreterNS::IS_RUNNING || status == InterpreterNS::IS_RUNNING_BUILTIN));
+    } else if (mySession->isStopping()) {
         return;
-    const InterpreterNS::InterpreterStatus status = interpreter().getStatus();
-    setRunControlsEnabled(!mySession->hasFailed() && (status == InterpreterNS::IS_RUNNING ||
-                                                      status == InterpreterNS::IS_RUNNING_BUILTIN));
+    }
     myAppended = false;
     myWakePending.store(false);
     myOutputCursor = QTextCursor(outputTextEdit->document());
@@ -228,7 +239,8 @@ void Console::processCommands()
     myEditing = true;
     myEditCodeFlag = false;
     const bool more =
-        mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds));
+        mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds),
+                                      std::chrono::microseconds(flushLingerMicroseconds));
     myEditing = false;
     myOutputCursor.endEditBlock();
     // The rest follows as soon as the events that came meanwhile have been handled.
@@ -236,6 +248,12 @@ void Console::processCommands()
         myContinueTimer->start();
     if (myAppended) {
         myTrimOutput();
+        myScrollPending = true;
+    }
+    // NB: at the ticks only: scrolling repaints the window, and the passes between ticks, which
+    // a flush asks for after every print, would otherwise repaint it for every line.
+    if (tick && myScrollPending) {
+        myScrollPending = false;
         QScrollBar* bar = outputTextEdit->verticalScrollBar();
         bar->setValue(bar->maximum());
     }

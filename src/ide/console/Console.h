@@ -45,6 +45,9 @@ public:
     // responsive under a flood of output.
     static constexpr int tickMilliseconds = 20;
     static constexpr int executeBudgetMilliseconds = 15;
+    // How long a pass that executed a flush waits for what the interpreter prints next (see
+    // CommandQueue::execute): about the time the interpreter takes from one print to the next.
+    static constexpr int flushLingerMicroseconds = 500;
     // The output window shows this many lines of output at most, so that a long session keeps
     // it responsive; earlier lines move to the output archive, in pieces of at least
     // trimLines, and a notice at the top of the window says how many there are.
@@ -120,6 +123,9 @@ protected:
 
 private:
     void myBuildForm();
+    // Executes the queued commands; at a tick of the timer (not at a wake-up between ticks)
+    // also shows the status and scrolls to the end of the output.
+    void myProcessCommands(bool tick);
     // Moves the oldest lines to the archive once the window shows too many, and updates the
     // notice.
     void myTrimOutput();
@@ -137,6 +143,7 @@ private:
     QTimer* myContinueTimer = nullptr;
     std::atomic<bool> myWakePending{false};
     bool myAppended = false;
+    bool myScrollPending = false;
     OutputArchive myArchive;
     // Whether the first block of the output window is the notice of archived lines.
     bool myNoticeShown = false;
