@@ -15,12 +15,15 @@
 #include "debugger/Debugger.h"
 #include "settings/EditorSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,9 +33,12 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -518,6 +524,167 @@ TEST(MainWindow, StartUpRestoresTheFontAndTheEditorDefaults)
     QApplication::setFont(before);
     CodeEdit::QDocument::setFont(before);
     CodeEdit::QEditor::setDefaultFlags(flags);
+}
+
+// The variables view, shown while the interpreter waits for a command.
+std::map<QString, QString> shownLocals(const Debugger& debugger)
+{
+    std::map<QString, QString> values;
+    for (int i = 0; i < debugger.localsTree->topLevelItemCount(); ++i)
+        values[debugger.localsTree->topLevelItem(i)->text(0)] =
+            debugger.localsTree->topLevelItem(i)->text(2);
+    return values;
+}
+
+// While the interpreter waits for a command, the debugger shows the top-level variables as they
+// are after the last command, read while the interpreter thread is held in its wait.
+TEST(MainWindow, TheDebuggerShowsTheTopLevelVariablesWhileTheInterpreterWaits)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    window.show();
+    Console& console = *window.console();
+    Debugger& debugger = *window.debugger();
+    ASSERT_TRUE(waitUntilReady(console));
+    debugger.autoFillLocalsCheckBox->setChecked(true);
+    enter(console, "A := 3; L := [1, [2, 3]]; $Hidden := 1;");
+    ASSERT_TRUE(waitUntilReady(console));
+    ASSERT_TRUE(waitFor([&] { return shownLocals(debugger).count("L") == 1; }));
+    std::map<QString, QString> locals = shownLocals(debugger);
+    EXPECT_EQ(locals["A"], "3");
+    EXPECT_EQ(locals["L"], "A 2-element list");
+    EXPECT_EQ(locals.count("$Hidden"), 0U);
+    // System names stay hidden.
+    EXPECT_EQ(locals.count("It"), 0U);
+    EXPECT_EQ(debugger.callStackList->count(), 1);
+    // The next command's changes show once it has run.
+    enter(console, "A := A + 1; B := \"b\";");
+    ASSERT_TRUE(waitUntilReady(console));
+    EXPECT_TRUE(waitFor([&] { return shownLocals(debugger)["A"] == "4"; }));
+    EXPECT_EQ(shownLocals(debugger)["B"], "\"b\"");
+    // Without auto-fill the view is emptied by the next command and filled on request.
+    debugger.autoFillLocalsCheckBox->setChecked(false);
+    enter(console, "C := 5;");
+    ASSERT_TRUE(waitUntilReady(console));
+    ASSERT_TRUE(waitFor([&] { return debugger.fillLocalsButton->isEnabled(); }));
+    debugger.fillLocalsButton->click();
+    locals = shownLocals(debugger);
+    EXPECT_EQ(locals["C"], "5");
+    EXPECT_EQ(locals["A"], "4");
+    EXPECT_FALSE(debugger.fillLocalsButton->isEnabled());
+}
+
+// A million lines of output: the window shows the last ones and says where the others are, and
+// File > Save output-window contents writes every line, in order.
+TEST(MainWindow, SavingTheOutputWritesEveryLineOfAFloodInOrder)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    Testing::ScriptedPrompts prompts;
+    window.setPrompts(&prompts);
+    window.show();
+    Console& console = *window.console();
+    ASSERT_TRUE(waitUntilReady(console));
+    // Ten lines per statement, so that the test takes seconds, not a minute.
+    constexpr int lines = 1000000;
+    const QString entry =
+        QString("For I := 0 To %1 Do N := 10 * I; PrintLn N + 1, \"\\n\", N + 2, "
+                "\"\\n\", N + 3, \"\\n\", N + 4, \"\\n\", N + 5, \"\\n\", N + 6, "
+                "\"\\n\", N + 7, \"\\n\", N + 8, \"\\n\", N + 9, \"\\n\", N + 10; "
+                "EndFor;")
+            .arg(lines / 10 - 1);
+    enter(console, entry);
+    // NB: the event loop waits for the interpreter's wake-ups instead of sleeping between looks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (!(console.session().lineProvider().isWaitingForEntry() &&
+             console.session().commands().pendingCommands() == 0) &&
+           std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(waitUntilReady(console));
+    QTextDocument& document = *console.outputTextEdit->document();
+    EXPECT_LE(document.blockCount(), Console::maxOutputLines + Console::trimLines + 1);
+    EXPECT_GT(console.archivedLines(), lines - Console::maxOutputLines - Console::trimLines);
+    EXPECT_EQ(document.firstBlock().text(), Console::archivedLinesNotice(console.archivedLines()));
+    EXPECT_TRUE(document.firstBlock().text().contains("File > Save output-window contents"));
+
+    const QTemporaryDir directory;
+    const QString path = directory.path() + "/output.txt";
+    prompts.fileNames = {path};
+    window.actionFileSaveOutputWindow->trigger();
+    EXPECT_TRUE(prompts.titles.empty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    // The line the loader begins with, the prompt and the echo, the lines, the next prompt.
+    std::string expected = "\n\n# " + entry.toStdString() + "\n";
+    for (int i = 1; i <= lines; ++i)
+        expected += std::to_string(i) + "\n";
+    expected += "\n# ";
+    ASSERT_EQ(static_cast<std::size_t>(saved.size()), expected.size());
+    EXPECT_TRUE(saved.toStdString() == expected);
+    // Clearing the window drops the archive too.
+    {
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        console.clearOutputButton->click();
+    }
+    EXPECT_EQ(console.archivedLines(), 0);
+    EXPECT_TRUE(console.outputTextEdit->toPlainText().isEmpty());
+}
+
+// The main window's title names the active sub-window.
+TEST_F(MainWindowTest, TheTitleFollowsTheActiveSubWindow)
+{
+    window->show();
+    SourceEditor* editor = window->openFile(write("titled.zarta5", "T := 1;\n"));
+    ASSERT_NE(editor, nullptr);
+    auto* editorWindow = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    window->mdiArea()->setActiveSubWindow(editorWindow);
+    EXPECT_EQ(window->windowTitle(),
+              QFileInfo(editor->fileName()).absoluteFilePath() + " - Z5 - Zarta 5 IDE");
+    editor->editor()->insertPlainText("U := 2;\n");
+    EXPECT_EQ(window->windowTitle(),
+              QFileInfo(editor->fileName()).absoluteFilePath() + " * - Z5 - Zarta 5 IDE");
+    window->mdiArea()->setActiveSubWindow(window->consoleSubWindow());
+    EXPECT_EQ(window->windowTitle(), "Console - Z5 - Zarta 5 IDE");
+    window->mdiArea()->setActiveSubWindow(window->debuggerSubWindow());
+    EXPECT_EQ(window->windowTitle(), "Debugger - Z5 - Zarta 5 IDE");
+}
+
+// The labels, check boxes and buttons of the console, the debugger and an editor get the room
+// their text needs, at every usual font size.
+TEST(MainWindow, LabelsAreReadableFromNineToFourteenPoints)
+{
+    application();
+    const QFont before = QApplication::font();
+    for (const int points : {9, 11, 14}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        MainWindow window(2, true, nullptr, false);
+        window.resize(1024, 768);
+        window.show();
+        window.onFileNew();
+        window.debuggerAction->trigger();
+        window.onWindowTile();
+        QCoreApplication::processEvents();
+        window.debugger()->localsTree->clear();
+        for (QWidget* pane :
+             {static_cast<QWidget*>(window.console()), static_cast<QWidget*>(window.debugger()),
+              static_cast<QWidget*>(window.editors().front())}) {
+            for (QWidget* widget : pane->findChildren<QWidget*>()) {
+                if (!widget->isVisibleTo(pane) ||
+                    (qobject_cast<QAbstractButton*>(widget) == nullptr &&
+                     qobject_cast<QLabel*>(widget) == nullptr))
+                    continue;
+                SCOPED_TRACE(widget->objectName().toStdString() + " " +
+                             widget->property("text").toString().toStdString());
+                EXPECT_GE(widget->width(), widget->sizeHint().width());
+                EXPECT_GE(widget->height(), widget->minimumSizeHint().height());
+            }
+        }
+    }
+    QApplication::setFont(before);
 }
 
 // A settings file damaged by hand or by another program, in a home of its own: start-up takes
