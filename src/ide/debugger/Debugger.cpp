@@ -40,6 +40,9 @@ void assertGuiThread()
 // How often the window looks at the interpreter's status.
 constexpr int statusIntervalMs = 20;
 
+// The characters of a frame's name that the call stack shows at least.
+constexpr int callStackMinimumChars = 14;
+
 QPushButton* makeButton(QWidget* parent, QVBoxLayout* layout, const char* name, const QString& text,
                         const char* icon, const QString& toolTip, const QKeySequence& shortcut)
 {
@@ -177,13 +180,17 @@ void Debugger::setUpForm()
     verticalLayout2->addWidget(widget);
 
     auto* groupBox2 = new QGroupBox(tr("Call stack"), splitter);
-    QSizePolicy stackPolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    QSizePolicy stackPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     stackPolicy.setHorizontalStretch(1);
     groupBox2->setSizePolicy(stackPolicy);
     auto* horizontalLayout2 = new QHBoxLayout(groupBox2);
     callStackList = new QListWidget(groupBox2);
     callStackList->setObjectName(QStringLiteral("callStackList"));
-    callStackList->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // NB: a list's preferred width is far more than a few frame names need; taken as its least
+    // width, it would keep the window wider than an 800-pixel main window.
+    callStackList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    callStackList->setMinimumWidth(callStackList->fontMetrics().averageCharWidth() *
+                                   callStackMinimumChars);
     horizontalLayout2->addWidget(callStackList);
 }
 
