@@ -32,6 +32,7 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -54,6 +55,8 @@ constexpr double editorWidthShare = 0.62;
 constexpr double editorHeightShare = 0.85;
 constexpr double debuggerWidthShare = 0.8;
 constexpr double debuggerHeightShare = 0.8;
+// The share of the area each sub-window takes when they are spread instead of tiled.
+constexpr double spreadShare = 0.6;
 
 } // namespace
 
@@ -509,8 +512,26 @@ void MainWindow::onWindowTile()
 {
     assertGuiThread();
     myMdiArea->tileSubWindows();
-    // A sub-window whose minimum size exceeds its tile is moved back inside.
-    for (QMdiSubWindow* window : myMdiArea->subWindowList())
+    // Where a tile is smaller than its sub-window's minimum size, the windows are spread over
+    // the area instead, each at that size at least: from the top left to the bottom right, so
+    // that every title bar stays in sight.
+    std::vector<QMdiSubWindow*> shown;
+    bool tooSmall = false;
+    for (QMdiSubWindow* window : myMdiArea->subWindowList()) {
+        if (window->isMinimized() || !window->isVisible())
+            continue;
+        shown.push_back(window);
+        const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+        tooSmall =
+            tooSmall || window->width() < minimum.width() || window->height() < minimum.height();
+    }
+    if (tooSmall && shown.size() > 1) {
+        const double last = static_cast<double>(shown.size() - 1);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            place(shown[i], static_cast<double>(i) / last, static_cast<double>(i) / last,
+                  spreadShare, spreadShare);
+    }
+    for (QMdiSubWindow* window : shown)
         fitIntoArea(window);
 }
 
@@ -518,9 +539,27 @@ void MainWindow::onWindowCascade()
 {
     assertGuiThread();
     myConsole->lower();
-    myMdiArea->cascadeSubWindows();
-    for (QMdiSubWindow* window : myMdiArea->subWindowList())
+    // NB: the toolkit's cascade sizes the windows without regard to the area when their minimum
+    // sizes are large; here each one goes one title bar further right and down, as large as
+    // the rest of the area allows, the active one last and on top.
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (!window->isMinimized() && window->isVisible())
+            shown.push_back(window);
+    const QSize area = myMdiArea->viewport()->size();
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
+    const int steps = static_cast<int>(shown.size()) - 1;
+    for (int i = 0; i <= steps; ++i) {
+        QMdiSubWindow* window = shown[static_cast<std::size_t>(i)];
+        if (window->isMaximized())
+            window->showNormal();
+        window->setGeometry(i * step, i * step, area.width() - steps * step,
+                            area.height() - steps * step);
         fitIntoArea(window);
+        window->raise();
+    }
+    if (!shown.empty())
+        myMdiArea->setActiveSubWindow(shown.back());
 }
 
 void MainWindow::fitIntoArea(QMdiSubWindow* window)

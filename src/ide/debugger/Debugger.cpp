@@ -192,6 +192,10 @@ void Debugger::setUpForm()
     callStackList->setMinimumWidth(callStackList->fontMetrics().averageCharWidth() *
                                    callStackMinimumChars);
     horizontalLayout2->addWidget(callStackList);
+    // The variables get the larger part of the height: the code view needs a few lines, the
+    // tree one line a variable.
+    splitter2->setStretchFactor(0, 2);
+    splitter2->setStretchFactor(1, 3);
 }
 
 void Debugger::setInterpreter(Interpreter* interpreter)
