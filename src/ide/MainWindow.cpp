@@ -38,6 +38,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zarta::IDE {
 namespace {
@@ -511,28 +512,93 @@ void MainWindow::onWindowCloseAll()
 void MainWindow::onWindowTile()
 {
     assertGuiThread();
-    myMdiArea->tileSubWindows();
-    // Where a tile is smaller than its sub-window's minimum size, the windows are spread over
-    // the area instead, each at that size at least: from the top left to the bottom right, so
-    // that every title bar stays in sight.
     std::vector<QMdiSubWindow*> shown;
-    bool tooSmall = false;
-    for (QMdiSubWindow* window : myMdiArea->subWindowList()) {
+    for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::CreationOrder)) {
         if (window->isMinimized() || !window->isVisible())
             continue;
+        if (window->isMaximized())
+            window->showNormal();
         shown.push_back(window);
-        const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
-        tooSmall =
-            tooSmall || window->width() < minimum.width() || window->height() < minimum.height();
     }
-    if (tooSmall && shown.size() > 1) {
-        const double last = static_cast<double>(shown.size() - 1);
+    if (shown.empty())
+        return;
+    if (!tileInColumns(shown)) {
+        // No tiling gives every sub-window its minimum size: they are spread over the area
+        // instead, each at that size at least, from the top left to the bottom right, so that
+        // every title bar stays in sight.
+        const double last = std::max<double>(1.0, static_cast<double>(shown.size() - 1));
         for (std::size_t i = 0; i < shown.size(); ++i)
             place(shown[i], static_cast<double>(i) / last, static_cast<double>(i) / last,
                   spreadShare, spreadShare);
     }
     for (QMdiSubWindow* window : shown)
         fitIntoArea(window);
+}
+
+bool MainWindow::tileInColumns(const std::vector<QMdiSubWindow*>& windows)
+{
+    const QSize area = myMdiArea->viewport()->size();
+    const int n = static_cast<int>(windows.size());
+    if (area.isEmpty() || n == 0)
+        return false;
+    const auto minimumOf = [](const QMdiSubWindow* window) {
+        return window->minimumSizeHint().expandedTo(window->minimumSize());
+    };
+    // The smallest windows go to the smallest tiles.
+    std::vector<QMdiSubWindow*> bySize(windows);
+    std::stable_sort(bySize.begin(), bySize.end(), [&](const auto* a, const auto* b) {
+        return minimumOf(a).height() < minimumOf(b).height();
+    });
+    // Column counts from the squarest layout outwards.
+    const int square = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    std::vector<int> counts = {square};
+    for (int c = square + 1; c <= n; ++c)
+        counts.push_back(c);
+    for (int c = square - 1; c >= 1; --c)
+        counts.push_back(c);
+    for (const int columns : counts) {
+        // The first columns take one window more; the tiles of the later ones are taller.
+        const int base = n / columns;
+        const int extra = n % columns;
+        std::vector<int> rowsOf(static_cast<std::size_t>(columns));
+        // (column, row) of each tile, the lower tiles first.
+        std::vector<std::pair<int, int>> tiles;
+        for (int column = 0; column < columns; ++column) {
+            rowsOf[static_cast<std::size_t>(column)] = base + (column < extra ? 1 : 0);
+            for (int row = 0; row < rowsOf[static_cast<std::size_t>(column)]; ++row)
+                tiles.emplace_back(column, row);
+        }
+        std::stable_sort(tiles.begin(), tiles.end(), [&](const auto& a, const auto& b) {
+            return rowsOf[static_cast<std::size_t>(a.first)] >
+                   rowsOf[static_cast<std::size_t>(b.first)];
+        });
+        // Each column as wide as its widest minimum needs, the rest of the width shared out.
+        std::vector<int> widths(static_cast<std::size_t>(columns), 0);
+        bool fits = true;
+        for (std::size_t i = 0; i < bySize.size() && fits; ++i) {
+            const QSize minimum = minimumOf(bySize[i]);
+            const auto column = static_cast<std::size_t>(tiles[i].first);
+            widths[column] = std::max(widths[column], minimum.width());
+            fits = minimum.height() <= area.height() / rowsOf[column];
+        }
+        int needed = 0;
+        for (const int width : widths)
+            needed += width;
+        if (!fits || needed > area.width())
+            continue;
+        const int spare = (area.width() - needed) / columns;
+        std::vector<int> lefts(static_cast<std::size_t>(columns), 0);
+        for (std::size_t column = 1; column < lefts.size(); ++column)
+            lefts[column] = lefts[column - 1] + widths[column - 1] + spare;
+        for (std::size_t i = 0; i < bySize.size(); ++i) {
+            const auto column = static_cast<std::size_t>(tiles[i].first);
+            const int height = area.height() / rowsOf[column];
+            bySize[i]->setGeometry(lefts[column], tiles[i].second * height, widths[column] + spare,
+                                   height);
+        }
+        return true;
+    }
+    return false;
 }
 
 void MainWindow::onWindowCascade()

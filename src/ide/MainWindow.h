@@ -161,6 +161,10 @@ private:
     // The geometry of a sub-window given as shares of the area, at least its minimum size and
     // at most the area's; x and y are shares of the room left beside it.
     void place(QMdiSubWindow* window, double x, double y, double width, double height);
+    // Tiles windows in columns of equal width, each column split into equal rows, so that each
+    // gets at least its minimum size; answers false, leaving them as they are, when no number
+    // of columns allows that.
+    bool tileInColumns(const std::vector<QMdiSubWindow*>& windows);
     // Shows window normally inside the area; the debugger gets its first place the first time.
     void showInArea(QMdiSubWindow* window);
     // Fits window once it has been shown normally again (the toolkit restores its old geometry

@@ -109,6 +109,7 @@ TEST(EndToEnd, DebugsAFileOpenedInAnEditor)
     // The README's picture: the windows side by side, as Window > Tile puts them.
     if (const QByteArray shot = qgetenv("ZARTA_SCREENSHOT"); !shot.isEmpty()) {
         window.resize(1180, 860);
+        QTest::qWait(100);
         window.actionTile->trigger();
         QTest::qWait(300);
         window.grab().save(QString::fromLocal8Bit(shot));
