@@ -661,8 +661,9 @@ TEST(MainWindow, LabelsAreReadableFromNineToFourteenPoints)
         QFont font = before;
         font.setPointSize(points);
         QApplication::setFont(font);
+        // NB: in the form's 800 by 600 window, where the sub-windows get no more than their
+        // minimum sizes.
         MainWindow window(2, true, nullptr, false);
-        window.resize(1024, 768);
         window.show();
         window.onFileNew();
         window.debuggerAction->trigger();

@@ -164,19 +164,19 @@ void Debugger::setUpForm()
     hideFunctionsCheckBox = makeBox(tr("Hide fn-procs"), false, true, 1, 1);
     hideExportedNamesCheckBox = makeBox(tr("Hide exported package members"), true, false, 2, 0);
     hideTypesCheckBox = makeBox(tr("Hide types"), true, true, 2, 1);
+    // NB: the filling choices go in a row of their own below the hiding ones, not in a column
+    // beside them, so that the window stays narrow enough for an 800-pixel main window also
+    // with large fonts.
     auto* line = new QFrame(widget);
-    line->setFrameShape(QFrame::VLine);
+    line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    horizontalLayout->addWidget(line);
-    horizontalLayout->addStretch();
-    auto* widget2 = new QWidget(widget);
-    auto* verticalLayout3 = new QVBoxLayout(widget2);
-    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), widget2);
-    verticalLayout3->addWidget(autoFillLocalsCheckBox);
+    gridLayout2->addWidget(line, 3, 0, 1, 2);
+    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), widget);
+    gridLayout2->addWidget(autoFillLocalsCheckBox, 4, 0);
     fillLocalsButton = new QPushButton(QIcon(QStringLiteral(":/images/emblem-system.png")),
-                                       tr("Fill &Locals"), widget2);
-    verticalLayout3->addWidget(fillLocalsButton);
-    horizontalLayout->addWidget(widget2);
+                                       tr("Fill &Locals"), widget);
+    gridLayout2->addWidget(fillLocalsButton, 4, 1, Qt::AlignLeft);
+    horizontalLayout->addStretch();
     verticalLayout2->addWidget(widget);
 
     auto* groupBox2 = new QGroupBox(tr("Call stack"), splitter);

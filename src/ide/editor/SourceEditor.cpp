@@ -87,6 +87,8 @@ SourceEditor::SourceEditor(SourceEditorHost& host, QWidget* parent)
     auto* languages = new CodeEdit::QLanguageFactory(myFormatScheme, this);
     languages->addDefinitionPath(QStringLiteral(":/qxs"));
     languages->setLanguage(editor(), QStringLiteral("a.zarta5"));
+    // NB: a fixed minimum would cut the row of buttons with a large font.
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(500, 300)));
 
     connect(mySaveButton, &QPushButton::clicked, this, &SourceEditor::save);
     connect(mySaveAsButton, &QPushButton::clicked, this, &SourceEditor::saveAs);
