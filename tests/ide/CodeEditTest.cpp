@@ -668,6 +668,7 @@ TEST(CodeEdit, StatusGotoAndSearchPanelsWork)
 
     // In an editor of 500 pixels the search field shows a few words.
     window.resize(500, 400);
+    editor->resize(500, 400);
     search->show();
     QCoreApplication::processEvents();
     for (const QLineEdit* field : search->findChildren<QLineEdit*>())
