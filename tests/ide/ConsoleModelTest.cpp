@@ -206,6 +206,26 @@ TEST(OutputArchive, KeepsWhatItIsGivenInOrder)
     EXPECT_TRUE(empty.data().isEmpty());
 }
 
+// Without a usable temporary folder the archive keeps the lines in memory: nothing is lost.
+TEST(OutputArchive, KeepsTheLinesInMemoryWhenNoTemporaryFileCanBeMade)
+{
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent/z5-no-such-folder");
+    OutputArchive archive;
+    archive.append("first\nsecond\n", 2);
+    archive.append("third\n", 1);
+    if (before.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+    EXPECT_TRUE(archive.isInMemory());
+    EXPECT_EQ(archive.lineCount(), 3);
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(archive.writeTo(buffer));
+    EXPECT_EQ(buffer.data(), QByteArray("first\nsecond\nthird\n"));
+}
+
 // Bytes that are not UTF-8 show as Latin-1, one character each; valid UTF-8 shows as itself.
 TEST(LanguageText, ShowsBytesThatAreNotUtf8AsLatin1)
 {

@@ -24,9 +24,14 @@ void OutputArchive::append(const QString& text, std::int64_t lines)
     const QByteArray bytes = text.toUtf8();
     myLines += lines;
     if (!myFileFailed && !myFile) {
-        myFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/z5-output-XXXXXX.txt");
-        if (!myFile->open())
+        // NB: the toolkit answers an empty folder for a temporary folder that does not exist,
+        // which would put the file at the root.
+        const QString folder = QDir::tempPath();
+        myFile = std::make_unique<QTemporaryFile>(folder + "/z5-output-XXXXXX.txt");
+        if (folder.isEmpty() || !myFile->open()) {
+            myFile.reset();
             myFileFailed = true;
+        }
     }
     if (!myFileFailed) {
         const qint64 before = myFile->pos();
