@@ -5,6 +5,7 @@
 #include "codeedit/Panels.h"
 #include "codeedit/QDocument.h"
 #include "codeedit/QEditor.h"
+#include "settings/EditorSettings.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <QStyleFactory>
 
 #include <memory>
+#include <optional>
 
 namespace Zarta::IDE {
 
@@ -48,14 +50,11 @@ void applyStartUpSettings()
     registerPanel<CodeEdit::QLineChangePanel>();
     QApplication::setWindowIcon(QIcon(":/images/zarta-ico.png"));
     {
+        // NB: the stored values are checked, so that a damaged settings file cannot make the
+        // whole interface bold or its text unreadably small.
         const QSettings settings;
-        const QVariant family = settings.value("font/family");
-        if (family.isValid()) {
-            QFont font(family.toString(), settings.value("font/pointSize").toInt(), -1,
-                       settings.value("font/italic").toBool());
-            font.setWeight(static_cast<QFont::Weight>(settings.value("font/weight").toInt()));
-            QApplication::setFont(font);
-        }
+        if (const std::optional<QFont> font = readFont(settings, QApplication::font()))
+            QApplication::setFont(*font);
     }
     CodeEdit::QEditor::setDefaultFlags(CodeEdit::QEditor::defaultFlags() | startUpEditorFlag);
     CodeEdit::QDocument::setFont(QApplication::font());

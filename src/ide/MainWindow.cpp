@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -28,10 +29,16 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Zarta::IDE {
 namespace {
@@ -40,6 +47,17 @@ void assertGuiThread()
 {
     ZARTA_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
 }
+
+// The first sizes of the sub-windows as shares of the area; each is at least the sub-window's
+// minimum size. The console takes the left part and the full height; editors and the debugger
+// come up at the right, so that some of each stays in sight whichever is on top.
+constexpr double consoleWidthShare = 0.62;
+constexpr double editorWidthShare = 0.62;
+constexpr double editorHeightShare = 0.85;
+constexpr double debuggerWidthShare = 0.8;
+constexpr double debuggerHeightShare = 0.8;
+// The share of the area each sub-window takes when they are spread instead of tiled.
+constexpr double spreadShare = 0.6;
 
 } // namespace
 
@@ -58,6 +76,13 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     debuggerAction = new QAction(tr("&Debugger"), this);
     setUpForm();
     setCentralWidget(myMdiArea);
+    // NB: without scroll bars the area would ask for the minimum size of every sub-window, and
+    // the main window would grow past the screen to give it; the sub-windows are kept inside
+    // the area instead (fitIntoArea), so that the scroll bars show only for one whose minimum
+    // size exceeds the area.
+    myMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    myMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    myMdiArea->viewport()->installEventFilter(this);
     consoleAction->setIcon(QIcon(QStringLiteral(":/images/utilities-terminal.png")));
     debuggerAction->setIcon(QIcon(QStringLiteral(":/images/utilities-system-monitor.png")));
     toolBar->addAction(consoleAction);
@@ -108,10 +133,16 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     consoleAction->setCheckable(true);
     debuggerAction->setCheckable(true);
     connect(debuggerAction, &QAction::triggered, this, [this] {
-        myDebuggerSubWindow->showNormal();
+        showInArea(myDebuggerSubWindow);
         myMdiArea->setActiveSubWindow(myDebuggerSubWindow);
     });
+    fitWhenRestored(myDebuggerSubWindow);
     connect(myDebugger, &Debugger::paused, this, &MainWindow::onDebuggerPaused);
+    myDebugger->setIdleAccess(
+        {[console = myConsole](const std::function<void()>& read) {
+             return console->session().lineProvider().readWhileWaiting(read);
+         },
+         [console = myConsole] { return console->session().lineProvider().waitCount(); }});
 
     attachInterpreter(
         &myConsole->interpreter(),
@@ -122,16 +153,12 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
         myConsole->outputTextEdit);
     myConsoleSubWindow = myMdiArea->addSubWindow(myConsole);
     myConsoleSubWindow->setWindowIcon(QIcon(QStringLiteral(":/images/utilities-terminal.png")));
-    // The console fills the area at first; windows opened later come up over it at their own
-    // size instead of taking its maximised state.
+    // Shown normally: it takes the left part of the area once the area has its size, and the
+    // editors and the debugger come up beside it (onAreaResized).
     myMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-    myConsoleSubWindow->showMaximized();
-    connect(consoleAction, &QAction::triggered, this, [this] {
-        if (myConsoleSubWindow->isMinimized())
-            myConsoleSubWindow->showNormal();
-        myMdiArea->setActiveSubWindow(myConsoleSubWindow);
-        myConsole->inputTextEdit->setFocus(Qt::OtherFocusReason);
-    });
+    myConsoleSubWindow->showNormal();
+    fitWhenRestored(myConsoleSubWindow);
+    connect(consoleAction, &QAction::triggered, this, &MainWindow::bringConsoleForward);
     connect(myConsole, &Console::statusTick, this, &MainWindow::showInterpreterStatus);
     connect(myConsole, &Console::openLocationRequested, this, &MainWindow::openLocation);
 
@@ -312,11 +339,13 @@ void MainWindow::showInterpreterStatus()
     switch (status) {
     case InterpreterNS::IS_WAITING_FOR_COMMAND:
         text = tr("The interpreter is <b>waiting</b> for a command");
-        if (myConsoleSubWindow->isMinimized())
-            myConsoleSubWindow->showNormal();
-        if (myConsole->inputTextEdit->isEnabled() &&
-            myMdiArea->activeSubWindow() == myConsoleSubWindow)
-            myConsole->inputTextEdit->setFocus();
+        // The console comes forward with its input focused, also after a debugger session,
+        // which left the debugger on top; during the package loading the input is disabled and
+        // the console stays as it is.
+        if (myConsole->inputTextEdit->isEnabled())
+            bringConsoleForward();
+        else if (myConsoleSubWindow->isMinimized())
+            showInArea(myConsoleSubWindow);
         break;
     case InterpreterNS::IS_WAITING_FOR_COMMAND_COMPLETION:
         text = tr("The interpreter is <b>waiting</b> for the ending of the current command");
@@ -348,6 +377,14 @@ SourceEditor* MainWindow::onFileNew()
     QMdiSubWindow* window = myMdiArea->addSubWindow(editor);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showNormal();
+    // At the right of the area, over the console's right part, each next one a little further
+    // left and down.
+    const double step = 0.12 * (myEditorsOpened++ % 4);
+    place(window, 1.0 - step, step, editorWidthShare, editorHeightShare);
+    fitWhenRestored(window);
+    connect(editor, &QWidget::windowTitleChanged, this, &MainWindow::updateWindowTitle);
+    connect(editor->editor(), &CodeEdit::QEditor::contentModified, this,
+            &MainWindow::updateWindowTitle);
     return editor;
 }
 
@@ -367,13 +404,30 @@ SourceEditor* MainWindow::openFile(const QString& path)
         return editor;
     // Read before any window appears, so that a refused file leaves nothing behind.
     SourceFile probe;
-    const LoadResult check = probe.load(path);
+    const LoadResult check = probe.load(path, true);
     if (!check.ok) {
         myPrompts->tell(this, QMessageBox::Warning, tr("Cannot open"), check.message);
         return nullptr;
     }
+    SourceEditor::NotUtf8 notUtf8 = SourceEditor::NotUtf8::refuse;
+    if (check.notUtf8) {
+        // NB: its bytes are kept unless the user agrees to change them.
+        const QMessageBox::StandardButton answer = myPrompts->ask(
+            this, QMessageBox::Question, tr("Not UTF-8 text"),
+            tr("The file %1 is not UTF-8 text. The editor shows each byte that is not part of "
+               "UTF-8 as the Latin-1 character of its code.\n\n"
+               "Yes converts the text: saving it writes UTF-8, which changes those bytes.\n"
+               "No opens it read-only: this editor never writes it, and Run runs the file as "
+               "it is.")
+                .arg(QDir::toNativeSeparators(probe.path())),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+        if (answer == QMessageBox::Cancel)
+            return nullptr;
+        notUtf8 = answer == QMessageBox::Yes ? SourceEditor::NotUtf8::convert
+                                             : SourceEditor::NotUtf8::readOnly;
+    }
     SourceEditor* editor = onFileNew();
-    const LoadResult result = editor->loadFile(path);
+    const LoadResult result = editor->loadFile(path, notUtf8);
     if (!result.ok) {
         // The file went away in between.
         if (auto* window = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
@@ -458,14 +512,233 @@ void MainWindow::onWindowCloseAll()
 void MainWindow::onWindowTile()
 {
     assertGuiThread();
-    myMdiArea->tileSubWindows();
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (window->isMinimized() || !window->isVisible())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        shown.push_back(window);
+    }
+    if (shown.empty())
+        return;
+    if (!tileInColumns(shown)) {
+        // No tiling gives every sub-window its minimum size: they are spread over the area
+        // instead, each at that size at least, from the top left to the bottom right, so that
+        // every title bar stays in sight.
+        const double last = std::max<double>(1.0, static_cast<double>(shown.size() - 1));
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            place(shown[i], static_cast<double>(i) / last, static_cast<double>(i) / last,
+                  spreadShare, spreadShare);
+    }
+    for (QMdiSubWindow* window : shown)
+        fitIntoArea(window);
+}
+
+bool MainWindow::tileInColumns(const std::vector<QMdiSubWindow*>& windows)
+{
+    const QSize area = myMdiArea->viewport()->size();
+    const int n = static_cast<int>(windows.size());
+    if (area.isEmpty() || n == 0)
+        return false;
+    const auto minimumOf = [](const QMdiSubWindow* window) {
+        return window->minimumSizeHint().expandedTo(window->minimumSize());
+    };
+    // The smallest windows go to the smallest tiles.
+    std::vector<QMdiSubWindow*> bySize(windows);
+    std::stable_sort(bySize.begin(), bySize.end(), [&](const auto* a, const auto* b) {
+        return minimumOf(a).height() < minimumOf(b).height();
+    });
+    // Column counts from the squarest layout outwards.
+    const int square = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    std::vector<int> counts = {square};
+    for (int c = square + 1; c <= n; ++c)
+        counts.push_back(c);
+    for (int c = square - 1; c >= 1; --c)
+        counts.push_back(c);
+    for (const int columns : counts) {
+        // The first columns take one window more; the tiles of the later ones are taller.
+        const int base = n / columns;
+        const int extra = n % columns;
+        std::vector<int> rowsOf(static_cast<std::size_t>(columns));
+        // (column, row) of each tile, the lower tiles first.
+        std::vector<std::pair<int, int>> tiles;
+        for (int column = 0; column < columns; ++column) {
+            rowsOf[static_cast<std::size_t>(column)] = base + (column < extra ? 1 : 0);
+            for (int row = 0; row < rowsOf[static_cast<std::size_t>(column)]; ++row)
+                tiles.emplace_back(column, row);
+        }
+        std::stable_sort(tiles.begin(), tiles.end(), [&](const auto& a, const auto& b) {
+            return rowsOf[static_cast<std::size_t>(a.first)] >
+                   rowsOf[static_cast<std::size_t>(b.first)];
+        });
+        // Each column as wide as its widest minimum needs, the rest of the width shared out.
+        std::vector<int> widths(static_cast<std::size_t>(columns), 0);
+        bool fits = true;
+        for (std::size_t i = 0; i < bySize.size() && fits; ++i) {
+            const QSize minimum = minimumOf(bySize[i]);
+            const auto column = static_cast<std::size_t>(tiles[i].first);
+            widths[column] = std::max(widths[column], minimum.width());
+            fits = minimum.height() <= area.height() / rowsOf[column];
+        }
+        int needed = 0;
+        for (const int width : widths)
+            needed += width;
+        if (!fits || needed > area.width())
+            continue;
+        const int spare = (area.width() - needed) / columns;
+        std::vector<int> lefts(static_cast<std::size_t>(columns), 0);
+        for (std::size_t column = 1; column < lefts.size(); ++column)
+            lefts[column] = lefts[column - 1] + widths[column - 1] + spare;
+        for (std::size_t i = 0; i < bySize.size(); ++i) {
+            const auto column = static_cast<std::size_t>(tiles[i].first);
+            const int height = area.height() / rowsOf[column];
+            bySize[i]->setGeometry(lefts[column], tiles[i].second * height, widths[column] + spare,
+                                   height);
+        }
+        return true;
+    }
+    return false;
 }
 
 void MainWindow::onWindowCascade()
 {
     assertGuiThread();
     myConsole->lower();
-    myMdiArea->cascadeSubWindows();
+    // NB: the toolkit's cascade sizes the windows without regard to the area when their minimum
+    // sizes are large; here each one goes one title bar further right and down, as large as
+    // the rest of the area allows, the active one last and on top.
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (!window->isMinimized() && window->isVisible())
+            shown.push_back(window);
+    const QSize area = myMdiArea->viewport()->size();
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
+    const int steps = static_cast<int>(shown.size()) - 1;
+    for (int i = 0; i <= steps; ++i) {
+        QMdiSubWindow* window = shown[static_cast<std::size_t>(i)];
+        if (window->isMaximized())
+            window->showNormal();
+        window->setGeometry(i * step, i * step, area.width() - steps * step,
+                            area.height() - steps * step);
+        fitIntoArea(window);
+        window->raise();
+    }
+    if (!shown.empty())
+        myMdiArea->setActiveSubWindow(shown.back());
+}
+
+void MainWindow::fitIntoArea(QMdiSubWindow* window)
+{
+    const QSize area = myMdiArea->viewport()->size();
+    if (window == nullptr || window->isMinimized() || window->isMaximized() || area.isEmpty())
+        return;
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize size = window->size().boundedTo(area).expandedTo(minimum);
+    const QPoint position(std::clamp(window->x(), 0, std::max(0, area.width() - size.width())),
+                          std::clamp(window->y(), 0, std::max(0, area.height() - size.height())));
+    if (window->geometry() != QRect(position, size))
+        window->setGeometry(QRect(position, size));
+}
+
+void MainWindow::place(QMdiSubWindow* window, double x, double y, double width, double height)
+{
+    const QSize area = myMdiArea->viewport()->size();
+    if (area.isEmpty())
+        return;
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const auto share = [](double part, int whole, int least) {
+        return std::max(least, std::min(whole, static_cast<int>(part * whole + 0.5)));
+    };
+    const QSize size(share(width, area.width(), minimum.width()),
+                     share(height, area.height(), minimum.height()));
+    const QPoint position(static_cast<int>(x * std::max(0, area.width() - size.width()) + 0.5),
+                          static_cast<int>(y * std::max(0, area.height() - size.height()) + 0.5));
+    window->setGeometry(QRect(position, size));
+}
+
+void MainWindow::showInArea(QMdiSubWindow* window)
+{
+    if (window->isMinimized() || !window->isVisible())
+        window->showNormal();
+    if (window == myDebuggerSubWindow && !myDebuggerPlaced &&
+        !myMdiArea->viewport()->size().isEmpty()) {
+        // Its first place: the lower right of the area, over the console's right part.
+        myDebuggerPlaced = true;
+        place(window, 1.0, 1.0, debuggerWidthShare, debuggerHeightShare);
+        return;
+    }
+    fitIntoArea(window);
+}
+
+void MainWindow::fitWhenRestored(QMdiSubWindow* window)
+{
+    connect(window, &QMdiSubWindow::windowStateChanged, this,
+            [this, window](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                const Qt::WindowStates shrunk = Qt::WindowMinimized | Qt::WindowMaximized;
+                if ((oldState & shrunk) == 0 || (newState & shrunk) != 0)
+                    return;
+                // NB: after the toolkit has put back the geometry of before.
+                QTimer::singleShot(0, window, [this, window] { showInArea(window); });
+            });
+}
+
+void MainWindow::onAreaResized(const QSize& oldSize, const QSize& newSize)
+{
+    if (newSize.isEmpty())
+        return;
+    if (!myConsolePlaced) {
+        myConsolePlaced = true;
+        place(myConsoleSubWindow, 0.0, 0.0, consoleWidthShare, 1.0);
+        return;
+    }
+    if (oldSize.isEmpty())
+        return;
+    // Each sub-window keeps its share of the area.
+    const double sx = static_cast<double>(newSize.width()) / oldSize.width();
+    const double sy = static_cast<double>(newSize.height()) / oldSize.height();
+    for (QMdiSubWindow* window : myMdiArea->subWindowList()) {
+        if (window->isMinimized() || window->isMaximized())
+            continue;
+        const QRect old = window->geometry();
+        window->setGeometry(
+            static_cast<int>(old.x() * sx + 0.5), static_cast<int>(old.y() * sy + 0.5),
+            static_cast<int>(old.width() * sx + 0.5), static_cast<int>(old.height() * sy + 0.5));
+        fitIntoArea(window);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == myMdiArea->viewport() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        onAreaResized(resize->oldSize(), resize->size());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::bringConsoleForward()
+{
+    showInArea(myConsoleSubWindow);
+    myMdiArea->setActiveSubWindow(myConsoleSubWindow);
+    myConsoleSubWindow->raise();
+    myConsole->inputTextEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::updateWindowTitle()
+{
+    const QString program = tr("Z5 - Zarta 5 IDE");
+    const QMdiSubWindow* active = myMdiArea->activeSubWindow();
+    const QWidget* widget = active != nullptr ? active->widget() : nullptr;
+    if (widget == nullptr) {
+        setWindowTitle(program);
+        return;
+    }
+    QString title = widget->windowTitle();
+    title.replace(QStringLiteral("[*]"),
+                  widget->isWindowModified() ? QStringLiteral("*") : QString());
+    title = title.simplified();
+    setWindowTitle(title.isEmpty() ? program : title + QStringLiteral(" - ") + program);
 }
 
 void MainWindow::onWindowNext()
@@ -498,6 +771,7 @@ void MainWindow::onHelpAbout()
 
 void MainWindow::onSubWindowActivated(QMdiSubWindow* activatedWindow)
 {
+    updateWindowTitle();
     if (activatedWindow == nullptr) {
         actionClose->setEnabled(false);
         return;
@@ -576,23 +850,19 @@ void MainWindow::onFileSaveOutputWindow()
                                                     QString(), QString());
     if (name.isEmpty())
         return;
-    const QString text = myOutputWindow != nullptr ? myOutputWindow->toPlainText() : QString();
-    const QString error = writeFileAtomically(name, text.toUtf8());
+    // All of the output, also the lines that the window no longer shows.
+    const QString error = writeFileAtomically(
+        name, [this](QIODevice& device) { return myConsole->writeOutput(device); });
     if (!error.isEmpty())
         myPrompts->tell(this, QMessageBox::Critical, tr("Cannot write"), error);
 }
 
 void MainWindow::onDebuggerPaused()
 {
-    myDebuggerSubWindow->showNormal();
     // All of the window, buttons included, must be in sight.
-    const QSize room = myMdiArea->viewport()->size();
-    if (myDebuggerSubWindow->width() > room.width() ||
-        myDebuggerSubWindow->height() > room.height()) {
-        myDebuggerSubWindow->resize(myDebuggerSubWindow->size().boundedTo(room));
-        myDebuggerSubWindow->move(0, 0);
-    }
+    showInArea(myDebuggerSubWindow);
     myMdiArea->setActiveSubWindow(myDebuggerSubWindow);
+    myDebuggerSubWindow->raise();
     myDebugger->setFocus(Qt::OtherFocusReason);
 }
 

@@ -141,12 +141,36 @@ public slots:
     void onOptionsEmacsLike();
     void onFileSaveOutputWindow();
 
+    // Moves and, where needed, shrinks the sub-window so that it lies inside the visible part
+    // of the area; a minimised or maximised one is left alone. Only a sub-window whose minimum
+    // size exceeds the area sticks out (to the right and below).
+    void fitIntoArea(QMdiSubWindow* window);
+    // The window title: the active sub-window's title, then the program's.
+    void updateWindowTitle();
+    // Shows the console normally inside the area, on top and active, with its input focused.
+    void bringConsoleForward();
+
 protected:
     // Asks before quitting while the interpreter has not ended, closes the editors (each may
     // refuse), and stops and joins the interpreter thread once the close is accepted.
     void closeEvent(QCloseEvent* event) override;
+    // Follows the size of the area: the sub-windows keep their share of it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The geometry of a sub-window given as shares of the area, at least its minimum size and
+    // at most the area's; x and y are shares of the room left beside it.
+    void place(QMdiSubWindow* window, double x, double y, double width, double height);
+    // Tiles windows in columns of equal width, each column split into equal rows, so that each
+    // gets at least its minimum size; answers false, leaving them as they are, when no number
+    // of columns allows that.
+    bool tileInColumns(const std::vector<QMdiSubWindow*>& windows);
+    // Shows window normally inside the area; the debugger gets its first place the first time.
+    void showInArea(QMdiSubWindow* window);
+    // Fits window once it has been shown normally again (the toolkit restores its old geometry
+    // after the state change).
+    void fitWhenRestored(QMdiSubWindow* window);
+    void onAreaResized(const QSize& oldSize, const QSize& newSize);
     void setUpForm();
     void setColorScheme(const ColorScheme& scheme);
     void onDebuggerPaused();
@@ -175,6 +199,11 @@ private:
     std::function<void(const QString&)> myRunDeferred;
     QPlainTextEdit* myOutputWindow = nullptr;
     UserPrompts* myPrompts;
+    // Whether the console and the debugger have had their first place in the area, which waits
+    // until the area has its size.
+    bool myConsolePlaced = false;
+    bool myDebuggerPlaced = false;
+    int myEditorsOpened = 0;
 };
 
 // The main window that o is or lies in; null for a null o. Precondition (asserted): o lies in

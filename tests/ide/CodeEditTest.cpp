@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -665,6 +666,13 @@ TEST(CodeEdit, StatusGotoAndSearchPanelsWork)
     EXPECT_EQ(editor->documentCursor().columnNumber(), 0);
     EXPECT_FALSE(gotoLine->isVisibleTo(editor));
 
+    // In an editor of 500 pixels the search field shows a few words.
+    window.resize(500, 400);
+    editor->resize(500, 400);
+    search->show();
+    QCoreApplication::processEvents();
+    for (const QLineEdit* field : search->findChildren<QLineEdit*>())
+        EXPECT_GE(field->width(), 16 * field->fontMetrics().averageCharWidth());
     search->setSearchText("two");
     editor->setCursor(QDocumentCursor(editor->document(), 0, 0));
     ASSERT_TRUE(search->findNext());

@@ -1,15 +1,22 @@
-// Tests of the console's models without a window: the command queue and its back-pressure, the
-// history, the entry checks and the error reporter's excerpts.
+// Tests of the console's models without a window: the command queue, its back-pressure and the
+// flush, the archive of earlier output, the history, the entry checks, the error reporter's
+// excerpts and the text of the language's bytes.
 #include "console/CommandHistory.h"
 #include "console/CommandQueue.h"
 #include "console/EntryCheck.h"
 #include "console/IdeErrorReporter.h"
+#include "console/OutputArchive.h"
+
+#include "codeedit/LanguageText.h"
 
 #include "core/SourcePosition.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace Zarta::IDE {
@@ -118,6 +125,135 @@ TEST(CommandQueue, ClosingReleasesAWaitingProducerAndDropsLaterCommands)
     for (std::size_t i = 0; i < CommandQueue::maxPendingCommands + 10; ++i)
         own.enqueue(new PrintQC("y", false));
     EXPECT_EQ(own.pendingCommands(), CommandQueue::maxPendingCommands + 10);
+}
+
+// A flush on the interpreter thread is a two-way exchange: it wakes the GUI thread and returns
+// only once that thread has executed everything queued before it, or once the queue is closed.
+TEST(IdeOutputStream, FlushReturnsOnceTheGuiThreadHasExecutedWhatCameBefore)
+{
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closed" : "executed");
+        CommandQueue queue(std::this_thread::get_id());
+        std::atomic<int> wakes{0};
+        queue.setWakeConsumer([&] { ++wakes; });
+        const boost::intrusive_ptr<IdeOutputStream> stream = new IdeOutputStream(queue);
+        std::atomic<bool> returned{false};
+        std::thread interpreter([&] {
+            stream->print("before");
+            stream->newline();
+            stream->flush();
+            returned.store(true);
+            stream->print("after");
+        });
+        while (queue.pendingCommands() < 3)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(returned.load());
+        EXPECT_GE(wakes.load(), 1);
+        RecordingTarget target;
+        if (closing)
+            queue.close();
+        else
+            while (!returned.load())
+                queue.execute(target, std::chrono::milliseconds(5));
+        interpreter.join();
+        EXPECT_TRUE(returned.load());
+        // NB: what the thread printed after the flush may have been executed too.
+        EXPECT_EQ(target.all.substr(0, 7), closing ? "" : "before\n");
+        // After a close nothing waits any more.
+        if (closing)
+            stream->flush();
+    }
+    // The GUI thread, which executes the queue, never waits for it.
+    CommandQueue queue(std::this_thread::get_id());
+    const boost::intrusive_ptr<IdeOutputStream> stream = new IdeOutputStream(queue);
+    stream->print("x");
+    stream->flush();
+    EXPECT_EQ(queue.pendingCommands(), 1u);
+}
+
+TEST(OutputArchive, KeepsWhatItIsGivenInOrder)
+{
+    OutputArchive archive;
+    EXPECT_TRUE(archive.isEmpty());
+    std::string expected;
+    for (int piece = 0; piece < 3; ++piece) {
+        QString text;
+        for (int line = 0; line < 1000; ++line)
+            text += QString::fromUtf8("line %1 \xE2\x88\x9A\n").arg(piece * 1000 + line);
+        archive.append(text, 1000);
+        expected += text.toStdString();
+    }
+    EXPECT_EQ(archive.lineCount(), 3000);
+    EXPECT_FALSE(archive.isInMemory());
+    // Written twice: reading it out leaves it as it was, and later pieces follow.
+    for (int copy = 0; copy < 2; ++copy) {
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(archive.writeTo(buffer));
+        EXPECT_EQ(buffer.data().toStdString(), expected) << "copy " << copy;
+    }
+    archive.append("last\n", 1);
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(archive.writeTo(buffer));
+    EXPECT_EQ(buffer.data().toStdString(), expected + "last\n");
+    archive.clear();
+    EXPECT_TRUE(archive.isEmpty());
+    QBuffer empty;
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(archive.writeTo(empty));
+    EXPECT_TRUE(empty.data().isEmpty());
+}
+
+// Without a usable temporary folder the archive keeps the lines in memory: nothing is lost.
+TEST(OutputArchive, KeepsTheLinesInMemoryWhenNoTemporaryFileCanBeMade)
+{
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent/z5-no-such-folder");
+    OutputArchive archive;
+    archive.append("first\nsecond\n", 2);
+    archive.append("third\n", 1);
+    if (before.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+    EXPECT_TRUE(archive.isInMemory());
+    EXPECT_EQ(archive.lineCount(), 3);
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(archive.writeTo(buffer));
+    EXPECT_EQ(buffer.data(), QByteArray("first\nsecond\nthird\n"));
+}
+
+// Bytes that are not UTF-8 show as Latin-1, one character each; valid UTF-8 shows as itself.
+TEST(LanguageText, ShowsBytesThatAreNotUtf8AsLatin1)
+{
+    struct Case
+    {
+        std::string bytes;
+        QString shown;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"plain", "plain", true},
+        {"", "", true},
+        {"caf\xC3\xA9", QString::fromUtf8("caf\xC3\xA9"), true},
+        {"caf\xE9", QString("caf") + QChar(0xE9), false},
+        {"\xF0\x9F\x98\x80!", QString::fromUtf8("\xF0\x9F\x98\x80!"), true},
+        // A cut sequence, an overlong form, a surrogate, a code beyond Unicode.
+        {"a\xC3", QString("a") + QChar(0xC3), false},
+        {"\xC0\xAF", QString(QChar(0xC0)) + QChar(0xAF), false},
+        {"\xED\xA0\x80", QString(QChar(0xED)) + QChar(0xA0) + QChar(0x80), false},
+        {"\xF4\x90\x80\x80", QString(QChar(0xF4)) + QChar(0x90) + QChar(0x80) + QChar(0x80), false},
+        // Latin-1 beside UTF-8 in one text.
+        {"\xE9\xC3\xA9", QString(QChar(0xE9)) + QChar(0xE9), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(CodeEdit::decodeLanguageText(c.bytes), c.shown);
+        EXPECT_EQ(CodeEdit::isUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size())), c.utf8);
+    }
 }
 
 TEST(CommandHistory, KeepsTheNewest128AndBrowsesBetweenTheEnds)

@@ -323,6 +323,25 @@ TEST(Console, SourcesTheFilesOfTheCommandLineInOrderAfterThePackages)
     EXPECT_GT(second, missing);
 }
 
+// A file that is not UTF-8 runs as its bytes are; the console shows those bytes as Latin-1,
+// also in an error report's excerpt, and UTF-8 as itself.
+TEST(Console, ShowsBytesThatAreNotUtf8AsLatin1)
+{
+    const Testing::TemporaryDirectory directory("z5-latin1-");
+    SessionSettings settings;
+    settings.files = {directory.writeFile("latin1.zarta5", "PrintLn \"caf\xE9\", len(\"\xE9\");\n"
+                                                           "PrintLn \"na\xC3\xAFve\";\n"
+                                                           "X := \"\xE9t\xE9\" + 1;\n")};
+    const auto console = newConsole(settings);
+    ASSERT_TRUE(waitUntilReady(*console));
+    const QString output = outputOf(*console);
+    const QChar e(0xE9);
+    EXPECT_TRUE(output.contains(QString("\ncaf") + e + "1\n")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::fromUtf8("\nna\xC3\xAFve\n")));
+    EXPECT_TRUE(output.contains(QString("X := \"") + e + "t" + e + "\" + 1;"));
+    EXPECT_FALSE(output.contains(QChar(QChar::ReplacementCharacter)));
+}
+
 TEST(Console, AnInterpreterThatEndsUnexpectedlyIsShownAndRefusesInput)
 {
     const auto console = newConsole();

@@ -1,5 +1,7 @@
-// The IDE as a user drives it, in a real window on an X server: open a file, run it under the
-// debugger, step twice, read the variables, continue and read the output.
+// The IDE as a user drives it, in a real window on an X server of 800 by 600 pixels: open a file,
+// run it under the debugger, step twice, read the variables, continue and read the output; the
+// sub-windows stay inside the main window whatever is opened, tiled, cascaded or closed; and the
+// console comes back after a debugger session.
 #include "ConsoleTesting.h"
 #include "LaunchIde.h"
 #include "MainWindow.h"
@@ -14,9 +16,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +109,7 @@ TEST(EndToEnd, DebugsAFileOpenedInAnEditor)
     // The README's picture: the windows side by side, as Window > Tile puts them.
     if (const QByteArray shot = qgetenv("ZARTA_SCREENSHOT"); !shot.isEmpty()) {
         window.resize(1180, 860);
+        QTest::qWait(100);
         window.actionTile->trigger();
         QTest::qWait(300);
         window.grab().save(QString::fromLocal8Bit(shot));
@@ -113,6 +119,119 @@ TEST(EndToEnd, DebugsAFileOpenedInAnEditor)
     EXPECT_TRUE(waitForOutput(*window.console(), "B is 9"))
         << outputOf(*window.console()).toStdString();
 
+    prompts.buttons = {QMessageBox::Yes};
+    EXPECT_TRUE(window.close());
+}
+
+// The part of the main window that shows the sub-windows, in the main window's coordinates.
+QRect areaOf(const MainWindow& window)
+{
+    const QWidget* viewport = window.mdiArea()->viewport();
+    return QRect(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
+}
+
+// Where a widget lies in the main window.
+QRect placeOf(const QWidget& widget, const MainWindow& window)
+{
+    return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+}
+
+TEST(EndToEnd, SubWindowsStayInsideTheMainWindowWhenOpenedTiledCascadedAndClosed)
+{
+    MainWindow window(2, false, nullptr, false);
+    Testing::ScriptedPrompts prompts;
+    window.setPrompts(&prompts);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntilReady(*window.console()));
+    QSize size = window.size();
+    EXPECT_EQ(size, QSize(800, 600));
+    const QRect screen = window.screen()->geometry();
+    const auto expectInside = [&](const char* step) {
+        QTest::qWait(50);
+        SCOPED_TRACE(step);
+        const QRect area = window.mdiArea()->viewport()->rect();
+        for (const QMdiSubWindow* subWindow : window.mdiArea()->subWindowList()) {
+            SCOPED_TRACE(subWindow->windowTitle().toStdString());
+            EXPECT_TRUE(area.contains(subWindow->geometry()))
+                << subWindow->geometry().x() << "," << subWindow->geometry().y() << " "
+                << subWindow->width() << "x" << subWindow->height();
+        }
+        EXPECT_EQ(window.size(), size);
+        EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    };
+    // The console shows normally: a click into it leaves the editors in sight.
+    EXPECT_FALSE(window.consoleSubWindow()->isMaximized());
+    window.onFileNew();
+    window.onFileNew();
+    expectInside("two editors opened");
+    // The debugger from the tool bar, with its buttons in sight.
+    window.debuggerAction->trigger();
+    expectInside("debugger shown");
+    for (const QPushButton* button :
+         {window.debugger()->continueButton, window.debugger()->stopButton,
+          window.debugger()->fillLocalsButton})
+        EXPECT_TRUE(areaOf(window).contains(placeOf(*button, window)))
+            << button->text().toStdString();
+    // A click into the console raises it, but leaves part of each editor in sight. NB: without
+    // a window manager the window takes the focus only when asked.
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.console()->outputTextEdit->viewport(), Qt::LeftButton);
+    EXPECT_EQ(window.mdiArea()->activeSubWindow(), window.consoleSubWindow());
+    for (SourceEditor* editor : window.editors()) {
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(
+            window.consoleSubWindow()->geometry().contains(editor->parentWidget()->geometry()));
+    }
+    window.actionTile->trigger();
+    expectInside("tiled");
+    window.actionCascade->trigger();
+    expectInside("cascaded");
+    window.actionClose_All->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.editors().empty());
+    expectInside("editors closed");
+    // The console comes back inside the area, its Stop button in sight.
+    window.consoleAction->trigger();
+    expectInside("console shown again");
+    EXPECT_FALSE(window.consoleSubWindow()->isMinimized());
+    EXPECT_TRUE(areaOf(window).contains(placeOf(*window.console()->interruptButton, window)));
+    EXPECT_TRUE(areaOf(window).contains(placeOf(*window.console()->enterButton, window)));
+    // The sizes follow the main window.
+    size = QSize(700, 560);
+    window.resize(size);
+    expectInside("main window made smaller");
+    prompts.buttons = {QMessageBox::Yes};
+    EXPECT_TRUE(window.close());
+}
+
+TEST(EndToEnd, ContinuingAPausedCommandBringsTheConsoleForwardWithItsInputFocused)
+{
+    MainWindow window(2, false, nullptr, false);
+    Testing::ScriptedPrompts prompts;
+    window.setPrompts(&prompts);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Console& console = *window.console();
+    ASSERT_TRUE(waitUntilReady(console));
+    Debugger& debugger = *window.debugger();
+    console.debuggerCheckbox->setChecked(true);
+    enter(console, "A := 1; PrintLn \"done \", A + 1;");
+    ASSERT_TRUE(waitForNextPause(debugger, 0));
+    EXPECT_EQ(window.mdiArea()->activeSubWindow(), window.debuggerSubWindow());
+    console.debuggerCheckbox->setChecked(false);
+    QTest::mouseClick(debugger.continueButton, Qt::LeftButton);
+    EXPECT_TRUE(waitForOutput(console, "done 2"));
+    EXPECT_TRUE(waitFor([&] {
+        return window.lastShownStatus() == InterpreterNS::IS_WAITING_FOR_COMMAND &&
+               window.mdiArea()->activeSubWindow() == window.consoleSubWindow() &&
+               window.focusWidget() == console.inputTextEdit;
+    }));
+    EXPECT_EQ(window.mdiArea()->activeSubWindow(), window.consoleSubWindow());
+    EXPECT_EQ(window.focusWidget(), console.inputTextEdit);
+    EXPECT_FALSE(window.consoleSubWindow()->isMinimized());
+    EXPECT_EQ(window.windowTitle(), "Console - Z5 - Zarta 5 IDE");
     prompts.buttons = {QMessageBox::Yes};
     EXPECT_TRUE(window.close());
 }

@@ -15,10 +15,15 @@
 #include "debugger/Debugger.h"
 #include "settings/EditorSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -28,8 +33,14 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <tuple>
+#include <vector>
 
 namespace Zarta::IDE {
 namespace {
@@ -216,13 +227,15 @@ TEST_F(MainWindowTest, OpensEachFileOnceAndRefusesFilesItCannotKeep)
     // Opening it again raises the same editor.
     EXPECT_EQ(window->openFile(directory.path() + "/./a.zarta5"), editor);
     EXPECT_EQ(window->editors().size(), 1U);
-    // A file that is not UTF-8, or is gone: a message, and no editor.
-    for (const QString& bad :
-         {write("latin1.zarta5", "X := \"\xE9\";\n"), directory.path() + "/gone.zarta5"}) {
-        prompts.titles.clear();
-        EXPECT_EQ(window->openFile(bad), nullptr);
-        EXPECT_EQ(prompts.titles, std::vector<QString>{"Cannot open"});
-    }
+    // A file that is gone: a message, and no editor; one that is not UTF-8: a question, and
+    // no editor when it is cancelled.
+    prompts.titles.clear();
+    EXPECT_EQ(window->openFile(directory.path() + "/gone.zarta5"), nullptr);
+    EXPECT_EQ(prompts.titles, std::vector<QString>{"Cannot open"});
+    prompts.titles.clear();
+    prompts.buttons = {QMessageBox::Cancel};
+    EXPECT_EQ(window->openFile(write("latin1.zarta5", "X := \"\xE9\";\n")), nullptr);
+    EXPECT_EQ(prompts.titles, std::vector<QString>{"Not UTF-8 text"});
     settle();
     EXPECT_EQ(window->editors().size(), 1U);
     // A reported location opens the file at the line.
@@ -230,6 +243,41 @@ TEST_F(MainWindowTest, OpensEachFileOnceAndRefusesFilesItCannotKeep)
     ASSERT_EQ(window->editors().size(), 2U);
     EXPECT_EQ(window->editors().back()->editor()->documentCursor().lineNumber(), 1);
     EXPECT_EQ(window->editors().back()->editor()->documentCursor().columnNumber(), 1);
+}
+
+// A file that is not UTF-8 opens only as the user chooses: read-only, never written and run as
+// it is, or converted, when a save writes UTF-8. Its bytes are never changed unasked.
+TEST_F(MainWindowTest, OpensAFileThatIsNotUtf8ReadOnlyOrConvertedAsTheUserChooses)
+{
+    const QByteArray latin1 = "PrintLn \"caf\xE9\";\n";
+    const QString cafe = QString("PrintLn \"caf") + QChar(0xE9) + "\";\n";
+    struct Case
+    {
+        QMessageBox::StandardButton answer;
+        bool readOnly;
+    };
+    for (const Case& c : {Case{QMessageBox::No, true}, Case{QMessageBox::Yes, false}}) {
+        SCOPED_TRACE(c.readOnly ? "read-only" : "converted");
+        const QString path = write(c.readOnly ? "shown.zarta5" : "converted.zarta5", latin1);
+        prompts.titles.clear();
+        prompts.buttons = {c.answer};
+        SourceEditor* editor = window->openFile(path);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(prompts.titles, std::vector<QString>{"Not UTF-8 text"});
+        EXPECT_EQ(editor->text(), cafe);
+        EXPECT_EQ(editor->isReadOnly(), c.readOnly);
+        EXPECT_EQ(editor->editor()->isReadOnly(), c.readOnly);
+        EXPECT_EQ(editor->saveButton()->isEnabled(), !c.readOnly);
+        EXPECT_EQ(editor->saveAsButton()->isEnabled(), !c.readOnly);
+        // The converted text differs from the file until it is saved.
+        EXPECT_EQ(editor->isModified(), !c.readOnly);
+        EXPECT_EQ(editor->save(), !c.readOnly);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.readOnly ? latin1 : QByteArray("PrintLn \"caf\xC3\xA9\";\n"));
+        EXPECT_FALSE(editor->isModified());
+        editor->editor()->document()->setModified(false);
+    }
 }
 
 TEST_F(MainWindowTest, CloseIsEnabledForEditorsOnly)
@@ -476,6 +524,220 @@ TEST(MainWindow, StartUpRestoresTheFontAndTheEditorDefaults)
     QApplication::setFont(before);
     CodeEdit::QDocument::setFont(before);
     CodeEdit::QEditor::setDefaultFlags(flags);
+}
+
+// The variables view, shown while the interpreter waits for a command.
+std::map<QString, QString> shownLocals(const Debugger& debugger)
+{
+    std::map<QString, QString> values;
+    for (int i = 0; i < debugger.localsTree->topLevelItemCount(); ++i)
+        values[debugger.localsTree->topLevelItem(i)->text(0)] =
+            debugger.localsTree->topLevelItem(i)->text(2);
+    return values;
+}
+
+// While the interpreter waits for a command, the debugger shows the top-level variables as they
+// are after the last command, read while the interpreter thread is held in its wait.
+TEST(MainWindow, TheDebuggerShowsTheTopLevelVariablesWhileTheInterpreterWaits)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    window.show();
+    Console& console = *window.console();
+    Debugger& debugger = *window.debugger();
+    ASSERT_TRUE(waitUntilReady(console));
+    debugger.autoFillLocalsCheckBox->setChecked(true);
+    enter(console, "A := 3; L := [1, [2, 3]]; $Hidden := 1;");
+    ASSERT_TRUE(waitUntilReady(console));
+    ASSERT_TRUE(waitFor([&] { return shownLocals(debugger).count("L") == 1; }));
+    std::map<QString, QString> locals = shownLocals(debugger);
+    EXPECT_EQ(locals["A"], "3");
+    EXPECT_EQ(locals["L"], "A 2-element list");
+    EXPECT_EQ(locals.count("$Hidden"), 0U);
+    // System names stay hidden.
+    EXPECT_EQ(locals.count("It"), 0U);
+    EXPECT_EQ(debugger.callStackList->count(), 1);
+    // The next command's changes show once it has run.
+    enter(console, "A := A + 1; B := \"b\";");
+    ASSERT_TRUE(waitUntilReady(console));
+    EXPECT_TRUE(waitFor([&] { return shownLocals(debugger)["A"] == "4"; }));
+    EXPECT_EQ(shownLocals(debugger)["B"], "\"b\"");
+    // Without auto-fill the view is emptied by the next command and filled on request.
+    debugger.autoFillLocalsCheckBox->setChecked(false);
+    enter(console, "C := 5;");
+    ASSERT_TRUE(waitUntilReady(console));
+    ASSERT_TRUE(waitFor([&] { return debugger.fillLocalsButton->isEnabled(); }));
+    debugger.fillLocalsButton->click();
+    locals = shownLocals(debugger);
+    EXPECT_EQ(locals["C"], "5");
+    EXPECT_EQ(locals["A"], "4");
+    EXPECT_FALSE(debugger.fillLocalsButton->isEnabled());
+}
+
+// A million lines of output: the window shows the last ones and says where the others are, and
+// File > Save output-window contents writes every line, in order.
+TEST(MainWindow, SavingTheOutputWritesEveryLineOfAFloodInOrder)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    Testing::ScriptedPrompts prompts;
+    window.setPrompts(&prompts);
+    window.show();
+    Console& console = *window.console();
+    ASSERT_TRUE(waitUntilReady(console));
+    // Ten lines per statement, so that the test takes seconds, not a minute.
+    constexpr int lines = 1000000;
+    const QString entry =
+        QString("For I := 0 To %1 Do N := 10 * I; PrintLn N + 1, \"\\n\", N + 2, "
+                "\"\\n\", N + 3, \"\\n\", N + 4, \"\\n\", N + 5, \"\\n\", N + 6, "
+                "\"\\n\", N + 7, \"\\n\", N + 8, \"\\n\", N + 9, \"\\n\", N + 10; "
+                "EndFor;")
+            .arg(lines / 10 - 1);
+    enter(console, entry);
+    // NB: the event loop waits for the interpreter's wake-ups instead of sleeping between looks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (!(console.session().lineProvider().isWaitingForEntry() &&
+             console.session().commands().pendingCommands() == 0) &&
+           std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(waitUntilReady(console));
+    QTextDocument& document = *console.outputTextEdit->document();
+    EXPECT_LE(document.blockCount(), Console::maxOutputLines + Console::trimLines + 1);
+    EXPECT_GT(console.archivedLines(), lines - Console::maxOutputLines - Console::trimLines);
+    EXPECT_EQ(document.firstBlock().text(), Console::archivedLinesNotice(console.archivedLines()));
+    EXPECT_TRUE(document.firstBlock().text().contains("File > Save output-window contents"));
+
+    const QTemporaryDir directory;
+    const QString path = directory.path() + "/output.txt";
+    prompts.fileNames = {path};
+    window.actionFileSaveOutputWindow->trigger();
+    EXPECT_TRUE(prompts.titles.empty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    // The line the loader begins with, the prompt and the echo, the lines, the next prompt.
+    std::string expected = "\n\n# " + entry.toStdString() + "\n";
+    for (int i = 1; i <= lines; ++i)
+        expected += std::to_string(i) + "\n";
+    expected += "\n# ";
+    ASSERT_EQ(static_cast<std::size_t>(saved.size()), expected.size());
+    EXPECT_TRUE(saved.toStdString() == expected);
+    // Clearing the window drops the archive too.
+    {
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        console.clearOutputButton->click();
+    }
+    EXPECT_EQ(console.archivedLines(), 0);
+    EXPECT_TRUE(console.outputTextEdit->toPlainText().isEmpty());
+}
+
+// The main window's title names the active sub-window.
+TEST_F(MainWindowTest, TheTitleFollowsTheActiveSubWindow)
+{
+    window->show();
+    SourceEditor* editor = window->openFile(write("titled.zarta5", "T := 1;\n"));
+    ASSERT_NE(editor, nullptr);
+    auto* editorWindow = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    window->mdiArea()->setActiveSubWindow(editorWindow);
+    EXPECT_EQ(window->windowTitle(),
+              QFileInfo(editor->fileName()).absoluteFilePath() + " - Z5 - Zarta 5 IDE");
+    editor->editor()->insertPlainText("U := 2;\n");
+    EXPECT_EQ(window->windowTitle(),
+              QFileInfo(editor->fileName()).absoluteFilePath() + " * - Z5 - Zarta 5 IDE");
+    window->mdiArea()->setActiveSubWindow(window->consoleSubWindow());
+    EXPECT_EQ(window->windowTitle(), "Console - Z5 - Zarta 5 IDE");
+    window->mdiArea()->setActiveSubWindow(window->debuggerSubWindow());
+    EXPECT_EQ(window->windowTitle(), "Debugger - Z5 - Zarta 5 IDE");
+}
+
+// The labels, check boxes and buttons of the console, the debugger and an editor get the room
+// their text needs, at every usual font size.
+TEST(MainWindow, LabelsAreReadableFromNineToFourteenPoints)
+{
+    application();
+    const QFont before = QApplication::font();
+    for (const int points : {9, 11, 14}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        // NB: in the form's 800 by 600 window, where the sub-windows get no more than their
+        // minimum sizes.
+        MainWindow window(2, true, nullptr, false);
+        window.show();
+        window.onFileNew();
+        window.debuggerAction->trigger();
+        window.onWindowTile();
+        QCoreApplication::processEvents();
+        window.debugger()->localsTree->clear();
+        for (QWidget* pane :
+             {static_cast<QWidget*>(window.console()), static_cast<QWidget*>(window.debugger()),
+              static_cast<QWidget*>(window.editors().front())}) {
+            for (QWidget* widget : pane->findChildren<QWidget*>()) {
+                if (!widget->isVisibleTo(pane) ||
+                    (qobject_cast<QAbstractButton*>(widget) == nullptr &&
+                     qobject_cast<QLabel*>(widget) == nullptr))
+                    continue;
+                SCOPED_TRACE(widget->objectName().toStdString() + " " +
+                             widget->property("text").toString().toStdString());
+                EXPECT_GE(widget->width(), widget->sizeHint().width());
+                EXPECT_GE(widget->height(), widget->minimumSizeHint().height());
+            }
+        }
+    }
+    QApplication::setFont(before);
+}
+
+// A settings file damaged by hand or by another program, in a home of its own: start-up takes
+// the defaults for what it cannot use and the interface stays readable.
+TEST(MainWindow, StartUpWithADamagedSettingsFileUsesTheDefaults)
+{
+    application();
+    const Zarta::Testing::TemporaryDirectory home("z5-home-");
+    const QString configuration = QString::fromStdString(home.path().string()) + "/.config";
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuration);
+    setApplicationNames();
+    const QString fileName = QSettings().fileName();
+    ASSERT_TRUE(fileName.startsWith(configuration)) << fileName.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).path()));
+    const QFont before = QApplication::font();
+    const int flags = CodeEdit::QEditor::defaultFlags();
+    // pointSize, weight, italic: each out of range or not a value of its kind.
+    const std::vector<std::tuple<QByteArray, QByteArray, QByteArray>> fonts = {
+        {"-4", "5000", "maybe"},
+        {"100000", "-1", "2"},
+        {"twelve", "bold", "yes"},
+        {"0", "0", ""},
+    };
+    for (const auto& [pointSize, weight, italic] : fonts) {
+        SCOPED_TRACE(pointSize.toStdString() + " " + weight.toStdString());
+        {
+            QFile file(fileName);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[font]\nfamily=DejaVu Sans\npointSize=" + pointSize + "\nweight=" + weight +
+                       "\nitalic=" + italic +
+                       "\n\n[colorScheme]\nname=Solarized\n\n[emacs]\nkeyBindings=perhaps\n"
+                       "\x01\xff\xfe not a key\n[[[\n=\n");
+        }
+        QApplication::setFont(before);
+        applyStartUpSettings();
+        const QFont font = QApplication::font();
+        EXPECT_EQ(font.family(), "DejaVu Sans");
+        EXPECT_EQ(font.pointSize(), before.pointSize());
+        EXPECT_EQ(font.weight(), before.weight());
+        EXPECT_FALSE(font.bold());
+        EXPECT_FALSE(font.italic());
+        EXPECT_EQ(CodeEdit::QDocument::font(), font);
+        MainWindow window(2, false, nullptr, false);
+        EXPECT_EQ(&window.colorScheme(), &lumoScheme());
+        EXPECT_TRUE(window.actionLumo->isChecked());
+        EXPECT_FALSE(window.actionEmacsLike->isChecked());
+        EXPECT_FALSE(window.menuFile->font().bold());
+        EXPECT_FALSE(window.console()->enterButton->font().bold());
+        CodeEdit::QEditor::setDefaultFlags(flags);
+    }
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
 }
 
 } // namespace

@@ -24,6 +24,9 @@
 namespace Zarta::CodeEdit {
 namespace {
 
+// The characters that the search and replace fields show at least.
+constexpr int minimumFieldChars = 16;
+
 // Calls draw(line, top, height) for each line on screen that intersects the panel's rows
 // from the top of area down.
 template <class Draw>
@@ -371,17 +374,29 @@ QSearchReplacePanel::QSearchReplacePanel(QEditor* editor)
     QPushButton* replaceOne = button(tr("&Replace"));
     QPushButton* replaceEvery = button(tr("Replace &all"));
     QPushButton* close = button(tr("Close"));
-    layout->addWidget(new QLabel(tr("Find:"), this), 0, 0);
+    // The two fields take the width that the buttons leave, and never less than a word or two:
+    // the check boxes have a row of their own below them.
+    auto* findLabel = new QLabel(tr("Find:"), this);
+    findLabel->setBuddy(mySearch);
+    layout->addWidget(findLabel, 0, 0);
     layout->addWidget(mySearch, 0, 1);
     layout->addWidget(next, 0, 2);
     layout->addWidget(previous, 0, 3);
-    layout->addWidget(myCaseSensitive, 0, 4);
-    layout->addWidget(myWholeWords, 0, 5);
-    layout->addWidget(new QLabel(tr("Replace:"), this), 1, 0);
+    auto* replaceLabel = new QLabel(tr("Replace:"), this);
+    replaceLabel->setBuddy(myReplace);
+    layout->addWidget(replaceLabel, 1, 0);
     layout->addWidget(myReplace, 1, 1);
     layout->addWidget(replaceOne, 1, 2);
     layout->addWidget(replaceEvery, 1, 3);
-    layout->addWidget(close, 1, 5);
+    auto* options = new QHBoxLayout;
+    options->addWidget(myCaseSensitive);
+    options->addWidget(myWholeWords);
+    options->addStretch();
+    layout->addLayout(options, 2, 1);
+    layout->addWidget(close, 2, 3);
+    layout->setColumnStretch(1, 1);
+    for (QLineEdit* field : {mySearch, myReplace})
+        field->setMinimumWidth(field->fontMetrics().averageCharWidth() * minimumFieldChars);
     connect(next, &QPushButton::clicked, this, &QSearchReplacePanel::findNext);
     connect(previous, &QPushButton::clicked, this, &QSearchReplacePanel::findPrevious);
     connect(replaceOne, &QPushButton::clicked, this, &QSearchReplacePanel::replace);

@@ -3,6 +3,7 @@
 
 #include "core/FrontEndAssert.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,7 @@ bool CommandQueue::myIsFull() const
     return myCommands.size() >= maxPendingCommands || myPendingBytes >= maxPendingBytes;
 }
 
-void CommandQueue::enqueue(QueuedCommandPtr command)
+bool CommandQueue::enqueue(QueuedCommandPtr command)
 {
     ZARTA_FRONT_END_ASSERT_NAMED(command, "command");
     const std::size_t bytes = printedBytes(*command);
@@ -46,22 +47,48 @@ void CommandQueue::enqueue(QueuedCommandPtr command)
         myDrained.wait(lock, [this] { return myClosed || !myIsFull(); });
     }
     if (myClosed)
-        return;
+        return false;
+    // NB: a lingering consumer is woken by the flush that ends what the producer queues, not by
+    // every command before it.
+    const bool wake = myLingering && dynamic_cast<const FlushQC*>(command.get()) != nullptr;
     myCommands.push_back(std::move(command));
     myPendingBytes += bytes;
+    lock.unlock();
+    if (wake)
+        myQueued.notify_one();
+    return true;
 }
 
-bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::duration budget)
+void CommandQueue::wakeConsumer() const
+{
+    if (myWakeConsumer)
+        myWakeConsumer();
+}
+
+bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::duration budget,
+                           std::chrono::steady_clock::duration linger)
 {
     ZARTA_FRONT_END_ASSERT_NAMED(std::this_thread::get_id() == myGuiThread,
                                  "this_thread::get_id()==Console::guiThreadId");
     const auto deadline = std::chrono::steady_clock::now() + budget;
     std::vector<QueuedCommandPtr> batch;
     batch.reserve(commandsPerPass);
+    bool flushed = false;
     for (;;) {
         batch.clear();
         {
-            const std::lock_guard<std::mutex> lock(myMutex);
+            std::unique_lock<std::mutex> lock(myMutex);
+            if (myCommands.empty() && flushed && linger > linger.zero() && !myClosed) {
+                const auto until = std::min(deadline, std::chrono::steady_clock::now() + linger);
+                myLingering = true;
+                myQueued.wait_until(lock, until, [this] {
+                    return myClosed ||
+                           (!myCommands.empty() &&
+                            dynamic_cast<const FlushQC*>(myCommands.back().get()) != nullptr);
+                });
+                myLingering = false;
+            }
+            flushed = false;
             while (!myCommands.empty() && batch.size() < commandsPerPass) {
                 myPendingBytes -= printedBytes(*myCommands.front());
                 batch.push_back(std::move(myCommands.front()));
@@ -86,6 +113,7 @@ bool CommandQueue::execute(CommandTarget& target, std::chrono::steady_clock::dur
             if (print == nullptr) {
                 appendRun();
                 command->execute(target);
+                flushed = flushed || dynamic_cast<const FlushQC*>(command.get()) != nullptr;
                 continue;
             }
             if (run != nullptr &&
@@ -117,6 +145,8 @@ void CommandQueue::close()
         myPendingBytes = 0;
     }
     myDrained.notify_all();
+    for (const QueuedCommandPtr& command : dropped)
+        command->cancel();
 }
 
 bool CommandQueue::isClosed() const

@@ -39,17 +39,27 @@ public:
     CommandQueue& operator=(const CommandQueue&) = delete;
 
     // Appends command (not null). Waits while the queue is full, unless it is closed or the
-    // caller is the GUI thread; does nothing once the queue is closed.
-    void enqueue(QueuedCommandPtr command);
+    // caller is the GUI thread; does nothing once the queue is closed. Answers whether the
+    // command was queued.
+    bool enqueue(QueuedCommandPtr command);
+    // Asks the GUI thread to execute the pending commands now instead of at its next tick;
+    // nothing happens without a consumer to wake. Any thread.
+    void wakeConsumer() const;
 
     // GUI thread: executes pending commands in order until none is left or budget has passed
     // (checked between pieces of work, so it may be exceeded by one piece). Consecutive prints
     // with the same format and code flag reach target as one append. Answers whether commands
     // are still pending.
-    bool execute(CommandTarget& target, std::chrono::steady_clock::duration budget);
+    //
+    // After a flush the producer is about to queue more, as a flood of prints does with a flush
+    // after each: then the GUI thread waits up to linger for the next commands and executes
+    // them in the same pass, instead of one pass of its event loop for each flush.
+    bool execute(
+        CommandTarget& target, std::chrono::steady_clock::duration budget,
+        std::chrono::steady_clock::duration linger = std::chrono::steady_clock::duration::zero());
 
-    // Drops every pending command, wakes a waiting producer and makes every later enqueue do
-    // nothing. For the end of the session, when nobody executes commands any more.
+    // Drops (and cancels) every pending command, wakes a waiting producer and makes every later
+    // enqueue do nothing. For the end of the session, when nobody executes commands any more.
     void close();
     bool isClosed() const;
 
@@ -67,6 +77,9 @@ private:
     const std::thread::id myGuiThread;
     mutable std::mutex myMutex;
     std::condition_variable myDrained;
+    // Signalled when a flush is queued while the consumer lingers.
+    std::condition_variable myQueued;
+    bool myLingering = false;
     std::deque<QueuedCommandPtr> myCommands;
     std::size_t myPendingBytes = 0;
     bool myClosed = false;

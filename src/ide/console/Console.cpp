@@ -3,6 +3,8 @@
 
 #include "EntryCheck.h"
 
+#include "codeedit/LanguageText.h"
+
 #include "runtime/Debugger.h"
 
 #include <QCheckBox>
@@ -10,9 +12,11 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIODevice>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +24,7 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -65,13 +70,14 @@ Console::Console(const SessionSettings& settings, QWidget* parent)
     myContinueTimer = new QTimer(this);
     myContinueTimer->setSingleShot(true);
     myContinueTimer->setInterval(1);
-    connect(myContinueTimer, &QTimer::timeout, this, &Console::processCommands);
+    connect(myContinueTimer, &QTimer::timeout, this, [this] { myProcessCommands(false); });
     // NB: a queued call, safe from the interpreter thread, made once until the GUI thread has
-    // answered it; dropped if the console is gone.
+    // answered it; dropped if the console is gone. It runs as soon as the events before it have
+    // been handled, so that a flush waits for the GUI thread's turn, never for a timer.
     mySession->commands().setWakeConsumer([this] {
         if (!myWakePending.exchange(true))
-            QMetaObject::invokeMethod(myContinueTimer, qOverload<>(&QTimer::start),
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { myProcessCommands(false); }, Qt::QueuedConnection);
     });
     mySession->start();
     myTimer = new QTimer(this);
@@ -109,7 +115,6 @@ void Console::myBuildForm()
     outputTextEdit->setObjectName("outputTextEdit");
     outputTextEdit->setReadOnly(true);
     outputTextEdit->setUndoRedoEnabled(false);
-    outputTextEdit->setMaximumBlockCount(maxOutputLines);
     upperLayout->addWidget(outputTextEdit);
     auto* locationRow = new QHBoxLayout;
     auto* locationLabel = new QLabel(tr("&Reported locations:"), upper);
@@ -208,13 +213,23 @@ void Console::setRunControlsEnabled(bool enabled)
 
 void Console::processCommands()
 {
+    myProcessCommands(true);
+}
+
+void Console::myProcessCommands(bool tick)
+{
     assertGuiThread();
-    emit statusTick();
-    if (mySession->isStopping())
+    if (tick) {
+        emit statusTick();
+        if (mySession->isStopping())
+            return;
+        const InterpreterNS::InterpreterStatus status = interpreter().getStatus();
+        setRunControlsEnabled(
+            !mySession->hasFailed() &&
+            (status == InterpreterNS::IS_RUNNING || status == InterpreterNS::IS_RUNNING_BUILTIN));
+    } else if (mySession->isStopping()) {
         return;
-    const InterpreterNS::InterpreterStatus status = interpreter().getStatus();
-    setRunControlsEnabled(!mySession->hasFailed() && (status == InterpreterNS::IS_RUNNING ||
-                                                      status == InterpreterNS::IS_RUNNING_BUILTIN));
+    }
     myAppended = false;
     myWakePending.store(false);
     myOutputCursor = QTextCursor(outputTextEdit->document());
@@ -224,16 +239,82 @@ void Console::processCommands()
     myEditing = true;
     myEditCodeFlag = false;
     const bool more =
-        mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds));
+        mySession->commands().execute(*this, std::chrono::milliseconds(executeBudgetMilliseconds),
+                                      std::chrono::microseconds(flushLingerMicroseconds));
     myEditing = false;
     myOutputCursor.endEditBlock();
     // The rest follows as soon as the events that came meanwhile have been handled.
     if (more)
         myContinueTimer->start();
     if (myAppended) {
+        myTrimOutput();
+        myScrollPending = true;
+    }
+    // NB: at the ticks only: scrolling repaints the window, and the passes between ticks, which
+    // a flush asks for after every print, would otherwise repaint it for every line.
+    if (tick && myScrollPending) {
+        myScrollPending = false;
         QScrollBar* bar = outputTextEdit->verticalScrollBar();
         bar->setValue(bar->maximum());
     }
+}
+
+QString Console::archivedLinesNotice(std::int64_t lines)
+{
+    return tr("[%1 earlier lines are not shown here; File > Save output-window contents to... "
+              "saves the whole output]")
+        .arg(lines);
+}
+
+void Console::myTrimOutput()
+{
+    QTextDocument* document = outputTextEdit->document();
+    const int first = myNoticeShown ? 1 : 0;
+    const int shown = document->blockCount() - first;
+    if (shown <= maxOutputLines + trimLines)
+        return;
+    const int moved = shown - maxOutputLines;
+    QTextCursor cursor(document->findBlockByNumber(first));
+    cursor.beginEditBlock();
+    // NB: the selection ends at the start of the first line kept, so that it holds the line end
+    // of the last line moved.
+    cursor.setPosition(document->findBlockByNumber(first + moved).position(),
+                       QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    myArchive.append(text, moved);
+    cursor.removeSelectedText();
+    // The notice is no output: the highlighter leaves it as it is.
+    if (myCodeFlagHandler)
+        myCodeFlagHandler(false);
+    QTextCharFormat noticeFormat;
+    noticeFormat.setFontItalic(true);
+    noticeFormat.setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+    cursor.setPosition(0);
+    if (myNoticeShown) {
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(archivedLinesNotice(myArchive.lineCount()), noticeFormat);
+    } else {
+        cursor.insertText(archivedLinesNotice(myArchive.lineCount()), noticeFormat);
+        cursor.insertBlock();
+        myNoticeShown = true;
+    }
+    cursor.endEditBlock();
+}
+
+bool Console::writeOutput(QIODevice& device) const
+{
+    if (!myArchive.writeTo(device))
+        return false;
+    QTextDocument* document = outputTextEdit->document();
+    QTextCursor cursor(document);
+    if (myNoticeShown)
+        cursor.setPosition(document->findBlockByNumber(1).position());
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const QByteArray bytes = text.toUtf8();
+    return device.write(bytes) == bytes.size();
 }
 
 void Console::appendOutput(const std::string& text, bool asCode, const QTextCharFormat& format)
@@ -252,7 +333,8 @@ void Console::appendOutput(const std::string& text, bool asCode, const QTextChar
     myEditCodeFlag = asCode;
     if (myCodeFlagHandler)
         myCodeFlagHandler(asCode);
-    cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), format);
+    // NB: the language's strings are bytes; those that are not UTF-8 show as Latin-1.
+    cursor.insertText(CodeEdit::decodeLanguageText(text), format);
     myAppended = true;
 }
 
@@ -386,8 +468,11 @@ void Console::clearOutputWindow()
 {
     if (myAsk(tr("Deletion confirmation"),
               tr("Are you sure you want to delete the contents of the output window?")) ==
-        QMessageBox::Yes)
+        QMessageBox::Yes) {
         outputTextEdit->clear();
+        myArchive.clear();
+        myNoticeShown = false;
+    }
 }
 
 void Console::onOpenInEditorClicked()

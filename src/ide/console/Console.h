@@ -5,6 +5,7 @@
 
 #include "CommandHistory.h"
 #include "InterpreterSession.h"
+#include "OutputArchive.h"
 #include "QueuedCommands.h"
 
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -20,6 +22,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QIODevice;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -42,9 +45,14 @@ public:
     // responsive under a flood of output.
     static constexpr int tickMilliseconds = 20;
     static constexpr int executeBudgetMilliseconds = 15;
-    // The output window keeps this many lines at most, dropping the oldest, so that a long
-    // session cannot grow memory without bound.
+    // How long a pass that executed a flush waits for what the interpreter prints next (see
+    // CommandQueue::execute): about the time the interpreter takes from one print to the next.
+    static constexpr int flushLingerMicroseconds = 500;
+    // The output window shows this many lines of output at most, so that a long session keeps
+    // it responsive; earlier lines move to the output archive, in pieces of at least
+    // trimLines, and a notice at the top of the window says how many there are.
     static constexpr int maxOutputLines = 200000;
+    static constexpr int trimLines = maxOutputLines / 10;
 
     Console(const SessionSettings& settings, QWidget* parent = nullptr);
     ~Console() override;
@@ -67,6 +75,14 @@ public:
     void setOutputCodeFlagHandler(std::function<void(bool)> handler);
     // Enables Pause and Stop (while the interpreter runs).
     void setRunControlsEnabled(bool enabled);
+
+    // Writes the whole output (UTF-8), the archived lines and then those the window shows, in
+    // order and without the notice; answers whether every write succeeded.
+    bool writeOutput(QIODevice& device) const;
+    // The lines of output that the window no longer shows.
+    std::int64_t archivedLines() const { return myArchive.lineCount(); }
+    // The notice that the window shows above its first line while lines are archived.
+    static QString archivedLinesNotice(std::int64_t lines);
 
     // CommandTarget
     void appendOutput(const std::string& text, bool asCode, const QTextCharFormat& format) override;
@@ -107,6 +123,12 @@ protected:
 
 private:
     void myBuildForm();
+    // Executes the queued commands; at a tick of the timer (not at a wake-up between ticks)
+    // also shows the status and scrolls to the end of the output.
+    void myProcessCommands(bool tick);
+    // Moves the oldest lines to the archive once the window shows too many, and updates the
+    // notice.
+    void myTrimOutput();
     QMessageBox::StandardButton myAsk(const QString& title, const QString& text);
     void myShow(QMessageBox::Icon icon, const QString& title, const QString& text);
 
@@ -121,6 +143,10 @@ private:
     QTimer* myContinueTimer = nullptr;
     std::atomic<bool> myWakePending{false};
     bool myAppended = false;
+    bool myScrollPending = false;
+    OutputArchive myArchive;
+    // Whether the first block of the output window is the notice of archived lines.
+    bool myNoticeShown = false;
     // NB: last, so that the interpreter thread is joined before the widgets it writes to
     // (through the queue) are gone.
     std::unique_ptr<InterpreterSession> mySession;

@@ -58,6 +58,7 @@ bool IdeLineProvider::readNextLine(const LexerNS::LexerStatus& lexerStatus,
                 break;
             }
             myWaiting = true;
+            myWaitCount.fetch_add(1);
             myEntryAdded.wait(lock);
             myWaiting = false;
         }
@@ -87,6 +88,26 @@ bool IdeLineProvider::isWaitingForEntry() const
 {
     const std::lock_guard<std::mutex> lock(myMutex);
     return myWaiting && myTyped.empty() && myDeferred.empty();
+}
+
+bool IdeLineProvider::readWhileWaiting(const std::function<void()>& read) const
+{
+    // NB: only tried: the interpreter thread may hold the lock while it waits for room in the
+    // command queue, which only this thread makes; then it does not wait for an entry anyway.
+    const std::unique_lock<std::mutex> lock(myMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !myWaiting || myClosed || myInterpreter == nullptr)
+        return false;
+    const InterpreterNS::InterpreterStatus status = myInterpreter->getStatus();
+    if (status != InterpreterNS::IS_WAITING_FOR_COMMAND &&
+        status != InterpreterNS::IS_WAITING_FOR_COMMAND_COMPLETION)
+        return false;
+    read();
+    return true;
+}
+
+std::uint64_t IdeLineProvider::waitCount() const
+{
+    return myWaitCount.load();
 }
 
 } // namespace Zarta::IDE

@@ -9,8 +9,11 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -62,6 +65,15 @@ public:
     // the status and the queues are set under one lock.
     bool isWaitingForEntry() const;
 
+    // GUI thread: runs read while the interpreter thread waits in readNextLine for an entry
+    // between statements, and holds it in that wait until read returns, so that read may look at
+    // the interpreter's variables; answers false, without running read, when it does not wait
+    // there. read must not wait for the interpreter thread.
+    bool readWhileWaiting(const std::function<void()>& read) const;
+    // The number of waits for an entry begun so far: a new one means that statements may have
+    // run since the last.
+    std::uint64_t waitCount() const;
+
 private:
     boost::intrusive_ptr<IdeOutputStream> myOutput;
     InterpreterNS::Interpreter* myInterpreter = nullptr;
@@ -72,6 +84,7 @@ private:
     bool myClosed = false;
     // Set while readNextLine waits for an entry.
     bool myWaiting = false;
+    std::atomic<std::uint64_t> myWaitCount{0};
 };
 
 } // namespace Zarta::IDE

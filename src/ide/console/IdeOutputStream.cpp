@@ -3,6 +3,8 @@
 
 #include <QFont>
 
+#include <thread>
+
 namespace Zarta::IDE {
 
 const QTextCharFormat& promptFormat()
@@ -15,7 +17,9 @@ const QTextCharFormat& promptFormat()
     return format;
 }
 
-IdeOutputStream::IdeOutputStream(CommandQueue& queue) : OutputStreamValue(false), myQueue(queue) {}
+IdeOutputStream::IdeOutputStream(CommandQueue& queue)
+    : OutputStreamValue(false), myQueue(queue), myFlush(new FlushQC)
+{}
 
 IdeOutputStream::~IdeOutputStream() = default;
 
@@ -32,7 +36,17 @@ boost::intrusive_ptr<InterpreterNS::OutputStreamValue> IdeOutputStream::newline(
     return this;
 }
 
-void IdeOutputStream::flush() {}
+void IdeOutputStream::flush()
+{
+    // NB: the GUI thread executes the queue itself; it would wait for ever.
+    if (std::this_thread::get_id() == myQueue.guiThread())
+        return;
+    myFlush->arm();
+    if (!myQueue.enqueue(myFlush))
+        return;
+    myQueue.wakeConsumer();
+    myFlush->waitUntilDone();
+}
 
 void IdeOutputStream::printFormatted(const std::string& text, bool asCode,
                                      const QTextCharFormat& format)

@@ -30,8 +30,10 @@ public:
     boost::intrusive_ptr<OutputStreamValue> print(const std::string& text) override;
     // Queues the shared line end; does not wait for anything.
     boost::intrusive_ptr<OutputStreamValue> newline() override;
-    // Nothing to do: the queue keeps the order of all output and its back-pressure bounds what
-    // is pending, so a flush never waits for the GUI thread.
+    // Returns once the GUI thread has executed every command queued before it, that is once
+    // all earlier output is in the output window; the GUI thread is woken for it at once.
+    // Returns at once on the GUI thread itself, which executes the queue, and once the queue is
+    // closed.
     void flush() override;
 
     // Queues text in format, as source text of the language when asCode.
@@ -43,6 +45,9 @@ public:
 
 private:
     CommandQueue& myQueue;
+    // NB: one per stream, since only its interpreter thread flushes it and it is never queued
+    // twice: a flush returns only once it has been executed or dropped.
+    const boost::intrusive_ptr<FlushQC> myFlush;
 };
 
 } // namespace Zarta::IDE

@@ -41,6 +41,45 @@ void ReportErrorQC::execute(CommandTarget& target) const
     target.addReportedLocation(location);
 }
 
+FlushQC::~FlushQC() = default;
+
+void FlushQC::execute(CommandTarget& /*target*/) const
+{
+    myFinish();
+}
+
+void FlushQC::cancel() const
+{
+    myFinish();
+}
+
+void FlushQC::myFinish() const
+{
+    {
+        const std::lock_guard<std::mutex> lock(myMutex);
+        myExecuted = true;
+    }
+    myDone.notify_all();
+}
+
+void FlushQC::arm() const
+{
+    const std::lock_guard<std::mutex> lock(myMutex);
+    myExecuted = false;
+}
+
+void FlushQC::waitUntilDone() const
+{
+    std::unique_lock<std::mutex> lock(myMutex);
+    myDone.wait(lock, [this] { return myExecuted; });
+}
+
+bool FlushQC::isDone() const
+{
+    const std::lock_guard<std::mutex> lock(myMutex);
+    return myExecuted;
+}
+
 ClearReportedLocationsQC::~ClearReportedLocationsQC() = default;
 
 void ClearReportedLocationsQC::execute(CommandTarget& target) const

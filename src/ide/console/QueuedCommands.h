@@ -6,6 +6,8 @@
 #include <QTextCharFormat>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -61,6 +63,9 @@ public:
     virtual void execute(CommandTarget& target) const = 0;
     // The command as output, or null: the queue joins neighbouring prints and weighs their text.
     virtual const PrintQC* asPrint() const { return nullptr; }
+    // The queue dropped the command without executing it (it was closed): whoever waits for
+    // it goes on. Any thread.
+    virtual void cancel() const {}
 
 private:
     friend void intrusive_ptr_add_ref(QueuedCommand* command);
@@ -111,6 +116,29 @@ public:
     void execute(CommandTarget& target) const override;
 
     const ReportedLocation location;
+};
+
+// A two-way exchange: the producer queues it and waits until the GUI thread has executed it,
+// which it does after every command queued before it, or until the queue drops it.
+class FlushQC final : public QueuedCommand
+{
+public:
+    ~FlushQC() override;
+    void execute(CommandTarget& target) const override;
+    void cancel() const override;
+
+    // Producer: clears the executed flag before the command is queued.
+    void arm() const;
+    // Producer: waits until the command has been executed or dropped; no time limit.
+    void waitUntilDone() const;
+    bool isDone() const;
+
+private:
+    void myFinish() const;
+
+    mutable std::mutex myMutex;
+    mutable std::condition_variable myDone;
+    mutable bool myExecuted = true;
 };
 
 class ClearReportedLocationsQC final : public QueuedCommand

@@ -1,6 +1,7 @@
 // The debugger window over a paused interpreter.
 #include "Debugger.h"
 
+#include "codeedit/LanguageText.h"
 #include "runtime/Debugger.h"
 #include "runtime/Interpreter.h"
 #include "runtime/RuntimeEnvironment.h"
@@ -38,6 +39,9 @@ void assertGuiThread()
 
 // How often the window looks at the interpreter's status.
 constexpr int statusIntervalMs = 20;
+
+// The characters of a frame's name that the call stack shows at least.
+constexpr int callStackMinimumChars = 14;
 
 QPushButton* makeButton(QWidget* parent, QVBoxLayout* layout, const char* name, const QString& text,
                         const char* icon, const QString& toolTip, const QKeySequence& shortcut)
@@ -160,30 +164,38 @@ void Debugger::setUpForm()
     hideFunctionsCheckBox = makeBox(tr("Hide fn-procs"), false, true, 1, 1);
     hideExportedNamesCheckBox = makeBox(tr("Hide exported package members"), true, false, 2, 0);
     hideTypesCheckBox = makeBox(tr("Hide types"), true, true, 2, 1);
+    // NB: the filling choices go in a row of their own below the hiding ones, not in a column
+    // beside them, so that the window stays narrow enough for an 800-pixel main window also
+    // with large fonts.
     auto* line = new QFrame(widget);
-    line->setFrameShape(QFrame::VLine);
+    line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    horizontalLayout->addWidget(line);
-    horizontalLayout->addStretch();
-    auto* widget2 = new QWidget(widget);
-    auto* verticalLayout3 = new QVBoxLayout(widget2);
-    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), widget2);
-    verticalLayout3->addWidget(autoFillLocalsCheckBox);
+    gridLayout2->addWidget(line, 3, 0, 1, 2);
+    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), widget);
+    gridLayout2->addWidget(autoFillLocalsCheckBox, 4, 0);
     fillLocalsButton = new QPushButton(QIcon(QStringLiteral(":/images/emblem-system.png")),
-                                       tr("Fill &Locals"), widget2);
-    verticalLayout3->addWidget(fillLocalsButton);
-    horizontalLayout->addWidget(widget2);
+                                       tr("Fill &Locals"), widget);
+    gridLayout2->addWidget(fillLocalsButton, 4, 1, Qt::AlignLeft);
+    horizontalLayout->addStretch();
     verticalLayout2->addWidget(widget);
 
     auto* groupBox2 = new QGroupBox(tr("Call stack"), splitter);
-    QSizePolicy stackPolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    QSizePolicy stackPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     stackPolicy.setHorizontalStretch(1);
     groupBox2->setSizePolicy(stackPolicy);
     auto* horizontalLayout2 = new QHBoxLayout(groupBox2);
     callStackList = new QListWidget(groupBox2);
     callStackList->setObjectName(QStringLiteral("callStackList"));
-    callStackList->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // NB: a list's preferred width is far more than a few frame names need; taken as its least
+    // width, it would keep the window wider than an 800-pixel main window.
+    callStackList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    callStackList->setMinimumWidth(callStackList->fontMetrics().averageCharWidth() *
+                                   callStackMinimumChars);
     horizontalLayout2->addWidget(callStackList);
+    // The variables get the larger part of the height: the code view needs a few lines, the
+    // tree one line a variable.
+    splitter2->setStretchFactor(0, 2);
+    splitter2->setStretchFactor(1, 3);
 }
 
 void Debugger::setInterpreter(Interpreter* interpreter)
@@ -201,6 +213,15 @@ void Debugger::setInterpreter(Interpreter* interpreter)
     } else {
         myStatusTimer->stop();
     }
+}
+
+void Debugger::setIdleAccess(IdleAccess access)
+{
+    assertGuiThread();
+    myIdleAccess = std::move(access);
+    myShownWaits = 0;
+    myShownStatus = -1;
+    updateForInterpreterStatus();
 }
 
 Interpreter* Debugger::interpreter() const
@@ -223,8 +244,16 @@ void Debugger::updateForInterpreterStatus()
     // NB: read after the status. A pause that began and ended between two looks is missed,
     // and one that begins now is counted before the status says so.
     const std::uint64_t pauseCount = interpreter.getPauseCount();
-    if (status == myShownStatus && (status != IS_PAUSED || pauseCount == myShownPauseCount))
+    // NB: statements may have run between two looks at the same waiting status; a new wait for
+    // an entry then refreshes the variables.
+    const bool waiting =
+        status == IS_WAITING_FOR_COMMAND || status == IS_WAITING_FOR_COMMAND_COMPLETION;
+    const std::uint64_t waits = waiting && myIdleAccess.waits ? myIdleAccess.waits() : 0;
+    if (status == myShownStatus && (status != IS_PAUSED || pauseCount == myShownPauseCount) &&
+        (!waiting || waits == myShownWaits))
         return;
+    if (waiting)
+        myShownWaits = waits;
     myShownStatus = status;
     switch (status) {
     case IS_RUNNING:
@@ -265,7 +294,7 @@ void Debugger::fillCallStack()
         myListedFrames.push_back({"Top-level", nullptr});
     }
     for (const CallStackRow& row : myListedFrames)
-        callStackList->addItem(QString::fromUtf8(row.label.c_str()));
+        callStackList->addItem(CodeEdit::decodeLanguageText(row.label));
     callStackList->setCurrentRow(0);
 }
 
@@ -303,10 +332,10 @@ void Debugger::fillCode()
     }
     ZARTA_ASSERT(static_cast<std::size_t>(row) < myListedFrames.size());
     const CodeExcerpt excerpt = myModel->code(myListedFrames, static_cast<std::size_t>(row));
-    const QString before = QString::fromUtf8(excerpt.before.c_str());
-    const QString marked = QString::fromUtf8(excerpt.marked.c_str());
-    const QString after = QString::fromUtf8(excerpt.after.c_str());
-    codeGroupBox->setTitle(QString::fromUtf8(excerpt.title.c_str()));
+    const QString before = CodeEdit::decodeLanguageText(excerpt.before);
+    const QString marked = CodeEdit::decodeLanguageText(excerpt.marked);
+    const QString after = CodeEdit::decodeLanguageText(excerpt.after);
+    codeGroupBox->setTitle(CodeEdit::decodeLanguageText(excerpt.title));
     // NB: new text takes the edit's current format, which the last marking may have left.
     const QTextCharFormat plain;
     codeTextEdit->setCurrentCharFormat(plain);
@@ -340,9 +369,9 @@ void Debugger::addItems(QTreeWidgetItem* parent, const std::vector<VariableItem>
 {
     for (const VariableItem& variable : items) {
         auto* item = new QTreeWidgetItem();
-        item->setText(0, QString::fromUtf8(variable.name.c_str()));
-        item->setText(1, QString::fromUtf8(variable.kind.c_str()));
-        item->setText(2, QString::fromUtf8(variable.value.c_str()));
+        item->setText(0, CodeEdit::decodeLanguageText(variable.name));
+        item->setText(1, CodeEdit::decodeLanguageText(variable.kind));
+        item->setText(2, CodeEdit::decodeLanguageText(variable.value));
         if (parent != nullptr)
             parent->addChild(item);
         else
@@ -358,9 +387,21 @@ void Debugger::fillLocals()
     if (myListedFrames.empty() || row < 0)
         return;
     if (!framesReadable(myModel.get(), myListedPause)) {
+        // Waiting for a command: the top-level variables, read while the interpreter thread is
+        // held in its wait.
+        std::vector<VariableItem> items;
+        const bool read =
+            myModel && myListedPause == 0 && myIdleAccess.read &&
+            myIdleAccess.read([&] { items = myModel->topLevelLocals(hidingChoices()); });
+        if (read) {
+            addItems(nullptr, items);
+            return;
+        }
         auto* item = new QTreeWidgetItem();
-        item->setText(2, tr("The variables are shown while the interpreter is paused"));
+        item->setText(0, tr("The variables are shown while the interpreter waits for a command "
+                            "or is paused"));
         localsTree->addTopLevelItem(item);
+        item->setFirstColumnSpanned(true);
         return;
     }
     ZARTA_ASSERT(static_cast<std::size_t>(row) < myListedFrames.size());

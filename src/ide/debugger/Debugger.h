@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,17 @@ public:
     // leaves the window empty and disabled.
     void setInterpreter(InterpreterNS::Interpreter* interpreter);
     InterpreterNS::Interpreter* interpreter() const;
+
+    // How the window reads the interpreter while it waits for a command: read runs its argument
+    // while holding the interpreter thread in that wait and answers false, without running it,
+    // when the thread does not wait; waits answers the number of waits begun, so that each new
+    // one refreshes the view. Without it the variables are shown only during a pause.
+    struct IdleAccess
+    {
+        std::function<bool(const std::function<void()>&)> read;
+        std::function<std::uint64_t()> waits;
+    };
+    void setIdleAccess(IdleAccess access);
 
     // The code view's document, for the highlighter that colours it.
     QTextDocument* codeDocument() const;
@@ -112,6 +124,8 @@ private:
     std::uint64_t myListedPause = 0;
     int myShownStatus = -1;
     std::uint64_t myShownPauseCount = 0;
+    IdleAccess myIdleAccess;
+    std::uint64_t myShownWaits = 0;
     QTimer* myStatusTimer;
 };
 

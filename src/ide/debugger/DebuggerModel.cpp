@@ -153,6 +153,23 @@ std::vector<VariableItem> DebuggerModel::locals(const std::vector<CallStackRow>&
         if (frame->userdefinedFun)
             return items;
     }
+    addTopLevelItems(items, hiding, limits);
+    return items;
+}
+
+std::vector<VariableItem> DebuggerModel::topLevelLocals(const HidingChoices& hiding,
+                                                        const ValueLimits& limits) const
+{
+    std::vector<VariableItem> items;
+    addTopLevelItems(items, hiding, limits);
+    return items;
+}
+
+void DebuggerModel::addTopLevelItems(std::vector<VariableItem>& items, const HidingChoices& hiding,
+                                     const ValueLimits& limits) const
+{
+    const RuntimeEnvironment& environment = myInterpreter.getRuntimeEnvironment();
+    Frame* const topLevel = environment.getTopLevelFrame();
     for (const auto& [name, index] : environment.getTopLevelNames()) {
         ZARTA_ASSERT(!name.empty() && index >= 0 &&
                      static_cast<std::size_t>(index) < topLevel->varSlots.size());
@@ -160,7 +177,6 @@ std::vector<VariableItem> DebuggerModel::locals(const std::vector<CallStackRow>&
             continue;
         addSlotItem(items, name, topLevel, static_cast<std::size_t>(index), hiding, limits);
     }
-    return items;
 }
 
 void DebuggerModel::addVariableItem(std::vector<VariableItem>& items, const std::string& name,

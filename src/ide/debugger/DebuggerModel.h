@@ -74,7 +74,15 @@ public:
                                      const HidingChoices& hiding,
                                      const ValueLimits& limits = ValueLimits()) const;
 
+    // The top-level variables, as locals shows them for the "Top-level" row. Precondition: the
+    // interpreter thread runs no statement: it is paused, or the caller holds it in its wait for
+    // an entry.
+    std::vector<VariableItem> topLevelLocals(const HidingChoices& hiding,
+                                             const ValueLimits& limits = ValueLimits()) const;
+
 private:
+    void addTopLevelItems(std::vector<VariableItem>& items, const HidingChoices& hiding,
+                          const ValueLimits& limits) const;
     void addVariableItem(std::vector<VariableItem>& items, const std::string& name,
                          const AST::VarData& varData, InterpreterNS::Frame* frame,
                          const HidingChoices& hiding, const ValueLimits& limits) const;

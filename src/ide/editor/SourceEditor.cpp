@@ -87,6 +87,8 @@ SourceEditor::SourceEditor(SourceEditorHost& host, QWidget* parent)
     auto* languages = new CodeEdit::QLanguageFactory(myFormatScheme, this);
     languages->addDefinitionPath(QStringLiteral(":/qxs"));
     languages->setLanguage(editor(), QStringLiteral("a.zarta5"));
+    // NB: a fixed minimum would cut the row of buttons with a large font.
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(500, 300)));
 
     connect(mySaveButton, &QPushButton::clicked, this, &SourceEditor::save);
     connect(mySaveAsButton, &QPushButton::clicked, this, &SourceEditor::saveAs);
@@ -118,17 +120,28 @@ QString SourceEditor::text() const
     return editor()->text();
 }
 
-LoadResult SourceEditor::loadFile(const QString& path)
+LoadResult SourceEditor::loadFile(const QString& path, NotUtf8 notUtf8)
 {
     assertGuiThread();
     SourceFile file;
-    LoadResult result = file.load(path);
+    LoadResult result = file.load(path, notUtf8 != NotUtf8::refuse);
     if (!result.ok)
         return result;
     myFile = file;
+    myReadOnly = result.notUtf8 && notUtf8 == NotUtf8::readOnly;
     editor()->setFileName(myFile.path());
     editor()->setText(result.text);
-    editor()->setTitle(loadedTitle(myFile.path()));
+    editor()->setReadOnly(myReadOnly);
+    mySaveButton->setEnabled(!myReadOnly);
+    mySaveAsButton->setEnabled(!myReadOnly);
+    mySaveAndRunButton->setText(myReadOnly ? tr("&Run") : tr("Save && &Run"));
+    // NB: a converted text differs from the file until it is saved.
+    if (result.notUtf8 && !myReadOnly)
+        editor()->document()->setModified(true);
+    QString title = loadedTitle(myFile.path());
+    if (myReadOnly)
+        title.replace(QStringLiteral(" [*]"), tr(" (read-only)") + QStringLiteral(" [*]"));
+    editor()->setTitle(title);
     onEditorTitleChanged(editor()->title());
     result.text.clear();
     return result;
@@ -191,6 +204,8 @@ bool SourceEditor::writeTo(const QString& path)
 bool SourceEditor::save()
 {
     assertGuiThread();
+    if (myReadOnly)
+        return false;
     if (!myFile.isNamed())
         return saveAs();
     return writeTo(myFile.path());
@@ -199,6 +214,8 @@ bool SourceEditor::save()
 bool SourceEditor::saveAs()
 {
     assertGuiThread();
+    if (myReadOnly)
+        return false;
     UserPrompts& prompts = myHost.prompts();
     for (;;) {
         QString name =
@@ -236,7 +253,8 @@ bool SourceEditor::saveAs()
 void SourceEditor::saveAndRun()
 {
     assertGuiThread();
-    if (!save() || isModified())
+    // A read-only document is the file as it is on disk: it runs without a save.
+    if (!myReadOnly && (!save() || isModified()))
         return;
     if (!myHost.isInterpreterWaitingForCommand())
         myHost.prompts().tell(this, QMessageBox::Warning, tr("Deferred executions"),

@@ -70,9 +70,20 @@ public:
     bool isModified() const;
     QString text() const;
 
+    // What the editor does with a file that is not UTF-8 text.
+    enum class NotUtf8
+    {
+        refuse,   // it does not open it
+        convert,  // it takes it as text (see LoadResult); the document counts as modified, and
+                  // a save writes UTF-8
+        readOnly, // it shows it and never writes it: Save and Save As are disabled, and Save &
+                  // Run runs the file as it is
+    };
     // Reads the file at path into the editor. On failure the editor is left as it was and the
     // answer's message says why; the caller shows it.
-    LoadResult loadFile(const QString& path);
+    LoadResult loadFile(const QString& path, NotUtf8 notUtf8 = NotUtf8::refuse);
+    // Whether the document is shown read-only, never written.
+    bool isReadOnly() const { return myReadOnly; }
     // Puts the cursor at line and column (both from 1, clamped into the text) and shows it.
     void showLocation(int line, int column);
 
@@ -107,6 +118,7 @@ private:
     QAction* myWindowAction;
     CodeEdit::QCodeEdit* myCodeEdit = nullptr;
     CodeEdit::QFormatScheme* myFormatScheme = nullptr;
+    bool myReadOnly = false;
     QPushButton* mySaveButton = nullptr;
     QPushButton* mySaveAsButton = nullptr;
     QPushButton* mySaveAndRunButton = nullptr;

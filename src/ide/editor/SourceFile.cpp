@@ -1,6 +1,8 @@
 // The file behind a source editor, apart from the widget.
 #include "SourceFile.h"
 
+#include "codeedit/LanguageText.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -58,7 +60,7 @@ bool DiskStamp::operator==(const DiskStamp& other) const
     return exists == other.exists && size == other.size && hash == other.hash;
 }
 
-LoadResult readSourceFile(const QString& path)
+LoadResult readSourceFile(const QString& path, bool acceptNotUtf8)
 {
     LoadResult result;
     const QFileInfo info(path);
@@ -96,8 +98,12 @@ LoadResult readSourceFile(const QString& path)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(contents);
     if (decoder.hasError()) {
-        result.message = cannotOpen(path, QStringLiteral("the file is not valid UTF-8 text."));
-        return result;
+        if (!acceptNotUtf8) {
+            result.message = cannotOpen(path, QStringLiteral("the file is not valid UTF-8 text."));
+            return result;
+        }
+        result.notUtf8 = true;
+        text = CodeEdit::decodeLanguageText(contents);
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -109,6 +115,12 @@ LoadResult readSourceFile(const QString& path)
 
 QString writeFileAtomically(const QString& path, const QByteArray& contents)
 {
+    return writeFileAtomically(
+        path, [&contents](QIODevice& device) { return device.write(contents) == contents.size(); });
+}
+
+QString writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
     QSaveFile file(path);
     // The temporary file must lie beside the target: a rename does not cross file systems, and
     // a copy would not be atomic.
@@ -116,7 +128,7 @@ QString writeFileAtomically(const QString& path, const QByteArray& contents)
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Cannot open \"%1\" for writing: %2")
             .arg(QDir::toNativeSeparators(path), file.errorString());
-    if (file.write(contents) != contents.size()) {
+    if (!write(file)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         file.commit();
@@ -129,10 +141,10 @@ QString writeFileAtomically(const QString& path, const QByteArray& contents)
     return QString();
 }
 
-LoadResult SourceFile::load(const QString& path)
+LoadResult SourceFile::load(const QString& path, bool acceptNotUtf8)
 {
     const QString absolutePath = absolute(path);
-    LoadResult result = readSourceFile(absolutePath);
+    LoadResult result = readSourceFile(absolutePath, acceptNotUtf8);
     if (result.ok) {
         myPath = absolutePath;
         // What we read, also when the file changed since: that change is then noticed.

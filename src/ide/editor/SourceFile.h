@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+class QIODevice;
 
 namespace Zarta::IDE {
 
@@ -40,18 +43,23 @@ struct LoadResult
     DiskStamp stamp;
     // Why the file could not be opened, as the user reads it; empty when ok.
     QString message;
+    // The file is not valid UTF-8: each byte that is not part of UTF-8 is in the text as the
+    // Latin-1 character of its code, and saving the text would change those bytes.
+    bool notUtf8 = false;
 };
 
 // Reads path whole. Refuses, with a message naming the file, a file that does not exist (or
 // vanished), is not a regular file, cannot be read, is larger than maxSourceFileBytes, or is
-// not valid UTF-8 (the editor would otherwise change its bytes on the next save). A UTF-8 byte
-// order mark is dropped.
-LoadResult readSourceFile(const QString& path);
+// not valid UTF-8 (the editor would otherwise change its bytes on the next save), unless
+// acceptNotUtf8: then such a file is read as notUtf8 says. A UTF-8 byte order mark is dropped.
+LoadResult readSourceFile(const QString& path, bool acceptNotUtf8 = false);
 
 // Writes text as UTF-8 to path atomically: into a temporary file in the same folder, which then
 // replaces path, so that a failed save leaves the old contents in place. Answers an empty
 // text on success, else the reason.
 QString writeFileAtomically(const QString& path, const QByteArray& contents);
+// The same with the contents written by write, which answers whether all its writes succeeded.
+QString writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 // The file state of one editor's document: its absolute path (empty while unnamed) and the disk
 // stamp of its last load or save.
@@ -61,8 +69,8 @@ public:
     const QString& path() const { return myPath; }
     bool isNamed() const { return !myPath.isEmpty(); }
 
-    // Reads path (made absolute); on success the document is bound to it.
-    LoadResult load(const QString& path);
+    // Reads path (made absolute), as readSourceFile; on success the document is bound to it.
+    LoadResult load(const QString& path, bool acceptNotUtf8 = false);
     // Writes text to the bound file; the same answer as writeFileAtomically. Precondition:
     // isNamed().
     QString save(const QString& text);

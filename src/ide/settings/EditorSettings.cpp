@@ -4,6 +4,24 @@
 #include <QSettings>
 
 namespace Zarta::IDE {
+namespace {
+
+// A flag as the store holds what it wrote ("true" or "false"); otherwise the default. NB: the
+// store's own conversion would take any text but "false" and "0" for true.
+bool readFlag(const QSettings& settings, const QString& key, bool defaultValue)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return defaultValue;
+}
+
+} // namespace
 
 QString readColorSchemeName(const QSettings& settings)
 {
@@ -18,7 +36,7 @@ void storeColorSchemeName(QSettings& settings, const QString& name)
 
 bool readEmacsKeyBindings(const QSettings& settings)
 {
-    return settings.value(SettingsKeys::emacsKeyBindings, false).toBool();
+    return readFlag(settings, SettingsKeys::emacsKeyBindings, false);
 }
 
 void storeEmacsKeyBindings(QSettings& settings, bool on)
@@ -45,12 +63,12 @@ std::optional<QFont> readFont(const QSettings& settings, const QFont& defaultFon
     font.setFamily(family);
     bool ok = false;
     const int pointSize = settings.value(SettingsKeys::fontPointSize).toInt(&ok);
-    if (ok && pointSize > 0)
+    if (ok && pointSize >= 1 && pointSize <= maxStoredPointSize)
         font.setPointSize(pointSize);
     const int weight = settings.value(SettingsKeys::fontWeight).toInt(&ok);
     if (ok && weight >= 1 && weight <= 1000)
         font.setWeight(static_cast<QFont::Weight>(weight));
-    font.setItalic(settings.value(SettingsKeys::fontItalic, false).toBool());
+    font.setItalic(readFlag(settings, SettingsKeys::fontItalic, defaultFont.italic()));
     return font;
 }
 

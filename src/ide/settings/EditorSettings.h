@@ -33,8 +33,12 @@ void storeEmacsKeyBindings(QSettings& settings, bool on);
 // The four font keys. The weight is the toolkit's own (400 normal, 700 bold); a font whose
 // style is anything but normal (oblique too) is stored as italic.
 void storeFont(QSettings& settings, const QFont& font);
-// The stored font, or nothing when no family is stored. A stored point size that is not
-// positive, or a weight outside 1..1000, is ignored in favour of the default's.
+// The largest point size taken from the store.
+inline constexpr int maxStoredPointSize = 96;
+
+// The stored font, or nothing when no family is stored. A stored point size outside
+// 1..maxStoredPointSize, a weight outside 1..1000, or an italic flag other than true or false,
+// is ignored in favour of the default's.
 std::optional<QFont> readFont(const QSettings& settings, const QFont& defaultFont);
 
 } // namespace Zarta::IDE
