@@ -72,6 +72,14 @@ TEST(FactorizerDMPZWords, SmallDividendsByDivisorsOfBigCoefficients)
         EXPECT_EQ(general, nullptr);
         EXPECT_EQ(dense, nullptr);
     }
+    // A multiple of 9223372036854775807*x + y, the low 63 bits of 18446744073709551615*x + y,
+    // which does not divide it.
+    MPoly h = ReadPoly("9223372036854775807*x*y + y^2", vars);
+    MPoly g = ReadPoly("18446744073709551615*x + y", vars);
+    MPoly general(DMPZdivBy(h.get(), g.get(), DMPZdivMethod::Merging));
+    MPoly dense(DMPZdivBy(h.get(), g.get(), DMPZdivMethod::DenseBox));
+    EXPECT_EQ(general, nullptr);
+    EXPECT_EQ(dense, nullptr) << DMPZtoString(dense.get());
 }
 
 } // namespace
