@@ -54,5 +54,33 @@ TEST(FactorizerDMPZWords, DenseDivisionAgreesWithTheGeneralOneBeyondTheWordBound
     }
 }
 
+// A dividend of small coefficients by divisors of big ones, which cannot divide it: the division
+// in words must not take them for words.
+TEST(FactorizerDMPZWords, SmallDividendsByDivisorsOfBigCoefficients)
+{
+    DMPZVarsScope scope(2);
+    const std::vector<std::string> divisors = {
+        "9223372036854775808*x + 1", "18446744073709551615*x + y", "18446744073709551617*x - 1",
+        "4294967296*x*y + 4294967296", "-9223372036854775808*x*y - y"};
+    const std::vector<std::string> vars = {"x", "y"};
+    MPoly f = ReadPoly("x^3*y + 2*x^2*y^2 + x*y - 5*y + 7", vars);
+    for (const std::string& gText : divisors) {
+        SCOPED_TRACE(gText);
+        MPoly g = ReadPoly(gText, vars);
+        MPoly general(DMPZdivBy(f.get(), g.get(), DMPZdivMethod::Merging));
+        MPoly dense(DMPZdivBy(f.get(), g.get(), DMPZdivMethod::DenseBox));
+        EXPECT_EQ(general, nullptr);
+        EXPECT_EQ(dense, nullptr);
+    }
+    // A multiple of 9223372036854775807*x + y, the low 63 bits of 18446744073709551615*x + y,
+    // which does not divide it.
+    MPoly h = ReadPoly("9223372036854775807*x*y + y^2", vars);
+    MPoly g = ReadPoly("18446744073709551615*x + y", vars);
+    MPoly general(DMPZdivBy(h.get(), g.get(), DMPZdivMethod::Merging));
+    MPoly dense(DMPZdivBy(h.get(), g.get(), DMPZdivMethod::DenseBox));
+    EXPECT_EQ(general, nullptr);
+    EXPECT_EQ(dense, nullptr) << DMPZtoString(dense.get());
+}
+
 } // namespace
 } // namespace Zarta
