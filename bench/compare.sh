@@ -235,6 +235,16 @@ user_section() {
     done
 }
 
+# The processor and its vector features, which decide the kernels of the products.
+vector_features() {
+    local model features
+    model=$(grep -m1 '^model name' /proc/cpuinfo 2>/dev/null | cut -d: -f2- | sed 's/^ *//')
+    features=$(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null | tr ' ' '\n' |
+        grep -E '^(sse4_2|avx|avx2|fma|bmi2|avx512[a-z_]*)$' | sort -u | tr '\n' ' ')
+    echo "processor: ${model:-unknown}; vector features: ${features:-none found}"
+}
+vector_features
+
 for section in "${sections[@]}"; do
     case $section in
     interpreter | groebner | polynomials | user) "${section}_section" ;;
