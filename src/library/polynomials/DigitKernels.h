@@ -305,8 +305,13 @@ AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
 // summed in A_q, the second (below 2^52 + 2^27) in B_q, and digit m then takes
 // (A_m mod 2^52) + B_(m-1) + floor(A_(m-1) / 2^52): below 2^52 plus the high 52 bits of the
 // value of position m-1, so below 2^52 (1 + min(XL, YL)), within the bound of the exact
-// low and high parts that AddDigitPieces adds.  The sign of the product, as there, decides
-// whether the sum of each digit is added or subtracted.
+// low and high parts that AddDigitPieces adds.  With two limbs or more on both sides, the
+// products of the halves are summed instead by the position i+j of the halves, H_q
+// (q < 2 ND - 1, each of at most 2 min(XL, YL) products below 2^52), and digit m takes
+// (H_2m mod 2^52) + (H_(2m+1) mod 2^26) 2^26 + floor(H_(2m-1) / 2^26) + floor(H_(2m-2) / 2^52):
+// below 2^53 + 2^29, within the bound 2^52 * 2 min(XL, YL) again, for fewer operations.  The
+// sign of the product, as in AddDigitPieces, decides whether the sum of each digit is added or
+// subtracted.
 template <int XL, int YL, bool Signed>
 __attribute__((target("avx2"))) void
 AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
@@ -346,27 +351,59 @@ AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
                     Y0[l] = _mm256_and_si256(v, mask26);
                     Y1[l] = _mm256_srli_epi64(v, 26);
                 }
-                __m256i A[ND - 1];
-                __m256i B[ND - 1];
-                for (int q = 0; q + 1 < ND; ++q)
-                    A[q] = B[q] = zero;
-                for (int k = 0; k < XL; ++k)
-                    for (int l = 0; l < YL; ++l) {
-                        const __m256i mid = _mm256_add_epi64(_mm256_mul_epu32(X0[k], Y1[l]),
-                                                             _mm256_mul_epu32(X1[k], Y0[l]));
-                        A[k + l] = _mm256_add_epi64(
-                            A[k + l],
-                            _mm256_add_epi64(_mm256_mul_epu32(X0[k], Y0[l]),
-                                             _mm256_slli_epi64(_mm256_and_si256(mid, mask26), 26)));
-                        B[k + l] = _mm256_add_epi64(B[k + l],
-                                                    _mm256_add_epi64(_mm256_mul_epu32(X1[k], Y1[l]),
-                                                                     _mm256_srli_epi64(mid, 26)));
+                __m256i T[ND];
+                if constexpr (XL >= 2 && YL >= 2) {
+                    constexpr int NH = 2 * ND - 1;
+                    __m256i H[NH];
+                    for (int q = 0; q < NH; ++q)
+                        H[q] = zero;
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            const int q = 2 * (k + l);
+                            H[q] = _mm256_add_epi64(H[q], _mm256_mul_epu32(X0[k], Y0[l]));
+                            H[q + 1] = _mm256_add_epi64(H[q + 1], _mm256_mul_epu32(X0[k], Y1[l]));
+                            H[q + 1] = _mm256_add_epi64(H[q + 1], _mm256_mul_epu32(X1[k], Y0[l]));
+                            H[q + 2] = _mm256_add_epi64(H[q + 2], _mm256_mul_epu32(X1[k], Y1[l]));
+                        }
+                    for (int m = 0; m < ND; ++m) {
+                        // NB: H_0 and H_(NH-1) are single products, below 2^52.
+                        __m256i t =
+                            m == 0 || m == ND - 1 ? H[2 * m] : _mm256_and_si256(H[2 * m], mask52);
+                        if (2 * m + 1 < NH)
+                            t = _mm256_add_epi64(
+                                t, _mm256_slli_epi64(_mm256_and_si256(H[2 * m + 1], mask26), 26));
+                        if (m > 0)
+                            t = _mm256_add_epi64(t, _mm256_srli_epi64(H[2 * m - 1], 26));
+                        if (m > 1)
+                            t = _mm256_add_epi64(t, _mm256_srli_epi64(H[2 * m - 2], 52));
+                        T[m] = t;
                     }
+                } else {
+                    __m256i A[ND - 1];
+                    __m256i B[ND - 1];
+                    for (int q = 0; q + 1 < ND; ++q)
+                        A[q] = B[q] = zero;
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            const __m256i mid = _mm256_add_epi64(_mm256_mul_epu32(X0[k], Y1[l]),
+                                                                 _mm256_mul_epu32(X1[k], Y0[l]));
+                            A[k + l] = _mm256_add_epi64(
+                                A[k + l], _mm256_add_epi64(_mm256_mul_epu32(X0[k], Y0[l]),
+                                                           _mm256_slli_epi64(
+                                                               _mm256_and_si256(mid, mask26), 26)));
+                            B[k + l] = _mm256_add_epi64(
+                                B[k + l], _mm256_add_epi64(_mm256_mul_epu32(X1[k], Y1[l]),
+                                                           _mm256_srli_epi64(mid, 26)));
+                        }
+                    for (int m = 0; m < ND; ++m) {
+                        T[m] = m + 1 < ND ? _mm256_and_si256(A[m], mask52) : zero;
+                        if (m > 0)
+                            T[m] = _mm256_add_epi64(
+                                T[m], _mm256_add_epi64(B[m - 1], _mm256_srli_epi64(A[m - 1], 52)));
+                    }
+                }
                 for (int m = 0; m < ND; ++m) {
-                    __m256i t = m + 1 < ND ? _mm256_and_si256(A[m], mask52) : zero;
-                    if (m > 0)
-                        t = _mm256_add_epi64(
-                            t, _mm256_add_epi64(B[m - 1], _mm256_srli_epi64(A[m - 1], 52)));
+                    __m256i t = T[m];
                     if constexpr (Signed)
                         t = _mm256_sub_epi64(_mm256_xor_si256(t, negative), negative);
                     auto* const d = reinterpret_cast<__m256i*>(base + m * pitch + 4 * h);
