@@ -3,6 +3,7 @@
 # system is not installed prints only Zarta's figures.
 #   bench/compare.sh [BUILD_DIR [SECTION...]]   (default build and every section; a Release
 #   build gives meaningful figures)
+# The run starts with the processor's vector features, which decide the kernels of the products.
 # Section interpreter: the interpreter's integer loop and recursive Fibonacci against PARI/GP.
 # Section groebner: the Groebner bases of zarta-bench-groebner (cyclic-6 and Katsura-7 over the
 # rationals, cyclic-7 and Katsura-8 modulo 32003, degree-reverse-lex) against Singular's std.
