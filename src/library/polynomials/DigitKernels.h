@@ -309,9 +309,10 @@ AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
 // products of the halves are summed instead by the position i+j of the halves, H_q
 // (q < 2 ND - 1, each of at most 2 min(XL, YL) products below 2^52), and digit m takes
 // (H_2m mod 2^52) + (H_(2m+1) mod 2^26) 2^26 + floor(H_(2m-1) / 2^26) + floor(H_(2m-2) / 2^52):
-// below 2^53 + 2^29, within the bound 2^52 * 2 min(XL, YL) again, for fewer operations.  The
-// sign of the product, as in AddDigitPieces, decides whether the sum of each digit is added or
-// subtracted.
+// below 2^53 + 2^29, within the bound 2^52 * 2 min(XL, YL) again, for fewer operations; so
+// also for one limb on both sides, where digit 0 takes H_0 + (H_1 mod 2^26) 2^26 < 2^53 and
+// digit 1 takes H_2 + floor(H_1 / 2^26) < 2^52 + 2^27.  The sign of the product, as in
+// AddDigitPieces, decides whether the sum of each digit is added or subtracted.
 template <int XL, int YL, bool Signed>
 __attribute__((target("avx2"))) void
 AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
@@ -352,7 +353,7 @@ AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
                     Y1[l] = _mm256_srli_epi64(v, 26);
                 }
                 __m256i T[ND];
-                if constexpr (XL >= 2 && YL >= 2) {
+                if constexpr ((XL >= 2 && YL >= 2) || (XL == 1 && YL == 1)) {
                     constexpr int NH = 2 * ND - 1;
                     __m256i H[NH];
                     for (int q = 0; q < NH; ++q)
