@@ -3,6 +3,7 @@
 # system is not installed prints only Zarta's figures.
 #   bench/compare.sh [BUILD_DIR [SECTION...]]   (default build and every section; a Release
 #   build gives meaningful figures)
+# The run starts with the processor's vector features, which decide the kernels of the products.
 # Section interpreter: the interpreter's integer loop and recursive Fibonacci against PARI/GP.
 # Section groebner: the Groebner bases of zarta-bench-groebner (cyclic-6 and Katsura-7 over the
 # rationals, cyclic-7 and Katsura-8 modulo 32003, degree-reverse-lex) against Singular's std.
@@ -234,6 +235,16 @@ user_section() {
         fi
     done
 }
+
+# The processor and its vector features, which decide the kernels of the products.
+vector_features() {
+    local model features
+    model=$(grep -m1 '^model name' /proc/cpuinfo 2>/dev/null | cut -d: -f2- | sed 's/^ *//')
+    features=$(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null | tr ' ' '\n' |
+        grep -E '^(sse4_2|avx|avx2|fma|bmi2|avx512[a-z_]*)$' | sort -u | tr '\n' ' ')
+    echo "processor: ${model:-unknown}; vector features: ${features:-none found}"
+}
+vector_features
 
 for section in "${sections[@]}"; do
     case $section in

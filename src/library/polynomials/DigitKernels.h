@@ -1,12 +1,14 @@
 // The vector kernels of the box products over the integers: sums of products of 52-bit digits
-// (or of machine words) of x terms with pieces of eight slots of y, the run-time check of the
-// processor, and the carries of the digit sums.
+// (or of machine words) of x terms with pieces of eight slots of y, on AVX-512 IFMA or on AVX2,
+// the run-time check of the processor and the choice of a path, and the carries of the digit
+// sums.
 #ifndef ZARTA_POLYNOMIALS_DIGITKERNELS_H
 #define ZARTA_POLYNOMIALS_DIGITKERNELS_H
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -46,6 +48,71 @@ inline bool HasDigitMultiplyAdd() noexcept
 #else
     return false;
 #endif
+}
+
+// Whether this processor (and its operating system) has the 256-bit integer vector
+// instructions.
+inline bool HasAvx2() noexcept
+{
+#ifdef ZARTA_DIGIT_PRODUCT
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// The ways of summing the box products over the integers: the scalar loops (the machine and
+// limb products, on every processor) or the vector kernels below.
+enum class DigitPath : std::uint8_t
+{
+    Scalar,
+    Avx2,
+    Avx512Ifma
+};
+
+// Whether this processor can take the path.
+inline bool HasDigitPath(DigitPath path) noexcept
+{
+    switch (path) {
+    case DigitPath::Avx2:
+        return HasAvx2();
+    case DigitPath::Avx512Ifma:
+        return HasDigitMultiplyAdd();
+    default:
+        return true;
+    }
+}
+
+// The path every product takes when set (tests compare the paths), otherwise -1: the fastest
+// this processor has.
+inline std::atomic<int> ourForcedDigitPath{-1};
+
+// The products the vector kernels have summed so far (a test checks that a path it forces is
+// taken).
+inline std::atomic<std::uint64_t> ourDigitProductRuns{0};
+
+// Makes every product take the path (none: the fastest again); false, and nothing changed, when
+// the processor lacks it.
+inline bool ForceDigitPath(std::optional<DigitPath> path) noexcept
+{
+    if (path && !HasDigitPath(*path))
+        return false;
+    ourForcedDigitPath.store(path ? static_cast<int>(*path) : -1, std::memory_order_relaxed);
+    return true;
+}
+
+// The path the products take now.
+inline DigitPath ChosenDigitPath() noexcept
+{
+    if (!ourDigitProductAllowed.load(std::memory_order_relaxed))
+        return DigitPath::Scalar;
+    const int forced = ourForcedDigitPath.load(std::memory_order_relaxed);
+    if (forced >= 0)
+        return static_cast<DigitPath>(forced);
+    if (HasDigitMultiplyAdd())
+        return DigitPath::Avx512Ifma;
+    return HasAvx2() ? DigitPath::Avx2 : DigitPath::Scalar;
 }
 
 // The x terms of a run for the digit kernel: for each its row (its box offset less the box's
@@ -238,53 +305,210 @@ AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
     }
 }
 
-template <int XL, int YL> DigitKernelFn DigitKernel(bool isSigned) noexcept
+// The digit sums of AddDigitPieces on AVX2, which has no 52-bit multiply-add: four slots to a
+// vector, and every 52-bit limb taken as two halves of 26 bits, whose products the 32-bit
+// multiply gives exactly in 64 bits.  For limbs a = a1 2^26 + a0 and b = b1 2^26 + b0,
+// a*b = (a0 b0 + (mid mod 2^26) 2^26) + (a1 b1 + floor(mid / 2^26)) 2^52 with
+// mid = a0 b1 + a1 b0 < 2^53; the first part (below 2^53) of every limb pair with k+l = q is
+// summed in A_q, the second (below 2^52 + 2^27) in B_q, and digit m then takes
+// (A_m mod 2^52) + B_(m-1) + floor(A_(m-1) / 2^52): below 2^52 plus the high 52 bits of the
+// value of position m-1, so below 2^52 (1 + min(XL, YL)), within the bound of the exact
+// low and high parts that AddDigitPieces adds.  With two limbs or more on both sides, the
+// products of the halves are summed instead by the position i+j of the halves, H_q
+// (q < 2 ND - 1, each of at most 2 min(XL, YL) products below 2^52), and digit m takes
+// (H_2m mod 2^52) + (H_(2m+1) mod 2^26) 2^26 + floor(H_(2m-1) / 2^26) + floor(H_(2m-2) / 2^52):
+// below 2^53 + 2^29, within the bound 2^52 * 2 min(XL, YL) again, for fewer operations; so
+// also for one limb on both sides, where digit 0 takes H_0 + (H_1 mod 2^26) 2^26 < 2^53 and
+// digit 1 takes H_2 + floor(H_1 / 2^26) < 2^52 + 2^27.  The sign of the product, as in
+// AddDigitPieces, decides whether the sum of each digit is added or subtracted.
+template <int XL, int YL, bool Signed>
+__attribute__((target("avx2"))) void
+AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
+                   const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
 {
+    constexpr int ND = XL + YL;
+    constexpr std::uint64_t low26 = (std::uint64_t{1} << 26) - 1;
+    const __m256i mask26 = _mm256_set1_epi64x(static_cast<long long>(low26));
+    const __m256i mask52 = _mm256_set1_epi64x(static_cast<long long>(ourDigitMask));
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint64_t* ys[YL];
+    for (int l = 0; l < YL; ++l)
+        ys[l] = y[l];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        __m256i X0[XL];
+        __m256i X1[XL];
+        for (int k = 0; k < XL; ++k) {
+            const std::uint64_t limb = xs.myLimbs[r * XL + k];
+            X0[k] = _mm256_set1_epi64x(static_cast<long long>(limb & low26));
+            X1[k] = _mm256_set1_epi64x(static_cast<long long>(limb >> 26));
+        }
+        const __m256i flip = _mm256_set1_epi64x(xs.myIsNegative[r] != 0 ? -1 : 0);
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            for (int h = 0; h < 2; ++h) {
+                __m256i Y0[YL];
+                __m256i Y1[YL];
+                [[maybe_unused]] __m256i negative = zero;
+                for (int l = 0; l < YL; ++l) {
+                    const __m256i v =
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys[l] + 8 * p + 4 * h));
+                    if (Signed && l == 0)
+                        negative = _mm256_xor_si256(_mm256_cmpgt_epi64(zero, v), flip);
+                    // NB: the multiply reads the low 32 bits of each word, bits 26 .. 57 of
+                    // the limb, where the sign (bit 63) of limb 0 does not reach.
+                    Y0[l] = _mm256_and_si256(v, mask26);
+                    Y1[l] = _mm256_srli_epi64(v, 26);
+                }
+                __m256i T[ND];
+                if constexpr ((XL >= 2 && YL >= 2) || (XL == 1 && YL == 1)) {
+                    constexpr int NH = 2 * ND - 1;
+                    __m256i H[NH];
+                    for (int q = 0; q < NH; ++q)
+                        H[q] = zero;
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            const int q = 2 * (k + l);
+                            H[q] = _mm256_add_epi64(H[q], _mm256_mul_epu32(X0[k], Y0[l]));
+                            H[q + 1] = _mm256_add_epi64(H[q + 1], _mm256_mul_epu32(X0[k], Y1[l]));
+                            H[q + 1] = _mm256_add_epi64(H[q + 1], _mm256_mul_epu32(X1[k], Y0[l]));
+                            H[q + 2] = _mm256_add_epi64(H[q + 2], _mm256_mul_epu32(X1[k], Y1[l]));
+                        }
+                    for (int m = 0; m < ND; ++m) {
+                        // NB: H_0 and H_(NH-1) are single products, below 2^52.
+                        __m256i t =
+                            m == 0 || m == ND - 1 ? H[2 * m] : _mm256_and_si256(H[2 * m], mask52);
+                        if (2 * m + 1 < NH)
+                            t = _mm256_add_epi64(
+                                t, _mm256_slli_epi64(_mm256_and_si256(H[2 * m + 1], mask26), 26));
+                        if (m > 0)
+                            t = _mm256_add_epi64(t, _mm256_srli_epi64(H[2 * m - 1], 26));
+                        if (m > 1)
+                            t = _mm256_add_epi64(t, _mm256_srli_epi64(H[2 * m - 2], 52));
+                        T[m] = t;
+                    }
+                } else {
+                    __m256i A[ND - 1];
+                    __m256i B[ND - 1];
+                    for (int q = 0; q + 1 < ND; ++q)
+                        A[q] = B[q] = zero;
+                    for (int k = 0; k < XL; ++k)
+                        for (int l = 0; l < YL; ++l) {
+                            const __m256i mid = _mm256_add_epi64(_mm256_mul_epu32(X0[k], Y1[l]),
+                                                                 _mm256_mul_epu32(X1[k], Y0[l]));
+                            A[k + l] = _mm256_add_epi64(
+                                A[k + l], _mm256_add_epi64(_mm256_mul_epu32(X0[k], Y0[l]),
+                                                           _mm256_slli_epi64(
+                                                               _mm256_and_si256(mid, mask26), 26)));
+                            B[k + l] = _mm256_add_epi64(
+                                B[k + l], _mm256_add_epi64(_mm256_mul_epu32(X1[k], Y1[l]),
+                                                           _mm256_srli_epi64(mid, 26)));
+                        }
+                    for (int m = 0; m < ND; ++m) {
+                        T[m] = m + 1 < ND ? _mm256_and_si256(A[m], mask52) : zero;
+                        if (m > 0)
+                            T[m] = _mm256_add_epi64(
+                                T[m], _mm256_add_epi64(B[m - 1], _mm256_srli_epi64(A[m - 1], 52)));
+                    }
+                }
+                for (int m = 0; m < ND; ++m) {
+                    __m256i t = T[m];
+                    if constexpr (Signed)
+                        t = _mm256_sub_epi64(_mm256_xor_si256(t, negative), negative);
+                    auto* const d = reinterpret_cast<__m256i*>(base + m * pitch + 4 * h);
+                    _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), t));
+                }
+            }
+        }
+    }
+}
+
+// The word sums of AddWordPieces on AVX2, four slots to a vector.  Narrow: the product of
+// the low halves, exact for coefficients below 2^31 in magnitude; otherwise the low word of
+// the product from three 32-bit products, a0 b0 + (a1 b0 + a0 b1) 2^32 modulo 2^64, which is
+// the product itself when it fits a signed word.
+template <bool Narrow>
+__attribute__((target("avx2"))) void
+AddWordPiecesAvx2(std::int64_t* digits, std::size_t, const DigitRows& xs,
+                  const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
+{
+    const std::uint64_t* const ys = y[0];
+    for (std::size_t r = 0; r < xs.myCount; ++r) {
+        const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
+        const __m256i XHigh = _mm256_srli_epi64(X, 32);
+        std::int64_t* const rowBase = digits + xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = rowBase + firsts[p];
+            for (int h = 0; h < 2; ++h) {
+                const __m256i Y =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
+                __m256i product;
+                if constexpr (Narrow)
+                    product = _mm256_mul_epi32(X, Y);
+                else {
+                    const __m256i cross = _mm256_add_epi64(
+                        _mm256_mul_epu32(XHigh, Y), _mm256_mul_epu32(X, _mm256_srli_epi64(Y, 32)));
+                    product =
+                        _mm256_add_epi64(_mm256_mul_epu32(X, Y), _mm256_slli_epi64(cross, 32));
+                }
+                auto* const d = reinterpret_cast<__m256i*>(base + 4 * h);
+                _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), product));
+            }
+        }
+    }
+}
+
+template <int XL, int YL> DigitKernelFn DigitKernel(DigitPath path, bool isSigned) noexcept
+{
+    if (path == DigitPath::Avx2)
+        return isSigned ? &AddDigitPiecesAvx2<XL, YL, true> : &AddDigitPiecesAvx2<XL, YL, false>;
     return isSigned ? &AddDigitPieces<XL, YL, true> : &AddDigitPiecesHalves<XL, YL, false>;
 }
 
-// The kernel for xl and yl limbs (each 1 .. ourDigitMaxLimbs).
-inline DigitKernelFn DigitKernel(int xl, int yl, bool isSigned) noexcept
+// The kernel of the path (a vector one) for xl and yl limbs (each 1 .. ourDigitMaxLimbs).
+inline DigitKernelFn DigitKernel(DigitPath path, int xl, int yl, bool isSigned) noexcept
 {
     static_assert(ourDigitMaxLimbs == 3, "a kernel for every pair of limb counts");
     switch (3 * (xl - 1) + (yl - 1)) {
     case 0:
-        return DigitKernel<1, 1>(isSigned);
+        return DigitKernel<1, 1>(path, isSigned);
     case 1:
-        return DigitKernel<1, 2>(isSigned);
+        return DigitKernel<1, 2>(path, isSigned);
     case 2:
-        return DigitKernel<1, 3>(isSigned);
+        return DigitKernel<1, 3>(path, isSigned);
     case 3:
-        return DigitKernel<2, 1>(isSigned);
+        return DigitKernel<2, 1>(path, isSigned);
     case 4:
-        return DigitKernel<2, 2>(isSigned);
+        return DigitKernel<2, 2>(path, isSigned);
     case 5:
-        return DigitKernel<2, 3>(isSigned);
+        return DigitKernel<2, 3>(path, isSigned);
     case 6:
-        return DigitKernel<3, 1>(isSigned);
+        return DigitKernel<3, 1>(path, isSigned);
     case 7:
-        return DigitKernel<3, 2>(isSigned);
+        return DigitKernel<3, 2>(path, isSigned);
     default:
-        return DigitKernel<3, 3>(isSigned);
+        return DigitKernel<3, 3>(path, isSigned);
     }
 }
-#else
-inline DigitKernelFn DigitKernel(int, int, bool) noexcept
-{
-    return nullptr;
-}
-#endif
 
-// The kernel of the word sums (AddWordPieces).
-inline DigitKernelFn WordKernel(bool isNarrow) noexcept
+// The kernel of the word sums (AddWordPieces) of the path (a vector one).
+inline DigitKernelFn WordKernel(DigitPath path, bool isNarrow) noexcept
 {
-#ifdef ZARTA_DIGIT_PRODUCT
+    if (path == DigitPath::Avx2)
+        return isNarrow ? &AddWordPiecesAvx2<true> : &AddWordPiecesAvx2<false>;
     return isNarrow ? &AddWordPiecesHalves<true> : &AddWordPiecesHalves<false>;
-#else
-    (void)isNarrow;
-    return nullptr;
-#endif
 }
+#else
+inline DigitKernelFn DigitKernel(DigitPath, int, int, bool) noexcept
+{
+    return nullptr;
+}
+
+inline DigitKernelFn WordKernel(DigitPath, bool) noexcept
+{
+    return nullptr;
+}
+#endif
 
 // Carries of nd digit arrays (digit m of slot s at digits[m*pitch + s]) in the slots
 // [from, to): every digit but the last brought into [0, 2^52), its excess added to the next;

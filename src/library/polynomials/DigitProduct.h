@@ -23,7 +23,8 @@ namespace Zarta::DistrMPolyNS {
 // instructions, a coefficient is not such an integer, or some group's box is too large.
 template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(Poly& ans) const
 {
-    if (!ourDigitProductAllowed.load(std::memory_order_relaxed) || !HasDigitMultiplyAdd())
+    const DigitPath path = ChosenDigitPath();
+    if (path == DigitPath::Scalar)
         return false;
     const IntegerCoeffs Z(myC.myRing());
     std::size_t xbits = 1;
@@ -73,7 +74,8 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
         largest = std::max(largest, shapes[k].size);
     }
     const bool isNarrow = std::max(xmax, ymax) < (std::uint64_t{1} << 31);
-    const DigitKernelFn kernel = isWord ? WordKernel(isNarrow) : DigitKernel(xl, yl, isSigned);
+    const DigitKernelFn kernel =
+        isWord ? WordKernel(path, isNarrow) : DigitKernel(path, xl, yl, isSigned);
     // Limb k of |z| (or z itself, a word, for the word sums).
     const auto limbOf = [isWord](mpz_srcptr z, int k) {
         if (isWord) {
@@ -283,6 +285,7 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
         }
     }
     swap(ans, result);
+    ourDigitProductRuns.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
