@@ -40,6 +40,19 @@ private:
     RecombineMethod myPrevious;
 };
 
+// The cyclotomic route for x^n - 1 and x^n + 1 on or off within the scope.
+class CyclotomicRouteScope
+{
+public:
+    explicit CyclotomicRouteScope(bool on) : myPrevious(SetCyclotomicRoute(on)) {}
+    ~CyclotomicRouteScope() { SetCyclotomicRoute(myPrevious); }
+    CyclotomicRouteScope(const CyclotomicRouteScope&) = delete;
+    CyclotomicRouteScope& operator=(const CyclotomicRouteScope&) = delete;
+
+private:
+    bool myPrevious;
+};
+
 // The content, then each factor with its multiplicity, in the order of the record.
 std::string Describe(const DUPZfactors* r)
 {
@@ -170,9 +183,11 @@ TEST(FactorizerKnapsack, KnownProductsInTheOrderOfTheSubsetSearch)
 // Cyclotomic products whose modular factors have one degree: the power sums of low degree do not
 // tell their subsets apart, and the lattice settles only with power sums of high degree, after
 // lifting the tree of f although the subset search split factors off before.  The digests are
-// those of the subset search's factorizations (which takes seconds on them), recorded.
+// those of the subset search's factorizations (which takes seconds on them), recorded.  The
+// binomials go through the lattice, not the cyclotomic route, which gives the same factors.
 TEST(FactorizerKnapsack, CyclotomicProductsWithModularFactorsOfOneDegree)
 {
+    CyclotomicRouteScope noRoute(false);
     struct Case
     {
         const char* myName;
