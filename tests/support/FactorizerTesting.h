@@ -181,6 +181,19 @@ private:
 };
 
 // FNV-1a: a 64-bit digest of a text.
+// The cyclotomic route of the univariate factorization on or off within the scope.
+class CyclotomicRouteScope
+{
+public:
+    explicit CyclotomicRouteScope(bool on) : myPrevious(FactorizerNS::SetCyclotomicRoute(on)) {}
+    ~CyclotomicRouteScope() { FactorizerNS::SetCyclotomicRoute(myPrevious); }
+    CyclotomicRouteScope(const CyclotomicRouteScope&) = delete;
+    CyclotomicRouteScope& operator=(const CyclotomicRouteScope&) = delete;
+
+private:
+    bool myPrevious;
+};
+
 inline std::uint64_t Digest(const std::string& s)
 {
     std::uint64_t h = 1469598103934665603ULL;

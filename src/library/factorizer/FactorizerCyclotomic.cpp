@@ -4,10 +4,10 @@
 #include "FactorizerDUPFp.h"
 #include "FactorizerHenselTree.h"
 #include "FactorizerHolders.h"
+#include "FactorizerRecombine.h"
 
 #include "Zarta/LibraryInterrupt.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <utility>
@@ -166,14 +166,7 @@ bool CyclotomicRecombine(DUPZfactorState& state, const std::vector<std::int32_t>
     for (std::size_t j = 0; j < phis.size(); ++j)
         if (degreeLeft[j] != 0 || parts[j].empty())
             return false;
-    std::vector<std::size_t> order(phis.size());
-    for (std::size_t j = 0; j < order.size(); ++j)
-        order[j] = j;
-    std::sort(order.begin(), order.end(), [&parts](std::size_t a, std::size_t b) {
-        if (parts[a].size() != parts[b].size())
-            return parts[a].size() < parts[b].size();
-        return parts[a] < parts[b];
-    });
+    const std::vector<std::size_t> order = SubsetSearchOrder(parts);
     // The exact divisions, all before anything is recorded: rest ends as the last factor.
     DUPZHolder rest(DUPZcopy(f));
     DUPZHolder q(DUPZnew(f->myDeg)), rem(DUPZnew(f->myDeg));

@@ -10,6 +10,7 @@
 #include "FactorizerFpFlint.h"
 #include "FactorizerHenselTree.h"
 #include "FactorizerHolders.h"
+#include "FactorizerRecombine.h"
 
 #include "Zarta/LibraryInterrupt.h"
 
@@ -349,14 +350,7 @@ bool Knapsack::myFinish(std::vector<Part>& parts)
         if (rem->myDeg >= 0)
             return false;
     }
-    std::vector<std::size_t> order(parts.size());
-    for (std::size_t j = 0; j < order.size(); ++j)
-        order[j] = j;
-    std::sort(order.begin(), order.end(), [&parts](std::size_t a, std::size_t b) {
-        if (parts[a].size() != parts[b].size())
-            return parts[a].size() < parts[b].size();
-        return parts[a] < parts[b];
-    });
+    const std::vector<std::size_t> order = SubsetSearchOrder(parts);
     if (big != parts.size() && big != order.back()) {
         // The large factor is recorded before the end: it is f over the product of the others.
         DUPZHolder g(DUPZcopy(f));

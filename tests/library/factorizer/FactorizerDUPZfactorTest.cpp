@@ -654,19 +654,8 @@ TEST(FactorizerDUPZfactor, CyclotomicPolynomialsAndTheOrdersOfBinomials)
 // some with many divisors beyond, from several seeds.
 TEST(FactorizerDUPZfactor, CyclotomicRouteAgreesWithTheRecombination)
 {
-    class RouteScope
-    {
-    public:
-        explicit RouteScope(bool on) : myPrevious(SetCyclotomicRoute(on)) {}
-        ~RouteScope() { SetCyclotomicRoute(myPrevious); }
-        RouteScope(const RouteScope&) = delete;
-        RouteScope& operator=(const RouteScope&) = delete;
-
-    private:
-        bool myPrevious;
-    };
     const auto text = [](const DUPZ* f, bool route, unsigned seed) {
-        RouteScope scope(route);
+        CyclotomicRouteScope scope(route);
         std::srand(seed);
         Factors r(DUPZfactor(f));
         return FactorizationText(r.get());

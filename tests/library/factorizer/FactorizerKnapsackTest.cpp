@@ -40,19 +40,6 @@ private:
     RecombineMethod myPrevious;
 };
 
-// The cyclotomic route for x^n - 1 and x^n + 1 on or off within the scope.
-class CyclotomicRouteScope
-{
-public:
-    explicit CyclotomicRouteScope(bool on) : myPrevious(SetCyclotomicRoute(on)) {}
-    ~CyclotomicRouteScope() { SetCyclotomicRoute(myPrevious); }
-    CyclotomicRouteScope(const CyclotomicRouteScope&) = delete;
-    CyclotomicRouteScope& operator=(const CyclotomicRouteScope&) = delete;
-
-private:
-    bool myPrevious;
-};
-
 // The content, then each factor with its multiplicity, in the order of the record.
 std::string Describe(const DUPZfactors* r)
 {
