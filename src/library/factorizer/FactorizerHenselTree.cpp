@@ -180,6 +180,7 @@ void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
         dw(DUPZnew(cap));
     TmpInt two(2);
     for (; node != nullptr; node = node->myWTree) {
+        CheckForInterrupt("factor");
         DUPZ* u = node->myU;
         DUPZ* w = node->myW;
         DUPZ* s = node->myS;
