@@ -4,6 +4,7 @@
 #define ZARTA_TESTS_FACTORIZERTESTING_H
 
 #include "factorizer/FactorizerDMPZ.h"
+#include "factorizer/FactorizerDMPZfactor.h"
 #include "factorizer/FactorizerDUPZZ.h"
 #include "factorizer/FactorizerDUPZfactor.h"
 
@@ -45,6 +46,16 @@ struct DUPZfactorsDeleter
 };
 // Owns the factor list of a univariate factorization.
 using UFactors = std::unique_ptr<FactorizerNS::DUPZfactors, DUPZfactorsDeleter>;
+
+struct DMPZfactorsDeleter
+{
+    void operator()(FactorizerNS::DMPZfactors* L) const noexcept
+    {
+        FactorizerNS::DMPZfactorsDtor(L);
+    }
+};
+// Owns the factor list of a multivariate factorization.
+using MFactors = std::unique_ptr<FactorizerNS::DMPZfactors, DMPZfactorsDeleter>;
 
 // Runs f with the standard error stream captured and returns what was written there, so that
 // expected kernel reports do not clutter the log (and can be checked).

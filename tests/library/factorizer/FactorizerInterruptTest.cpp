@@ -24,12 +24,6 @@ namespace {
 using namespace FactorizerNS;
 using namespace Testing;
 
-struct MFactorsDeleter
-{
-    void operator()(DMPZfactors* L) const noexcept { DMPZfactorsDtor(L); }
-};
-using MFactors = std::unique_ptr<DMPZfactors, MFactorsDeleter>;
-
 void FactorU(const Dense& f)
 {
     std::srand(1);
