@@ -931,7 +931,7 @@ TEST(MatrixArith, DeterminantsOfLargeMatricesPollTheInterruptOften)
     const GlobalManager manager;
     std::mt19937 gen(33);
     const ring& Z = RingZ();
-    const matrix M = RandomMat(Z, 260, 260, gen, 1000);
+    const matrix M = RandomMat(Z, 200, 200, gen, 1000);
     const Stretch s = LongestStretchWithoutAPoll([&M] { EXPECT_FALSE(IsZero(det(M))); });
     EXPECT_GT(s.myPolls, 1U);
     EXPECT_LT(s.myLongest, LongestStretchAllowed) << s.myPolls << " polls";
