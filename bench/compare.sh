@@ -13,10 +13,14 @@
 # f = (1+x+y+z+t)^n, n = 15 over the rationals and n = 20 modulo 32003, the sum of 10^4 short
 # products in a geobucket and the normal remainder of a long polynomial by twenty polynomials
 # (both modulo 32003), against Singular (CPU milliseconds; ratio = Zarta / Singular).
-# Section user: the problems of scripts/user/ as a user runs them: each NAME.zarta5 through
+# The first line names the processor and its vector features (from /proc/cpuinfo).
+# Section user: the problems of scripts/user/ as a user runs them (among them factor-xN-1 for
+# the cyclotomic products x^N - 1 and swinnerton-dyer-K for the Swinnerton-Dyer polynomials of
+# the first K primes, against PARI/GP): each NAME.zarta5 through
 # zarta against NAME.sing through Singular or NAME.gp through gp, whole processes in alternating
-# pairs, the medians of the wall times and their ratio (ZARTA_COMPARE_PAIRS pairs, default 3;
-# a run is stopped after ZARTA_COMPARE_TIMEOUT seconds, default 60, and shown as "> T").
+# pairs, the medians of their CPU times and their ratio (ZARTA_COMPARE_PAIRS pairs, default 3;
+# a run is stopped after ZARTA_COMPARE_TIMEOUT seconds, default 60, and shown as "> T"; only
+# the problems whose names match the extended regular expression ZARTA_COMPARE_MATCH when set).
 set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../build}")
 shift || true
@@ -168,19 +172,20 @@ polynomials_section() {
     [ "$have_singular" = 1 ] || echo "(Singular is not installed: no comparison)"
 }
 
-# Seconds of wall time of one run of the command, or "timeout" when it ran longer than the
-# limit.
+# CPU seconds (user and system) of one run of the command, or "timeout" when it ran longer than
+# the limit (wall time).
 timed_run() {
     local limit=$1
     shift
-    local start end
-    start=$(date +%s.%N)
-    if ! timeout "$limit" "$@" </dev/null >/dev/null 2>&1; then
+    local times
+    times=$(mktemp)
+    if ! /usr/bin/time -o "$times" -f '%U %S' timeout "$limit" "$@" </dev/null >/dev/null 2>&1; then
+        rm -f "$times"
         echo timeout
         return
     fi
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc
+    awk 'END { print $1 + $2 }' "$times"
+    rm -f "$times"
 }
 
 # The median of the numbers given.
@@ -201,6 +206,7 @@ user_section() {
     local script name peer z p k zs ps zm pm
     for script in scripts/user/*.zarta5; do
         name=$(basename "$script" .zarta5)
+        [ -n "${ZARTA_COMPARE_MATCH:-}" ] && ! [[ $name =~ $ZARTA_COMPARE_MATCH ]] && continue
         peer=()
         if [ -f "scripts/user/$name.sing" ] && command -v Singular >/dev/null; then
             peer=(Singular -q "scripts/user/$name.sing")
@@ -225,7 +231,7 @@ user_section() {
             continue
         fi
         if [ ${#ps[@]} -gt 0 ]; then pm=$(median "${ps[@]}"); else pm="> $limit"; fi
-        if [ ${#zs[@]} -gt 0 ] && [ ${#ps[@]} -gt 0 ]; then
+        if [ ${#zs[@]} -gt 0 ] && [ ${#ps[@]} -gt 0 ] && [ "$(echo "$pm > 0" | bc)" = 1 ]; then
             printf '%-26s %9.3fs %10s %9.3fs %8.2f\n' "$name" "$zm" "${peer[0]}" "$pm" \
                 "$(echo "$zm / $pm" | bc -l)"
         else
@@ -236,16 +242,17 @@ user_section() {
     done
 }
 
-# The processor and its vector features, which decide the kernels of the products.
-vector_features() {
+# The processor and the vector features its flags name, which decide the product kernels that
+# run.
+processor_line() {
     local model features
-    model=$(grep -m1 '^model name' /proc/cpuinfo 2>/dev/null | cut -d: -f2- | sed 's/^ *//')
-    features=$(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null | tr ' ' '\n' |
-        grep -E '^(sse4_2|avx|avx2|fma|bmi2|avx512[a-z_]*)$' | sort -u | tr '\n' ' ')
+    model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
+    features=$(awk -F': ' '/^flags/ { print $2; exit }' /proc/cpuinfo 2>/dev/null | tr ' ' '\n' |
+        grep -xE 'sse4_2|avx|avx2|fma|bmi2|adx|avx512[a-z_]*|vpclmulqdq|gfni' | tr '\n' ' ' || true)
     echo "processor: ${model:-unknown}; vector features: ${features:-none found}"
 }
-vector_features
 
+processor_line
 for section in "${sections[@]}"; do
     case $section in
     interpreter | groebner | polynomials | user) "${section}_section" ;;

@@ -857,14 +857,13 @@ TEST_F(TerminalRunner, CtrlCStopsLongLibraryComputationsAndLeavesNoValue)
         std::chrono::milliseconds running = 500ms;
     };
     const std::vector<Computation> computations = {
-        // The Swinnerton-Dyer polynomial of the first seven primes: degree 128, 64 modular
-        // factors to lift and recombine (seconds).
-        {"P := NewPolyRing(QQ, [\"x\", \"y\"]); x := indet(P, 1); y := indet(P, 2); "
-         "F := x; Foreach p In [2, 3, 5, 7, 11, 13, 17] Do "
-         "F := NR(PolyAlgebraHom(P, P, [x + y, y])(F) * PolyAlgebraHom(P, P, [x - y, y])(F), "
-         "[y^2 - p]); EndForeach;\n",
-         "PrintLn \"factor\"; L := factor(F);\n", "factor\n",
-         "PrintLn \"after factor \", IsDefined(L);\n", "after factor false\n"},
+        // Factorizations of ever larger degree, each longer than the last, until Ctrl-C: however
+        // fast one of them is, the loop is still running when the signal comes, mostly inside a
+        // factorization, and never reaches its end.
+        {"P := NewPolyRing(QQ, [\"x\"]); x := indet(P, 1);\n",
+         "PrintLn \"factor\"; For N := 1 To 4000 Do L := factor(x^(8 * N) + 3 * x + 1); "
+         "EndFor; Done := 1;\n",
+         "factor\n", "PrintLn \"after factor \", IsDefined(Done);\n", "after factor false\n"},
         // The cyclic 7-roots system.  The ideal is as it was: its basis is computed again, from
         // the start, when asked.
         {"Q := NewPolyRing(QQ, [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\"]); "

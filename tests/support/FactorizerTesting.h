@@ -4,6 +4,7 @@
 #define ZARTA_TESTS_FACTORIZERTESTING_H
 
 #include "factorizer/FactorizerDMPZ.h"
+#include "factorizer/FactorizerDMPZfactor.h"
 #include "factorizer/FactorizerDUPZZ.h"
 #include "factorizer/FactorizerDUPZfactor.h"
 
@@ -45,6 +46,16 @@ struct DUPZfactorsDeleter
 };
 // Owns the factor list of a univariate factorization.
 using UFactors = std::unique_ptr<FactorizerNS::DUPZfactors, DUPZfactorsDeleter>;
+
+struct DMPZfactorsDeleter
+{
+    void operator()(FactorizerNS::DMPZfactors* L) const noexcept
+    {
+        FactorizerNS::DMPZfactorsDtor(L);
+    }
+};
+// Owns the factor list of a multivariate factorization.
+using MFactors = std::unique_ptr<FactorizerNS::DMPZfactors, DMPZfactorsDeleter>;
 
 // Runs f with the standard error stream captured and returns what was written there, so that
 // expected kernel reports do not clutter the log (and can be checked).
@@ -181,6 +192,19 @@ private:
 };
 
 // FNV-1a: a 64-bit digest of a text.
+// The cyclotomic route of the univariate factorization on or off within the scope.
+class CyclotomicRouteScope
+{
+public:
+    explicit CyclotomicRouteScope(bool on) : myPrevious(FactorizerNS::SetCyclotomicRoute(on)) {}
+    ~CyclotomicRouteScope() { FactorizerNS::SetCyclotomicRoute(myPrevious); }
+    CyclotomicRouteScope(const CyclotomicRouteScope&) = delete;
+    CyclotomicRouteScope& operator=(const CyclotomicRouteScope&) = delete;
+
+private:
+    bool myPrevious;
+};
+
 inline std::uint64_t Digest(const std::string& s)
 {
     std::uint64_t h = 1469598103934665603ULL;

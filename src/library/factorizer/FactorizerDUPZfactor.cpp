@@ -2,6 +2,7 @@
 // orientation, and the choice of prime by the degrees of the modular factorizations.
 #include "FactorizerDUPZfactor.h"
 
+#include "FactorizerCyclotomic.h"
 #include "FactorizerErrors.h"
 #include "FactorizerFpFactor.h"
 #include "FactorizerHenselTree.h"
@@ -9,12 +10,16 @@
 #include "Zarta/error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace Zarta {
 namespace FactorizerNS {
 
 namespace {
+
+// Whether x^n - 1 and x^n + 1 go the cyclotomic route (SetCyclotomicRoute).
+std::atomic<bool> CyclotomicRoute{true};
 
 struct DUPZfactorsDeleter
 {
@@ -285,6 +290,11 @@ int ChoosePrime(DUPZfactorState& state)
     return 0;
 }
 
+bool SetCyclotomicRoute(bool on) noexcept
+{
+    return CyclotomicRoute.exchange(on);
+}
+
 DUPZfactors* DUPZfactor(const DUPZ* f)
 {
     DUPZfactorsHolder r(DUPZfactors_ctor());
@@ -303,6 +313,12 @@ DUPZfactors* DUPZfactor(const DUPZ* f)
         mpz_neg(c.get(), c.get());
     DUPZdiv_scalar(g.get(), c.get());
     DUPZfactors_mul_content(r.get(), c.get());
+    // x^n - 1 and x^n + 1 have the cyclotomic polynomials of their roots' orders as factors:
+    // their modular factors are matched with them instead of lifted and recombined.
+    std::int32_t binomialDeg = 0;
+    bool binomialPlus = false;
+    const bool binomial = CyclotomicRoute.load(std::memory_order_relaxed) &&
+                          IsBinomial(g.get(), binomialDeg, binomialPlus);
     DUPZlistHolder parts(DUPZsqfree_factors(g.get()));
     for (DUPZlist node = parts.get(); node != nullptr; node = node->myNext) {
         DUPZfactors_set_power(r.get(), node->myMultiplicity);
@@ -337,6 +353,8 @@ DUPZfactors* DUPZfactor(const DUPZ* f)
             DUPZfactors_add(r.get(), state.myF.get());
             continue;
         }
+        if (binomial && CyclotomicRecombine(state, BinomialOrders(binomialDeg, binomialPlus)))
+            continue;
         state.myBounds = FactorBoundsCtor(state.myF.get(), state.myMaxFactorDeg);
         state.myTargetExponent = LiftExponent(state.myBounds, state.myPrime);
         BuildBalancedHenselTree(state);

@@ -58,6 +58,11 @@ inline constexpr std::int32_t DUPZfactorMaxDeg = 32767;
 // current prime field.
 DUPZfactors* DUPZfactor(const DUPZ* f);
 
+// Whether DUPZfactor matches the modular factors of x^n - 1 and x^n + 1 with their cyclotomic
+// factors (on by default) instead of lifting and recombining them; returns the previous setting.
+// The factorizations are the same, in the same order, after the same draws.
+bool SetCyclotomicRoute(bool on) noexcept;
+
 // A new list of the square-free factors of f with their multiplicities (Yun's method on the
 // primitive part of f); empty for deg f < 1.
 DUPZlist DUPZsqfree_factors(const DUPZ* f);

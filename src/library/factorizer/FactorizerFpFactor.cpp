@@ -5,6 +5,7 @@
 #include "FactorizerErrors.h"
 #include "FactorizerFpFlint.h"
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/error.h"
 
 #include <algorithm>
@@ -133,6 +134,7 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
     std::int32_t found = 1;
     DUPFFHolder v(DUPFFnew(n - 1));
     while (found < k) {
+        CheckForInterrupt("factor");
         for (std::int32_t i = 0; i < n; ++i)
             v->myCoeffs[i] = 0;
         v->myCoeffs[0] = static_cast<FFelem>(std::rand()) % p;
@@ -322,6 +324,7 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
         std::vector<std::uint64_t> buffer(size + shifts, 0);
         buffer[shifts] = 1;
         for (std::int32_t i = 1; i < n; ++i) {
+            CheckForInterrupt("factor");
             std::uint64_t* s = buffer.data() + shifts;
             for (std::size_t step = 0; step < shifts; ++step) {
                 const std::uint64_t top = reduce(s[size - 1]);
@@ -353,6 +356,7 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
         s->myCoeffs[0] = 1;
         s->myDeg = 0;
         for (std::int32_t i = 1; i < n; ++i) {
+            CheckForInterrupt("factor");
             DUPFFmul3mod(s.get(), s.get(), r.get(), f);
             const std::size_t col = static_cast<std::size_t>(i);
             for (std::int32_t j = 0; j <= s->myDeg; ++j)
@@ -467,6 +471,7 @@ std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem
     const std::uint32_t reduction = CurrentFF.myReductionMultiple;
     std::uint32_t pivotsInBlock = 0;
     for (std::size_t j = 0; j < C; ++j) {
+        CheckForInterrupt("factor");
         std::int64_t pivot = -1;
         for (std::size_t l = 0; l < R; ++l) {
             at(l, j) %= p;

@@ -139,25 +139,33 @@ void BuildHenselTree(DUPZfactorState& state)
     state.myTree = T.release();
 }
 
-void BuildBalancedHenselTree(DUPZfactorState& state)
+std::vector<const DUPFF*> HenselLeafOrder(DUPFFlist factors)
 {
-    // The order in which the chain's leaves are collected: the chain's node for the i-th factor
-    // puts it before the leaves of the product of the earlier ones, or after them when that
-    // product has the smaller degree (the node's exchange).
+    // The chain's node for the i-th factor puts it before the leaves of the product of the
+    // earlier ones, or after them when that product has the smaller degree (the node's
+    // exchange).
     std::deque<const DUPFF*> order;
     std::int32_t degree = 0;
-    for (DUPFFlist node = state.myFactorList; node != nullptr; node = node->myNext) {
+    for (DUPFFlist node = factors; node != nullptr; node = node->myNext) {
         if (order.empty() || degree >= node->myPoly->myDeg)
             order.push_front(node->myPoly);
         else
             order.push_back(node->myPoly);
         degree += node->myPoly->myDeg;
     }
-    if (order.size() < 2) {
+    return std::vector<const DUPFF*>(order.begin(), order.end());
+}
+
+void BuildBalancedHenselTree(DUPZfactorState& state)
+{
+    const std::vector<const DUPFF*> leaves = HenselLeafOrder(state.myFactorList);
+    if (leaves.size() < 2) {
         BuildHenselTree(state);
         return;
     }
-    const std::vector<const DUPFF*> leaves(order.begin(), order.end());
+    std::int32_t degree = 0;
+    for (const DUPFF* leaf : leaves)
+        degree += leaf->myDeg;
     DUPFFHolder product(DUPFFnew(degree));
     TreeHolder tree(BalancedTree(leaves, 0, leaves.size(), product.get(), degree));
     HenselTreeFree(state.myTree);
@@ -172,6 +180,7 @@ void HenselLiftTree(HenselNode* node, const DUPZ* target, mpz_srcptr M)
         dw(DUPZnew(cap));
     TmpInt two(2);
     for (; node != nullptr; node = node->myWTree) {
+        CheckForInterrupt("factor");
         DUPZ* u = node->myU;
         DUPZ* w = node->myW;
         DUPZ* s = node->myS;

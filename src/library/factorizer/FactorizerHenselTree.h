@@ -35,6 +35,9 @@ void HenselTreeFree(HenselNode* tree) noexcept;
 // Builds the chain of splits from the chosen prime's factor list: each node splits the product
 // of the first i factors into the i-th and the product of the others.
 void BuildHenselTree(DUPZfactorState& state);
+// The order of the chain's leaves when they are collected from the tree (CollectLeaves): the
+// order of the lifted factors that the recombination's positions refer to.
+std::vector<const DUPFF*> HenselLeafOrder(DUPFFlist factors);
 // A tree with the same leaves in the same order as BuildHenselTree's chain, split at every node
 // into two parts of about equal degree, so that the lifting works on products of half the
 // degree instead of stripping one factor at a time; its lifted leaves are the chain's, since

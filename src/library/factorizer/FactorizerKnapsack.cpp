@@ -10,6 +10,7 @@
 #include "FactorizerFpFlint.h"
 #include "FactorizerHenselTree.h"
 #include "FactorizerHolders.h"
+#include "FactorizerRecombine.h"
 
 #include "Zarta/LibraryInterrupt.h"
 
@@ -44,6 +45,10 @@ constexpr double SeparationBits = 20.0;
 // Bits per dimension of the lattice that the new columns carry beyond the bits of the short
 // vectors: more cut more per reduction, fewer keep the entries small for LLL.
 constexpr double ExtraBits = 10.0;
+// The share of those bits the new columns get: half of them cut most lattices as far in a
+// reduction or two and keep the entries small enough for FLINT's LLL to run in doubles, where
+// all of them send it to its multiprecision floating-point path (S7: 1.8 s against 0.08 s).
+constexpr double SpreadShare = 0.5;
 // Reductions without a smaller lattice after which a partition is merged by trial divisions
 // (power sums of low degree may not tell the factors apart), and after which a lattice that is
 // not a partition is given up once every power sum has had its column.  The power sums of the
@@ -349,14 +354,7 @@ bool Knapsack::myFinish(std::vector<Part>& parts)
         if (rem->myDeg >= 0)
             return false;
     }
-    std::vector<std::size_t> order(parts.size());
-    for (std::size_t j = 0; j < order.size(); ++j)
-        order[j] = j;
-    std::sort(order.begin(), order.end(), [&parts](std::size_t a, std::size_t b) {
-        if (parts[a].size() != parts[b].size())
-            return parts[a].size() < parts[b].size();
-        return parts[a] < parts[b];
-    });
+    const std::vector<std::size_t> order = SubsetSearchOrder(parts);
     if (big != parts.size() && big != order.back()) {
         // The large factor is recorded before the end: it is f over the product of the others.
         DUPZHolder g(DUPZcopy(f));
@@ -546,7 +544,7 @@ bool Knapsack::myRun()
         }
         // The new columns must carry more bits than the lattice has dimensions times the bits
         // of its short vectors, or LLL finds random vectors as short as the true ones.
-        const double spread = static_cast<double>(myRank() + count) *
+        const double spread = SpreadShare * static_cast<double>(myRank() + count) *
                               (0.5 * std::log2(r + count * (r + 1) * (r + 1) / 4) + ExtraBits) /
                               count;
         if (!myReduce(next, count, std::max(need, spread)))

@@ -630,6 +630,19 @@ RecombineMethod SetRecombineMethod(RecombineMethod method) noexcept
     return Method.exchange(method);
 }
 
+std::vector<std::size_t> SubsetSearchOrder(const std::vector<std::vector<std::int32_t>>& parts)
+{
+    std::vector<std::size_t> order(parts.size());
+    for (std::size_t j = 0; j < order.size(); ++j)
+        order[j] = j;
+    std::sort(order.begin(), order.end(), [&parts](std::size_t a, std::size_t b) {
+        if (parts[a].size() != parts[b].size())
+            return parts[a].size() < parts[b].size();
+        return parts[a] < parts[b];
+    });
+    return order;
+}
+
 void Recombine(DUPZfactorState& state)
 {
     Progress.myByKnapsack.store(false, std::memory_order_relaxed);

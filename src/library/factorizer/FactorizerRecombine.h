@@ -6,7 +6,9 @@
 #include "FactorizerDUPZfactor.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -46,6 +48,11 @@ struct RecombineProgress
     std::atomic<bool> myByKnapsack{false};
 };
 const RecombineProgress& CurrentRecombineProgress() noexcept;
+
+// The order in which the subset search finds the factors made of the given parts (subsets of the
+// lifted factors, each by increasing positions): by the number of lifted factors, then by the
+// positions; the last one is what the search leaves over.  Indices into parts.
+std::vector<std::size_t> SubsetSearchOrder(const std::vector<std::vector<std::int32_t>>& parts);
 
 } // namespace FactorizerNS
 } // namespace Zarta

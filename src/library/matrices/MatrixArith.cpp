@@ -449,6 +449,9 @@ std::uint64_t LazyModularDet(std::vector<std::uint64_t>& a, std::int32_t n,
     std::int32_t updates = 0;
     std::vector<std::uint32_t> pivot;
     for (std::int32_t j = 0; j < n; ++j) {
+        // One elimination of a large matrix takes seconds: Ctrl-C is seen at every column.
+        if ((j & 15) == 0)
+            CheckForInterrupt("MultiModularDet");
         if (updates == ourLazyDetMaxUpdates) {
             for (std::size_t k = static_cast<std::size_t>(j) * un; k < a.size(); ++k)
                 a[k] = F.myReduceWord(a[k]);

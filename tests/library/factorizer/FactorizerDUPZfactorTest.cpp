@@ -1,6 +1,7 @@
 // Tests of the factorizer's univariate factorization over the integers.
 #include "factorizer/FactorizerDUPZfactor.h"
 
+#include "factorizer/FactorizerCyclotomic.h"
 #include "factorizer/FactorizerDUPFp.h"
 #include "factorizer/FactorizerFp.h"
 
@@ -609,6 +610,72 @@ TEST(FactorizerDUPZfactor, TableOfFactorizationsIsUnchanged)
         ++checked;
     }
     EXPECT_EQ(checked, expected.size());
+}
+
+TEST(FactorizerDUPZfactor, CyclotomicPolynomialsAndTheOrdersOfBinomials)
+{
+    const std::vector<std::pair<std::int32_t, std::string>> known = {
+        {1, "x - 1"},
+        {2, "x + 1"},
+        {4, "x^2 + 1"},
+        {6, "x^2 - x + 1"},
+        {12, "x^4 - x^2 + 1"},
+        {15, "x^8 - x^7 + x^5 - x^4 + x^3 - x + 1"},
+        {30, "x^8 + x^7 - x^5 - x^4 - x^3 + x + 1"},
+    };
+    for (const auto& [d, text] : known) {
+        SCOPED_TRACE(d);
+        UPoly phi(CyclotomicPoly(d));
+        EXPECT_EQ(ShowU(phi.get()), text);
+    }
+    // Phi_105 is the first with a coefficient outside -1..1: -2 at x^7 and x^41.
+    UPoly phi105(CyclotomicPoly(105));
+    EXPECT_EQ(phi105->myDeg, 48);
+    EXPECT_EQ(mpz_get_si(phi105->myCoeffs[7]), -2);
+    EXPECT_EQ(mpz_get_si(phi105->myCoeffs[41]), -2);
+    EXPECT_EQ(BinomialOrders(12, false), (std::vector<std::int32_t>{3, 4, 6, 12}));
+    EXPECT_EQ(BinomialOrders(6, true), (std::vector<std::int32_t>{4, 12}));
+    EXPECT_EQ(BinomialOrders(5, true), (std::vector<std::int32_t>{10}));
+    // Only x^n - 1 and x^n + 1 themselves are binomials here.
+    std::int32_t n = 0;
+    bool plus = false;
+    EXPECT_TRUE(IsBinomial(Binomial(7, 1).get(), n, plus));
+    EXPECT_EQ(n, 7);
+    EXPECT_TRUE(plus);
+    EXPECT_TRUE(IsBinomial(Binomial(1, -1).get(), n, plus));
+    EXPECT_FALSE(plus);
+    EXPECT_FALSE(IsBinomial(FromCoeffs({-2, 0, 1}).get(), n, plus));
+    EXPECT_FALSE(IsBinomial(FromCoeffs({-1, 0, 2}).get(), n, plus));
+    EXPECT_FALSE(IsBinomial(FromCoeffs({1, 1, 1}).get(), n, plus));
+}
+
+// The cyclotomic route for x^n - 1 and x^n + 1 gives the factorization of the lifting and the
+// recombination, in the same order and after the same draws, for every n up to 100 and for
+// some with many divisors beyond, from several seeds.
+TEST(FactorizerDUPZfactor, CyclotomicRouteAgreesWithTheRecombination)
+{
+    const auto text = [](const DUPZ* f, bool route, unsigned seed) {
+        CyclotomicRouteScope scope(route);
+        std::srand(seed);
+        Factors r(DUPZfactor(f));
+        return FactorizationText(r.get());
+    };
+    std::vector<std::int32_t> degrees;
+    for (std::int32_t n = 1; n <= 100; ++n)
+        degrees.push_back(n);
+    for (std::int32_t n : {105, 120, 144, 168, 180, 210, 240, 252, 360})
+        degrees.push_back(n);
+    for (std::int32_t n : degrees) {
+        for (int sign : {-1, 1}) {
+            SCOPED_TRACE("x^" + std::to_string(n) + (sign < 0 ? "-1" : "+1"));
+            UPoly f = Binomial(n, sign);
+            const unsigned seed = static_cast<unsigned>(n % 7 + 1);
+            const std::string fast = text(f.get(), true, seed);
+            EXPECT_EQ(fast, text(f.get(), false, seed));
+            Factors r(DUPZfactor(f.get()));
+            ExpectProductIsInput(f.get(), r.get());
+        }
+    }
 }
 
 TEST(FactorizerDUPZfactor, DegreeBeyondTheModularFactorizationIsAnError)

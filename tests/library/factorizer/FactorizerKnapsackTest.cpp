@@ -170,9 +170,11 @@ TEST(FactorizerKnapsack, KnownProductsInTheOrderOfTheSubsetSearch)
 // Cyclotomic products whose modular factors have one degree: the power sums of low degree do not
 // tell their subsets apart, and the lattice settles only with power sums of high degree, after
 // lifting the tree of f although the subset search split factors off before.  The digests are
-// those of the subset search's factorizations (which takes seconds on them), recorded.
+// those of the subset search's factorizations (which takes seconds on them), recorded.  The
+// binomials go through the lattice, not the cyclotomic route, which gives the same factors.
 TEST(FactorizerKnapsack, CyclotomicProductsWithModularFactorsOfOneDegree)
 {
+    CyclotomicRouteScope noRoute(false);
     struct Case
     {
         const char* myName;

@@ -24,6 +24,7 @@
 #include "Zarta/matrix.h"
 #include "Zarta/ring.h"
 
+#include "InterruptTesting.h"
 #include "LibraryTesting.h"
 #include "MatrixTesting.h"
 #include "PolyTesting.h"
@@ -921,6 +922,22 @@ TEST(MatrixArith, ErrorsRecordTheirSourceFile)
             EXPECT_NE(err.myFile().find("MatrixArith.cpp"), std::string::npos) << err.myFile();
         }
     }
+}
+
+// The determinants of large matrices over the integers and the rationals poll the interrupt often
+// enough that Ctrl-C ends them quickly: a modular elimination of a large matrix takes seconds.
+TEST(MatrixArith, DeterminantsOfLargeMatricesPollTheInterruptOften)
+{
+    const GlobalManager manager;
+    std::mt19937 gen(33);
+    const ring& Z = RingZ();
+    const matrix M = RandomMat(Z, 200, 200, gen, 1000);
+    const Stretch s = LongestStretchWithoutAPoll([&M] { EXPECT_FALSE(IsZero(det(M))); });
+    EXPECT_GT(s.myPolls, 1U);
+    EXPECT_LT(s.myLongest, LongestStretchAllowed) << s.myPolls << " polls";
+    std::uint64_t polls = 0;
+    HookScope scope([&polls, &s] { return ++polls == s.myPolls / 2; });
+    EXPECT_THROW((void)det(M), InterruptReceived);
 }
 
 } // namespace
