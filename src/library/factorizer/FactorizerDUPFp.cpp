@@ -9,6 +9,8 @@
 
 #include "Zarta/error.h"
 
+#include <flint/flint.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,18 @@ using DUPFFHolder = std::unique_ptr<DUPFF, DUPFFDeleter>;
 // threads may factorize at once. NB: at namespace scope, so that PrepareThreadForFactorizer
 // can register its release before the thread's first factorization.
 thread_local std::vector<std::uint64_t> theReduceWork;
+
+// FLINT keeps caches of integers per thread (the lattice reduction fills them) and frees them
+// only when asked; a thread that factorized and then ends would leave them behind.
+struct FlintThreadRelease
+{
+    FlintThreadRelease() = default;
+    FlintThreadRelease(const FlintThreadRelease&) = delete;
+    FlintThreadRelease& operator=(const FlintThreadRelease&) = delete;
+    ~FlintThreadRelease() { flint_cleanup(); }
+};
+// NB: made before the thread's other factorizer objects, so that it is destroyed after them.
+thread_local FlintThreadRelease theFlintRelease;
 
 [[noreturn]] void DestTooSmall(const char* where)
 {
@@ -660,6 +674,7 @@ void DUPZlist_free(DUPZlist list) noexcept
 void PrepareThreadForFactorizer()
 {
     // NB: the first use of a thread-local object in a thread registers its release.
+    static_cast<void>(&FactorizerNS::theFlintRelease);
     static_cast<void>(&FactorizerNS::theReduceWork);
 }
 
