@@ -65,9 +65,10 @@ void ComputeIntersection(VectorList& out, const VectorList& F, const VectorList&
 void SetUngradedIdealOpsThroughDegree(bool on) noexcept;
 
 // Over the rationals under an ordering without grading (lex and the like), ComputeGBasis runs
-// the engine in the ring itself while its coefficients stay within 4 times the input's binary
-// digits plus 512; beyond, it computes the degree-reverse-lex basis and the result from its
-// images modulo primes (or, zero-dimensional, by linear algebra), proved before it is returned,
+// the engine in the ring itself while its new basis elements stay small (their numbers of
+// terms times the binary digits of their largest coefficients adding up to at most 2^20 plus
+// 64 times that of the input); beyond, it computes the degree-reverse-lex basis and the result from
+// its images modulo primes (or, zero-dimensional, by linear algebra), proved before it is returned,
 // each element with a positive leading coefficient (the default, on; with always, that way from
 // the start); off, by the engine alone.  The ideal operations of these rings take the second
 // way at once, their results being monic.  The bases are the same, up to the sign of an element

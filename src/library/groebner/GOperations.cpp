@@ -15,6 +15,7 @@
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingTwinFloat.h"
+#include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "groebner/GBasisConversion.h"
@@ -116,21 +117,32 @@ std::int64_t MaxCoeffBits(ConstRefRingElem f)
     return ans;
 }
 
-// The engine's run of GR, step for step that of myDoGBasis, given up (false) as soon as a new
-// basis element has a coefficient of more than bitLimit binary digits; bitLimit 0: no limit.
-bool RunWithin(GReductor& GR, std::int64_t bitLimit)
+// The size of f, a polynomial over the integers, as the work of reductions by it sees it: its
+// number of terms times the binary digits of its largest coefficient.
+double BitVolume(ConstRefRingElem f)
 {
-    if (bitLimit == 0) {
+    return static_cast<double>(NumTerms(f)) * static_cast<double>(MaxCoeffBits(f));
+}
+
+// The engine's run of GR, step for step that of myDoGBasis, given up (false) as soon as the
+// sizes (BitVolume) of the new basis elements add up to more than volumeLimit; 0: no limit.
+// The reductions cost about as much as their results are large, so the sum grows with the
+// run's work, yet it depends on the input alone, not on the machine.
+bool RunWithin(GReductor& GR, double volumeLimit)
+{
+    if (volumeLimit == 0) {
         GR.myDoGBasis();
         return true;
     }
     GR.myPrepareGBasis();
+    double volume = 0;
     while (!GR.myPairs().empty()) {
         CheckForInterrupt("GReductor");
         GR.myReduceCurrentSPoly();
         if (IsZero(GR.mySPoly()))
             continue;
-        if (MaxCoeffBits(GR.mySPoly().myPoly) > bitLimit)
+        volume += BitVolume(GR.mySPoly().myPoly);
+        if (volume > volumeLimit)
             return false;
         GR.myUpdateBasisAndPairs();
     }
@@ -139,10 +151,10 @@ bool RunWithin(GReductor& GR, std::int64_t bitLimit)
 }
 
 // basis := the basis of (L), L non-empty without zeros, in the ring of L; false, basis
-// untouched, when a run over the rationals, which computes over the integers, grows a
-// coefficient beyond bitLimit binary digits (0: no limit).
+// untouched, when a run over the rationals, which computes over the integers, is given up
+// at volumeLimit (RunWithin; 0: no limit).
 bool GBasisOf(PolyList& basis, const PolyList& L, std::int32_t StatLevel, bool saturating,
-              const char* where, std::int64_t bitLimit = 0)
+              const char* where, double volumeLimit = 0)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
     const ring& K = CoeffRing(P);
@@ -150,7 +162,7 @@ bool GBasisOf(PolyList& basis, const PolyList& L, std::int32_t StatLevel, bool s
         ZARTA_THROW("coefficients are not in a field", where);
     const bool homog = AllHomog(L);
     PolyList ans;
-    const auto run = [&](const GRingInfo& info, const PolyList& input, std::int64_t limit) {
+    const auto run = [&](const GRingInfo& info, const PolyList& input, double limit) {
         if (!saturating) {
             GReductor GR(info, input, StatLevel, ourAlgorithmCode, ourReductorsOption,
                          ourDynamicFlag, AllGBCriteria);
@@ -170,7 +182,7 @@ bool GBasisOf(PolyList& basis, const PolyList& L, std::int32_t StatLevel, bool s
         GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
         info.mySetCoeffKind(GCDDomainCoeffs);
         info.mySetFlatZZReduction(true);
-        if (!run(info, PolysOverBaseRing(L, NewP), bitLimit))
+        if (!run(info, PolysOverBaseRing(L, NewP), volumeLimit))
             return false;
         basis = PolysBackFromBaseRing(ans, P);
         return true;
@@ -286,7 +298,8 @@ SparsePolyRing DegreeOrderingCopy(const SparsePolyRing& P)
     return NewPolyRing(CoeffRing(P), symbols(PPM(P)));
 }
 
-constexpr std::int64_t ourBaseBitLimit = 512;
+constexpr double ourBaseVolumeLimit = 1 << 20;
+constexpr double ourVolumeFactor = 64;
 
 thread_local bool ourModularGBasis = true;
 thread_local bool ourAlwaysModular = false;
@@ -344,20 +357,18 @@ bool ModularGBasis(PolyList& GB, const PolyList& L)
     return true;
 }
 
-// The most binary digits of a coefficient that the engine's run over the integers may grow
-// before ComputeGBasis takes the modular route instead: the run gives the basis with the
-// engine's own signs, so it is kept where its coefficients stay moderate.
-std::int64_t BitLimit(const PolyList& L)
+// The sizes (BitVolume, added up over the new basis elements) that the engine's run over the
+// integers may reach before ComputeGBasis takes the modular route instead: the run gives the
+// basis with the engine's own signs, so it is kept where it stays cheap, and given up early
+// where its coefficients explode (a few milliseconds of work at the default size).
+double VolumeLimit(const PolyList& L)
 {
-    std::int64_t input = 0;
-    QQ q;
-    for (const RingElem& f : L)
-        for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
-            if (IsRational(q, coeff(it)))
-                input = std::max(
-                    input, static_cast<std::int64_t>(mpz_sizeinbase(mpq_numref(mpqref(q)), 2) +
-                                                     mpz_sizeinbase(mpq_denref(mpqref(q)), 2)));
-    return 4 * input + ourBaseBitLimit;
+    const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
+    const SparsePolyRing Z = NewPolyRing_DMPI(RingZ(), symbols(PPM(P)), ordering(PPM(P)));
+    double input = 0;
+    for (const RingElem& f : PolysOverBaseRing(L, Z))
+        input += BitVolume(f);
+    return ourBaseVolumeLimit + ourVolumeFactor * input;
 }
 
 // The reduced basis in P of the ideal generated by R (a list of the copy D), in the order of
@@ -644,7 +655,7 @@ void ComputeGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel)
     if (!TakesModularRoute(P)) {
         ans = GBasisOf(gens, StatLevel, false, "ComputeGBasis");
     } else if (ourAlwaysModular ||
-               !GBasisOf(ans, gens, StatLevel, false, "ComputeGBasis", BitLimit(gens))) {
+               !GBasisOf(ans, gens, StatLevel, false, "ComputeGBasis", VolumeLimit(gens))) {
         if (ModularGBasis(ans, gens)) {
             for (RingElem& g : ans)
                 g = ContentFree(g);
