@@ -563,7 +563,9 @@ const RingElem* SingleGenerator(const PolyList& L)
 
 // The reduced basis in P (over the rationals, graded) of the ideal op(F, G), whose Groebner
 // basis R in the degree-ordered copy is known, made monic and listed like op's own basis in P:
-// from op's images modulo primes, proved by R.  Where that fails, op's run in P itself.
+// the engine's basis of R in P (its ordering has a grading, so the coefficients stay moderate)
+// in the order of op's image modulo a prime; else from op's images modulo primes, proved by R;
+// where that fails too, op's run in P itself.
 template <typename Op>
 PolyList GradedBasisBack(const PolyList& R, const SparsePolyRing& P, const PolyList& F,
                          const PolyList& G, Op op)
@@ -583,7 +585,10 @@ PolyList GradedBasisBack(const PolyList& R, const SparsePolyRing& P, const PolyL
         return true;
     };
     PolyList B;
-    if (ModularReducedBasis(B, P, image, GR))
+    ComputePlainGBasis(B, PolysToRing(GR, P));
+    for (RingElem& b : B)
+        b = monic(b);
+    if (InImageOrder(B, P, image) || ModularReducedBasis(B, P, image, GR))
         return B;
     const NoDetour plain;
     op(B, F, G);

@@ -35,6 +35,8 @@ using Exponents = std::vector<std::int32_t>;
 // The first prime of the images; the later ones are the primes below it.
 constexpr std::int32_t ourFirstPrime = 46337;
 constexpr std::int32_t ourMaxFailedProofs = 3;
+// The primes whose images give the order of a basis computed otherwise.
+constexpr std::int32_t ourOrderPrimes[] = {46337, 46327, 46309};
 
 // The images combined so far that share one list of leading power products: the residues of
 // every coefficient modulo the product of their primes, each in [0, modulus).
@@ -349,9 +351,6 @@ bool IsReducedBasisOf(const PolyList& B, const SparsePolyRing& P, const PolyList
     return AllReduceToZero(PolysToRing(G, P), B, P) && HasReducingSPolys(B, P);
 }
 
-// The primes whose images give the order of a basis found by the change of ordering.
-constexpr std::int32_t ourOrderPrimes[] = {46337, 46327, 46309};
-
 // out := the reduced basis in P of the zero-dimensional ideal of which G is a Groebner basis
 // (over the rationals, another ordering), by the change of ordering by linear algebra, listed
 // in the order of an image with the same leading power products; false, out untouched, when
@@ -365,12 +364,21 @@ bool ConvertedInImageOrder(PolyList& out, const SparsePolyRing& P, const Modular
     for (RingElem& g : GM)
         g = monic(g);
     PolyList B;
-    if (!ConvertZeroDimBasis(B, GM, P))
+    if (!ConvertZeroDimBasis(B, GM, P) || !InImageOrder(B, P, image))
         return false;
+    out.swap(B);
+    return true;
+}
+
+} // namespace
+
+bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& image)
+{
     std::map<Exponents, std::size_t> position;
     for (std::size_t i = 0; i < B.size(); ++i)
         position.emplace(ExponentsOf(LPP(B[i])), i);
     for (const std::int32_t p : ourOrderPrimes) {
+        CheckForInterrupt("ModularReducedBasis");
         const SparsePolyRing Pp = NewPolyRing(NewRingFp(ZZ(p)), symbols(PPM(P)), ordering(PPM(P)));
         PolyList img;
         if (!image(img, Pp) || img.size() != B.size())
@@ -383,14 +391,12 @@ bool ConvertedInImageOrder(PolyList& out, const SparsePolyRing& P, const Modular
             ans.push_back(B[it->second]);
         }
         if (ans.size() == B.size()) {
-            out.swap(ans);
+            B.swap(ans);
             return true;
         }
     }
     return false;
 }
-
-} // namespace
 
 bool PolysModulo(PolyList& out, const PolyList& L, const SparsePolyRing& Pp)
 {

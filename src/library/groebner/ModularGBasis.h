@@ -30,6 +30,12 @@ using ModularImage = std::function<bool(PolyList& out, const SparsePolyRing& Pp)
 bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
                          const PolyList& G, std::int32_t maxPrimes = 3000);
 
+// B (a reduced basis in P, over the rationals) listed in the order of the first image, among
+// those of the first three primes, that has B's leading power products; false, B untouched,
+// when none has: where the engine lists the same leading power products modulo p, it has
+// taken the same steps as over the rationals, so that is the order of its basis.
+bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& image);
+
 // out := the polynomials of L (over the rationals) mapped to Pp (the same indeterminates over
 // a small prime field); false when a denominator of L is divisible by the characteristic or a
 // leading coefficient maps to zero.
