@@ -96,7 +96,7 @@ write_scripts() {
 
 # The smallest CPU time of the runs of a command and the last line it printed, or "> limit".
 cpu_best() {
-    local best= out= k t
+    local best='' out='' k t
     for ((k = 0; k < pairs; ++k)); do
         if ! timeout "$limit" /usr/bin/time -o "$work/time" -f '%U %S' "$@" >"$work/out" 2>/dev/null; then
             echo ">$limit -"
