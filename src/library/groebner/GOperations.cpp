@@ -301,6 +301,21 @@ SparsePolyRing DegreeOrderingCopy(const SparsePolyRing& P)
 constexpr double ourBaseVolumeLimit = 1 << 20;
 constexpr double ourVolumeFactor = 64;
 
+// Whether route (a way to a basis other than the engine's run in the ring itself) gave one: an
+// error on that way (exponents beyond the range of the small prime fields' representation,
+// say) sends the caller to the plain engine, which raises whatever error the input deserves;
+// an interrupt passes.
+template <typename Route> bool Tried(Route route)
+{
+    try {
+        return route();
+    } catch (const InterruptReceived&) {
+        throw;
+    } catch (const ErrorInfo&) {
+        return false;
+    }
+}
+
 thread_local bool ourModularGBasis = true;
 thread_local bool ourAlwaysModular = false;
 
@@ -351,7 +366,7 @@ bool ModularGBasis(PolyList& GB, const PolyList& L)
         return true;
     };
     PolyList B;
-    if (!ModularReducedBasis(B, P, image, G))
+    if (!Tried([&] { return ModularReducedBasis(B, P, image, G); }))
         return false;
     GB.swap(B);
     return true;
@@ -588,7 +603,7 @@ PolyList GradedBasisBack(const PolyList& R, const SparsePolyRing& P, const PolyL
     ComputePlainGBasis(B, PolysToRing(GR, P));
     for (RingElem& b : B)
         b = monic(b);
-    if (InImageOrder(B, P, image) || ModularReducedBasis(B, P, image, GR))
+    if (Tried([&] { return InImageOrder(B, P, image) || ModularReducedBasis(B, P, image, GR); }))
         return B;
     const NoDetour plain;
     op(B, F, G);

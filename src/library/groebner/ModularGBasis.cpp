@@ -45,8 +45,6 @@ struct Combination
     std::int32_t myCount = 0;
     ZZ myModulus = ZZ(1);
     std::vector<std::map<Exponents, ZZ>> myPolys;
-    // The number of primes at which a reconstruction is next tried.
-    std::int32_t myNextAttempt = 1;
     // The number of primes at which the combination starts afresh when no candidate has been
     // confirmed by then: a prime that divides a denominator of the basis may give an image
     // with the right leading power products but other coefficients, and its residues spoil
@@ -468,9 +466,8 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
         const auto [it, inserted] = combinations.try_emplace(leads);
         Combination& C = it->second;
         Combine(C, img, static_cast<std::uint32_t>(p));
-        if (C.myCount < C.myNextAttempt)
-            continue;
-        C.myNextAttempt = C.myCount + 1 + C.myCount / 4;
+        // NB: a reconstruction is tried after every image; one that fails mostly fails at the
+        // coefficient that failed last time, tried first, so it costs little.
         if (Reconstruction(candidate, C, P)) {
             candidateLeads = &it->first;
         } else if (C.myCount >= C.myRestartAt) {
