@@ -66,7 +66,7 @@ void SetUngradedIdealOpsThroughDegree(bool on) noexcept;
 
 // Over the rationals under an ordering without grading (lex and the like), ComputeGBasis runs
 // the engine in the ring itself while its new basis elements stay small (their numbers of
-// terms times the binary digits of their largest coefficients adding up to at most 2^20 plus
+// terms times the binary digits of their largest coefficients adding up to at most 2^18 plus
 // 64 times that of the input); beyond, it computes the degree-reverse-lex basis and the result from
 // its images modulo primes (or, zero-dimensional, by linear algebra), proved before it is returned,
 // each element with a positive leading coefficient (the default, on; with always, that way from

@@ -298,7 +298,7 @@ SparsePolyRing DegreeOrderingCopy(const SparsePolyRing& P)
     return NewPolyRing(CoeffRing(P), symbols(PPM(P)));
 }
 
-constexpr double ourBaseVolumeLimit = 1 << 20;
+constexpr double ourBaseVolumeLimit = 1 << 18;
 constexpr double ourVolumeFactor = 64;
 
 // Whether route (a way to a basis other than the engine's run in the ring itself) gave one: an
