@@ -124,27 +124,54 @@ double BitVolume(ConstRefRingElem f)
     return static_cast<double>(NumTerms(f)) * static_cast<double>(MaxCoeffBits(f));
 }
 
-// The engine's run of GR, step for step that of myDoGBasis, given up (false) as soon as the
-// sizes (BitVolume) of the new basis elements add up to more than volumeLimit; 0: no limit.
-// The reductions cost about as much as their results are large, so the sum grows with the
-// run's work, yet it depends on the input alone, not on the machine.
-bool RunWithin(GReductor& GR, double volumeLimit)
+// Whether every entry of a divides the power product of exponents b.
+bool DividesExponents(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b)
 {
-    if (volumeLimit == 0) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] > b[i])
+            return false;
+    return true;
+}
+
+// The engine's run of GR, step for step that of myDoGBasis, given up (false) as soon as the
+// sizes (BitVolume) of the new basis elements add up to more than volumeLimit (0: no limit).
+// The reductions cost about as much as their results are large, so the sum grows with the
+// run's work, yet it depends on the input alone, not on the machine.  With stop, the run ends
+// early, its basis finalized, once every power product of stop is divisible by the leading
+// power product of a basis element: when stop lists the leading power products of the
+// ideal's basis, the basis is then complete and the pairs left reduce to zero.
+bool RunWithin(GReductor& GR, double volumeLimit, const LeadsHint* stop = nullptr)
+{
+    if (volumeLimit == 0 && stop == nullptr) {
         GR.myDoGBasis();
         return true;
     }
     GR.myPrepareGBasis();
     double volume = 0;
+    std::size_t left = stop == nullptr ? 0 : stop->size();
+    std::vector<bool> covered(left, false);
+    std::vector<std::int32_t> e;
     while (!GR.myPairs().empty()) {
         CheckForInterrupt("GReductor");
         GR.myReduceCurrentSPoly();
         if (IsZero(GR.mySPoly()))
             continue;
-        volume += BitVolume(GR.mySPoly().myPoly);
-        if (volume > volumeLimit)
-            return false;
+        if (volumeLimit != 0) {
+            volume += BitVolume(GR.mySPoly().myPoly);
+            if (volume > volumeLimit)
+                return false;
+        }
         GR.myUpdateBasisAndPairs();
+        if (stop == nullptr)
+            continue;
+        exponents(e, LPP(GR.myBasisList().back()->myPoly));
+        for (std::size_t k = 0; k < covered.size(); ++k)
+            if (!covered[k] && DividesExponents(e, (*stop)[k])) {
+                covered[k] = true;
+                --left;
+            }
+        if (left == 0)
+            break;
     }
     GR.myFinalizeGBasis();
     return true;
@@ -154,7 +181,7 @@ bool RunWithin(GReductor& GR, double volumeLimit)
 // untouched, when a run over the rationals, which computes over the integers, is given up
 // at volumeLimit (RunWithin; 0: no limit).
 bool GBasisOf(PolyList& basis, const PolyList& L, std::int32_t StatLevel, bool saturating,
-              const char* where, double volumeLimit = 0)
+              const char* where, double volumeLimit = 0, const LeadsHint* stop = nullptr)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
     const ring& K = CoeffRing(P);
@@ -166,7 +193,7 @@ bool GBasisOf(PolyList& basis, const PolyList& L, std::int32_t StatLevel, bool s
         if (!saturating) {
             GReductor GR(info, input, StatLevel, ourAlgorithmCode, ourReductorsOption,
                          ourDynamicFlag, AllGBCriteria);
-            if (!RunWithin(GR, limit))
+            if (!RunWithin(GR, limit, stop))
                 return false;
             GR.myCopyBasis(ans);
             return true;
@@ -358,11 +385,14 @@ bool ModularGBasis(PolyList& GB, const PolyList& L)
         GB = OneOf(L);
         return true;
     }
-    const auto image = [&L](PolyList& o, const SparsePolyRing& Pp) {
+    const auto image = [&L](PolyList& o, const SparsePolyRing& Pp, const LeadsHint* hint) {
         PolyList Lp;
         if (!PolysModulo(Lp, L, Pp))
             return false;
-        ComputePlainGBasis(o, Lp);
+        const PolyList gens = NonZero(Lp);
+        o.clear();
+        if (!gens.empty())
+            GBasisOf(o, gens, ourDefaultStatLevel, false, "ComputeGBasis", 0, hint);
         return true;
     };
     PolyList B;
@@ -591,7 +621,7 @@ PolyList GradedBasisBack(const PolyList& R, const SparsePolyRing& P, const PolyL
         return GR;
     if (GR.size() == 1 && IsConstant(GR.front()))
         return OneOf(PolysToRing(GR, P));
-    const auto image = [&F, &G, &op](PolyList& o, const SparsePolyRing& Pp) {
+    const auto image = [&F, &G, &op](PolyList& o, const SparsePolyRing& Pp, const LeadsHint*) {
         PolyList Fp;
         PolyList Gp;
         if (!PolysModulo(Fp, F, Pp) || !PolysModulo(Gp, G, Pp))

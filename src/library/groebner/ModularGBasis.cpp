@@ -379,7 +379,7 @@ bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& imag
         CheckForInterrupt("ModularReducedBasis");
         const SparsePolyRing Pp = NewPolyRing(NewRingFp(ZZ(p)), symbols(PPM(P)), ordering(PPM(P)));
         PolyList img;
-        if (!image(img, Pp) || img.size() != B.size())
+        if (!image(img, Pp, nullptr) || img.size() != B.size())
             continue;
         PolyList ans;
         for (const RingElem& f : img) {
@@ -448,8 +448,17 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
         if (p < 3)
             return false;
         const SparsePolyRing Pp = NewPolyRing(NewRingFp(ZZ(p)), symbols(PPM(P)), ordering(PPM(P)));
+        // NB: a run stopped at the hint's leading power products is the full run's for a prime
+        // whose basis has them; one that ends with other leading power products is done again
+        // in full.
+        const LeadsHint* hint = nullptr;
+        for (const auto& [key, C] : combinations)
+            if (C.myCount >= 2 && (hint == nullptr || C.myCount > combinations.at(*hint).myCount))
+                hint = &key;
         PolyList img;
-        if (!image(img, Pp))
+        if (!image(img, Pp, hint))
+            continue;
+        if (hint != nullptr && LeadsOf(img) != *hint && !image(img, Pp, nullptr))
             continue;
         const std::vector<Exponents> leads = LeadsOf(img);
         if (candidateLeads != nullptr && *candidateLeads == leads) {

@@ -11,14 +11,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace Zarta {
+
+// The exponents of the leading power products of a basis, in its order.
+using LeadsHint = std::vector<std::vector<std::int32_t>>;
 
 // The reduced Groebner basis modulo p, in Pp (P's indeterminates and ordering over the field of
 // p elements), of the image of the ideal, listed in the engine's order; false when p does not
 // suit the ideal's generators (a denominator divisible by p, a leading coefficient that
-// vanishes).
-using ModularImage = std::function<bool(PolyList& out, const SparsePolyRing& Pp)>;
+// vanishes).  A hint, when given, lists the leading power products that the earlier images
+// agree on: the image may stop its run once its basis reaches them.
+using ModularImage =
+    std::function<bool(PolyList& out, const SparsePolyRing& Pp, const LeadsHint* hint)>;
 
 // out := the reduced Groebner basis in P (over the rationals) of the ideal I, its elements
 // monic and listed in the order of the images' lists, when the images of image agree on its

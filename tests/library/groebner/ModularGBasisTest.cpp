@@ -257,22 +257,30 @@ TEST(ModularGBasis, WrongImagesAndWrongProofsAreRefused)
     std::int32_t calls = 0;
     const std::vector<Case> cases = {
         {"right images and proof",
-         [&I](PolyList& o, const SparsePolyRing& Pp) { return PlainImage(o, I, Pp); }, GI, true},
+         [&I](PolyList& o, const SparsePolyRing& Pp, const LeadsHint*) {
+             return PlainImage(o, I, Pp);
+         },
+         GI, true},
         // A few unlucky primes, whose images have other leading power products.
         {"first images of another ideal",
-         [&](PolyList& o, const SparsePolyRing& Pp) {
+         [&](PolyList& o, const SparsePolyRing& Pp, const LeadsHint*) {
              return PlainImage(o, ++calls <= 2 ? ReadPolys(P, {"x", "y", "z"}) : I, Pp);
          },
          GI, true},
         // Every image, the proof alike, is of another ideal's basis.
         {"images of another ideal",
-         [&other](PolyList& o, const SparsePolyRing& Pp) { return PlainImage(o, other, Pp); }, GI,
-         false},
+         [&other](PolyList& o, const SparsePolyRing& Pp, const LeadsHint*) {
+             return PlainImage(o, other, Pp);
+         },
+         GI, false},
         // The proof's ideal holds the candidate but not the other way round.
         {"proof of a larger ideal",
-         [&I](PolyList& o, const SparsePolyRing& Pp) { return PlainImage(o, I, Pp); }, bigger,
-         false},
-        {"no usable prime", [](PolyList&, const SparsePolyRing&) { return false; }, GI, false}};
+         [&I](PolyList& o, const SparsePolyRing& Pp, const LeadsHint*) {
+             return PlainImage(o, I, Pp);
+         },
+         bigger, false},
+        {"no usable prime",
+         [](PolyList&, const SparsePolyRing&, const LeadsHint*) { return false; }, GI, false}};
     ASSERT_FALSE(IsZeroDimBasis(GI));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
