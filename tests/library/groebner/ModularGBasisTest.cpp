@@ -334,5 +334,49 @@ TEST(ModularGBasis, InterruptsEndTheRouteAndLeaveTheOutputAlone)
     EXPECT_EQ(Text(out), Text(kept));
 }
 
+TEST(ModularGBasis, InterruptedOperationsLeaveTheirOutputAlone)
+{
+    // The intersection of the table under lex and under a weighted ordering (grading
+    // dimension 1), stopped at polls spread over the routes: the output list keeps its value,
+    // and the operation run afterwards gives its basis.
+    const GlobalManager manager;
+    matrix M = NewDenseMat(RingZ(), 4, 4);
+    const std::int32_t rows[4][4] = {{3, 1, 2, 1}, {0, 0, 0, -1}, {0, 0, -1, 0}, {0, -1, 0, 0}};
+    for (std::int32_t i = 0; i < 4; ++i)
+        for (std::int32_t j = 0; j < 4; ++j)
+            SetEntry(M, i, j, rows[i][j]);
+    const std::vector<symbol> names = {symbol("x"), symbol("y"), symbol("z"), symbol("w")};
+    const std::vector<NamedRing> rings = {
+        {"lex", RingFor(0, "x,y,z,w", "lex")},
+        {"weights-3121", NewPolyRing(RingQ(), names, NewMatrixOrdering(4, 1, M))}};
+    for (const NamedRing& named : rings) {
+        const SparsePolyRing& P = named.ring;
+        const PolyList I = ReadPolys(P, {"x^2-y*z+1", "y^2-z*w", "z^2-x-w", "w^2-x*y+2"});
+        const PolyList J = ReadPolys(P, {"x*y-z*w", "x*z-y^2", "y*w-z^2"});
+        PolyList expected;
+        ComputeIntersection(expected, I, J);
+        for (const std::int32_t n : {1, 10, 100, 1000}) {
+            SCOPED_TRACE(testing::Message() << named.name << " poll " << n);
+            std::int32_t polls = 0;
+            const auto previous = SetInterruptHook([&polls, n] { return ++polls >= n; });
+            PolyList out = I;
+            bool interrupted = false;
+            try {
+                ComputeIntersection(out, I, J);
+            } catch (const InterruptReceived&) {
+                interrupted = true;
+            }
+            SetInterruptHook(previous);
+            EXPECT_EQ(Text(out), Text(interrupted ? I : expected));
+            if (n == 1) {
+                EXPECT_TRUE(interrupted);
+            }
+        }
+        PolyList again;
+        ComputeIntersection(again, I, J);
+        EXPECT_EQ(Text(again), Text(expected));
+    }
+}
+
 } // namespace
 } // namespace Zarta
