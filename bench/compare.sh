@@ -7,6 +7,9 @@
 # Section interpreter: the interpreter's integer loop and recursive Fibonacci against PARI/GP.
 # Section groebner: the Groebner bases of zarta-bench-groebner (cyclic-6 and Katsura-7 over the
 # rationals, cyclic-7 and Katsura-8 modulo 32003, degree-reverse-lex) against Singular's std.
+# Section orderings: Groebner bases, intersections, colons, saturations and eliminations over
+# the rationals under lex, an elimination ordering and two weighted matrix orderings, whole
+# zarta processes against Singular (compare-orderings.sh, scripts/orderings/problems.txt).
 # Section hilbert-toric: the Hilbert-Poincare numerators and toric ideals of
 # zarta-bench-hilbert-toric against Singular's hilb and 4ti2's markov (compare-hilbert-toric.sh).
 # Section polynomials: in every term representation that applies, Fateman's product f*(f+1),
@@ -25,7 +28,7 @@ set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../build}")
 shift || true
 sections=("$@")
-[ ${#sections[@]} -eq 0 ] && sections=(interpreter groebner hilbert-toric polynomials user)
+[ ${#sections[@]} -eq 0 ] && sections=(interpreter groebner orderings hilbert-toric polynomials user)
 cd "$(dirname "$0")"
 
 # Seconds of wall time of the command reading standard input from input, best of three runs.
@@ -109,6 +112,16 @@ groebner_section() {
         s=$(echo "$singular_ms" | awk -v n="$name" '$1 == n { print $2 }')
         printf '%-12s %8.0fms %8.0fms %8.2f\n' "$name" "$ms" "$s" "$(echo "$ms / $s" | bc -l)"
     done
+}
+
+orderings_section() {
+    echo "== orderings"
+    local runner=$build/src/runner/zarta
+    if [ ! -x "$runner" ]; then
+        echo "no runner at $runner; skipped"
+        return
+    fi
+    ./compare-orderings.sh "$runner"
 }
 
 hilbert_toric_section() {
@@ -255,10 +268,11 @@ processor_line() {
 processor_line
 for section in "${sections[@]}"; do
     case $section in
-    interpreter | groebner | polynomials | user) "${section}_section" ;;
+    interpreter | groebner | orderings | polynomials | user) "${section}_section" ;;
     hilbert-toric) hilbert_toric_section ;;
     *)
-        echo "unknown section $section (interpreter, groebner, hilbert-toric, polynomials, user)" >&2
+        echo "unknown section $section (interpreter, groebner, orderings, hilbert-toric, polynomials," \
+            "user)" >&2
         exit 1
         ;;
     esac

@@ -88,13 +88,25 @@ void ComputeSaturation(VectorList& out, const VectorList& V, const PolyList& G);
 void ComputeColon(VectorList& out, const VectorList& V, const PolyList& G);
 void ComputeElim(VectorList& out, const VectorList& V, ConstRefPPMonoidElem ElimIndets);
 
-// In a ring whose ordering has no grading (lex and the like) over a field of exact values,
-// intersections, colons and saturations compute their auxiliary bases in a copy of the ring
-// under degree-reverse-lex and then the reduced basis in the ring's own ordering (the default,
-// on); off, they compute everything in the ring itself.  The results are the same reduced bases;
+// In a ring whose ordering has no grading (lex and the like) over a field of exact values, and
+// in a ring over the rationals under any ordering but degree-reverse-lex, intersections,
+// colons and saturations compute their auxiliary bases in a copy of the ring under
+// degree-reverse-lex and then the reduced basis in the ring's own ordering (the default, on);
+// off, they compute everything in the ring itself.  The results are the same reduced bases;
 // the switch, which holds for the calling thread, serves to compare the two ways.
 void SetUngradedIdealOpsThroughDegree(bool on) noexcept;
 
+// Over the rationals under an ordering without grading (lex and the like), ComputeGBasis runs
+// the engine in the ring itself while its new basis elements stay small (their numbers of
+// terms times the binary digits of their largest coefficients adding up to at most 2^18 plus
+// 64 times that of the input); beyond, it computes the degree-reverse-lex basis and the result from
+// its images modulo primes (or, zero-dimensional, by linear algebra), proved before it is returned,
+// each element with a positive leading coefficient (the default, on; with always, that way from
+// the start); off, by the engine alone.  The ideal operations of these rings take the second
+// way at once, their results being monic.  The bases are the same, up to the sign of an element
+// where the engine's run was given up; the switch, which holds for the calling thread, serves
+// to compare the ways.
+void SetModularGBasis(bool on, bool always = false) noexcept;
 // Over the rationals (the fraction field of a GCD domain), the engine runs of the encodings of
 // intersections, colons, syzygies and submodules compute over the base ring (the default, on);
 // off, over the field itself.  The results are the same; the switch, which holds for the

@@ -43,8 +43,8 @@ bool IsDivisibleByAny(const Exponents& a, const std::vector<Exponents>& L)
     return false;
 }
 
-// The number of power products outside the monomial ideal of the leading power products
-// Leads (a zero-dimensional one), or limit + 1 as soon as there are more than limit of them.
+} // namespace
+
 std::int64_t NumStandardMonomials(const std::vector<Exponents>& Leads, std::int32_t n,
                                   std::int64_t limit)
 {
@@ -66,6 +66,8 @@ std::int64_t NumStandardMonomials(const std::vector<Exponents>& Leads, std::int3
     }
     return count;
 }
+
+namespace {
 
 // f += c*g for a coefficient c.
 void AddMul(RingElem& f, ConstRefRingElem c, ConstRefRingElem g)

@@ -7,6 +7,7 @@
 #include "Zarta/SparsePolyRing.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zarta {
 
@@ -20,6 +21,12 @@ inline constexpr std::int64_t ourMaxConversionDim = 1000;
 // a pure power of it among them (or 1): for a Groebner basis, whether its ideal is
 // zero-dimensional.
 bool IsZeroDimBasis(const PolyList& GB);
+
+// The number of power products outside the monomial ideal of the leading power products
+// Leads (exponent vectors of n entries, a zero-dimensional monomial ideal), or limit + 1 as
+// soon as there are more than limit of them.
+std::int64_t NumStandardMonomials(const std::vector<std::vector<std::int32_t>>& Leads,
+                                  std::int32_t n, std::int64_t limit);
 
 // out := the reduced Groebner basis in the ordering of P of the ideal whose Groebner basis GB
 // (not empty, in a ring D over a field) is given, when that ideal is zero-dimensional with a

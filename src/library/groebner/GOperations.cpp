@@ -6,15 +6,20 @@
 #include "Zarta/FractionField.h"
 #include "Zarta/GInternalRings.h"
 #include "Zarta/GReductor.h"
+#include "Zarta/LibraryInterrupt.h"
+#include "Zarta/NumTheory.h"
+#include "Zarta/PPOrdering.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingDistrMPolyInlFpPP.h"
 #include "Zarta/RingDistrMPolyInlPP.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingTwinFloat.h"
+#include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "groebner/GBasisConversion.h"
+#include "groebner/ModularGBasis.h"
 
 #include <algorithm>
 #include <map>
@@ -36,16 +41,6 @@ PolyList NonZero(const PolyList& L)
         if (!IsZero(f))
             ans.push_back(f);
     return ans;
-}
-
-PolyList RunEngine(const GRingInfo& info, const PolyList& input, std::int32_t StatLevel)
-{
-    GReductor GR(info, input, StatLevel, ourAlgorithmCode, ourReductorsOption, ourDynamicFlag,
-                 AllGBCriteria);
-    GR.myDoGBasis();
-    PolyList basis;
-    GR.myCopyBasis(basis);
-    return basis;
 }
 
 PolyList RunFieldEngine(const GRingInfo& info, const GPolyList& input)
@@ -111,22 +106,102 @@ PolyList RunEngine(const GRingInfo& info, const GPolyList& input)
     return ans;
 }
 
-// The basis of (L), L non-empty without zeros, in the ring of L.
-PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, const char* where)
+// The most binary digits of a coefficient of f, a polynomial over the integers.
+std::int64_t MaxCoeffBits(ConstRefRingElem f)
+{
+    std::int64_t ans = 0;
+    ZZ N;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
+        if (IsInteger(N, coeff(it)))
+            ans = std::max(ans, static_cast<std::int64_t>(mpz_sizeinbase(mpzref(N), 2)));
+    return ans;
+}
+
+// The size of f, a polynomial over the integers, as the work of reductions by it sees it: its
+// number of terms times the binary digits of its largest coefficient.
+double BitVolume(ConstRefRingElem f)
+{
+    return static_cast<double>(NumTerms(f)) * static_cast<double>(MaxCoeffBits(f));
+}
+
+// Whether every entry of a divides the power product of exponents b.
+bool DividesExponents(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b)
+{
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] > b[i])
+            return false;
+    return true;
+}
+
+// The engine's run of GR, step for step that of myDoGBasis, given up (false) as soon as the
+// sizes (BitVolume) of the new basis elements add up to more than volumeLimit (0: no limit).
+// The reductions cost about as much as their results are large, so the sum grows with the
+// run's work, yet it depends on the input alone, not on the machine.  With stop, the run ends
+// early, its basis finalized, once every power product of stop is divisible by the leading
+// power product of a basis element: when stop lists the leading power products of the
+// ideal's basis, the basis is then complete and the pairs left reduce to zero.
+bool RunWithin(GReductor& GR, double volumeLimit, const LeadsHint* stop = nullptr)
+{
+    if (volumeLimit == 0 && stop == nullptr) {
+        GR.myDoGBasis();
+        return true;
+    }
+    GR.myPrepareGBasis();
+    double volume = 0;
+    std::size_t left = stop == nullptr ? 0 : stop->size();
+    std::vector<bool> covered(left, false);
+    std::vector<std::int32_t> e;
+    while (!GR.myPairs().empty()) {
+        CheckForInterrupt("GReductor");
+        GR.myReduceCurrentSPoly();
+        if (IsZero(GR.mySPoly()))
+            continue;
+        if (volumeLimit != 0) {
+            volume += BitVolume(GR.mySPoly().myPoly);
+            if (volume > volumeLimit)
+                return false;
+        }
+        GR.myUpdateBasisAndPairs();
+        if (stop == nullptr)
+            continue;
+        exponents(e, LPP(GR.myBasisList().back()->myPoly));
+        for (std::size_t k = 0; k < covered.size(); ++k)
+            if (!covered[k] && DividesExponents(e, (*stop)[k])) {
+                covered[k] = true;
+                --left;
+            }
+        if (left == 0)
+            break;
+    }
+    GR.myFinalizeGBasis();
+    return true;
+}
+
+// basis := the basis of (L), L non-empty without zeros, in the ring of L; false, basis
+// untouched, when a run over the rationals, which computes over the integers, is given up
+// at volumeLimit (RunWithin; 0: no limit).
+bool GBasisOf(PolyList& basis, const PolyList& L, std::int32_t StatLevel, bool saturating,
+              const char* where, double volumeLimit = 0, const LeadsHint* stop = nullptr)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
     const ring& K = CoeffRing(P);
     if (!IsField(K))
         ZARTA_THROW("coefficients are not in a field", where);
     const bool homog = AllHomog(L);
-    const auto run = [&](const GRingInfo& info, const PolyList& input) {
-        if (!saturating)
-            return RunEngine(info, input, StatLevel);
+    PolyList ans;
+    const auto run = [&](const GRingInfo& info, const PolyList& input, double limit) {
+        if (!saturating) {
+            GReductor GR(info, input, StatLevel, ourAlgorithmCode, ourReductorsOption,
+                         ourDynamicFlag, AllGBCriteria);
+            if (!RunWithin(GR, limit, stop))
+                return false;
+            GR.myCopyBasis(ans);
+            return true;
+        }
         GReductor GR(info, input, StatLevel, 1, ourReductorsOption, ourDynamicFlag, AllGBCriteria);
         GR.myDoSaturatingGBasis();
-        PolyList basis;
-        GR.myCopyBasis(basis);
-        return basis;
+        GR.myCopyBasis(ans);
+        return true;
     };
     if (IsFractionField(K) && IsGCDDomain(BaseRing(FractionField(K)))) {
         const SparsePolyRing NewP =
@@ -134,7 +209,10 @@ PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, co
         GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
         info.mySetCoeffKind(GCDDomainCoeffs);
         info.mySetFlatZZReduction(true);
-        return PolysBackFromBaseRing(run(info, PolysOverBaseRing(L, NewP)), P);
+        if (!run(info, PolysOverBaseRing(L, NewP), volumeLimit))
+            return false;
+        basis = PolysBackFromBaseRing(ans, P);
+        return true;
     }
     if (IsRingFp(K)) {
         // NB: the engine computes in the representation with machine-word coefficients, whose
@@ -142,10 +220,21 @@ PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, co
         const SparsePolyRing NewP = NewPolyRing_DMPII(K, symbols(PPM(P)), ordering(PPM(P)));
         GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
         info.mySetFlatFpReduction(true);
-        return PolysToRing(run(info, PolysToRing(L, NewP)), P);
+        run(info, PolysToRing(L, NewP), 0);
+        basis = PolysToRing(ans, P);
+        return true;
     }
     GRingInfo info(P, homog, saturating, NewDivMaskEvenPowers());
-    return run(info, L);
+    run(info, L, 0);
+    basis.swap(ans);
+    return true;
+}
+
+PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, const char* where)
+{
+    PolyList basis;
+    GBasisOf(basis, L, StatLevel, saturating, where);
+    return basis;
 }
 
 // The engine run of a two-component encoding over the ring of F.
@@ -201,31 +290,141 @@ thread_local bool ourUngradedThroughDegree = true;
 
 // Whether an operation of the ring of F computes its auxiliary bases in a copy of the ring
 // under degree-reverse-lex: for a ring whose ordering has no grading (lex and the like) over a
-// field of exact values.  The standard constructions eliminate a tag or a component, and under
-// lex their bases grow coefficients and degrees far beyond those of the result; under a degree
-// ordering they stay small, and the result's basis in the ring's ordering is computed from them
-// once.
+// field of exact values, and for any other ordering than degree-reverse-lex over the
+// rationals.  The standard constructions eliminate a tag or a component, and under lex or a
+// weighted ordering their bases grow coefficients and degrees far beyond those of the result;
+// under a degree ordering they stay small, and the result's basis in the ring's ordering is
+// computed from them once.
 bool ThroughDegreeOrdering(const PolyList& F)
 {
     if (!ourUngradedThroughDegree || F.empty())
         return false;
     const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
-    return GradingDim(P) == 0 && IsField(CoeffRing(P)) && !IsRingTwinFloat(CoeffRing(P)) &&
-           NumIndets(P) > 0;
+    const ring& K = CoeffRing(P);
+    if (NumIndets(P) == 0 || !IsField(K) || IsRingTwinFloat(K))
+        return false;
+    return GradingDim(P) == 0 || (IsQQ(K) && !IsStdDegRevLex(ordering(PPM(P))));
 }
+
+// Switches the detour through degree-reverse-lex off while it lives (for the runs that the
+// detour falls back on).
+class NoDetour
+{
+public:
+    NoDetour() : myOld(ourUngradedThroughDegree) { ourUngradedThroughDegree = false; }
+    ~NoDetour() { ourUngradedThroughDegree = myOld; }
+    NoDetour(const NoDetour&) = delete;
+    NoDetour& operator=(const NoDetour&) = delete;
+
+private:
+    bool myOld;
+};
 
 SparsePolyRing DegreeOrderingCopy(const SparsePolyRing& P)
 {
     return NewPolyRing(CoeffRing(P), symbols(PPM(P)));
 }
 
-// The reduced basis in P of the ideal generated by R (a list of the copy D) by the engine in
-// P, made monic like the bases that the operations compute in P itself.
+constexpr double ourBaseVolumeLimit = 1 << 18;
+constexpr double ourVolumeFactor = 64;
+
+// Whether route (a way to a basis other than the engine's run in the ring itself) gave one: an
+// error on that way (exponents beyond the range of the small prime fields' representation,
+// say) sends the caller to the plain engine, which raises whatever error the input deserves;
+// an interrupt passes.
+template <typename Route> bool Tried(Route route)
+{
+    try {
+        return route();
+    } catch (const InterruptReceived&) {
+        throw;
+    } catch (const ErrorInfo&) {
+        return false;
+    }
+}
+
+thread_local bool ourModularGBasis = true;
+thread_local bool ourAlwaysModular = false;
+
+// f over the rationals made integral and free of content, with a positive leading
+// coefficient: the form of the engine's bases over the rationals.
+RingElem ContentFree(const RingElem& f)
+{
+    const RingElem g = monic(f);
+    ZZ L(1);
+    QQ q;
+    for (PolyIter it = BeginIter(g); !IsEnded(it); ++it) {
+        if (!IsRational(q, coeff(it)))
+            ZARTA_THROW(ERR::SERIOUS, "ContentFree: coefficient not a rational");
+        L = lcm(L, den(q));
+    }
+    return g * RingElem(owner(g), L);
+}
+
+// Whether the bases of P take the modular route: over the rationals under an ordering without
+// grading (lex and the like), where the engine's coefficients grow far beyond those of the
+// result.
+bool TakesModularRoute(const SparsePolyRing& P)
+{
+    return ourModularGBasis && IsQQ(CoeffRing(P)) && GradingDim(P) == 0 && NumIndets(P) > 0;
+}
+
+// GB := the reduced basis of (L) (non-empty, without zeros) in the ring P of L, monic, listed
+// in the engine's order, by the degree-reverse-lex basis and modular images in P, when
+// TakesModularRoute(P); false, GB untouched, elsewhere or when the images find no proved
+// basis.
+bool ModularGBasis(PolyList& GB, const PolyList& L)
+{
+    const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
+    if (!TakesModularRoute(P))
+        return false;
+    const SparsePolyRing D = DegreeOrderingCopy(P);
+    PolyList G;
+    ComputePlainGBasis(G, PolysToRing(L, D));
+    if (G.size() == 1 && IsConstant(G.front())) {
+        GB = OneOf(L);
+        return true;
+    }
+    const auto image = [&L](PolyList& o, const SparsePolyRing& Pp, const LeadsHint* hint) {
+        PolyList Lp;
+        if (!PolysModulo(Lp, L, Pp))
+            return false;
+        const PolyList gens = NonZero(Lp);
+        o.clear();
+        if (!gens.empty())
+            GBasisOf(o, gens, ourDefaultStatLevel, false, "ComputeGBasis", 0, hint);
+        return true;
+    };
+    PolyList B;
+    if (!Tried([&] { return ModularReducedBasis(B, P, image, G); }))
+        return false;
+    GB.swap(B);
+    return true;
+}
+
+// The sizes (BitVolume, added up over the new basis elements) that the engine's run over the
+// integers may reach before ComputeGBasis takes the modular route instead: the run gives the
+// basis with the engine's own signs, so it is kept where it stays cheap, and given up early
+// where its coefficients explode (a few milliseconds of work at the default size).
+double VolumeLimit(const PolyList& L)
+{
+    const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
+    const SparsePolyRing Z = NewPolyRing_DMPI(RingZ(), symbols(PPM(P)), ordering(PPM(P)));
+    double input = 0;
+    for (const RingElem& f : PolysOverBaseRing(L, Z))
+        input += BitVolume(f);
+    return ourBaseVolumeLimit + ourVolumeFactor * input;
+}
+
+// The reduced basis in P of the ideal generated by R (a list of the copy D), in the order of
+// the engine's run in P, made monic like the bases that the operations compute in P itself.
 PolyList PlainBasisBack(const PolyList& R, const SparsePolyRing& P)
 {
     PolyList GB;
-    if (!R.empty())
-        ComputeGBasis(GB, PolysToRing(R, P), ourDefaultStatLevel);
+    const PolyList gens = NonZero(PolysToRing(R, P));
+    if (gens.empty() || ModularGBasis(GB, gens))
+        return GB;
+    ComputePlainGBasis(GB, gens);
     for (RingElem& g : GB)
         g = monic(g);
     return GB;
@@ -407,6 +606,40 @@ const RingElem* SingleGenerator(const PolyList& L)
     return ans;
 }
 
+// The reduced basis in P (over the rationals, graded) of the ideal op(F, G), whose Groebner
+// basis R in the degree-ordered copy is known, made monic and listed like op's own basis in P:
+// the engine's basis of R in P (its ordering has a grading, so the coefficients stay moderate)
+// in the order of op's image modulo a prime; else from op's images modulo primes, proved by R;
+// where that fails too, op's run in P itself.
+template <typename Op>
+PolyList GradedBasisBack(const PolyList& R, const SparsePolyRing& P, const PolyList& F,
+                         const PolyList& G, Op op)
+{
+    PolyList GR;
+    ComputeGBasis(GR, R, ourDefaultStatLevel);
+    if (GR.empty())
+        return GR;
+    if (GR.size() == 1 && IsConstant(GR.front()))
+        return OneOf(PolysToRing(GR, P));
+    const auto image = [&F, &G, &op](PolyList& o, const SparsePolyRing& Pp, const LeadsHint*) {
+        PolyList Fp;
+        PolyList Gp;
+        if (!PolysModulo(Fp, F, Pp) || !PolysModulo(Gp, G, Pp))
+            return false;
+        op(o, Fp, Gp);
+        return true;
+    };
+    PolyList B;
+    ComputePlainGBasis(B, PolysToRing(GR, P));
+    for (RingElem& b : B)
+        b = monic(b);
+    if (Tried([&] { return InImageOrder(B, P, image) || ModularReducedBasis(B, P, image, GR); }))
+        return B;
+    const NoDetour plain;
+    op(B, F, G);
+    return B;
+}
+
 // out := op(F, G) computed in the degree-ordered copy of the ring of F (or of G when F is
 // empty) and brought back as the reduced basis in the ring itself.  With principalFactor, a
 // principal ideal among F and G divides the result (the intersection with it).
@@ -420,6 +653,11 @@ void RunThroughDegreeOrdering(PolyList& out, const PolyList& F, const PolyList& 
     const PolyList GD = PolysToRing(G, D);
     PolyList R;
     op(R, FD, GD);
+    if (GradingDim(P) > 0) {
+        PolyList ans = GradedBasisBack(R, P, F, G, op);
+        out.swap(ans);
+        return;
+    }
     const RingElem* factor = nullptr;
     if (principalFactor) {
         factor = SingleGenerator(GD);
@@ -462,8 +700,37 @@ void ComputeGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel)
         GB.clear();
         return;
     }
-    PolyList ans = GBasisOf(gens, StatLevel, false, "ComputeGBasis");
+    PolyList ans;
+    const SparsePolyRing P = AsSparsePolyRing(owner(gens.front()));
+    if (!TakesModularRoute(P)) {
+        ans = GBasisOf(gens, StatLevel, false, "ComputeGBasis");
+    } else if (ourAlwaysModular ||
+               !GBasisOf(ans, gens, StatLevel, false, "ComputeGBasis", VolumeLimit(gens))) {
+        if (ModularGBasis(ans, gens)) {
+            for (RingElem& g : ans)
+                g = ContentFree(g);
+        } else {
+            ans = GBasisOf(gens, StatLevel, false, "ComputeGBasis");
+        }
+    }
     GB.swap(ans);
+}
+
+void ComputePlainGBasis(PolyList& GB, const PolyList& L)
+{
+    const PolyList gens = NonZero(L);
+    if (gens.empty()) {
+        GB.clear();
+        return;
+    }
+    PolyList ans = GBasisOf(gens, ourDefaultStatLevel, false, "ComputeGBasis");
+    GB.swap(ans);
+}
+
+void SetModularGBasis(bool on, bool always) noexcept
+{
+    ourModularGBasis = on;
+    ourAlwaysModular = on && always;
 }
 
 void ComputeSATGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel)

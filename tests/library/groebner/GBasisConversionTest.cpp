@@ -2,6 +2,7 @@
 // the ideal operations of rings without grading that use it: against the engine's bases in the
 // target ordering on random ideals, and against known answers.
 #include "groebner/GBasisConversion.h"
+#include "groebner/ModularGBasis.h"
 
 #include "GroebnerTesting.h"
 #include "LibraryTesting.h"
@@ -165,7 +166,8 @@ using Testing::NamedIdealOp;
 using Op = Testing::IdealOp;
 
 // The operation computed as it was before the change of ordering by linear algebra: in the
-// degree-reverse-lex copy of P, and the engine's reduced basis of the result in P, made monic.
+// degree-reverse-lex copy of P, and the plain engine's reduced basis of the result in P, made
+// monic.
 PolyList ByTheEngine(const Op& op, const PolyList& F, const PolyList& G, const SparsePolyRing& P)
 {
     const SparsePolyRing D = NewPolyRing(CoeffRing(P), symbols(PPM(P)));
@@ -173,7 +175,7 @@ PolyList ByTheEngine(const Op& op, const PolyList& F, const PolyList& G, const S
     op(R, PolysToRing(F, D), PolysToRing(G, D));
     PolyList GB;
     if (!R.empty())
-        ComputeGBasis(GB, PolysToRing(R, P), ourDefaultStatLevel);
+        ComputePlainGBasis(GB, PolysToRing(R, P));
     for (RingElem& g : GB)
         g = monic(g);
     return GB;

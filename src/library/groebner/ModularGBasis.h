@@ -1,0 +1,56 @@
+// Reduced Groebner bases over the rationals from their images modulo many small primes: the
+// images are combined by Chinese remaindering, the coefficients found by rational
+// reconstruction, and the candidate is accepted only once it is proved to be the reduced basis
+// of the ideal.  The ideal operations and the bases of orderings under which the engine's
+// coefficients grow large over the rationals take this route.
+#ifndef ZARTA_MODULARGBASIS_H
+#define ZARTA_MODULARGBASIS_H
+
+#include "Zarta/GConversions.h"
+#include "Zarta/SparsePolyRing.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Zarta {
+
+// The exponents of the leading power products of a basis, in its order.
+using LeadsHint = std::vector<std::vector<std::int32_t>>;
+
+// The reduced Groebner basis modulo p, in Pp (P's indeterminates and ordering over the field of
+// p elements), of the image of the ideal, listed in the engine's order; false when p does not
+// suit the ideal's generators (a denominator divisible by p, a leading coefficient that
+// vanishes).  A hint, when given, lists the leading power products that the earlier images
+// agree on: the image may stop its run once its basis reaches them.
+using ModularImage =
+    std::function<bool(PolyList& out, const SparsePolyRing& Pp, const LeadsHint* hint)>;
+
+// out := the reduced Groebner basis in P (over the rationals) of the ideal I, its elements
+// monic and listed in the order of the images' lists, when the images of image agree on its
+// leading power products for enough primes and the reconstruction passes the check: G, a
+// Groebner basis of I over the rationals in any ordering of P's indeterminates, shows that the
+// candidate lies in I; each element of G reduces to zero by the candidate; and the engine
+// finds the candidate to be its own reduced basis.  false, out untouched, when no candidate
+// passed within maxPrimes primes.  Polls the library's interrupt request.
+bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
+                         const PolyList& G, std::int32_t maxPrimes = 3000);
+
+// B (a reduced basis in P, over the rationals) listed in the order of the first image, among
+// those of the first three primes, that has B's leading power products; false, B untouched,
+// when none has: where the engine lists the same leading power products modulo p, it has
+// taken the same steps as over the rationals, so that is the order of its basis.
+bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& image);
+
+// out := the polynomials of L (over the rationals) mapped to Pp (the same indeterminates over
+// a small prime field); false when a denominator of L is divisible by the characteristic or a
+// leading coefficient maps to zero.
+bool PolysModulo(PolyList& out, const PolyList& L, const SparsePolyRing& Pp);
+
+// The plain engine's reduced basis of (L) in the ring of L, whatever its ordering (the route
+// that ComputeGBasis chooses may differ).
+void ComputePlainGBasis(PolyList& GB, const PolyList& L);
+
+} // namespace Zarta
+
+#endif // ZARTA_MODULARGBASIS_H
