@@ -6,7 +6,10 @@
 
 #include "Zarta/FractionField.h"
 #include "Zarta/LibraryInterrupt.h"
+#include "Zarta/NumTheory.h"
+#include "Zarta/QQ.h"
 #include "Zarta/QuotientRing.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingTwinFloat.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/ZZ.h"
@@ -392,10 +395,34 @@ void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t
         mySwap(lhs, raw(ans));
         return;
     }
-    // Over an integral domain LPP(x)^n is the leading power product of x^n: when it leaves the
-    // range of the representation, fail at once instead of after the products.
-    if (!myIsZero(x) && myCoeffRing()->myIsIntegralDomain())
+    // LPP(x)^n is the leading power product of x^n over an integral domain, and over any ring
+    // where LC(x)^n is not zero: when it leaves the range of the representation, fail at once
+    // instead of after the products (which over ZZ/(4) may take all the memory first).
+    if (myCoeffRing()->myIsIntegralDomain() || !IsZero(power(myLC(x), n)))
         (void)power(myLPP(x), n);
+    // Over the rationals, (d*x)^n / d^n for the common denominator d of x: the powers of a
+    // polynomial with integer coefficients take the integer products, and the quotients are
+    // brought to lowest terms once, at the end.
+    if (IsQQ(myCoeffRing()) && n > 1) {
+        ZZ d(1);
+        QQ q;
+        for (PolyIter it = myBeginIter(x); !IsEnded(it); ++it)
+            if (IsRational(q, coeff(it)) && !IsOne(den(q)))
+                d = lcm(d, den(q));
+        if (!IsOne(d)) {
+            const SparsePolyRing P(this);
+            RingElem scaled(P);
+            myAssign(raw(scaled), x);
+            const RingElem D(myCoeffRing(), d);
+            myMulByCoeff(raw(scaled), raw(D));
+            RingElem ans(P);
+            myPowerSmallExp(raw(ans), raw(scaled), n);
+            const RingElem Dn = power(D, n);
+            (void)myDivByCoeff(raw(ans), raw(Dn));
+            mySwap(lhs, raw(ans));
+            return;
+        }
+    }
     // NB: twin-float coefficients round differently in another order of products; they keep
     // the successive products.
     if (!myIsCommutative() || IsRingTwinFloat(myCoeffRing())) {
