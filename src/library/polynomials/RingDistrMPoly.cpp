@@ -6,6 +6,7 @@
 #include "Zarta/RingDistrMPolyInlPP.h"
 
 #include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/MemPool.h"
 #include "Zarta/OrdvArith.h"
 #include "Zarta/PPMonoidEv.h"
@@ -187,7 +188,10 @@ public:
         const SparsePolyRing& Q = *myOrdvRing;
         std::vector<std::int32_t> expv;
         const auto copy = [&expv](const SparsePolyRing& to, RingElem& dst, PolyIter it) {
-            for (; !IsEnded(it); ++it) {
+            for (std::uint32_t n = 0; !IsEnded(it); ++it) {
+                // NB: long factors take a while to copy; an interrupt is polled meanwhile.
+                if (++n % 4096 == 0)
+                    CheckForInterrupt("polynomial product");
                 exponents(expv, PP(it));
                 to->myPushBack(raw(dst), raw(coeff(it)), expv);
             }
@@ -201,6 +205,8 @@ public:
         try {
             copy(Q, qx, myBeginIter(x));
             copy(Q, qy, myBeginIter(y));
+        } catch (const InterruptReceived&) {
+            throw;
         } catch (const ErrorInfo&) {
             return false; // an exponent beyond the order vectors
         }
@@ -214,7 +220,9 @@ public:
         Poly& result = P(raw(ans));
         OrdvPoly& q = poly(product);
         const OrdvArith::base& OA = q.myContext().myArith();
-        while (!q.IamZero()) {
+        for (std::uint32_t n = 0; !q.IamZero(); ++n) {
+            if (n % 4096 == 4095)
+                CheckForInterrupt("polynomial product");
             OA.myComputeExpv(expv, InlPPCtx::Ordv(q.myFirst()));
             typename Poly::Summand* t = myCtx->myNewSummandOwning(q.myReleaseLMCoeff());
             try {

@@ -6,7 +6,10 @@
 
 #include "Zarta/FractionField.h"
 #include "Zarta/LibraryInterrupt.h"
+#include "Zarta/NumTheory.h"
+#include "Zarta/QQ.h"
 #include "Zarta/QuotientRing.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/RingTwinFloat.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/ZZ.h"
@@ -578,6 +581,29 @@ void SparsePolyRingBase::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t
     // products.
     if (myCoeffRing()->myIsIntegralDomain() || !IsZero(power(myLC(x), n)))
         (void)power(myLPP(x), n);
+    // Over the rationals, (d*x)^n / d^n for the common denominator d of x: the powers of a
+    // polynomial with integer coefficients take the integer products, and the quotients are
+    // brought to lowest terms once, at the end.
+    if (IsQQ(myCoeffRing()) && n > 1) {
+        ZZ d(1);
+        QQ q;
+        for (PolyIter it = myBeginIter(x); !IsEnded(it); ++it)
+            if (IsRational(q, coeff(it)) && !IsOne(den(q)))
+                d = lcm(d, den(q));
+        if (!IsOne(d)) {
+            const SparsePolyRing P(this);
+            RingElem scaled(P);
+            myAssign(raw(scaled), x);
+            const RingElem D(myCoeffRing(), d);
+            myMulByCoeff(raw(scaled), raw(D));
+            RingElem ans(P);
+            myPowerSmallExp(raw(ans), raw(scaled), n);
+            const RingElem Dn = power(D, n);
+            (void)myDivByCoeff(raw(ans), raw(Dn));
+            mySwap(lhs, raw(ans));
+            return;
+        }
+    }
     // NB: twin-float coefficients round differently in another order of products; they keep
     // the successive products.
     if (!myIsCommutative() || IsRingTwinFloat(myCoeffRing())) {

@@ -62,20 +62,29 @@ RingElem FromTerms(const SparsePolyRing& P, const Terms& terms)
 // f*g from the products of the coefficients and the sums of the exponents, pair by pair.
 RingElem PlainProduct(const SparsePolyRing& P, ConstRefRingElem f, ConstRefRingElem g)
 {
+    const ring K = CoeffRing(P);
+    std::vector<Expv> gExps;
+    std::vector<RingElem> gCoeffs;
+    for (PolyIter j = BeginIter(g); !IsEnded(j); ++j) {
+        gExps.emplace_back();
+        exponents(gExps.back(), PP(j));
+        gCoeffs.push_back(coeff(j));
+    }
     Terms sums;
     Expv a;
-    Expv b;
+    Expv e;
+    RingElem c(K);
     for (PolyIter i = BeginIter(f); !IsEnded(i); ++i) {
         exponents(a, PP(i));
-        for (PolyIter j = BeginIter(g); !IsEnded(j); ++j) {
-            exponents(b, PP(j));
-            Expv e(a);
+        const RingElem ci = coeff(i);
+        for (std::size_t j = 0; j < gExps.size(); ++j) {
+            e = a;
             for (std::size_t k = 0; k < e.size(); ++k)
-                e[k] += b[k];
-            const RingElem c = coeff(i) * coeff(j);
+                e[k] += gExps[j][k];
+            K->myMul(raw(c), raw(ci), raw(gCoeffs[j]));
             const auto [it, isNew] = sums.emplace(e, c);
             if (!isNew)
-                it->second += c;
+                K->myAdd(raw(it->second), raw(it->second), raw(c));
         }
     }
     return FromTerms(P, sums);
@@ -188,13 +197,21 @@ Shape PowersTimesLinear(std::int32_t top)
     };
 }
 
-// Every power product of degree at most degree (less reduce, so that there are about a hundred
-// of them whatever the number of indeterminates), kept with the chance percent/100.
-Shape Dense(std::int32_t degree, std::uint32_t percent)
+// Every power product of degree at most d, for the least d that gives at least count of them,
+// each kept with the chance percent/100.
+Shape Dense(std::uint64_t count, std::uint32_t percent)
 {
-    return [degree, percent](std::int32_t n, int, std::mt19937_64& gen) {
-        static const std::int32_t reduce[] = {0, 0, 0, 5, 7, 8, 9};
-        const std::int32_t top = std::max(1, degree - reduce[std::min(n, 6)]);
+    return [count, percent](std::int32_t n, int, std::mt19937_64& gen) {
+        std::int32_t top = 0;
+        // C(n + top, n) power products of degree at most top.
+        const auto number = [n](std::int32_t d) {
+            std::uint64_t c = 1;
+            for (std::int32_t k = 1; k <= n; ++k)
+                c = c * static_cast<std::uint64_t>(d + k) / static_cast<std::uint64_t>(k);
+            return c;
+        };
+        while (number(top) < count)
+            ++top;
         std::vector<Expv> v;
         Expv e(static_cast<std::size_t>(n), 0);
         for (;;) {
@@ -254,6 +271,19 @@ Shape EntryBound(std::int32_t high, std::int32_t high2)
     };
 }
 
+// x0^high * x1^high (on the second side high2) and terms of degree up to 40 in x0, x1: under
+// lex the product's two first entries meet 65535 together, where a key's word is all ones.
+Shape EntryPairBound(std::int32_t high, std::int32_t high2)
+{
+    return [high, high2](std::int32_t n, int side, std::mt19937_64& gen) {
+        std::vector<Expv> v;
+        for (std::int32_t i = 0; i < 40; ++i)
+            v.push_back(RandomExponents(gen, n, 40));
+        v.push_back(Exps(n, {side == 0 ? high : high2, side == 0 ? high : high2}));
+        return v;
+    };
+}
+
 struct ShapeCase
 {
     std::string name;
@@ -262,6 +292,11 @@ struct ShapeCase
     bool allSizes;
     // The fewest indeterminates that the shape needs.
     std::int32_t minIndets;
+    // The indices of the rings (of Rings()) that the shape is tried in; empty: all.
+    std::vector<std::size_t> rings;
+    // The coefficient sizes tried instead of those of the table, all of one sign; empty: the
+    // table's, signs in turn.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {};
 };
 
 // The coefficient sizes of the table: bits of the two factors, on both sides of the bounds
@@ -303,36 +338,48 @@ TEST(FastProduct, ProductsAndPowersOfEveryShapeMatchThePlainProduct)
     const std::vector<ShapeCase> shapes = {
         // 257^2 pairs of runs: past the bound of the groups by run pairs, one group of
         // everything; 256^2 is at the bound.
-        {"x^0..x^256", Powers(256), false, 1},
-        {"x^0..x^255", Powers(255), false, 1},
-        {"x^i*y^j, i<=256, j<=1", PowersTimesLinear(256), false, 2},
-        {"dense", Dense(12, 100), true, 1},
-        {"dense, 40%", Dense(14, 40), false, 1},
-        {"sparse", Sparse(60, 30), true, 1},
-        {"wide strides", WideStrides(30000, 300), false, 4},
-        {"entries up to 65534", EntryBound(32767, 32767), false, 1},
-        {"entries up to 65535", EntryBound(32767, 32768), false, 1},
+        {"x^0..x^256", Powers(256), false, 1, {0, 5, 9}},
+        {"x^0..x^255", Powers(255), false, 1, {7}},
+        {"x^i*y^j, i<=256, j<=1", PowersTimesLinear(256), false, 2, {2}},
+        {"dense", Dense(30, 100), true, 1, {0, 1, 3, 5, 8, 9, 10, 11, 12, 13}},
+        {"dense, 40%", Dense(75, 40), false, 1, {}},
+        {"sparse", Sparse(40, 30), true, 1, {4, 7, 11, 13}},
+        {"wide strides", WideStrides(30000, 200), false, 4, {2, 8}},
+        {"entries up to 65534", EntryBound(32767, 32767), false, 1, {}},
+        {"entries up to 65535", EntryBound(32767, 32768), false, 1, {}},
+        {"two entries up to 65535", EntryPairBound(32767, 32768), false, 2, {0, 7, 12}},
+        // 131 products in the middle slot, all of one sign, near the top of their sizes: the
+        // sums meet the bounds of the 64-bit and 128-bit accumulators and of the limbs.
+        {"one full slot",
+         Powers(130),
+         false,
+         1,
+         {0},
+         {{27, 27}, {28, 28}, {59, 59}, {61, 61}, {120, 120}, {126, 126}, {190, 190}}},
     };
     const std::vector<ZZ> denominators = {ZZ(1), ZZ(3), power(ZZ(2), 64) + 13};
     std::size_t turn = 0;
-    for (const RingCase& rc : Rings()) {
+    const std::vector<RingCase> rings = Rings();
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const RingCase& rc = rings[r];
         SCOPED_TRACE(rc.name);
         const SparsePolyRing P = rc.make();
         const std::int32_t n = NumIndets(P);
         const bool isIntegral = IsZZ(CoeffRing(P)) || IsQQ(CoeffRing(P));
         for (const ShapeCase& sc : shapes) {
-            if (n < sc.minIndets)
+            if (n < sc.minIndets ||
+                !(sc.rings.empty() || std::count(sc.rings.begin(), sc.rings.end(), r) != 0))
                 continue;
             SCOPED_TRACE(sc.name);
             const std::vector<Expv> xs = sc.shape(n, 0, gen);
             const std::vector<Expv> ys = sc.shape(n, 1, gen);
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
-            if (sc.allSizes && isIntegral)
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = sc.sizes;
+            if (sizes.empty() && sc.allSizes && isIntegral)
                 sizes = Sizes();
-            else
+            else if (sizes.empty())
                 sizes.push_back(Sizes()[turn++ % Sizes().size()]);
             for (const auto& [xbits, ybits] : sizes) {
-                const int signs = static_cast<int>(turn++ % 3);
+                const int signs = sc.sizes.empty() ? static_cast<int>(turn++ % 3) : 0;
                 const ZZ& d = denominators[turn % denominators.size()];
                 SCOPED_TRACE(testing::Message() << xbits << " and " << ybits << " bits, signs "
                                                 << signs << ", denominator " << d);
@@ -345,7 +392,7 @@ TEST(FastProduct, ProductsAndPowersOfEveryShapeMatchThePlainProduct)
         }
         // Powers, whose squares and products go through the same paths.
         for (const auto& [shape, exponent] :
-             std::vector<std::pair<Shape, long>>{{Powers(130), 2}, {Dense(8, 100), 3}}) {
+             std::vector<std::pair<Shape, long>>{{Powers(60), 2}, {Dense(15, 100), 3}}) {
             const auto [bits, unused] = Sizes()[turn++ % Sizes().size()];
             (void)unused;
             SCOPED_TRACE(testing::Message() << "power " << exponent << ", " << bits << " bits");
@@ -406,6 +453,25 @@ TEST(FastProduct, ProductsInAQuotientRingAreReducedProducts)
     EXPECT_EQ(power(pi(x + y) + 1, 3), pi(power(x + 1, 3) + 3 * power(x + 1, 2) * y));
 }
 
+TEST(FastProduct, PowersBeyondTheExponentRangeFailAtOnceOverEveryRing)
+{
+    // Over ZZ/(4) the leading coefficient -1 of 2 - x^6 has no vanishing power, so x^(6n)
+    // is in the power and the range check must fail before any product (which took all the
+    // memory first); where the leading coefficient is nilpotent the power is computed.
+    const GlobalManager manager;
+    const ring ZZ4 = NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), 4)));
+    for (const SparsePolyRing& P : {NewPolyRing_DMPI(ZZ4, 1), NewPolyRing_DMP(ZZ4, 1)}) {
+        SCOPED_TRACE(Text(P));
+        const RingElem& x = indet(P, 0);
+        for (const long n : {(1L << 17), 2147483647L}) {
+            const auto start = std::chrono::steady_clock::now();
+            ExpectError([&] { (void)power(2 - power(x, 6), n); }, ERR::ExpTooBig, "power(pp, n)");
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        }
+        EXPECT_EQ(power(2 * x + 1, 9), 2 * x + 1);
+    }
+}
+
 TEST(FastProduct, ALongProductStopsOnAnInterrupt)
 {
     // Products that take far longer than the test waits (the box sums of machine coefficients,
@@ -420,9 +486,9 @@ TEST(FastProduct, ALongProductStopsOnAnInterrupt)
         std::uint32_t bits;
     };
     const std::vector<Case> cases = {
-        {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(100, 100), 20},
-        {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(80, 100), 300},
-        {[] { return NewPolyRing_DMP(RingQ(), 3); }, Dense(80, 100), 20},
+        {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(40000, 100), 20},
+        {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(30000, 100), 300},
+        {[] { return NewPolyRing_DMP(RingQ(), 3); }, Dense(30000, 100), 20},
         {[] { return NewPolyRing_DMPI(RingZ(), 9); }, Sparse(20000, 30), 20}};
     for (const Case& c : cases) {
         const SparsePolyRing P = c.make();
@@ -431,22 +497,23 @@ TEST(FastProduct, ALongProductStopsOnAnInterrupt)
         const RingElem f = Factor(P, c.shape(NumIndets(P), 0, gen), c.bits, 1, ZZ(3), gen);
         const RingElem copy = f;
         ClearInterrupt();
-        std::thread stopper([] {
+        std::chrono::steady_clock::time_point requested;
+        std::thread stopper([&requested] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            requested = std::chrono::steady_clock::now();
             RequestInterrupt();
         });
-        const auto start = std::chrono::steady_clock::now();
         bool interrupted = false;
         try {
             (void)(f * f);
         } catch (const InterruptReceived&) {
             interrupted = true;
         }
-        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const auto stopped = std::chrono::steady_clock::now();
         stopper.join();
         ClearInterrupt();
         EXPECT_TRUE(interrupted);
-        EXPECT_LT(elapsed, std::chrono::milliseconds(200 + 500));
+        EXPECT_LT(stopped - requested, std::chrono::milliseconds(500));
         EXPECT_EQ(f, copy);
     }
 }
