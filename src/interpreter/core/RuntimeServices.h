@@ -30,6 +30,9 @@ public:
     // over the range; otherwise does nothing.
     virtual void pollInterrupt(const LexerNS::SourcePosition& from,
                                const LexerNS::SourcePosition& to) const = 0;
+    // Whether an interrupt has been requested, leaving the request as it is: the library's long
+    // computations (a product, a power) poll it while an operator runs. Default: never.
+    virtual bool isInterruptRequested() const;
     // A warning of level 2 over the range: shown and counted only at warning levels 2 and 3.
     virtual void reportWarning(const std::string& message, const LexerNS::SourcePosition& from,
                                const LexerNS::SourcePosition& to) const = 0;

@@ -463,4 +463,9 @@ const TypeValuePtr& FunctionValue::getType() const
 
 RuntimeServices::~RuntimeServices() = default;
 
+bool RuntimeServices::isInterruptRequested() const
+{
+    return false;
+}
+
 } // namespace Zarta::InterpreterNS

@@ -9,6 +9,7 @@
 #include "core/ValuesContainers.h"
 #include "frontend/AST.h"
 
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/MatrixArith.h"
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PolyRing.h"
@@ -17,11 +18,28 @@
 #include "Zarta/error.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace Zarta::InterpreterNS {
 
 namespace {
+
+// Lets the library poll the runtime's interrupt request for as long as it lives, then gives the
+// library back the poll it had before (an enclosing built-in's, or none).
+class InterruptHookScope
+{
+public:
+    explicit InterruptHookScope(const RuntimeServices& runtime)
+        : myPrevious(SetInterruptHook([&runtime] { return runtime.isInterruptRequested(); }))
+    {}
+    ~InterruptHookScope() { SetInterruptHook(std::move(myPrevious)); }
+    InterruptHookScope(const InterruptHookScope&) = delete;
+    InterruptHookScope& operator=(const InterruptHookScope&) = delete;
+
+private:
+    std::function<bool()> myPrevious;
+};
 
 constexpr std::int32_t typeIndex(ValueType type)
 {
@@ -823,6 +841,9 @@ RightValuePtr evalBinaryOperator(RuntimeServices& runtime, RightValuePtr& left,
     const auto cell = [&table](std::int32_t l, std::int32_t r) {
         return table.cells[static_cast<std::size_t>(l)][static_cast<std::size_t>(r)];
     };
+    // The library polls the interpreter's request while the operator runs, so that a long
+    // product or power stops at Ctrl-C instead of at the next statement.
+    const InterruptHookScope hook(runtime);
     try {
         for (;;) {
             if (const BinaryOperatorHandler handler = cell(leftIndex, rightIndex))
@@ -844,6 +865,10 @@ RightValuePtr evalBinaryOperator(RuntimeServices& runtime, RightValuePtr& left,
                                        right->getType()->getName(),
                                    begin, end);
         }
+    } catch (const InterruptReceived&) {
+        // NB: the library stopped because the request is set; the poll clears it and raises.
+        runtime.pollInterrupt(begin, end);
+        throw InterruptException(begin, end);
     } catch (const ErrorInfo& error) {
         runtime.reportLibraryError(error);
         throw RuntimeException(libraryErrorMessage(error), begin, end);

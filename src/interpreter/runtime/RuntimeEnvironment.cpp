@@ -343,6 +343,11 @@ void RuntimeEnvironment::pollInterrupt(const LexerNS::SourcePosition& from,
         throw InterruptException(from, to);
 }
 
+bool RuntimeEnvironment::isInterruptRequested() const
+{
+    return myInterpreter->interruptRequested.load(std::memory_order_relaxed);
+}
+
 void RuntimeEnvironment::setCurrentRingValue(boost::intrusive_ptr<RingValue> ring)
 {
     myCurrentRing = std::move(ring);

@@ -225,6 +225,8 @@ public:
     // the range.
     void pollInterrupt(const LexerNS::SourcePosition& from,
                        const LexerNS::SourcePosition& to) const override;
+    // The interpreter's request, not cleared.
+    bool isInterruptRequested() const override;
     // Through the printing procedure of the tag's package, when there is a usable one.
     void printTaggedValue(const boost::intrusive_ptr<OutputStreamValue>& stream,
                           const TaggedValue& value,

@@ -192,6 +192,25 @@ TEST_F(BuiltInCalls, AnInterruptStopsAFoldAndLeavesItsTargetUnchanged)
     }
 }
 
+// An interrupt stops one long product inside the library, not only between operators: the
+// product below takes many seconds, the interrupt ends it at once, and G keeps its value.
+TEST_F(BuiltInCalls, AnInterruptStopsALongProductInsideTheLibrary)
+{
+    run("Use QQ[x,y,z,t]; F := (x+y+z+t+1)^30; G := \"before\";\n");
+    ASSERT_TRUE(errors().empty()) << myErrors.str();
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        myInterpreter->interruptRequested.store(true);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    run("G := F*F;\n");
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    interrupter.join();
+    EXPECT_NE(myErrors.str().find("*** Interrupted ***"), std::string::npos) << myErrors.str();
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    EXPECT_EQ(run("PrintLn G;\n"), "before\n");
+}
+
 // An interrupt stops a Groebner basis inside the library: the call fails with the interrupt,
 // nothing is assigned, and the ideal computes its basis afterwards as if nothing had happened.
 TEST_F(BuiltInCalls, AnInterruptStopsAGroebnerBasisAndLeavesTheIdealUnchanged)
