@@ -21,6 +21,7 @@
 #include "Zarta/ideal.h"
 
 #include "LibraryTesting.h"
+#include "MemoryLimitTesting.h"
 #include "PolyTesting.h"
 
 #include <gtest/gtest.h>
@@ -513,7 +514,12 @@ TEST(FastProduct, ALongProductStopsOnAnInterrupt)
         stopper.join();
         ClearInterrupt();
         EXPECT_TRUE(interrupted);
+        // NB: the sanitizers slow the polls' stretches and the unwinding several times over.
+#ifdef ZARTA_TEST_WITH_ASAN
+        EXPECT_LT(stopped - requested, std::chrono::milliseconds(2500));
+#else
         EXPECT_LT(stopped - requested, std::chrono::milliseconds(500));
+#endif
         EXPECT_EQ(f, copy);
     }
 }
