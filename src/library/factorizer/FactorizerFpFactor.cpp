@@ -9,6 +9,7 @@
 #include "Zarta/error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,10 @@ namespace Zarta {
 namespace FactorizerNS {
 
 namespace {
+
+// Whether Berlekamp's matrix comes from FLINT's modular products from FlintBerlekampMinDeg on
+// (SetFlintBerlekampRoute).
+std::atomic<bool> FlintBerlekampRoute{true};
 
 struct DUPFFDeleter
 {
@@ -308,7 +313,9 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
     std::unique_ptr<FFelem[]> matrix(new (std::nothrow) FFelem[size * size]());
     if (matrix == nullptr)
         ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPFFberlekamp");
-    if (p < static_cast<FFelem>(n)) {
+    if (FlintBerlekampRoute.load() && n >= FlintBerlekampMinDeg) {
+        FlintBerlekampMatrix(matrix.get(), f);
+    } else if (p < static_cast<FFelem>(n)) {
         // Column i from column i - 1 by p multiplications by x modulo f, each a shift and one
         // subtraction of a multiple of the monic f: p*n steps per column instead of a product.
         // The entries stay unreduced within a column (at most p products below 2^31 each, so
@@ -371,6 +378,11 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
     matrix.reset();
     SplitFactors(list, k, basis.get(), n);
     return list.release();
+}
+
+bool SetFlintBerlekampRoute(bool on) noexcept
+{
+    return FlintBerlekampRoute.exchange(on);
 }
 
 DUPFFlist DUPFFfactor(const DUPFF* f)

@@ -37,6 +37,10 @@ DUPFFlist DUPFFsqfree_factors(const DUPFF* f);
 // ERR::BadArg (where "DUPFFberlekamp") when deg f < 1 or f is not square-free; ERR::ArgTooBig
 // when deg f > BerlekampMaxDeg.
 DUPFFlist DUPFFberlekamp(const DUPFF* f);
+// Whether DUPFFberlekamp builds its matrix by FLINT's modular products from degree
+// FlintBerlekampMinDeg on (the default) or by its own loops (the same matrix, so the same factors
+// in the same order); returns the previous setting.
+bool SetFlintBerlekampRoute(bool on) noexcept;
 
 // A new list of the irreducible factors of f with multiplicities: the square-free factors, each
 // split by DUPFFberlekamp, whose factors take its multiplicity.  Empty for the zero polynomial and

@@ -4,6 +4,8 @@
 
 #include "FactorizerErrors.h"
 
+#include "Zarta/LibraryInterrupt.h"
+
 #include <flint/flint.h>
 #include <flint/nmod_poly.h>
 
@@ -166,6 +168,38 @@ void FlintRemainders(const DUPFF* v, const std::vector<const DUPFF*>& moduli,
             remainders[i]->myGet(residues[i]);
     } catch (const FlintFailure&) {
         FlintGaveUp("DUPFFrem2");
+    }
+}
+
+void FlintBerlekampMatrix(FFelem* matrix, const DUPFF* f)
+{
+    InstallFlintAbortHandler();
+    const slong n = f->myDeg;
+    const std::size_t size = static_cast<std::size_t>(n);
+    const FFelem p = CurrentFF.myPrime;
+    try {
+        NmodPoly F(f), inverse, x, power, column;
+        nmod_poly_reverse(inverse.get(), F.get(), n + 1);
+        nmod_poly_inv_series(inverse.get(), inverse.get(), n + 1);
+        nmod_poly_set_coeff_ui(x.get(), 1, 1);
+        nmod_poly_powmod_ui_binexp_preinv(power.get(), x.get(), p, F.get(), inverse.get());
+        nmod_poly_one(column.get());
+        // Column 0 is x^0 - 1 = 0; column i is x^(i*p) mod f less x^i.
+        for (std::size_t j = 0; j < size; ++j)
+            matrix[j * size] = 0;
+        for (std::size_t i = 1; i < size; ++i) {
+            CheckForInterrupt("factor");
+            nmod_poly_mulmod_preinv(column.get(), column.get(), power.get(), F.get(),
+                                    inverse.get());
+            const std::size_t length = static_cast<std::size_t>(nmod_poly_length(column.get()));
+            for (std::size_t j = 0; j < size; ++j)
+                matrix[j * size + i] =
+                    j < length ? static_cast<FFelem>(column.get()->coeffs[j]) : 0;
+            FFelem& diag = matrix[i * size + i];
+            diag = diag == 0 ? p - 1 : diag - 1;
+        }
+    } catch (const FlintFailure&) {
+        FlintGaveUp("DUPFFberlekamp");
     }
 }
 
