@@ -472,8 +472,11 @@ std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem
     const FFelem p = CurrentFF.myPrime;
     const std::size_t R = static_cast<std::size_t>(rows);
     const std::size_t C = static_cast<std::size_t>(cols);
+    // Most entries are residues already (Berlekamp's matrix has only residues): a division
+    // only for those that are not.
     for (std::size_t i = 0; i < R * C; ++i)
-        matrix[i] %= p;
+        if (matrix[i] >= p)
+            matrix[i] %= p;
     auto at = [matrix, C](std::size_t row, std::size_t col) -> FFelem& {
         return matrix[row * C + col];
     };
@@ -486,8 +489,10 @@ std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem
         CheckForInterrupt("factor");
         std::int64_t pivot = -1;
         for (std::size_t l = 0; l < R; ++l) {
-            at(l, j) %= p;
-            if (pivot < 0 && !used[l] && at(l, j) != 0)
+            FFelem& entry = at(l, j);
+            if (entry >= p)
+                entry %= p;
+            if (pivot < 0 && !used[l] && entry != 0)
                 pivot = static_cast<std::int64_t>(l);
         }
         if (pivot < 0)
