@@ -67,6 +67,10 @@ void DUPFFexpt3mod(DUPFF* h, const DUPFF* f, std::int64_t n, const DUPFF* m);
 // column without pivot and 0 at the other such columns.  ERR::BadArg (where "FFkernel") for
 // negative sizes or a null matrix with rows*cols > 0.
 std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem* matrix);
+// FFkernel for the matrix stored column by column (column j at matrix + j*rows): the same
+// dimension and the same basis, by the same sums, with the walks down a column contiguous and the
+// zero entries of a pivot row skipped.  Errors as for FFkernel (where "FFkernel").
+std::int32_t FFkernelByColumns(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem* matrix);
 // Releases a basis made by FFkernel (nothing for null).
 void FFkernelFree(FFelem* basis) noexcept;
 

@@ -185,30 +185,17 @@ void FlintBerlekampMatrix(FFelem* matrix, const DUPFF* f)
         nmod_poly_set_coeff_ui(x.get(), 1, 1);
         nmod_poly_powmod_ui_binexp_preinv(power.get(), x.get(), p, F.get(), inverse.get());
         nmod_poly_one(column.get());
-        // The columns are gathered a block at a time into rows of a small buffer, then written
-        // out by rows of the matrix: writing each column down the matrix would touch a new cache
-        // line per entry.  Column 0 is x^0 - 1 = 0; column i is x^(i*p) mod f less x^i.
-        constexpr std::size_t block = 16;
-        std::vector<FFelem> buffer(block * size);
-        for (std::size_t start = 0; start < size; start += block) {
-            const std::size_t count = std::min(block, size - start);
-            std::fill(buffer.begin(), buffer.end(), 0);
-            for (std::size_t b = 0; b < count; ++b) {
-                const std::size_t i = start + b;
-                if (i == 0)
-                    continue; // x^0
-                CheckForInterrupt("factor");
-                nmod_poly_mulmod_preinv(column.get(), column.get(), power.get(), F.get(),
-                                        inverse.get());
-                const slong length = nmod_poly_length(column.get());
-                FFelem* row = buffer.data() + b * size;
-                for (slong j = 0; j < length; ++j)
-                    row[j] = static_cast<FFelem>(column.get()->coeffs[j]);
-                row[i] = row[i] == 0 ? p - 1 : row[i] - 1;
-            }
-            for (std::size_t j = 0; j < size; ++j)
-                for (std::size_t b = 0; b < count; ++b)
-                    matrix[j * size + start + b] = buffer[b * size + j];
+        // Column 0 is x^0 - 1 = 0; column i is x^(i*p) mod f less x^i.
+        std::fill(matrix, matrix + size * size, 0);
+        for (std::size_t i = 1; i < size; ++i) {
+            CheckForInterrupt("factor");
+            nmod_poly_mulmod_preinv(column.get(), column.get(), power.get(), F.get(),
+                                    inverse.get());
+            const slong length = nmod_poly_length(column.get());
+            FFelem* col = matrix + i * size;
+            for (slong j = 0; j < length; ++j)
+                col[j] = static_cast<FFelem>(column.get()->coeffs[j]);
+            col[i] = col[i] == 0 ? p - 1 : col[i] - 1;
         }
     } catch (const FlintFailure&) {
         FlintGaveUp("DUPFFberlekamp");

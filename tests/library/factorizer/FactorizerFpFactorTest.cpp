@@ -664,10 +664,23 @@ TEST(FactorizerFpFactor, KernelIsTheNullSpace)
         const std::uint64_t top = (0xFFFFFFFFull - product.size()) / s.p;
         for (std::size_t i = 0; i < product.size(); ++i)
             matrix[i] = static_cast<FFelem>(product[i] + s.p * (gen() % top));
+        // The same words by columns, for FFkernelByColumns, which must give the same basis.
+        std::vector<FFelem> byColumns(matrix.size());
+        for (std::size_t i = 0; i < s.rows; ++i)
+            for (std::size_t j = 0; j < s.cols; ++j)
+                byColumns[j * s.rows + i] = matrix[i * s.cols + j];
         FFelem* basis = nullptr;
         const std::int32_t dim = FFkernel(&basis, static_cast<std::int32_t>(s.rows),
                                           static_cast<std::int32_t>(s.cols), matrix.data());
         std::unique_ptr<FFelem[], void (*)(FFelem*)> owner(basis, FFkernelFree);
+        FFelem* columnBasis = nullptr;
+        EXPECT_EQ(FFkernelByColumns(&columnBasis, static_cast<std::int32_t>(s.rows),
+                                    static_cast<std::int32_t>(s.cols), byColumns.data()),
+                  dim);
+        std::unique_ptr<FFelem[], void (*)(FFelem*)> columnOwner(columnBasis, FFkernelFree);
+        const std::size_t words = static_cast<std::size_t>(dim) * s.cols;
+        EXPECT_EQ(std::vector<FFelem>(columnBasis, columnBasis + words),
+                  std::vector<FFelem>(basis, basis + words));
         EXPECT_EQ(static_cast<std::size_t>(dim), s.cols - Rank(product, s.rows, s.cols, s.p));
         std::vector<std::uint64_t> vectors(static_cast<std::size_t>(dim) * s.cols);
         for (std::size_t t = 0; t < vectors.size(); ++t) {
@@ -695,13 +708,14 @@ TEST(FactorizerFpFactor, KernelIsTheNullSpace)
     EXPECT_EQ(FFkernel(&basis, 2, 2, identity), 0);
     EXPECT_EQ(basis, nullptr);
     ExpectError([&] { FFkernel(&basis, -1, 2, identity); }, ERR::BadArg, "FFkernel");
+    ExpectError([&] { FFkernelByColumns(&basis, 2, -1, identity); }, ERR::BadArg, "FFkernel");
 }
 
 } // namespace
-// Berlekamp's matrix by FLINT against the word loops, on both sides of its degree threshold, for
-// primes below the degree (the loops shift by x) and above it (they multiply).  The matrix must
-// be the reference Q - I word for word, and the factors the same list in the same order with the
-// same draws from std::rand after them.
+// Berlekamp's matrix by FLINT and its null space by columns against the word loops, on both sides
+// of the degree threshold, for primes below the degree (the loops shift by x) and above it (they
+// multiply).  The matrix must be the reference Q - I word for word, the basis FFkernel's, and
+// the factors the same list in the same order with the same draws from std::rand after them.
 TEST(FactorizerFpFactor, FlintBerlekampAgreesWithTheWordLoops)
 {
     const unsigned seed = 9191;
@@ -760,11 +774,21 @@ TEST(FactorizerFpFactor, FlintBerlekampAgreesWithTheWordLoops)
         }
         std::vector<FFelem> built(n * n, 7);
         FlintBerlekampMatrix(built.data(), fp.get());
-        EXPECT_EQ(built, matrix);
+        std::vector<FFelem> byColumns(n * n);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                byColumns[i * n + j] = matrix[j * n + i];
+        EXPECT_EQ(built, byColumns);
+        FFelem* expected = nullptr;
+        const std::int32_t dim = FFkernel(&expected, c.deg, c.deg, matrix.data());
+        std::unique_ptr<FFelem[], void (*)(FFelem*)> expectedOwner(expected, FFkernelFree);
+        EXPECT_EQ(dim, static_cast<std::int32_t>(parts.size()));
         FFelem* basis = nullptr;
-        EXPECT_EQ(FFkernel(&basis, c.deg, c.deg, matrix.data()),
-                  static_cast<std::int32_t>(parts.size()));
-        FFkernelFree(basis);
+        EXPECT_EQ(FFkernelByColumns(&basis, c.deg, c.deg, byColumns.data()), dim);
+        std::unique_ptr<FFelem[], void (*)(FFelem*)> owner(basis, FFkernelFree);
+        const std::size_t words = static_cast<std::size_t>(dim) * n;
+        EXPECT_EQ(std::vector<FFelem>(basis, basis + words),
+                  std::vector<FFelem>(expected, expected + words));
 
         std::vector<Vec> order[2];
         int next[2];
