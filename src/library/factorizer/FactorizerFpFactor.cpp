@@ -9,6 +9,7 @@
 #include "Zarta/error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,10 @@ namespace Zarta {
 namespace FactorizerNS {
 
 namespace {
+
+// Whether Berlekamp's matrix comes from FLINT's modular products from FlintBerlekampMinDeg on
+// (SetFlintBerlekampRoute).
+std::atomic<bool> FlintBerlekampRoute{true};
 
 struct DUPFFDeleter
 {
@@ -308,6 +313,16 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
     std::unique_ptr<FFelem[]> matrix(new (std::nothrow) FFelem[size * size]());
     if (matrix == nullptr)
         ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "DUPFFberlekamp");
+    if (FlintBerlekampRoute.load() && n >= FlintBerlekampMinDeg) {
+        // Stored by columns, which the elimination walks down.
+        FlintBerlekampMatrix(matrix.get(), f);
+        FFelem* rawBasis = nullptr;
+        const std::int32_t k = FFkernelByColumns(&rawBasis, n, n, matrix.get());
+        std::unique_ptr<FFelem[]> basis(rawBasis);
+        matrix.reset();
+        SplitFactors(list, k, basis.get(), n);
+        return list.release();
+    }
     if (p < static_cast<FFelem>(n)) {
         // Column i from column i - 1 by p multiplications by x modulo f, each a shift and one
         // subtraction of a multiple of the monic f: p*n steps per column instead of a product.
@@ -371,6 +386,11 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
     matrix.reset();
     SplitFactors(list, k, basis.get(), n);
     return list.release();
+}
+
+bool SetFlintBerlekampRoute(bool on) noexcept
+{
+    return FlintBerlekampRoute.exchange(on);
 }
 
 DUPFFlist DUPFFfactor(const DUPFF* f)
@@ -460,8 +480,11 @@ std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem
     const FFelem p = CurrentFF.myPrime;
     const std::size_t R = static_cast<std::size_t>(rows);
     const std::size_t C = static_cast<std::size_t>(cols);
+    // Most entries are residues already (Berlekamp's matrix has only residues): a division
+    // only for those that are not.
     for (std::size_t i = 0; i < R * C; ++i)
-        matrix[i] %= p;
+        if (matrix[i] >= p)
+            matrix[i] %= p;
     auto at = [matrix, C](std::size_t row, std::size_t col) -> FFelem& {
         return matrix[row * C + col];
     };
@@ -474,8 +497,10 @@ std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem
         CheckForInterrupt("factor");
         std::int64_t pivot = -1;
         for (std::size_t l = 0; l < R; ++l) {
-            at(l, j) %= p;
-            if (pivot < 0 && !used[l] && at(l, j) != 0)
+            FFelem& entry = at(l, j);
+            if (entry >= p)
+                entry %= p;
+            if (pivot < 0 && !used[l] && entry != 0)
                 pivot = static_cast<std::int64_t>(l);
         }
         if (pivot < 0)
@@ -522,6 +547,104 @@ std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem
         for (std::size_t i = 0; i < C; ++i)
             if (pivotRow[i] >= 0)
                 v[i] = at(static_cast<std::size_t>(pivotRow[i]), j) % p;
+        ++t;
+    }
+    *out = basis;
+    return static_cast<std::int32_t>(dim);
+}
+
+std::int32_t FFkernelByColumns(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem* matrix)
+{
+    if (out == nullptr || rows < 0 || cols < 0 ||
+        (matrix == nullptr && std::int64_t{rows} * cols > 0))
+        ZARTA_THROW(ERR::BadArg, "FFkernel");
+    *out = nullptr;
+    const FFelem p = CurrentFF.myPrime;
+    const std::size_t R = static_cast<std::size_t>(rows);
+    const std::size_t C = static_cast<std::size_t>(cols);
+    for (std::size_t i = 0; i < R * C; ++i)
+        if (matrix[i] >= p)
+            matrix[i] %= p;
+    auto column = [matrix, R](std::size_t col) { return matrix + col * R; };
+    std::vector<std::int64_t> pivotRow(C, -1);
+    std::vector<bool> used(R, false);
+    const std::uint32_t block = CurrentFF.myDelayedProducts;
+    const std::uint32_t reduction = CurrentFF.myReductionMultiple;
+    std::uint32_t pivotsInBlock = 0;
+    // The rows that the pivot eliminates from, and their multipliers.
+    std::vector<std::size_t> others;
+    std::vector<FFelem> multipliers;
+    for (std::size_t j = 0; j < C; ++j) {
+        CheckForInterrupt("factor");
+        FFelem* colJ = column(j);
+        std::int64_t pivot = -1;
+        for (std::size_t l = 0; l < R; ++l) {
+            if (colJ[l] >= p)
+                colJ[l] %= p;
+            if (pivot < 0 && !used[l] && colJ[l] != 0)
+                pivot = static_cast<std::int64_t>(l);
+        }
+        if (pivot < 0)
+            continue;
+        const std::size_t k = static_cast<std::size_t>(pivot);
+        const FFelem minusInverse = p - FFdiv(1, colJ[k]);
+        others.clear();
+        multipliers.clear();
+        for (std::size_t l = 0; l < R; ++l) {
+            if (l == k || colJ[l] == 0)
+                continue;
+            others.push_back(l);
+            multipliers.push_back(colJ[l]);
+            colJ[l] = 0;
+        }
+        // The same sums as FFkernel's, column by column: the pivot row's entry scaled, then
+        // added to every other row with a non-zero multiplier (unreduced: each pivot adds below
+        // p^2, and the block reduction below keeps the entries under 2^32).
+        for (std::size_t c = j + 1; c < C; ++c) {
+            FFelem* col = column(c);
+            FFelem e = col[k];
+            if (e == 0)
+                continue;
+            if (e >= p)
+                e %= p;
+            const FFelem m = MulNoCheck(e, minusInverse);
+            col[k] = m;
+            if (m == 0)
+                continue;
+            for (std::size_t t = 0; t < others.size(); ++t)
+                col[others[t]] += multipliers[t] * m;
+        }
+        used[k] = true;
+        pivotRow[j] = pivot;
+        if (++pivotsInBlock >= block) {
+            pivotsInBlock = 0;
+            for (std::size_t c = j + 1; c < C; ++c) {
+                FFelem* col = column(c);
+                for (std::size_t l = 0; l < R; ++l)
+                    if (col[l] >= reduction)
+                        col[l] -= reduction;
+            }
+        }
+    }
+    std::size_t dim = 0;
+    for (std::size_t j = 0; j < C; ++j)
+        if (pivotRow[j] < 0)
+            ++dim;
+    if (dim == 0)
+        return 0;
+    FFelem* basis = new (std::nothrow) FFelem[dim * C]();
+    if (basis == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "FFkernel");
+    std::size_t t = 0;
+    for (std::size_t j = 0; j < C; ++j) {
+        if (pivotRow[j] >= 0)
+            continue;
+        FFelem* v = basis + t * C;
+        v[j] = 1;
+        const FFelem* colJ = column(j);
+        for (std::size_t i = 0; i < C; ++i)
+            if (pivotRow[i] >= 0)
+                v[i] = colJ[static_cast<std::size_t>(pivotRow[i])] % p;
         ++t;
     }
     *out = basis;

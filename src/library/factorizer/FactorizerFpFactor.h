@@ -37,6 +37,10 @@ DUPFFlist DUPFFsqfree_factors(const DUPFF* f);
 // ERR::BadArg (where "DUPFFberlekamp") when deg f < 1 or f is not square-free; ERR::ArgTooBig
 // when deg f > BerlekampMaxDeg.
 DUPFFlist DUPFFberlekamp(const DUPFF* f);
+// Whether DUPFFberlekamp builds its matrix by FLINT's modular products from degree
+// FlintBerlekampMinDeg on (the default) or by its own loops (the same matrix, so the same factors
+// in the same order); returns the previous setting.
+bool SetFlintBerlekampRoute(bool on) noexcept;
 
 // A new list of the irreducible factors of f with multiplicities: the square-free factors, each
 // split by DUPFFberlekamp, whose factors take its multiplicity.  Empty for the zero polynomial and
@@ -63,6 +67,10 @@ void DUPFFexpt3mod(DUPFF* h, const DUPFF* f, std::int64_t n, const DUPFF* m);
 // column without pivot and 0 at the other such columns.  ERR::BadArg (where "FFkernel") for
 // negative sizes or a null matrix with rows*cols > 0.
 std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem* matrix);
+// FFkernel for the matrix stored column by column (column j at matrix + j*rows): the same
+// dimension and the same basis, by the same sums, with the walks down a column contiguous and the
+// zero entries of a pivot row skipped.  Errors as for FFkernel (where "FFkernel").
+std::int32_t FFkernelByColumns(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem* matrix);
 // Releases a basis made by FFkernel (nothing for null).
 void FFkernelFree(FFelem* basis) noexcept;
 

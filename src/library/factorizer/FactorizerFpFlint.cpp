@@ -4,9 +4,12 @@
 
 #include "FactorizerErrors.h"
 
+#include "Zarta/LibraryInterrupt.h"
+
 #include <flint/flint.h>
 #include <flint/nmod_poly.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -166,6 +169,36 @@ void FlintRemainders(const DUPFF* v, const std::vector<const DUPFF*>& moduli,
             remainders[i]->myGet(residues[i]);
     } catch (const FlintFailure&) {
         FlintGaveUp("DUPFFrem2");
+    }
+}
+
+void FlintBerlekampMatrix(FFelem* matrix, const DUPFF* f)
+{
+    InstallFlintAbortHandler();
+    const slong n = f->myDeg;
+    const std::size_t size = static_cast<std::size_t>(n);
+    const FFelem p = CurrentFF.myPrime;
+    try {
+        NmodPoly F(f), inverse, x, power, column;
+        nmod_poly_reverse(inverse.get(), F.get(), n + 1);
+        nmod_poly_inv_series(inverse.get(), inverse.get(), n + 1);
+        nmod_poly_set_coeff_ui(x.get(), 1, 1);
+        nmod_poly_powmod_ui_binexp_preinv(power.get(), x.get(), p, F.get(), inverse.get());
+        nmod_poly_one(column.get());
+        // Column 0 is x^0 - 1 = 0; column i is x^(i*p) mod f less x^i.
+        std::fill(matrix, matrix + size * size, 0);
+        for (std::size_t i = 1; i < size; ++i) {
+            CheckForInterrupt("factor");
+            nmod_poly_mulmod_preinv(column.get(), column.get(), power.get(), F.get(),
+                                    inverse.get());
+            const slong length = nmod_poly_length(column.get());
+            FFelem* col = matrix + i * size;
+            for (slong j = 0; j < length; ++j)
+                col[j] = static_cast<FFelem>(column.get()->coeffs[j]);
+            col[i] = col[i] == 0 ? p - 1 : col[i] - 1;
+        }
+    } catch (const FlintFailure&) {
+        FlintGaveUp("DUPFFberlekamp");
     }
 }
 

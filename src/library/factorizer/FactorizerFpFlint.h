@@ -47,6 +47,16 @@ std::int32_t FlintGcdDegree(const DUPFF* f, const DUPFF* g);
 void FlintRemainders(const DUPFF* v, const std::vector<const DUPFF*>& moduli,
                      const std::vector<DUPFF*>& residues);
 
+// Degrees of f from which Berlekamp's algorithm builds its matrix here: a modular product per
+// column instead of p multiplications by x (p < deg f) or the word loops' product.
+inline constexpr std::int32_t FlintBerlekampMinDeg = 48;
+
+// Writes Berlekamp's matrix Q - I of f (deg f = n >= 2) column by column into the n*n residues
+// at matrix (column i at matrix + i*n): column i of Q holds the coefficients of x^(i*p) mod f.  The
+// entries are unique, so they are the words any other construction gives.  Looks at an interrupt
+// between columns. FLINT's failure as for FlintMul (where "DUPFFberlekamp").
+void FlintBerlekampMatrix(FFelem* matrix, const DUPFF* f);
+
 } // namespace FactorizerNS
 } // namespace Zarta
 

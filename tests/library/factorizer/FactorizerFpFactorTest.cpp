@@ -664,10 +664,23 @@ TEST(FactorizerFpFactor, KernelIsTheNullSpace)
         const std::uint64_t top = (0xFFFFFFFFull - product.size()) / s.p;
         for (std::size_t i = 0; i < product.size(); ++i)
             matrix[i] = static_cast<FFelem>(product[i] + s.p * (gen() % top));
+        // The same words by columns, for FFkernelByColumns, which must give the same basis.
+        std::vector<FFelem> byColumns(matrix.size());
+        for (std::size_t i = 0; i < s.rows; ++i)
+            for (std::size_t j = 0; j < s.cols; ++j)
+                byColumns[j * s.rows + i] = matrix[i * s.cols + j];
         FFelem* basis = nullptr;
         const std::int32_t dim = FFkernel(&basis, static_cast<std::int32_t>(s.rows),
                                           static_cast<std::int32_t>(s.cols), matrix.data());
         std::unique_ptr<FFelem[], void (*)(FFelem*)> owner(basis, FFkernelFree);
+        FFelem* columnBasis = nullptr;
+        EXPECT_EQ(FFkernelByColumns(&columnBasis, static_cast<std::int32_t>(s.rows),
+                                    static_cast<std::int32_t>(s.cols), byColumns.data()),
+                  dim);
+        std::unique_ptr<FFelem[], void (*)(FFelem*)> columnOwner(columnBasis, FFkernelFree);
+        const std::size_t words = static_cast<std::size_t>(dim) * s.cols;
+        EXPECT_EQ(std::vector<FFelem>(columnBasis, columnBasis + words),
+                  std::vector<FFelem>(basis, basis + words));
         EXPECT_EQ(static_cast<std::size_t>(dim), s.cols - Rank(product, s.rows, s.cols, s.p));
         std::vector<std::uint64_t> vectors(static_cast<std::size_t>(dim) * s.cols);
         for (std::size_t t = 0; t < vectors.size(); ++t) {
@@ -695,7 +708,103 @@ TEST(FactorizerFpFactor, KernelIsTheNullSpace)
     EXPECT_EQ(FFkernel(&basis, 2, 2, identity), 0);
     EXPECT_EQ(basis, nullptr);
     ExpectError([&] { FFkernel(&basis, -1, 2, identity); }, ERR::BadArg, "FFkernel");
+    ExpectError([&] { FFkernelByColumns(&basis, 2, -1, identity); }, ERR::BadArg, "FFkernel");
 }
 
 } // namespace
+// Berlekamp's matrix by FLINT and its null space by columns against the word loops, on both sides
+// of the degree threshold, for primes below the degree (the loops shift by x) and above it (they
+// multiply).  The matrix must be the reference Q - I word for word, the basis FFkernel's, and
+// the factors the same list in the same order with the same draws from std::rand after them.
+TEST(FactorizerFpFactor, FlintBerlekampAgreesWithTheWordLoops)
+{
+    const unsigned seed = 9191;
+    std::mt19937 gen(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    struct Case
+    {
+        std::uint32_t p;
+        std::int32_t deg;
+    };
+    const std::vector<Case> cases = {{2, 47},     {2, 48},      {3, 49},    {47, 48},
+                                     {47, 130},   {4099, 47},   {4099, 48}, {32003, 96},
+                                     {46337, 49}, {46337, 200}, {101, 260}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "p " << c.p << ", degree " << c.deg);
+        Field field(c.p);
+        // A product of distinct irreducibles of small degrees (a large null space), completed by
+        // one random irreducible factor.
+        std::set<Vec> parts;
+        std::int32_t deg = 0;
+        while (c.deg - deg > 8) {
+            const std::int32_t d = 1 + static_cast<std::int32_t>(gen() % 6);
+            Vec g = RandomIrreducible(gen, d, c.p);
+            if (parts.insert(g).second)
+                deg += d;
+        }
+        Vec last = RandomIrreducible(gen, c.deg - deg, c.p);
+        while (!parts.insert(last).second)
+            last = RandomIrreducible(gen, c.deg - deg, c.p);
+        Vec f{1};
+        for (const Vec& g : parts)
+            f = Mul(f, g, c.p);
+        ASSERT_EQ(static_cast<std::int32_t>(f.size()) - 1, c.deg);
+        // f is monic here; a leading coefficient other than 1 must not matter.
+        const std::uint32_t lc = 2 % c.p == 0 ? 1 : 2;
+        for (auto& x : f)
+            x = static_cast<std::uint32_t>(std::uint64_t{x} * lc % c.p);
+        Poly fp = P(f);
+
+        // Q - I from the reference arithmetic, column i holding x^(i*p) mod f.
+        const std::size_t n = static_cast<std::size_t>(c.deg);
+        std::vector<FFelem> matrix(n * n, 0);
+        Vec xp{1};
+        for (int bit = 16; bit >= 0; --bit) {
+            xp = Rem(Mul(xp, xp, c.p), f, c.p);
+            if ((c.p >> bit) & 1)
+                xp = Rem(Mul(xp, Vec{0, 1}, c.p), f, c.p);
+        }
+        Vec column{1};
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0)
+                column = Rem(Mul(column, xp, c.p), f, c.p);
+            for (std::size_t j = 0; j < column.size(); ++j)
+                matrix[j * n + i] = column[j];
+            matrix[i * n + i] = (matrix[i * n + i] + c.p - 1) % c.p;
+        }
+        std::vector<FFelem> built(n * n, 7);
+        FlintBerlekampMatrix(built.data(), fp.get());
+        std::vector<FFelem> byColumns(n * n);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                byColumns[i * n + j] = matrix[j * n + i];
+        EXPECT_EQ(built, byColumns);
+        FFelem* expected = nullptr;
+        const std::int32_t dim = FFkernel(&expected, c.deg, c.deg, matrix.data());
+        std::unique_ptr<FFelem[], void (*)(FFelem*)> expectedOwner(expected, FFkernelFree);
+        EXPECT_EQ(dim, static_cast<std::int32_t>(parts.size()));
+        FFelem* basis = nullptr;
+        EXPECT_EQ(FFkernelByColumns(&basis, c.deg, c.deg, byColumns.data()), dim);
+        std::unique_ptr<FFelem[], void (*)(FFelem*)> owner(basis, FFkernelFree);
+        const std::size_t words = static_cast<std::size_t>(dim) * n;
+        EXPECT_EQ(std::vector<FFelem>(basis, basis + words),
+                  std::vector<FFelem>(expected, expected + words));
+
+        std::vector<Vec> order[2];
+        int next[2];
+        for (int route = 0; route < 2; ++route) {
+            const bool previous = SetFlintBerlekampRoute(route == 1);
+            std::srand(seed);
+            List list(DUPFFberlekamp(fp.get()));
+            next[route] = std::rand();
+            SetFlintBerlekampRoute(previous);
+            for (DUPFFlist node = list.get(); node != nullptr; node = node->myNext)
+                order[route].push_back(Coeffs(node->myPoly));
+        }
+        EXPECT_EQ(order[1], order[0]);
+        EXPECT_EQ(next[1], next[0]);
+        EXPECT_EQ(order[1].size(), parts.size());
+    }
+}
+
 } // namespace Zarta
