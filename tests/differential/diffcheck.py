@@ -57,7 +57,7 @@ def pmul(a, b):
             if v:
                 r[k] = v
             else:
-                del r[k]
+                r.pop(k, None)
     return r
 
 
@@ -289,7 +289,30 @@ def rand_exp(rng, profile):
     raise ValueError(profile)
 
 
-def rand_poly(rng, n, terms, field, profile="small", dense_univ=False):
+COEFF_PROFILES = ["mixed", "mixed", "ones", "near31", "near62", "near63", "near64", "near128", "modmax"]
+
+
+def profiled_coeff(rng, field, cprof, m):
+    """Coefficients of one size class and mostly of one sign, so that sums of many products
+    reach the bounds of machine words and of lazily reduced residues."""
+    if cprof == "mixed":
+        return rand_coeff(rng, field)
+    if cprof == "ones":
+        return Fraction(1)
+    if cprof == "modmax":
+        if m is None:
+            return Fraction(2**63 - rng.randint(1, 3))
+        return Fraction(m - rng.randint(1, 2) if rng.random() < 0.9 else rng.randrange(m))
+    base = {"near31": 2**31, "near62": 2**62, "near63": 2**63, "near64": 2**64, "near128": 2**128}[cprof]
+    v = base + rng.randint(-3, 1)
+    if rng.random() < 0.1:
+        v = -v
+    if field == "QQ" and rng.random() < 0.2:
+        return Fraction(v, rng.choice([3, 2**31 - 1, 2**64 + 13]))
+    return Fraction(v)
+
+
+def rand_poly(rng, n, terms, field, profile="small", dense_univ=False, cprof="mixed", m=None):
     p = {}
     tries = 0
     while len(p) < terms and tries < terms * 20:
@@ -298,8 +321,9 @@ def rand_poly(rng, n, terms, field, profile="small", dense_univ=False):
             k = (len(p),) + (0,) * (n - 1)
         else:
             k = tuple(rand_exp(rng, profile) for _ in range(n))
-        c = rand_coeff(rng, field)
-        p[k] = c
+        c = profiled_coeff(rng, field, cprof, m)
+        if c:
+            p[k] = c
     return p
 
 
@@ -366,8 +390,21 @@ def singular_ring(field, names, order, w):
 # Cases: each gives the zarta program, the reference (a Singular or GP program, or a value
 # computed here) and a comparison of the two outputs.
 
+def order_degree(p, order, w):
+    """The largest entry of the order vectors of p's power products (and of its exponents)."""
+    best = 0
+    for k in p:
+        best = max(best, max(k) if k else 0)
+        if order in ("DegLex", "DegRevLex"):
+            best = max(best, sum(k))
+        elif order == "Weights":
+            best = max(best, sum(a * b for a, b in zip(k, w)))
+    return best
+
+
 class Case:
     def __init__(self, kind, desc):
+        self.max_degree = None  # where known: the exponent bound is an error only above it
         self.kind = kind
         self.desc = desc
         self.zarta = ""
@@ -427,21 +464,48 @@ def case_arith(rng):
     field, _ = rand_field(rng)
     m = field_char(field)
     order, w = rand_order(rng, n)
-    shape = rng.choice(["pairs", "pairs", "power", "sum", "issue", "expo", "univ"])
+    shape = rng.choice(["pairs", "pairs", "power", "sum", "issue", "expo", "univ", "pairs16"])
     f = "QQ" if field == "QQ" else "ZZ"
+    cp = rng.choice(COEFF_PROFILES)
+
+    def rand_poly(rng_, n_, terms_, field_, profile_="small", dense_univ=False):
+        return globals()["rand_poly"](rng_, n_, terms_, field_, profile_, dense_univ, cp, m)
+
+    def fast(p):
+        # integers (reduced modulo m) where possible: exact and much faster than Fractions
+        if m is not None:
+            return {k: v for k, v in ((k, int(c.numerator * pow(c.denominator, -1, m) % m) if isinstance(c, Fraction) else c % m) for k, c in p.items()) if v}
+        return {k: (c.numerator if isinstance(c, Fraction) and c.denominator == 1 else c) for k, c in p.items()}
+
+    def MUL(a, b):
+        return fast(pmul(fast(a), fast(b)))
+
+    def ADD(a, b, s=1):
+        return fast(padd(fast(a), fast(b), s))
+
+    def POW(a, e, n_):
+        return fast(ppow(fast(a), e, n_))
+
     ops = []
     if shape == "pairs":
         a = rng.choice([1, 2, 15, 16, 17, 255, 256, 257, 511, 512, 513])
         b = rng.choice([1, 128, 255, 256, 257, 511, 512])
         A = rand_poly(rng, n, a, f, rng.choice(["small", "medium"]))
         B = rand_poly(rng, n, b, f, rng.choice(["small", "medium"]))
-        ops.append(("A*B", pmul(A, B)))
+        ops.append(("A*B", MUL(A, B)))
+    elif shape == "pairs16":
+        # around 2^16 pairs of terms, in dense boxes of few indeterminates
+        a = rng.choice([255, 256, 257])
+        b = rng.choice([255, 256, 257, 258])
+        A = rand_poly(rng, n, a, f, "medium" if n > 1 else "small", n == 1)
+        B = rand_poly(rng, n, b, f, "medium" if n > 1 else "small", n == 1)
+        ops.append(("A*B", MUL(A, B)))
     elif shape == "univ":
         a = rng.choice([255, 256, 257, 300, 511, 512])
         A = rand_poly(rng, n, a, f, dense_univ=True)
         B = rand_poly(rng, n, rng.choice([1, 2, 256, 257]), f, dense_univ=True)
-        ops.append(("A*B", pmul(A, B)))
-        ops.append(("A*A", pmul(A, A)))
+        ops.append(("A*B", MUL(A, B)))
+        ops.append(("A*A", MUL(A, A)))
     elif shape == "issue":
         a = rng.choice([255, 256, 257, 258, 300])
         var = rng.randrange(n)
@@ -451,30 +515,31 @@ def case_arith(rng):
             k[var] = i
             A[tuple(k)] = rand_coeff(rng, f) if rng.random() < 0.3 else Fraction(1)
         B = dict(A)
-        ops.append(("A*B", pmul(A, B)))
-        ops.append(("A^2", pmul(A, A)))
+        ops.append(("A*B", MUL(A, B)))
+        ops.append(("A^2", MUL(A, A)))
     elif shape == "power":
         A = rand_poly(rng, n, rng.randint(1, 5), f, "small")
         e = rng.choice([2, 3, 5, 7, 8, 12, 16])
         B = {}
-        ops.append(("A^%d" % e, ppow(A, e, n)))
+        ops.append(("A^%d" % e, POW(A, e, n)))
     elif shape == "expo":
         prof = rng.choice(["e15", "e16", "e31"])
         A = rand_poly(rng, n, rng.randint(1, 6), f, prof)
         B = rand_poly(rng, n, rng.randint(1, 6), f, prof)
-        ops.append(("A*B", pmul(A, B)))
-        ops.append(("A+B", padd(A, B)))
+        ops.append(("A*B", MUL(A, B)))
+        ops.append(("A+B", ADD(A, B)))
         if prof != "e31":
-            ops.append(("A^2", pmul(A, A)))
+            ops.append(("A^2", MUL(A, A)))
     else:
         A = rand_poly(rng, n, rng.randint(1, 300), f, "medium")
         B = {k: -c for k, c in A.items()}
         for k in list(B)[: rng.randint(0, len(B))]:
             B[k] = rand_coeff(rng, f)
-        ops.append(("A+B", padd(A, B)))
-        ops.append(("A-B", padd(A, B, -1)))
+        ops.append(("A+B", ADD(A, B)))
+        ops.append(("A-B", ADD(A, B, -1)))
         ops.append(("A*B-B*A", {}))
-    c = Case("arith", "%s %s %s n=%d" % (shape, field, order, n))
+    c = Case("arith", "%s %s %s %s n=%d" % (shape, cp, field, order, n))
+    c.max_degree = max(order_degree(p, order, w) for p in [A, B] + [v for _, v in ops])
     c.zarta = zarta_ring(field, names, order, w)
     c.zarta += "Z0 := zero(RingOf(x));\nA := Z0 + %s;\nB := Z0 + %s;\n" % (poly_text(A, names), poly_text(B, names) if B else "0")
     for expr, _ in ops:
@@ -554,13 +619,18 @@ def case_divide(rng):
     c.zarta = zarta_ring(field, names, order, w)
     c.zarta += "Z0 := zero(RingOf(x));\nA := Z0 + %s;\nB := Z0 + %s;\nP := A*B;\nPrintLn P/B;\nPrintLn IsDivisible(P, B);\n" % (
         poly_text(A, names), poly_text(B, names))
-    c.expected = [poly_text(reduce_mod(A, m), names, False), "true"]
+    # B divides A*B + 1 only when B is a unit, never when it has a term of positive degree
+    unitless = any(any(k) for k in reduce_mod(B, m))
+    c.zarta += "PrintLn IsDivisible(P + 1, B);\n"
+    c.expected = [poly_text(reduce_mod(A, m), names, False), "true", "false"]
 
     def cmp(zl, rl):
-        if len(zl) != 2:
+        if len(zl) != 3:
             return "line counts differ"
         if zl[1] != "true":
             return "IsDivisible(A*B, B) is " + zl[1]
+        if unitless and zl[2] != "false":
+            return "IsDivisible(A*B + 1, B) is " + zl[2]
         return poly_compare(names, m)(zl[:1], rl[:1])
 
     c.compare = cmp
@@ -762,8 +832,9 @@ def case_hilbert(rng):
 
 
 def case_matrix(rng):
-    size = rng.randint(1, 8)
+    size = rng.choice([1, 2, 3, 4, 5, 6, 7, 8, 12, 20])
     field = rng.choice(["ZZ", "QQ"])
+    small = size > 8 or rng.random() < 0.3
     rows = []
     for i in range(size):
         row = []
@@ -773,13 +844,15 @@ def case_matrix(rng):
             else:
                 row.append(rand_coeff(rng, field) if rng.random() < 0.5 else Fraction(rng.randint(-5, 5)))
         rows.append(row)
-    if rng.random() < 0.4 and size > 1:
-        # a dependent row keeps the rank below the size
-        a, b = rng.sample(range(size), 2)
-        k = Fraction(rng.randint(-3, 3))
-        rows[a] = [k * v for v in rows[b]]
-        if field == "ZZ":
-            pass
+    if small:
+        rows = [[Fraction(rng.randint(-3, 3)) for _ in range(size)] for _ in range(size)]
+    for _ in range(rng.choice([0, 0, 1, 2, 3])):
+        if size < 3:
+            break
+        # a row that is a combination of two others keeps the rank below the size
+        a, b, d = rng.sample(range(size), 3)
+        k1, k2 = Fraction(rng.randint(-3, 3)), Fraction(rng.randint(-3, 3))
+        rows[a] = [k1 * u + k2 * v for u, v in zip(rows[b], rows[d])]
     c = Case("matrix", "%s %dx%d" % (field, size, size))
     zr = "[" + ", ".join("[" + ", ".join(coeff_text(v, True) for v in r) + "]" for r in rows) + "]"
     c.zarta = "M := NewMat(%s, %d, %d);\nL := %s;\n" % (field, size, size, zr)
@@ -864,6 +937,8 @@ def check(case, args):
             return "zarta crash rc=%s" % zrc, zout, zerr, rout, rerr
         for known in EXPECTED_ERRORS:
             if known in zerr:
+                if known.startswith("Exponent") and case.max_degree is not None and case.max_degree < 32749:
+                    return "exponent error below the bound (%d)" % case.max_degree, zout, zerr, rout, rerr
                 return "expected error: " + known, zout, zerr, rout, rerr
         return "zarta error", zout, zerr, rout, rerr
     if rrc != 0 or "?" in rerr or "error" in rerr.lower():
