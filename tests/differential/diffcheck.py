@@ -414,12 +414,32 @@ class Case:
         self.compare = None  # function(zarta_lines, ref_lines) -> None or message
 
 
-def poly_compare(names, m, up_to_unit=False):
+def order_key(order, w, n):
+    """The sort key of exponent vectors under the ring's ordering (greater is greater)."""
+    if order == "Lex":
+        return lambda k: k
+    if order == "DegLex":
+        return lambda k: (sum(k),) + k
+    if order == "DegRevLex" or (order is None and n == 1):
+        return lambda k: (sum(k),) + tuple(-e for e in reversed(k))
+    rows = order_matrix(n, w)
+    return lambda k: tuple(sum(a * b for a, b in zip(r, k)) for r in rows)
+
+
+def poly_compare(names, m, up_to_unit=False, order=None, w=None):
+    key = order_key(order, w, len(names)) if order else None
+
     def cmp(zl, rl):
         if len(zl) != len(rl):
             return "line counts differ: %d vs %d" % (len(zl), len(rl))
         for i, (a, b) in enumerate(zip(zl, rl)):
-            pa = reduce_mod(parse_poly(strip_parens(a), names), m)
+            printed = parse_poly(strip_parens(a), names)
+            if key is not None:
+                # zarta prints the terms from the greatest down, and each power product once
+                ks = [key(k) for k in printed]
+                if any(ks[j] <= ks[j + 1] for j in range(len(ks) - 1)):
+                    return "result %d: terms not printed in decreasing order" % (i + 1)
+            pa = reduce_mod(printed, m)
             pb = reduce_mod(parse_poly(strip_parens(b), names), m)
             if up_to_unit:
                 pa, pb = normalise_unit(pa, m), normalise_unit(pb, m)
@@ -464,7 +484,7 @@ def case_arith(rng):
     field, _ = rand_field(rng)
     m = field_char(field)
     order, w = rand_order(rng, n)
-    shape = rng.choice(["pairs", "pairs", "power", "sum", "issue", "expo", "univ", "pairs16"])
+    shape = rng.choice(["pairs", "pairs", "power", "sum", "issue", "expo", "univ", "pairs16", "bigpow"])
     f = "QQ" if field == "QQ" else "ZZ"
     cp = rng.choice(COEFF_PROFILES)
 
@@ -520,6 +540,14 @@ def case_arith(rng):
     elif shape == "power":
         A = rand_poly(rng, n, rng.randint(1, 5), f, "small")
         e = rng.choice([2, 3, 5, 7, 8, 12, 16])
+        if len(A) > 3 and n > 3:
+            e = min(e, 7)  # keeps the reference's own product small
+        B = {}
+        ops.append(("A^%d" % e, POW(A, e, n)))
+    elif shape == "bigpow":
+        # high powers of binomials and trinomials: long dense results, big binomial coefficients
+        A = rand_poly(rng, n, rng.randint(2, 3), f, "small")
+        e = rng.choice([64, 255, 256, 257, 511, 1000]) if n <= 2 else rng.choice([16, 31, 32, 33])
         B = {}
         ops.append(("A^%d" % e, POW(A, e, n)))
     elif shape == "expo":
@@ -545,7 +573,7 @@ def case_arith(rng):
     for expr, _ in ops:
         c.zarta += "PrintLn %s;\n" % expr
     c.expected = [poly_text(reduce_mod(v, m), names, False) for _, v in ops]
-    c.compare = poly_compare(names, m)
+    c.compare = poly_compare(names, m, order=order, w=w)
     return c
 
 
@@ -574,7 +602,7 @@ def case_qring(rng):
     c.ref_prog += "qring q = I; short=0;\npoly A = %s;\npoly B = %s;\nideal Z = std(0);\n" % (
         poly_text(A, names, False), poly_text(B, names, False))
     c.ref_prog += "print(reduce(A*B,Z));\nprint(reduce(A^%d,Z));\nprint(reduce(A+B,Z));\n" % e
-    c.compare = poly_compare(names, m)
+    c.compare = poly_compare(names, m, order=order, w=w)
     return c
 
 
@@ -631,7 +659,7 @@ def case_divide(rng):
             return "IsDivisible(A*B, B) is " + zl[1]
         if unitless and zl[2] != "false":
             return "IsDivisible(A*B + 1, B) is " + zl[2]
-        return poly_compare(names, m)(zl[:1], rl[:1])
+        return poly_compare(names, m, order=order, w=w)(zl[:1], rl[:1])
 
     c.compare = cmp
     return c
@@ -654,7 +682,7 @@ def case_remainder(rng):
     c.ref_prog = singular_ring(field, names, order, w)
     c.ref_prog += "poly A = %s;\npoly B = %s;\nprint(reduce(A, ideal(B)));\n" % (
         poly_text(A, names, False), poly_text(B, names, False))
-    c.compare = poly_compare(names, m, up_to_unit=False)
+    c.compare = poly_compare(names, m, up_to_unit=False, order=order, w=w)
     return c
 
 
@@ -991,7 +1019,8 @@ def main():
     tally = {}
     with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs) as ex:
         futs = [ex.submit(work, kinds[i % len(kinds)], args.seed, i, args) for i in range(args.count)]
-        for i, fut in enumerate(futs):
+        for fut in concurrent.futures.as_completed(futs):
+            i = futs.index(fut)
             c, res = fut.result()
             key = (c.kind, "ok" if res[0] is None else res[0].split(":")[0])
             tally[key] = tally.get(key, 0) + 1
