@@ -10,7 +10,7 @@ written as a case directory below the output directory, with both programs and b
 
 Usage:
   tests/differential/diffcheck.py [--zarta build/src/runner/zarta] [--jobs 4] [--count 200]
-      [--seed N] [--kinds arith,qring,gcd,divide,remainder,factor,ideal,matrix,hilbert]
+      [--seed N] [--kinds arith,qring,gcd,divide,remainder,factor,ideal,matrix,hilbert,nf]
       [--out /tmp/diffcheck-cases] [--timeout 30]
 
 Singular (`Singular`) and PARI/GP (`gp`) must be on PATH for the kinds that use them. This
@@ -104,6 +104,10 @@ def normalise_unit(p, m):
         g = gcd(g, v)
     s = 1 if p[top] > 0 else -1
     return {k: c * den / g * s for k, c in p.items()}
+
+
+def normalise_sign(p):
+    return {k: -c for k, c in p.items()} if p and p[max(p)] < 0 else p
 
 
 def key_of(p):
@@ -441,7 +445,10 @@ def poly_compare(names, m, up_to_unit=False, order=None, w=None):
                     return "result %d: terms not printed in decreasing order" % (i + 1)
             pa = reduce_mod(printed, m)
             pb = reduce_mod(parse_poly(strip_parens(b), names), m)
-            if up_to_unit:
+            if up_to_unit == "sign":
+                # over the integers the units are 1 and -1
+                pa, pb = (normalise_sign(q) for q in (pa, pb))
+            elif up_to_unit:
                 pa, pb = normalise_unit(pa, m), normalise_unit(pb, m)
             if pa != pb:
                 return "result %d differs: %s" % (i + 1, diff_summary(pa, pb, names))
@@ -625,7 +632,23 @@ def case_gcd(rng):
     c.ref_prog = singular_ring(field, names, "DegRevLex", None)
     c.ref_prog += "poly A = %s;\npoly B = %s;\nprint(gcd(A, B));\n" % (
         poly_text(A, names, False), poly_text(B, names, False))
-    c.compare = poly_compare(names, m, up_to_unit=True)
+    if field == "ZZ":
+        # the reference computes over the rationals; over the integers the gcd also holds the
+        # gcd of the contents
+        cont = 0
+        for v in list(A.values()) + list(B.values()):
+            cont = gcd(cont, int(v))
+
+        def cmp(zl, rl):
+            if len(zl) != 1 or len(rl) != 1:
+                return "line counts differ"
+            z = normalise_sign(parse_poly(zl[0], names))
+            r = {k: v * cont for k, v in normalise_unit(parse_poly(rl[0], names), None).items()}
+            return None if z == r else "gcd differs: %s" % diff_summary(z, r, names)
+
+        c.compare = cmp
+    else:
+        c.compare = poly_compare(names, m, up_to_unit=True)
     return c
 
 
@@ -743,10 +766,15 @@ def case_factor(rng):
         ra = sorted((e, key_of(normalise_unit(p, None))) for e, p in rf if len(p) > 1 or any(any(k) for k in p))
         if za != ra:
             return "factor multisets differ: %d vs %d factors" % (len(za), len(ra))
-        if field == "ZZ":
-            for e, p in zf:
-                if any(c.denominator != 1 for c in p.values()):
-                    return "non-integer factor over ZZ"
+        for e, p in zf:
+            # factors are primitive integer polynomials, every constant is in the unit
+            if any(c.denominator != 1 for c in p.values()):
+                return "factor with a denominator"
+            cont = 0
+            for v in p.values():
+                cont = gcd(cont, int(v))
+            if cont != 1 or not any(any(k) for k in p):
+                return "factor that is not primitive or is constant"
         return None
 
     c.compare = cmp
@@ -812,6 +840,40 @@ def case_ideal(rng):
         if za != ra:
             return "bases differ: %d vs %d elements, %d common" % (len(za), len(ra), len(za & ra))
         return None
+
+    c.compare = cmp
+    return c
+
+
+def case_nf(rng):
+    n = rng.randint(2, 4)
+    names = VARS[:n]
+    field = rng.choice(["QQ", "ZZ/(32003)", "ZZ/(2147483647)"])
+    m = field_char(field)
+    order, w = rand_order(rng, n)
+    I = rand_ideal(rng, n, field, rng.randint(1, 3))
+    F = rand_poly(rng, n, rng.randint(1, 12), "QQ" if field == "QQ" else "ZZ", rng.choice(["small", "medium"]))
+    # a member of the ideal: a combination of its generators
+    G = {}
+    for g in I:
+        G = padd(G, pmul(g, rand_poly(rng, n, rng.randint(1, 3), "ZZ", "small")))
+    zi = "ideal(R, [%s])" % ", ".join(poly_text(g, names) for g in I)
+    si = "ideal(%s)" % ", ".join(poly_text(g, names, False) for g in I)
+    c = Case("nf", "%s %s n=%d" % (field, order, n))
+    c.zarta = zarta_ring(field, names, order, w)
+    c.zarta += "I := %s;\nZ0 := zero(RingOf(x));\nF := Z0 + %s;\nG := Z0 + %s;\n" % (
+        zi, poly_text(F, names), poly_text(G, names))
+    c.zarta += "PrintLn NF(F, I);\nPrintLn IsElem(G, I), \" \", IsElem(F, I), \" \", NF(G, I);\n"
+    c.ref_lang = "singular"
+    c.ref_prog = singular_ring(field, names, order, w) + "ideal I = std(%s);\npoly F = %s;\n" % (si, poly_text(F, names, False))
+    c.ref_prog += "print(reduce(F, I));\nif (reduce(F, I) == 0) { print(\"true true 0\"); } else { print(\"true false 0\"); }\n"
+
+    def cmp(zl, rl):
+        if len(zl) != 2 or len(rl) != 2:
+            return "line counts differ"
+        if zl[1] != rl[1]:
+            return "membership differs: %s vs %s" % (zl[1], rl[1])
+        return poly_compare(names, m, order=order, w=w)(zl[:1], rl[:1])
 
     c.compare = cmp
     return c
@@ -912,6 +974,7 @@ KINDS = {
     "ideal": case_ideal,
     "matrix": case_matrix,
     "hilbert": case_hilbert,
+    "nf": case_nf,
 }
 
 # ---------------------------------------------------------------------------------------------
