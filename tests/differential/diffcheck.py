@@ -11,7 +11,29 @@ written as a case directory below the output directory, with both programs and b
 Usage:
   tests/differential/diffcheck.py [--zarta build/src/runner/zarta] [--jobs 4] [--count 200]
       [--seed N] [--kinds arith,qring,gcd,divide,remainder,factor,ideal,matrix,hilbert,nf]
-      [--out /tmp/diffcheck-cases] [--timeout 30]
+      [--out /tmp/diffcheck-cases] [--timeout 30] [--memory KB]
+  With a sanitizer build: ASAN_OPTIONS=detect_leaks=1 tests/differential/diffcheck.py
+      --zarta build-sanitize-address,undefined/src/runner/zarta --memory 0
+
+What each kind compares (rings over ZZ, QQ and ZZ/(p) for small and large p, in Lex, DegLex,
+DegRevLex and a weighted matrix ordering, 1 to 6 indeterminates; coefficients of one size class
+around 2^31, 2^62, 2^63, 2^64, 2^128, p - 1, or mixed with huge ones and big denominators):
+  arith      A*B, A^e, A+B, A-B against exact products in Python: term counts around 256, 512 and
+             2^16 pairs, dense univariate boxes, exponents near 2^15 and 2^16 (an "Exponent is too
+             large" error counts as right only when a degree really passes 32748); the printed
+             terms must also come in decreasing order of the ring's ordering
+  qring      A*B, A^e, A+B in a quotient ring, against Singular's reduce in its qring
+  gcd        gcd up to units (over ZZ with the gcd of the contents), against Singular
+  divide     (A*B)/B = A, IsDivisible(A*B, B) true and IsDivisible(A*B + 1, B) false
+  remainder  NR(A, [B]) against Singular's reduce by one polynomial
+  factor     factor over ZZ and QQ: the factors times the remaining factor give the input, the
+             factors are primitive, and their multiset (up to sign) is Singular's factorize
+  ideal      GBasis of an ideal, intersect, colon, saturate and elim, against Singular's reduced
+             bases (std, intersect, quotient, iterated quotient, eliminate) as sets of monic
+             polynomials
+  nf         NF(F, I), IsElem of a combination of the generators and of F, against reduce
+  matrix     det and rank of integer and rational matrices (also rank-deficient), against PARI/GP
+  hilbert    HilbertNumQuot of homogeneous ideals against Singular's first Hilbert series
 
 Singular (`Singular`) and PARI/GP (`gp`) must be on PATH for the kinds that use them. This
 tool is not part of the test suite.
@@ -981,13 +1003,13 @@ KINDS = {
 # Running.
 
 
-def run(cmd, text, timeout, suffix):
+def run(cmd, text, timeout, suffix, memory_kb=4000000):
     with tempfile.NamedTemporaryFile("w", suffix=suffix, delete=False) as fh:
         fh.write(text)
         path = fh.name
     try:
         p = subprocess.run(
-            ["bash", "-c", 'ulimit -v 4000000; exec "$@"', "run"] + cmd + [path],
+            ["bash", "-c", ('ulimit -v %d; ' % memory_kb if memory_kb else "") + 'exec "$@"', "run"] + cmd + [path],
             stdin=subprocess.DEVNULL,
             capture_output=True,
             text=True,
@@ -1010,7 +1032,9 @@ EXPECTED_ERRORS = ["Exponent is too large", "Attempt to quotient by ideal(1)"]
 
 
 def check(case, args):
-    zrc, zout, zerr = run([args.zarta, "--no-preamble"], case.zarta, args.timeout, ".zarta5")
+    zrc, zout, zerr = run([args.zarta, "--no-preamble"], case.zarta, args.timeout, ".zarta5", args.memory)
+    if "Sanitizer" in zerr or "runtime error:" in zerr:
+        return "sanitizer report", zout, zerr, "", ""
     if case.ref_lang == "singular":
         rrc, rout, rerr = run(["Singular", "-q"], case.ref_prog + "quit;\n", args.timeout, ".sing")
         rl = lines_of(rout)
@@ -1074,6 +1098,8 @@ def main():
     ap.add_argument("--kinds", default=",".join(KINDS))
     ap.add_argument("--out", default="/tmp/diffcheck-cases")
     ap.add_argument("--timeout", type=float, default=30)
+    ap.add_argument("--memory", type=int, default=4000000,
+                    help="address-space limit of zarta in KB (0: none, for a sanitizer build)")
     args = ap.parse_args()
     args.zarta = os.path.abspath(args.zarta)
     kinds = args.kinds.split(",")
