@@ -1058,6 +1058,8 @@ def check(case, args):
         return "zarta error", zout, zerr, rout, rerr
     if rrc != 0 or "?" in rerr or "error" in rerr.lower():
         return "reference failed (%s)" % rrc, zout, zerr, rout, rerr
+    if not lines_of(zout) or not rl:
+        return "no output", zout, zerr, rout, rerr
     try:
         msg = case.compare(lines_of(zout), rl)
     except (ParseError, ValueError, ZeroDivisionError, KeyError, IndexError) as e:
