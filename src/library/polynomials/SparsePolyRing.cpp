@@ -5,6 +5,7 @@
 #include "Zarta/SparsePolyRing.h"
 
 #include "Zarta/FractionField.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingTwinFloat.h"
 #include "Zarta/RingZ.h"
@@ -12,7 +13,6 @@
 #include "Zarta/error.h"
 #include "Zarta/geobucket.h"
 #include "Zarta/ideal.h"
-#include "Zarta/LibraryInterrupt.h"
 
 #include "numbers/SortByRuns.h"
 #include "polynomials/CachedCast.h"
