@@ -1110,9 +1110,11 @@ def main():
     tally = {}
     with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs) as ex:
         futs = [ex.submit(work, kinds[i % len(kinds)], args.seed, i, args) for i in range(args.count)]
-        for fut in concurrent.futures.as_completed(futs):
+        for done, fut in enumerate(concurrent.futures.as_completed(futs), 1):
             i = futs.index(fut)
             c, res = fut.result()
+            if done % 100 == 0:
+                print("-- %d cases run, %d failures" % (done, bad), flush=True)
             key = (c.kind, "ok" if res[0] is None else res[0].split(":")[0])
             tally[key] = tally.get(key, 0) + 1
             if res[0] is not None:
