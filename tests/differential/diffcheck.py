@@ -280,6 +280,8 @@ def poly_text(p, names, zarta=True):
 # Random inputs across the thresholds of the fast paths.
 
 PRIMES = [2, 3, 7, 101, 32003, 46337, 1000003, 67108859, 2147483647]
+# sums, products and powers also over moduli that are composite or pass 2^31
+MODULI = PRIMES + [4, 6, 65536, 2147483659, 4294967311, 2**61 - 1, 2**64, 2**89 - 1]
 
 
 def rand_coeff(rng, field):
@@ -510,7 +512,7 @@ def diff_summary(pa, pb, names):
 def case_arith(rng):
     n = rng.randint(1, 6)
     names = VARS[:n]
-    field, _ = rand_field(rng)
+    field, _ = rand_field(rng, primes=MODULI)
     m = field_char(field)
     order, w = rand_order(rng, n)
     shape = rng.choice(["pairs", "pairs", "power", "sum", "issue", "expo", "univ", "pairs16", "bigpow"])
@@ -533,7 +535,15 @@ def case_arith(rng):
         return fast(padd(fast(a), fast(b), s))
 
     def POW(a, e, n_):
-        return fast(ppow(fast(a), e, n_))
+        # by squaring, reduced after every product
+        r, b = fast({(0,) * n_: 1}), fast(a)
+        while e:
+            if e & 1:
+                r = MUL(r, b)
+            e >>= 1
+            if e:
+                b = MUL(b, b)
+        return r
 
     ops = []
     if shape == "pairs":
