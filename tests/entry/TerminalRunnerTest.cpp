@@ -736,16 +736,23 @@ private:
     std::string myOutput;
 };
 
+// zarta without its preamble at a pseudo-terminal; null when the system gives none.
+std::unique_ptr<PseudoTerminalSession> StartAtATerminal(const fs::path& packages)
+{
+    try {
+        return std::make_unique<PseudoTerminalSession>(std::vector<std::string>{
+            ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", packages.string()});
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
 TEST_F(TerminalRunner, AtATerminalLinesCanBeEditedAndRecalled)
 {
     using namespace std::chrono_literals;
-    std::unique_ptr<PseudoTerminalSession> session;
-    try {
-        session = std::make_unique<PseudoTerminalSession>(std::vector<std::string>{
-            ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
-    } catch (const std::runtime_error&) {
+    const std::unique_ptr<PseudoTerminalSession> session = StartAtATerminal(myDir / "packages");
+    if (!session)
         GTEST_SKIP() << "this system gives no pseudo-terminal";
-    }
     PseudoTerminalSession& zarta = *session;
     // Each key is typed once the prompt is there, as the editor reads it.
     ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 1)) << zarta.output();
@@ -765,13 +772,9 @@ TEST_F(TerminalRunner, AtATerminalLinesCanBeEditedAndRecalled)
 TEST_F(TerminalRunner, AtATerminalCtrlCAfterTypingGivesTheHintAndTwiceEnds)
 {
     using namespace std::chrono_literals;
-    std::unique_ptr<PseudoTerminalSession> session;
-    try {
-        session = std::make_unique<PseudoTerminalSession>(std::vector<std::string>{
-            ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir", (myDir / "packages").string()});
-    } catch (const std::runtime_error&) {
+    const std::unique_ptr<PseudoTerminalSession> session = StartAtATerminal(myDir / "packages");
+    if (!session)
         GTEST_SKIP() << "this system gives no pseudo-terminal";
-    }
     PseudoTerminalSession& zarta = *session;
     const std::string hint = "press Ctrl-C again";
     ASSERT_TRUE(zarta.waitFor("\n# ", 10s, 1)) << zarta.output();

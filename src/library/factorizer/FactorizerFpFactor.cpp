@@ -221,6 +221,38 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
     }
 }
 
+// The basis of the null space from an eliminated matrix, one vector per column without a pivot
+// (pivotRow[j] < 0): 1 at its own place and minus the eliminated entries, read by entry(row,
+// column), at the pivots' places.  Its number of vectors; *out untouched when it is 0.
+template <typename Entry>
+std::int32_t KernelBasis(FFelem** out, const std::vector<std::int64_t>& pivotRow, FFelem p,
+                         Entry entry)
+{
+    const std::size_t C = pivotRow.size();
+    std::size_t dim = 0;
+    for (std::size_t j = 0; j < C; ++j)
+        if (pivotRow[j] < 0)
+            ++dim;
+    if (dim == 0)
+        return 0;
+    FFelem* basis = new (std::nothrow) FFelem[dim * C]();
+    if (basis == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "FFkernel");
+    std::size_t t = 0;
+    for (std::size_t j = 0; j < C; ++j) {
+        if (pivotRow[j] >= 0)
+            continue;
+        FFelem* v = basis + t * C;
+        v[j] = 1;
+        for (std::size_t i = 0; i < C; ++i)
+            if (pivotRow[i] >= 0)
+                v[i] = entry(static_cast<std::size_t>(pivotRow[i]), j) % p;
+        ++t;
+    }
+    *out = basis;
+    return static_cast<std::int32_t>(dim);
+}
+
 } // namespace
 
 void DUPFFderiv(DUPFF* dst, const DUPFF* f)
@@ -529,28 +561,8 @@ std::int32_t FFkernel(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem
                         at(l, c) -= reduction;
         }
     }
-    std::size_t dim = 0;
-    for (std::size_t j = 0; j < C; ++j)
-        if (pivotRow[j] < 0)
-            ++dim;
-    if (dim == 0)
-        return 0;
-    FFelem* basis = new (std::nothrow) FFelem[dim * C]();
-    if (basis == nullptr)
-        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "FFkernel");
-    std::size_t t = 0;
-    for (std::size_t j = 0; j < C; ++j) {
-        if (pivotRow[j] >= 0)
-            continue;
-        FFelem* v = basis + t * C;
-        v[j] = 1;
-        for (std::size_t i = 0; i < C; ++i)
-            if (pivotRow[i] >= 0)
-                v[i] = at(static_cast<std::size_t>(pivotRow[i]), j) % p;
-        ++t;
-    }
-    *out = basis;
-    return static_cast<std::int32_t>(dim);
+    return KernelBasis(out, pivotRow, p,
+                       [&at](std::size_t row, std::size_t col) { return at(row, col); });
 }
 
 std::int32_t FFkernelByColumns(FFelem** out, std::int32_t rows, std::int32_t cols, FFelem* matrix)
@@ -626,29 +638,8 @@ std::int32_t FFkernelByColumns(FFelem** out, std::int32_t rows, std::int32_t col
             }
         }
     }
-    std::size_t dim = 0;
-    for (std::size_t j = 0; j < C; ++j)
-        if (pivotRow[j] < 0)
-            ++dim;
-    if (dim == 0)
-        return 0;
-    FFelem* basis = new (std::nothrow) FFelem[dim * C]();
-    if (basis == nullptr)
-        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "FFkernel");
-    std::size_t t = 0;
-    for (std::size_t j = 0; j < C; ++j) {
-        if (pivotRow[j] >= 0)
-            continue;
-        FFelem* v = basis + t * C;
-        v[j] = 1;
-        const FFelem* colJ = column(j);
-        for (std::size_t i = 0; i < C; ++i)
-            if (pivotRow[i] >= 0)
-                v[i] = colJ[static_cast<std::size_t>(pivotRow[i])] % p;
-        ++t;
-    }
-    *out = basis;
-    return static_cast<std::int32_t>(dim);
+    return KernelBasis(out, pivotRow, p,
+                       [&column](std::size_t row, std::size_t col) { return column(col)[row]; });
 }
 
 void FFkernelFree(FFelem* basis) noexcept

@@ -454,24 +454,8 @@ bool EngineOrderModulo(std::vector<Exponents>& out, const PolyList& R, const Spa
     const SparsePolyRing D = AsSparsePolyRing(owner(R.front()));
     const SparsePolyRing Dp = NewPolyRing(Fp, symbols(PPM(D)), ordering(PPM(D)));
     PolyList Rp;
-    Exponents exps;
-    QQ q;
-    for (const RingElem& f : R) {
-        RingElem g(Dp);
-        for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
-            if (!IsRational(q, coeff(it)) || den(q) % p == 0)
-                return false;
-            const RingElem c(Fp, q);
-            if (IsZero(c)) {
-                if (IsZero(g))
-                    return false;
-                continue;
-            }
-            exponents(exps, PP(it));
-            Dp->myPushBack(raw(RefRingElem(g)), raw(c), exps);
-        }
-        Rp.push_back(std::move(g));
-    }
+    if (!PolysModulo(Rp, R, Dp))
+        return false;
     const SparsePolyRing Pp = NewPolyRing(Fp, symbols(PPM(P)), ordering(PPM(P)));
     PolyList GB;
     ComputeGBasis(GB, PolysToRing(Rp, Pp), ourDefaultStatLevel);
