@@ -456,7 +456,16 @@ bool GeneralQuotientRingImpl::myDivideRepr(RingElem& t, ConstRawPtr x, ConstRawP
     // exists; the zero ideal's myDivMod would raise instead.
     if (IsZero(myReducingIdeal()))
         return myReprRing()->myIsDivisible(raw(t), raw(X), raw(Y));
-    myReducingIdeal()->myDivMod(raw(t), raw(X), raw(Y));
+    try {
+        myReducingIdeal()->myDivMod(raw(t), raw(X), raw(Y));
+    } catch (const ErrorInfo& err) {
+        // An ideal that cannot solve the congruence (those of polynomial rings) still leaves
+        // the exact quotients of R0: Y*t = X in R0 holds modulo the ideal too.  So x/3 and
+        // (3/7)*x work in a quotient of QQ[x]; a quotient that needs the ideal raises as before.
+        if (err.myCode() != ERR::NYI || !myReprRing()->myIsDivisible(raw(t), raw(X), raw(Y)))
+            throw;
+        return true;
+    }
     // A zero quotient of a non-zero x means that no quotient exists.
     return IsZero(X) || !IsZero(t);
 }

@@ -493,5 +493,24 @@ TEST(QuotientRing, OpenMathFormsAndSymbols)
                 "RingZImpl::mySymbolValue");
 }
 
+TEST(QuotientRing, ExactQuotientsInAQuotientOfAPolynomialRing)
+{
+    // The ideals of polynomial rings cannot solve den*q = num modulo themselves, but exact
+    // quotients of the representation ring still give quotients: rationals embed, and
+    // division by constants and by divisors works.
+    const GlobalManager manager;
+    const SparsePolyRing P = NewPolyRing(RingQ(), SymbolList("x"));
+    const RingElem x = indet(P, 0);
+    const QuotientRing Q = NewQuotientRing(P, ideal(x * x * x - 2));
+    const RingHom pi = QuotientingHom(Q);
+    const RingElem a = pi(x);
+    EXPECT_EQ(RingElem(Q, QQ(ZZ(3), ZZ(7))) * a * 7, 3 * a);
+    EXPECT_EQ(a / 3 * 3, a);
+    EXPECT_EQ(pi(x * x + x) / a, pi(x + 1));
+    EXPECT_EQ(a / a, one(Q));
+    // A quotient that only exists modulo the ideal (1/x = x^2/2 here) still needs the ideal.
+    ExpectError([&] { one(Q) / a; }, ERR::NYI, "SparsePolyRingBase::IdealImpl::myDivMod");
+}
+
 } // namespace
 } // namespace Zarta
