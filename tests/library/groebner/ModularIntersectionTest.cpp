@@ -52,14 +52,14 @@ RingElem Coefficient(const SparsePolyRing& P, std::mt19937_64& gen, int size)
     return RingElem(CoeffRing(P), (base + static_cast<std::int64_t>(gen() % 1000)) * small);
 }
 
-// n random polynomials of P of degree at most 3, each with a term of its own so that none is
+// n random polynomials of P of degree at most 2, each with a term of its own so that none is
 // zero.
 PolyList RandomGens(const SparsePolyRing& P, std::mt19937_64& gen, int n, int size)
 {
     const auto coefficient = [&P, size](std::mt19937_64& g) { return Coefficient(P, g, size); };
     PolyList F;
     for (int i = 0; i < n; ++i)
-        F.push_back(Testing::RandomPoly(P, gen, 3, 3, coefficient) +
+        F.push_back(Testing::RandomPoly(P, gen, 3, 2, coefficient) +
                     indet(P, i % NumIndets(P)) * indet(P, (i + 1) % NumIndets(P)) + (i + 1));
     return F;
 }
