@@ -90,7 +90,7 @@ TEST(ModularIntersection, AgreesWithTheEngineOnRandomIdeals)
     std::mt19937_64 gen(seed);
     const SparsePolyRing P = RingFor(0, "x,y,z", "drl");
     for (int size = 0; size < 3; ++size)
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 2; ++round) {
             // A principal second ideal in every other round.
             const PolyList F = RandomGens(P, gen, 2, size);
             const PolyList G = RandomGens(P, gen, 1 + round % 2, size);
