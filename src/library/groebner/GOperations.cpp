@@ -449,19 +449,29 @@ double VolumeLimit(const PolyList& L)
     return ourBaseVolumeLimit + ourVolumeFactor * input;
 }
 
+// The factor of VolumeLimit up to which the engine's run of an intersection is kept before the
+// modular route: the submodule basis of the encoding holds more than the intersection (the
+// basis of the first ideal, coefficients of the input's size and more), so its images need
+// many primes, and the engine's run wins up to well beyond the budget of a plain basis (four
+// times it, in a second, for the intersections of the ideals with coefficients of 100 digits
+// by a linear form); the runs whose coefficients explode pass it fast (sixty times it, in 28
+// seconds, where the modular route takes one).
+constexpr double ourIntersectionVolumeFactor = 16;
+
 // A Groebner basis of (F) intersected with (G) (non-empty, without zeros) in their ring D, for
 // the change of ordering that follows it (its order is of no matter): over the rationals the
-// engine's run over the integers while its new basis elements stay small (VolumeLimit of both
-// lists), beyond from the images modulo primes (ModularIntersection, at once when the modular
-// route is always taken); the engine's full run where those fail, and over other fields.
+// engine's run over the integers while its new basis elements stay small (16 times VolumeLimit
+// of both lists), beyond from the images modulo primes (ModularIntersection, at once when the
+// modular route is always taken); the engine's full run where those fail, and over other
+// fields.
 PolyList DegreeCopyIntersection(const PolyList& F, const PolyList& G)
 {
     const SparsePolyRing D = AsSparsePolyRing(owner(F.front()));
     const bool homog = AllHomog(F) && AllHomog(G);
     if (ourModularGBasis && IsQQ(CoeffRing(D))) {
         PolyList ans;
-        if (!ourAlwaysModular && TwoComponentRunWithin(ans, F, homog, IntersectionInput, G,
-                                                       VolumeLimit(F) + VolumeLimit(G)))
+        const double limit = ourIntersectionVolumeFactor * (VolumeLimit(F) + VolumeLimit(G));
+        if (!ourAlwaysModular && TwoComponentRunWithin(ans, F, homog, IntersectionInput, G, limit))
             return ans;
         if (Tried([&] { return ModularIntersection(ans, F, G); }))
             return ans;
