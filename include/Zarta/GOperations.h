@@ -103,7 +103,10 @@ void SetUngradedIdealOpsThroughDegree(bool on) noexcept;
 // its images modulo primes (or, zero-dimensional, by linear algebra), proved before it is returned,
 // each element with a positive leading coefficient (the default, on; with always, that way from
 // the start); off, by the engine alone.  The ideal operations of these rings take the second
-// way at once, their results being monic.  The bases are the same, up to the sign of an element
+// way at once, their results being monic.  Their intersections over the rationals in the
+// degree-reverse-lex copy run the engine while its new elements stay small (the same measure,
+// from both lists), beyond (with always, at once) from modular images of the encoding's
+// submodule basis, proved.  The bases are the same, up to the sign of an element
 // where the engine's run was given up; the switch, which holds for the calling thread, serves
 // to compare the ways.
 void SetModularGBasis(bool on, bool always = false) noexcept;

@@ -20,6 +20,7 @@
 #include "Zarta/error.h"
 #include "groebner/GBasisConversion.h"
 #include "groebner/ModularGBasis.h"
+#include "groebner/ModularIntersection.h"
 
 #include <algorithm>
 #include <map>
@@ -70,10 +71,27 @@ bool IsEncodingOverFractions(const GRingInfo& info)
 // they fit a machine word) and each element of its basis comes back divided by its leading
 // coefficient: over a field every reduced element is made monic, and the two runs take the
 // same steps on proportional polynomials, so the basis is the field run's one, in its order.
+bool RunWithin(GReductor& GR, double volumeLimit, const LeadsHint* stop);
+
+// As RunEngine, the run over the base ring given up (false, basis untouched) as soon as its
+// new basis elements add up to more than volumeLimit (RunWithin; 0: no limit).
+bool RunEngineWithin(PolyList& basis, const GRingInfo& info, const GPolyList& input,
+                     double volumeLimit);
+
 PolyList RunEngine(const GRingInfo& info, const GPolyList& input)
 {
-    if (input.empty() || !IsEncodingOverFractions(info))
-        return RunFieldEngine(info, input);
+    PolyList ans;
+    RunEngineWithin(ans, info, input, 0);
+    return ans;
+}
+
+bool RunEngineWithin(PolyList& out, const GRingInfo& info, const GPolyList& input,
+                     double volumeLimit)
+{
+    if (input.empty() || !IsEncodingOverFractions(info)) {
+        out = RunFieldEngine(info, input);
+        return true;
+    }
     const SparsePolyRing& NewP = info.myNewSPR();
     const SparsePolyRing& OldP = info.myOldSPR();
     const ring& R = BaseRing(FractionField(CoeffRing(NewP)));
@@ -98,12 +116,14 @@ PolyList RunEngine(const GRingInfo& info, const GPolyList& input)
     }
     GReductor GR(infoR, inputR, ourDefaultStatLevel, ourAlgorithmCode, ourReductorsOption,
                  ourDynamicFlag, AllGBCriteria);
-    GR.myDoGBasis();
+    if (!RunWithin(GR, volumeLimit, nullptr))
+        return false;
     PolyList basis;
     GR.myCopyBasis(basis);
     PolyList ans = PolysBackFromBaseRing(basis, NewP);
     MonicAll(ans);
-    return ans;
+    out.swap(ans);
+    return true;
 }
 
 // The most binary digits of a coefficient of f, a polynomial over the integers.
@@ -140,7 +160,7 @@ bool DividesExponents(const std::vector<std::int32_t>& a, const std::vector<std:
 // early, its basis finalized, once every power product of stop is divisible by the leading
 // power product of a basis element: when stop lists the leading power products of the
 // ideal's basis, the basis is then complete and the pairs left reduce to zero.
-bool RunWithin(GReductor& GR, double volumeLimit, const LeadsHint* stop = nullptr)
+bool RunWithin(GReductor& GR, double volumeLimit, const LeadsHint* stop)
 {
     if (volumeLimit == 0 && stop == nullptr) {
         GR.myDoGBasis();
@@ -237,17 +257,30 @@ PolyList GBasisOf(const PolyList& L, std::int32_t StatLevel, bool saturating, co
     return basis;
 }
 
-// The engine run of a two-component encoding over the ring of F.
-PolyList TwoComponentRun(const PolyList& F, bool homog,
-                         GPolyList (*input)(const PolyList&, const PolyList&, const GRingInfo&),
-                         const PolyList& G)
+using EncodingInput = GPolyList (*)(const PolyList&, const PolyList&, const GRingInfo&);
+
+// out := the engine run of a two-component encoding over the ring of F, read back; false, out
+// untouched, when a run over the base ring is given up at volumeLimit (RunEngineWithin).
+bool TwoComponentRunWithin(PolyList& out, const PolyList& F, bool homog, EncodingInput input,
+                           const PolyList& G, double volumeLimit)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
     GRingInfo info(NewP, P, homog, false, NewDivMaskEvenPowers());
     info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
-    const PolyList basis = RunEngine(info, input(F, G, info));
-    return PolysToOldRing(basis, info, 1);
+    PolyList basis;
+    if (!RunEngineWithin(basis, info, input(F, G, info), volumeLimit))
+        return false;
+    out = PolysToOldRing(basis, info, 1);
+    return true;
+}
+
+// The engine run of a two-component encoding over the ring of F.
+PolyList TwoComponentRun(const PolyList& F, bool homog, EncodingInput input, const PolyList& G)
+{
+    PolyList ans;
+    TwoComponentRunWithin(ans, F, homog, input, G, 0);
+    return ans;
 }
 
 PolyList ColonOf(const PolyList& F, const RingElem& g)
@@ -414,6 +447,36 @@ double VolumeLimit(const PolyList& L)
     for (const RingElem& f : PolysOverBaseRing(L, Z))
         input += BitVolume(f);
     return ourBaseVolumeLimit + ourVolumeFactor * input;
+}
+
+// The factor of VolumeLimit up to which the engine's run of an intersection is kept before the
+// modular route: the submodule basis of the encoding holds more than the intersection (the
+// basis of the first ideal, coefficients of the input's size and more), so its images need
+// many primes, and the engine's run wins up to well beyond the budget of a plain basis (four
+// times it, in a second, for the intersections of the ideals with coefficients of 100 digits
+// by a linear form); the runs whose coefficients explode pass it fast (sixty times it, in 28
+// seconds, where the modular route takes one).
+constexpr double ourIntersectionVolumeFactor = 16;
+
+// A Groebner basis of (F) intersected with (G) (non-empty, without zeros) in their ring D, for
+// the change of ordering that follows it (its order is of no matter): over the rationals the
+// engine's run over the integers while its new basis elements stay small (16 times VolumeLimit
+// of both lists), beyond from the images modulo primes (ModularIntersection, at once when the
+// modular route is always taken); the engine's full run where those fail, and over other
+// fields.
+PolyList DegreeCopyIntersection(const PolyList& F, const PolyList& G)
+{
+    const SparsePolyRing D = AsSparsePolyRing(owner(F.front()));
+    const bool homog = AllHomog(F) && AllHomog(G);
+    if (ourModularGBasis && IsQQ(CoeffRing(D))) {
+        PolyList ans;
+        const double limit = ourIntersectionVolumeFactor * (VolumeLimit(F) + VolumeLimit(G));
+        if (!ourAlwaysModular && TwoComponentRunWithin(ans, F, homog, IntersectionInput, G, limit))
+            return ans;
+        if (Tried([&] { return ModularIntersection(ans, F, G); }))
+            return ans;
+    }
+    return TwoComponentRun(F, homog, IntersectionInput, G);
 }
 
 // The reduced basis in P of the ideal generated by R (a list of the copy D), in the order of
@@ -627,16 +690,22 @@ PolyList GradedBasisBack(const PolyList& R, const SparsePolyRing& P, const PolyL
 // out := op(F, G) computed in the degree-ordered copy of the ring of F (or of G when F is
 // empty) and brought back as the reduced basis in the ring itself.  With principalFactor, a
 // principal ideal among F and G divides the result (the intersection with it).
+// With inner, the basis in the copy comes from inner instead of op: any Groebner basis there
+// of op's ideal.
 template <typename Op>
 void RunThroughDegreeOrdering(PolyList& out, const PolyList& F, const PolyList& G, Op op,
-                              bool principalFactor = false)
+                              bool principalFactor = false,
+                              PolyList (*inner)(const PolyList&, const PolyList&) = nullptr)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(F.empty() ? G.front() : F.front()));
     const SparsePolyRing D = DegreeOrderingCopy(P);
     const PolyList FD = PolysToRing(F, D);
     const PolyList GD = PolysToRing(G, D);
     PolyList R;
-    op(R, FD, GD);
+    if (inner != nullptr)
+        R = inner(FD, GD);
+    else
+        op(R, FD, GD);
     if (GradingDim(P) > 0) {
         PolyList ans = GradedBasisBack(R, P, F, G, op);
         out.swap(ans);
@@ -734,7 +803,12 @@ void ComputeIntersection(PolyList& out, const PolyList& F, const PolyList& G)
         RunThroughDegreeOrdering(
             out, F, G,
             [](PolyList& o, const PolyList& a, const PolyList& b) { ComputeIntersection(o, a, b); },
-            true);
+            true,
+            [](const PolyList& a, const PolyList& b) {
+                const PolyList f = NonZero(a);
+                const PolyList g = NonZero(b);
+                return f.empty() || g.empty() ? PolyList() : DegreeCopyIntersection(f, g);
+            });
         return;
     }
     const PolyList f = NonZero(F);

@@ -230,18 +230,27 @@ PolyList OverIntegers(const PolyList& L, const SparsePolyRing& R)
     return PolysOverBaseRing(L, Z);
 }
 
+// Whether the power product t is divisible by d as a module term when component is an index
+// (the exponents of that indeterminate equal), as a power product otherwise (component < 0).
+bool DividesTerm(ConstRefPPMonoidElem t, ConstRefPPMonoidElem d, std::int32_t component)
+{
+    if (component >= 0 && exponent(t, component) != exponent(d, component))
+        return false;
+    return IsDivisible(t, d);
+}
+
 // Whether f reduces to zero by the reducers L (non-zero, over the integers, in f's ring), by
 // the reduction cog of a GCD domain: false at the first term that no leading power product
-// divides, which stays in the remainder.
+// divides (DividesTerm), which stays in the remainder.
 bool ReducesToZero(RingElem f, const PolyList& L, const std::vector<PPMonoidElem>& leads,
-                   const ReductionCog& F)
+                   const ReductionCog& F, std::int32_t component)
 {
     F->myAssignReset(f);
     while (!F->IamDone()) {
         CheckForInterrupt("ModularReducedBasis");
         const ConstRefPPMonoidElem active = F->myActiveLPP();
         std::size_t i = 0;
-        while (i < L.size() && !IsDivisible(active, leads[i]))
+        while (i < L.size() && !DividesTerm(active, leads[i], component))
             ++i;
         if (i == L.size())
             return false;
@@ -250,9 +259,15 @@ bool ReducesToZero(RingElem f, const PolyList& L, const std::vector<PPMonoidElem
     return true;
 }
 
-// Whether every element of F reduces to zero by G, both over the rationals in one ring R.
-bool AllReduceToZero(const PolyList& F, const PolyList& G, const SparsePolyRing& R)
+} // namespace
+
+bool AllReduceToZero(const PolyList& F, const PolyList& G, const SparsePolyRing& R,
+                     std::int32_t component)
 {
+    if (F.empty())
+        return true;
+    if (G.empty())
+        return false;
     const PolyList FZ = OverIntegers(F, R);
     const PolyList GZ = OverIntegers(G, R);
     std::vector<PPMonoidElem> leads;
@@ -260,15 +275,12 @@ bool AllReduceToZero(const PolyList& F, const PolyList& G, const SparsePolyRing&
         leads.emplace_back(LPP(g));
     const ReductionCog cog = NewGeobucketGCDCog(AsSparsePolyRing(owner(GZ.front())));
     for (const RingElem& f : FZ)
-        if (!ReducesToZero(f, GZ, leads, cog))
+        if (!ReducesToZero(f, GZ, leads, cog, component))
             return false;
     return true;
 }
 
-// Whether every S-polynomial of B (over the rationals, in P) reduces to zero by B: Buchberger's
-// criterion, the pairs with coprime leading power products and those with a third element
-// whose leading power product divides their lcm, its own two pairs already done, left out.
-bool HasReducingSPolys(const PolyList& B, const SparsePolyRing& P)
+bool HasReducingSPolys(const PolyList& B, const SparsePolyRing& P, std::int32_t component)
 {
     const PolyList BZ = OverIntegers(B, P);
     const SparsePolyRing Z = AsSparsePolyRing(owner(BZ.front()));
@@ -282,12 +294,17 @@ bool HasReducingSPolys(const PolyList& B, const SparsePolyRing& P)
         for (std::size_t i = 0; i < j; ++i) {
             CheckForInterrupt("ModularReducedBasis");
             done[i][j] = done[j][i] = true;
-            if (IsCoprime(leads[i], leads[j]))
+            // NB: terms of two components form no pair; nor do coprime power products of
+            // polynomials (of module terms they do, in one component).
+            if (component >= 0 && exponent(leads[i], component) != exponent(leads[j], component))
+                continue;
+            if (component < 0 && IsCoprime(leads[i], leads[j]))
                 continue;
             const PPMonoidElem l = lcm(leads[i], leads[j]);
             bool chain = false;
             for (std::size_t k = 0; k < n && !chain; ++k)
-                chain = k != i && k != j && done[i][k] && done[j][k] && IsDivisible(l, leads[k]);
+                chain = k != i && k != j && done[i][k] && done[j][k] &&
+                        DividesTerm(l, leads[k], component);
             if (chain)
                 continue;
             const RingElem& f = BZ[i];
@@ -299,11 +316,13 @@ bool HasReducingSPolys(const PolyList& B, const SparsePolyRing& P)
             const ZZ c = gcd(cf, cg);
             const RingElem a = monomial(Z, cg / c, l / leads[i]);
             const RingElem b = monomial(Z, cf / c, l / leads[j]);
-            if (!ReducesToZero(a * f - b * g, BZ, leads, cog))
+            if (!ReducesToZero(a * f - b * g, BZ, leads, cog, component))
                 return false;
         }
     return true;
 }
+
+namespace {
 
 // Whether the monic B is reduced: no term of an element is divisible by the leading power
 // product of another.
@@ -433,6 +452,16 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
         ZARTA_THROW(ERR::SERIOUS, "ModularReducedBasis: coefficients not rational");
     if (!G.empty() && IsZeroDimBasis(G) && ConvertedInImageOrder(out, P, image, G))
         return true;
+    return ModularReducedBasis(
+        out, P, image, [&P, &G](const PolyList& B) { return IsReducedBasisOf(B, P, G); },
+        maxPrimes);
+}
+
+bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
+                         const CandidateProof& proof, std::int32_t maxPrimes)
+{
+    if (!IsQQ(CoeffRing(P)))
+        ZARTA_THROW(ERR::SERIOUS, "ModularReducedBasis: coefficients not rational");
     std::map<std::vector<Exponents>, Combination> combinations;
     // The candidate awaiting the confirmation of the next image with its leading power
     // products.
@@ -463,7 +492,7 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
         const std::vector<Exponents> leads = LeadsOf(img);
         if (candidateLeads != nullptr && *candidateLeads == leads) {
             if (AgreesWithImage(candidate, img, Pp)) {
-                if (IsReducedBasisOf(candidate, P, G)) {
+                if (proof(candidate)) {
                     out.swap(candidate);
                     return true;
                 }

@@ -36,6 +36,29 @@ using ModularImage =
 bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
                          const PolyList& G, std::int32_t maxPrimes = 3000);
 
+// Whether a candidate (monic, in the ring over the rationals of the reconstruction) is the
+// reduced basis sought.
+using CandidateProof = std::function<bool(const PolyList& candidate)>;
+
+// As above with the proof given: out := the first candidate that the next image confirms and
+// that passes proof; false, out untouched, when none did within maxPrimes primes.
+bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
+                         const CandidateProof& proof, std::int32_t maxPrimes = 3000);
+
+// Whether every element of F reduces to zero by G (both over the rationals in the ring R, G
+// without zeros), by the reduction of a GCD domain.  With component an index of R's
+// indeterminates, a leading power product divides a term only with the same exponent of that
+// indeterminate: the reduction of module elements encoded by a component indeterminate.
+bool AllReduceToZero(const PolyList& F, const PolyList& G, const SparsePolyRing& R,
+                     std::int32_t component = -1);
+
+// Whether every S-polynomial of B (over the rationals, in P, not empty) reduces to zero by B:
+// Buchberger's criterion, the pairs with coprime leading power products and those with a
+// third element whose leading power product divides their lcm, its own two pairs already
+// done, left out.  With component as for AllReduceToZero, the criterion of module elements:
+// pairs only of leading terms in one component, coprime ones included.
+bool HasReducingSPolys(const PolyList& B, const SparsePolyRing& P, std::int32_t component = -1);
+
 // B (a reduced basis in P, over the rationals) listed in the order of the first image, among
 // those of the first three primes, that has B's leading power products; false, B untouched,
 // when none has: where the engine lists the same leading power products modulo p, it has

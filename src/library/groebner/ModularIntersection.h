@@ -1,0 +1,27 @@
+// The intersection of two ideals over the rationals from its images modulo small primes: the
+// basis of the two-component submodule whose second component eliminates to the intersection,
+// reconstructed from its modular images and proved over the rationals.  The engine's run over
+// the integers grows coefficients far beyond those of its basis on such encodings; the
+// modular runs do not.
+#ifndef ZARTA_MODULARINTERSECTION_H
+#define ZARTA_MODULARINTERSECTION_H
+
+#include "Zarta/GConversions.h"
+
+namespace Zarta {
+
+// out := the reduced Groebner basis of (F) intersected with (G), monic, in the ring of F (over
+// the rationals, F and G non-empty without zeros, in one ring); its order is that of the
+// elements of the submodule basis, not necessarily the engine's.  The candidate is accepted
+// only when it is proved: the encoded generators reduce to zero by the submodule basis, its
+// S-polynomials do too (so it is a Groebner basis of a submodule holding the encoding, whose
+// elimination contains the intersection), and every element of the eliminated part reduces
+// to zero by Groebner bases of (F) and of (G) (so lies in the intersection).  false, out
+// untouched, when no candidate passed within maxPrimes primes.  Polls the library's interrupt
+// request.
+bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
+                         std::int32_t maxPrimes = 3000);
+
+} // namespace Zarta
+
+#endif // ZARTA_MODULARINTERSECTION_H
