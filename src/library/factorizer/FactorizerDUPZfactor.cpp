@@ -220,11 +220,9 @@ int TryNextPrime(DUPZfactorState& state)
         if (DUPFFis_sqfree(image.get()) == 0)
             continue;
         DUPFFmake_monic(image.get());
-        const bool divisor = state.myBinomialDeg > 0 && BinomialKernelRoute.load();
-        DUPFFlistHolder list(DUPFFlist_sort(
-            divisor
-                ? DUPFFfactorBinomialDivisor(image.get(), state.myBinomialDeg, state.myBinomialPlus)
-                : DUPFFfactor(image.get())));
+        const std::int32_t binomialDeg = BinomialKernelRoute.load() ? state.myBinomialDeg : 0;
+        DUPFFlistHolder list(
+            DUPFFlist_sort(DUPFFfactorMonic(image.get(), binomialDeg, state.myBinomialPlus)));
         for (DUPFFlist node = list.get(); node != nullptr; node = node->myNext)
             DUPFFmake_monic(node->myPoly);
         const int verdict = UpdatePossibleDegrees(state.myPossibleDegrees, list.get());

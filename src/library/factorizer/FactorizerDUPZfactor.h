@@ -63,7 +63,7 @@ DUPZfactors* DUPZfactor(const DUPZ* f);
 // The factorizations are the same, in the same order, after the same draws.
 bool SetCyclotomicRoute(bool on) noexcept;
 // Whether the modular factorizations of divisors of x^n - 1 and x^n + 1 take their null spaces
-// from the orbits of the exponents (DUPFFfactorBinomialDivisor, on by default) instead of
+// from the orbits of the exponents (BinomialKernel, on by default) instead of
 // Berlekamp's matrix; returns the previous setting.  The same factors, order and draws.
 bool SetBinomialKernelRoute(bool on) noexcept;
 

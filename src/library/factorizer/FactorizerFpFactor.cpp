@@ -133,7 +133,7 @@ constexpr std::size_t RemainderTreeMinCount = 16;
 // with random elements of the null space (k vectors of n residues at basis; vector 0 is the
 // constant 1).  For odd p, (v + t)^((p-1)/2) - (-1) separates the factors where v + t is a
 // non-residue; for p = 2, v + t itself separates those where it vanishes.
-void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::int32_t n)
+void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::int32_t n, bool monic)
 {
     const FFelem p = CurrentFF.myPrime;
     std::int32_t found = 1;
@@ -202,18 +202,35 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
                     continue;
                 if (p != 2)
                     AddConstant(r.get(), 1);
-                DUPFFHolder h(Gcd(r.get(), F));
-                if (h->myDeg == 0 || h->myDeg == F->myDeg)
-                    continue;
-                DUPFFHolder q(Quotient(F, h.get()));
+                DUPFFHolder h, q;
+                if (monic && F->myDeg >= FlintMinDeg) {
+                    h.reset(DUPFFnew(F->myDeg));
+                    q.reset(DUPFFnew(F->myDeg));
+                    FlintGcdAndQuotient(h.get(), q.get(), r.get(), F);
+                    if (h->myDeg == 0 || h->myDeg == F->myDeg)
+                        continue;
+                } else {
+                    h.reset(Gcd(r.get(), F));
+                    if (h->myDeg == 0 || h->myDeg == F->myDeg)
+                        continue;
+                    q.reset(Quotient(F, h.get()));
+                }
+                // The residues of v modulo the two parts, from that modulo F (of lower degree
+                // than v): the same remainders, for the shifts still to come.
+                DUPFFHolder residueH(DUPFFcopy(residueOf(F)));
+                DUPFFHolder residueQ(DUPFFcopy(residueH.get()));
+                DUPFFrem2(residueH.get(), h.get());
+                DUPFFrem2(residueQ.get(), q.get());
                 AppendTo(fresh, DUPFFlist_node(h.get(), 1));
-                h.release();
+                const DUPFF* hPoly = h.release();
                 // NB F is freed: its address may come back for another polynomial.
                 residues.erase(std::remove_if(residues.begin(), residues.end(),
                                               [F](const auto& entry) { return entry.first == F; }),
                                residues.end());
                 DUPFFfree(node->myPoly);
                 node->myPoly = q.release();
+                residues.emplace_back(hPoly, std::move(residueH));
+                residues.emplace_back(node->myPoly, std::move(residueQ));
                 ++found;
             }
             AppendTo(list, fresh.release());
@@ -328,7 +345,10 @@ DUPFFlist DUPFFsqfree_factors(const DUPFF* f)
 namespace {
 
 // DUPFFberlekamp, with the null space from BinomialKernel when binomialDeg > 0 and it applies.
-DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus)
+// With monic set, the splitting may leave any non-zero multiple of a factor (the caller makes
+// them monic): whether a gcd splits a factor, and so the order of the factors and the draws, do
+// not depend on such multiples, which lets the splitting take FLINT's gcds and quotients.
+DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool monic)
 {
     CheckPoly(f, "DUPFFberlekamp");
     const std::int32_t n = f->myDeg;
@@ -347,7 +367,7 @@ DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus)
         const std::int32_t k = BinomialKernel(&rawBasis, f, binomialDeg, plus);
         std::unique_ptr<FFelem[]> basis(rawBasis);
         if (k > 0) {
-            SplitFactors(list, k, basis.get(), n);
+            SplitFactors(list, k, basis.get(), n, monic);
             return list.release();
         }
     }
@@ -364,7 +384,7 @@ DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus)
         const std::int32_t k = FFkernelByColumns(&rawBasis, n, n, matrix.get());
         std::unique_ptr<FFelem[]> basis(rawBasis);
         matrix.reset();
-        SplitFactors(list, k, basis.get(), n);
+        SplitFactors(list, k, basis.get(), n, monic);
         return list.release();
     }
     if (p < static_cast<FFelem>(n)) {
@@ -428,18 +448,18 @@ DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus)
     const std::int32_t k = FFkernel(&rawBasis, n, n, matrix.get());
     std::unique_ptr<FFelem[]> basis(rawBasis);
     matrix.reset();
-    SplitFactors(list, k, basis.get(), n);
+    SplitFactors(list, k, basis.get(), n, monic);
     return list.release();
 }
 
-// DUPFFfactor, with the hint of Berlekamp for every square-free factor.
-DUPFFlist Factor(const DUPFF* f, std::int32_t binomialDeg, bool plus)
+// DUPFFfactor, with the hint and the freedom of Berlekamp for every square-free factor.
+DUPFFlist Factor(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool monic)
 {
     CheckPoly(f, "DUPFFfactor");
     ListHolder squareFree(DUPFFsqfree_factors(f));
     ListHolder result;
     for (DUPFFlist node = squareFree.get(); node != nullptr; node = node->myNext) {
-        DUPFFlist factors = Berlekamp(node->myPoly, binomialDeg, plus);
+        DUPFFlist factors = Berlekamp(node->myPoly, binomialDeg, plus, monic);
         for (DUPFFlist g = factors; g != nullptr; g = g->myNext)
             g->myMultiplicity = node->myMultiplicity;
         AppendTo(result, factors);
@@ -451,7 +471,7 @@ DUPFFlist Factor(const DUPFF* f, std::int32_t binomialDeg, bool plus)
 
 DUPFFlist DUPFFberlekamp(const DUPFF* f)
 {
-    return Berlekamp(f, 0, false);
+    return Berlekamp(f, 0, false, false);
 }
 
 bool SetFlintBerlekampRoute(bool on) noexcept
@@ -461,14 +481,14 @@ bool SetFlintBerlekampRoute(bool on) noexcept
 
 DUPFFlist DUPFFfactor(const DUPFF* f)
 {
-    return Factor(f, 0, false);
+    return Factor(f, 0, false, false);
 }
 
-DUPFFlist DUPFFfactorBinomialDivisor(const DUPFF* f, std::int32_t n, bool plus)
+DUPFFlist DUPFFfactorMonic(const DUPFF* f, std::int32_t binomialDeg, bool plus)
 {
-    if (n < 1)
+    if (binomialDeg < 0)
         ZARTA_THROW(ERR::BadArg, "DUPFFfactor");
-    ListHolder result(Factor(f, n, plus));
+    ListHolder result(Factor(f, binomialDeg, plus, true));
     for (DUPFFlist node = result.get(); node != nullptr; node = node->myNext)
         DUPFFmake_monic(node->myPoly);
     return result.release();

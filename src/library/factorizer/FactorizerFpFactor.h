@@ -90,12 +90,14 @@ inline constexpr std::int32_t BinomialKernelMaxExcess = 32;
 // a record that is not valid in the current field, or n < 1.
 std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool plus);
 
-// DUPFFfactor for f dividing x^n - 1 (plus false) or x^n + 1 (plus true) over the current field,
-// with the null spaces of its square-free factors from BinomialKernel (DUPFFberlekamp's matrix
-// where that does not apply), each factor then made monic: the factors of DUPFFfactor made monic,
-// in the same order, after the same random draws.  Errors as for DUPFFfactor (n < 1: ERR::BadArg,
-// where "DUPFFfactor").
-DUPFFlist DUPFFfactorBinomialDivisor(const DUPFF* f, std::int32_t n, bool plus);
+// The factors of DUPFFfactor made monic, in the same order, after the same random draws, by
+// faster means: the splitting takes FLINT's gcds and quotients for large factors (whether a gcd
+// splits does not depend on the multiples of the factors it leaves), and when binomialDeg = n > 0
+// says that f divides x^n - 1 (plus false) or x^n + 1 (plus true), the null spaces of the
+// square-free factors come from BinomialKernel (from Berlekamp's matrix where it does not apply,
+// as for a false hint).  Errors as for DUPFFfactor; ERR::BadArg (where "DUPFFfactor") for
+// binomialDeg < 0.
+DUPFFlist DUPFFfactorMonic(const DUPFF* f, std::int32_t binomialDeg = 0, bool plus = false);
 
 } // namespace FactorizerNS
 } // namespace Zarta

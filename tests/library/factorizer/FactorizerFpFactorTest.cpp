@@ -970,8 +970,7 @@ TEST(FactorizerFpFactor, BinomialKernelDeclinesWhatItCannotProve)
     Poly notResidues = P({20, 1});
     ExpectError([&] { BinomialKernel(&basis, notResidues.get(), 12, false); }, ERR::BadArg,
                 "BinomialKernel");
-    ExpectError([&] { DUPFFfactorBinomialDivisor(fp.get(), 0, false); }, ERR::BadArg,
-                "DUPFFfactor");
+    ExpectError([&] { DUPFFfactorMonic(fp.get(), -1, false); }, ERR::BadArg, "DUPFFfactor");
 }
 
 TEST(FactorizerFpFactor, FactorOfBinomialDivisorsIsFactorMadeMonic)
@@ -999,7 +998,7 @@ TEST(FactorizerFpFactor, FactorOfBinomialDivisorsIsFactorMadeMonic)
                     List expected(DUPFFfactor(fp.get()));
                     const int expectedNext = std::rand();
                     std::srand(seed);
-                    List list(DUPFFfactorBinomialDivisor(fp.get(), n, plus));
+                    List list(DUPFFfactorMonic(fp.get(), n, plus));
                     EXPECT_EQ(std::rand(), expectedNext);
                     DUPFFlist a = expected.get();
                     DUPFFlist b = list.get();
