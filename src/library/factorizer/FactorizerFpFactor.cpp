@@ -189,7 +189,7 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
                 DUPFF* F = node->myPoly;
                 if (F->myDeg <= 1)
                     continue;
-                DUPFFHolder s(DUPFFnew(n - 1));
+                DUPFFHolder s(DUPFFnew(F->myDeg - 1)); // F->myDeg >= 2
                 DUPFFcopy2(s.get(), residueOf(F));
                 AddConstant(s.get(), t % p);
                 // Adding t to the constant term keeps s reduced modulo F of positive degree.
