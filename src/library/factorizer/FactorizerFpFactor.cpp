@@ -132,8 +132,10 @@ constexpr std::size_t RemainderTreeMinCount = 16;
 // Splits the factors in the list (their product is the square-free f) until there are k of them,
 // with random elements of the null space (k vectors of n residues at basis; vector 0 is the
 // constant 1).  For odd p, (v + t)^((p-1)/2) - (-1) separates the factors where v + t is a
-// non-residue; for p = 2, v + t itself separates those where it vanishes.
-void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::int32_t n, bool monic)
+// non-residue; for p = 2, v + t itself separates those where it vanishes.  With madeMonic, the
+// factors may be left as any non-zero multiples (see Berlekamp).
+void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::int32_t n,
+                  bool madeMonic)
 {
     const FFelem p = CurrentFF.myPrime;
     std::int32_t found = 1;
@@ -203,7 +205,7 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
                 if (p != 2)
                     AddConstant(r.get(), 1);
                 DUPFFHolder h, q;
-                if (monic && F->myDeg >= FlintMinDeg) {
+                if (madeMonic && F->myDeg >= FlintMinDeg) {
                     h.reset(DUPFFnew(F->myDeg));
                     q.reset(DUPFFnew(F->myDeg));
                     FlintGcdAndQuotient(h.get(), q.get(), r.get(), F);
@@ -345,10 +347,10 @@ DUPFFlist DUPFFsqfree_factors(const DUPFF* f)
 namespace {
 
 // DUPFFberlekamp, with the null space from BinomialKernel when binomialDeg > 0 and it applies.
-// With monic set, the splitting may leave any non-zero multiple of a factor (the caller makes
+// With madeMonic set, the splitting may leave any non-zero multiple of a factor (the caller makes
 // them monic): whether a gcd splits a factor, and so the order of the factors and the draws, do
 // not depend on such multiples, which lets the splitting take FLINT's gcds and quotients.
-DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool monic)
+DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool madeMonic)
 {
     CheckPoly(f, "DUPFFberlekamp");
     const std::int32_t n = f->myDeg;
@@ -367,7 +369,7 @@ DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool mo
         const std::int32_t k = BinomialKernel(&rawBasis, f, binomialDeg, plus);
         std::unique_ptr<FFelem[]> basis(rawBasis);
         if (k > 0) {
-            SplitFactors(list, k, basis.get(), n, monic);
+            SplitFactors(list, k, basis.get(), n, madeMonic);
             return list.release();
         }
     }
@@ -384,7 +386,7 @@ DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool mo
         const std::int32_t k = FFkernelByColumns(&rawBasis, n, n, matrix.get());
         std::unique_ptr<FFelem[]> basis(rawBasis);
         matrix.reset();
-        SplitFactors(list, k, basis.get(), n, monic);
+        SplitFactors(list, k, basis.get(), n, madeMonic);
         return list.release();
     }
     if (p < static_cast<FFelem>(n)) {
@@ -448,18 +450,18 @@ DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool mo
     const std::int32_t k = FFkernel(&rawBasis, n, n, matrix.get());
     std::unique_ptr<FFelem[]> basis(rawBasis);
     matrix.reset();
-    SplitFactors(list, k, basis.get(), n, monic);
+    SplitFactors(list, k, basis.get(), n, madeMonic);
     return list.release();
 }
 
 // DUPFFfactor, with the hint and the freedom of Berlekamp for every square-free factor.
-DUPFFlist Factor(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool monic)
+DUPFFlist Factor(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool madeMonic)
 {
     CheckPoly(f, "DUPFFfactor");
     ListHolder squareFree(DUPFFsqfree_factors(f));
     ListHolder result;
     for (DUPFFlist node = squareFree.get(); node != nullptr; node = node->myNext) {
-        DUPFFlist factors = Berlekamp(node->myPoly, binomialDeg, plus, monic);
+        DUPFFlist factors = Berlekamp(node->myPoly, binomialDeg, plus, madeMonic);
         for (DUPFFlist g = factors; g != nullptr; g = g->myNext)
             g->myMultiplicity = node->myMultiplicity;
         AppendTo(result, factors);

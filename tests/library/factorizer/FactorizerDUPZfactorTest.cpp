@@ -709,8 +709,9 @@ TEST(FactorizerDUPZfactor, BinomialKernelRouteAgreesWithTheMatrix)
             const unsigned seed = static_cast<unsigned>(n % 5 + 3);
             UPoly f = Binomial(n, sign);
             EXPECT_EQ(text(f.get(), true, true, seed), text(f.get(), false, true, seed));
-            if (lifting)
+            if (lifting) {
                 EXPECT_EQ(text(f.get(), true, false, seed), text(f.get(), false, false, seed));
+            }
             // -3x^n - 3*sign: content -3 and the same binomial.
             UPoly g = Times(f, FromCoeffs({-3}));
             EXPECT_EQ(text(g.get(), true, true, seed), text(g.get(), false, true, seed));
