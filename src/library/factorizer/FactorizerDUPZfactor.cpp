@@ -20,6 +20,9 @@ namespace {
 
 // Whether x^n - 1 and x^n + 1 go the cyclotomic route (SetCyclotomicRoute).
 std::atomic<bool> CyclotomicRoute{true};
+// Whether divisors of x^n - 1 and x^n + 1 are factored modulo p by DUPFFfactorBinomialDivisor
+// (SetBinomialKernelRoute).
+std::atomic<bool> BinomialKernelRoute{true};
 
 struct DUPZfactorsDeleter
 {
@@ -217,7 +220,9 @@ int TryNextPrime(DUPZfactorState& state)
         if (DUPFFis_sqfree(image.get()) == 0)
             continue;
         DUPFFmake_monic(image.get());
-        DUPFFlistHolder list(DUPFFlist_sort(DUPFFfactor(image.get())));
+        const std::int32_t binomialDeg = BinomialKernelRoute.load() ? state.myBinomialDeg : 0;
+        DUPFFlistHolder list(
+            DUPFFlist_sort(DUPFFfactorMonic(image.get(), binomialDeg, state.myBinomialPlus)));
         for (DUPFFlist node = list.get(); node != nullptr; node = node->myNext)
             DUPFFmake_monic(node->myPoly);
         const int verdict = UpdatePossibleDegrees(state.myPossibleDegrees, list.get());
@@ -295,6 +300,11 @@ bool SetCyclotomicRoute(bool on) noexcept
     return CyclotomicRoute.exchange(on);
 }
 
+bool SetBinomialKernelRoute(bool on) noexcept
+{
+    return BinomialKernelRoute.exchange(on);
+}
+
 DUPZfactors* DUPZfactor(const DUPZ* f)
 {
     DUPZfactorsHolder r(DUPZfactors_ctor());
@@ -317,8 +327,8 @@ DUPZfactors* DUPZfactor(const DUPZ* f)
     // their modular factors are matched with them instead of lifted and recombined.
     std::int32_t binomialDeg = 0;
     bool binomialPlus = false;
-    const bool binomial = CyclotomicRoute.load(std::memory_order_relaxed) &&
-                          IsBinomial(g.get(), binomialDeg, binomialPlus);
+    const bool isBinomial = IsBinomial(g.get(), binomialDeg, binomialPlus);
+    const bool binomial = CyclotomicRoute.load(std::memory_order_relaxed) && isBinomial;
     DUPZlistHolder parts(DUPZsqfree_factors(g.get()));
     for (DUPZlist node = parts.get(); node != nullptr; node = node->myNext) {
         DUPZfactors_set_power(r.get(), node->myMultiplicity);
@@ -349,6 +359,11 @@ DUPZfactors* DUPZfactor(const DUPZ* f)
             DUPZreverse(s.get());
         }
         DUPZfactorState state(s.get(), r.get());
+        // Every square-free part of a binomial, reversed or not, divides it (up to its sign).
+        if (isBinomial) {
+            state.myBinomialDeg = binomialDeg;
+            state.myBinomialPlus = binomialPlus;
+        }
         if (ChoosePrime(state) == 1) {
             DUPZfactors_add(r.get(), state.myF.get());
             continue;

@@ -62,6 +62,10 @@ DUPZfactors* DUPZfactor(const DUPZ* f);
 // factors (on by default) instead of lifting and recombining them; returns the previous setting.
 // The factorizations are the same, in the same order, after the same draws.
 bool SetCyclotomicRoute(bool on) noexcept;
+// Whether the modular factorizations of divisors of x^n - 1 and x^n + 1 take their null spaces
+// from the orbits of the exponents (BinomialKernel, on by default) instead of
+// Berlekamp's matrix; returns the previous setting.  The same factors, order and draws.
+bool SetBinomialKernelRoute(bool on) noexcept;
 
 // A new list of the square-free factors of f with their multiplicities (Yun's method on the
 // primitive part of f); empty for deg f < 1.
@@ -89,6 +93,9 @@ struct DUPZfactorState
     // The last prime examined by TryNextPrime (7 before the first, so that the first is 11).
     std::uint32_t myLastPrimeTried = 7;
     std::int32_t myPrimeIndex = -1;
+    // When positive, myF divides x^myBinomialDeg - 1 (myBinomialPlus: + 1) up to its sign.
+    std::int32_t myBinomialDeg = 0;
+    bool myBinomialPlus = false;
     DUPFFlist myFactorList = nullptr;
     // The field records of the primes tried and their lists of monic factors sorted by degree.
     std::vector<FFHolder> myFields;

@@ -132,8 +132,10 @@ constexpr std::size_t RemainderTreeMinCount = 16;
 // Splits the factors in the list (their product is the square-free f) until there are k of them,
 // with random elements of the null space (k vectors of n residues at basis; vector 0 is the
 // constant 1).  For odd p, (v + t)^((p-1)/2) - (-1) separates the factors where v + t is a
-// non-residue; for p = 2, v + t itself separates those where it vanishes.
-void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::int32_t n)
+// non-residue; for p = 2, v + t itself separates those where it vanishes.  With madeMonic, the
+// factors may be left as any non-zero multiples (see Berlekamp).
+void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::int32_t n,
+                  bool madeMonic)
 {
     const FFelem p = CurrentFF.myPrime;
     std::int32_t found = 1;
@@ -189,7 +191,7 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
                 DUPFF* F = node->myPoly;
                 if (F->myDeg <= 1)
                     continue;
-                DUPFFHolder s(DUPFFnew(n - 1));
+                DUPFFHolder s(DUPFFnew(F->myDeg - 1)); // F->myDeg >= 2
                 DUPFFcopy2(s.get(), residueOf(F));
                 AddConstant(s.get(), t % p);
                 // Adding t to the constant term keeps s reduced modulo F of positive degree.
@@ -202,18 +204,35 @@ void SplitFactors(ListHolder& list, std::int32_t k, const FFelem* basis, std::in
                     continue;
                 if (p != 2)
                     AddConstant(r.get(), 1);
-                DUPFFHolder h(Gcd(r.get(), F));
-                if (h->myDeg == 0 || h->myDeg == F->myDeg)
-                    continue;
-                DUPFFHolder q(Quotient(F, h.get()));
+                DUPFFHolder h, q;
+                if (madeMonic && F->myDeg >= FlintMinDeg) {
+                    h.reset(DUPFFnew(F->myDeg));
+                    q.reset(DUPFFnew(F->myDeg));
+                    FlintGcdAndQuotient(h.get(), q.get(), r.get(), F);
+                    if (h->myDeg == 0 || h->myDeg == F->myDeg)
+                        continue;
+                } else {
+                    h.reset(Gcd(r.get(), F));
+                    if (h->myDeg == 0 || h->myDeg == F->myDeg)
+                        continue;
+                    q.reset(Quotient(F, h.get()));
+                }
+                // The residues of v modulo the two parts, from that modulo F (of lower degree
+                // than v): the same remainders, for the shifts still to come.
+                DUPFFHolder residueH(DUPFFcopy(residueOf(F)));
+                DUPFFHolder residueQ(DUPFFcopy(residueH.get()));
+                DUPFFrem2(residueH.get(), h.get());
+                DUPFFrem2(residueQ.get(), q.get());
                 AppendTo(fresh, DUPFFlist_node(h.get(), 1));
-                h.release();
+                const DUPFF* hPoly = h.release();
                 // NB F is freed: its address may come back for another polynomial.
                 residues.erase(std::remove_if(residues.begin(), residues.end(),
                                               [F](const auto& entry) { return entry.first == F; }),
                                residues.end());
                 DUPFFfree(node->myPoly);
                 node->myPoly = q.release();
+                residues.emplace_back(hPoly, std::move(residueH));
+                residues.emplace_back(node->myPoly, std::move(residueQ));
                 ++found;
             }
             AppendTo(list, fresh.release());
@@ -325,7 +344,13 @@ DUPFFlist DUPFFsqfree_factors(const DUPFF* f)
     return result.release();
 }
 
-DUPFFlist DUPFFberlekamp(const DUPFF* f)
+namespace {
+
+// DUPFFberlekamp, with the null space from BinomialKernel when binomialDeg > 0 and it applies.
+// With madeMonic set, the splitting may leave any non-zero multiple of a factor (the caller makes
+// them monic): whether a gcd splits a factor, and so the order of the factors and the draws, do
+// not depend on such multiples, which lets the splitting take FLINT's gcds and quotients.
+DUPFFlist Berlekamp(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool madeMonic)
 {
     CheckPoly(f, "DUPFFberlekamp");
     const std::int32_t n = f->myDeg;
@@ -339,6 +364,15 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
     ListHolder list(DUPFFlist_node(DUPFFcopy(f), 1));
     if (n == 1)
         return list.release();
+    if (binomialDeg > 0) {
+        FFelem* rawBasis = nullptr;
+        const std::int32_t k = BinomialKernel(&rawBasis, f, binomialDeg, plus);
+        std::unique_ptr<FFelem[]> basis(rawBasis);
+        if (k > 0) {
+            SplitFactors(list, k, basis.get(), n, madeMonic);
+            return list.release();
+        }
+    }
     const FFelem p = CurrentFF.myPrime;
     const std::size_t size = static_cast<std::size_t>(n);
     // Q - I, where column i of Q holds the coefficients of x^(i*p) mod f.
@@ -352,7 +386,7 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
         const std::int32_t k = FFkernelByColumns(&rawBasis, n, n, matrix.get());
         std::unique_ptr<FFelem[]> basis(rawBasis);
         matrix.reset();
-        SplitFactors(list, k, basis.get(), n);
+        SplitFactors(list, k, basis.get(), n, madeMonic);
         return list.release();
     }
     if (p < static_cast<FFelem>(n)) {
@@ -416,8 +450,30 @@ DUPFFlist DUPFFberlekamp(const DUPFF* f)
     const std::int32_t k = FFkernel(&rawBasis, n, n, matrix.get());
     std::unique_ptr<FFelem[]> basis(rawBasis);
     matrix.reset();
-    SplitFactors(list, k, basis.get(), n);
+    SplitFactors(list, k, basis.get(), n, madeMonic);
     return list.release();
+}
+
+// DUPFFfactor, with the hint and the freedom of Berlekamp for every square-free factor.
+DUPFFlist Factor(const DUPFF* f, std::int32_t binomialDeg, bool plus, bool madeMonic)
+{
+    CheckPoly(f, "DUPFFfactor");
+    ListHolder squareFree(DUPFFsqfree_factors(f));
+    ListHolder result;
+    for (DUPFFlist node = squareFree.get(); node != nullptr; node = node->myNext) {
+        DUPFFlist factors = Berlekamp(node->myPoly, binomialDeg, plus, madeMonic);
+        for (DUPFFlist g = factors; g != nullptr; g = g->myNext)
+            g->myMultiplicity = node->myMultiplicity;
+        AppendTo(result, factors);
+    }
+    return result.release();
+}
+
+} // namespace
+
+DUPFFlist DUPFFberlekamp(const DUPFF* f)
+{
+    return Berlekamp(f, 0, false, false);
 }
 
 bool SetFlintBerlekampRoute(bool on) noexcept
@@ -427,15 +483,16 @@ bool SetFlintBerlekampRoute(bool on) noexcept
 
 DUPFFlist DUPFFfactor(const DUPFF* f)
 {
-    CheckPoly(f, "DUPFFfactor");
-    ListHolder squareFree(DUPFFsqfree_factors(f));
-    ListHolder result;
-    for (DUPFFlist node = squareFree.get(); node != nullptr; node = node->myNext) {
-        DUPFFlist factors = DUPFFberlekamp(node->myPoly);
-        for (DUPFFlist g = factors; g != nullptr; g = g->myNext)
-            g->myMultiplicity = node->myMultiplicity;
-        AppendTo(result, factors);
-    }
+    return Factor(f, 0, false, false);
+}
+
+DUPFFlist DUPFFfactorMonic(const DUPFF* f, std::int32_t binomialDeg, bool plus)
+{
+    if (binomialDeg < 0)
+        ZARTA_THROW(ERR::BadArg, "DUPFFfactor");
+    ListHolder result(Factor(f, binomialDeg, plus, true));
+    for (DUPFFlist node = result.get(); node != nullptr; node = node->myNext)
+        DUPFFmake_monic(node->myPoly);
     return result.release();
 }
 
@@ -645,6 +702,146 @@ std::int32_t FFkernelByColumns(FFelem** out, std::int32_t rows, std::int32_t col
 void FFkernelFree(FFelem* basis) noexcept
 {
     delete[] basis;
+}
+
+std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool plus)
+{
+    if (out == nullptr || n < 1)
+        ZARTA_THROW(ERR::BadArg, "BinomialKernel");
+    CheckPoly(f, "BinomialKernel");
+    *out = nullptr;
+    const std::int32_t D = f->myDeg;
+    const std::uint64_t p = CurrentFF.myPrime;
+    const std::int64_t order = plus ? 2 * std::int64_t{n} : std::int64_t{n};
+    if (D < 2 || D > BerlekampMaxDeg || n < D || n - D > BinomialKernelMaxExcess ||
+        order % static_cast<std::int64_t>(p) == 0)
+        return -1;
+    const std::size_t size = static_cast<std::size_t>(D);
+    const WordReducer reduce(CurrentFF.myPrime);
+    // high[(i - D)*size ...]: x^i mod f for D <= i <= n, each from the one before by a shift and
+    // a multiple of x^D mod f.
+    const std::size_t highCount = static_cast<std::size_t>(n - D) + 1;
+    std::vector<FFelem> high(highCount * size);
+    {
+        const std::uint64_t lcInv = FFdiv(1, f->myCoeffs[D]);
+        for (std::size_t j = 0; j < size; ++j)
+            high[j] = reduce((p - f->myCoeffs[j]) * lcInv);
+        for (std::size_t h = 1; h < highCount; ++h) {
+            const FFelem* prev = high.data() + (h - 1) * size;
+            FFelem* cur = high.data() + h * size;
+            const std::uint64_t top = prev[size - 1];
+            cur[0] = reduce(top * high[0]);
+            for (std::size_t j = 1; j < size; ++j)
+                cur[j] = reduce(prev[j - 1] + top * high[j]);
+        }
+    }
+    // x^n must be 1 (plus: -1) modulo f: then x^j = +-x^(j mod n) modulo f for every j.
+    const FFelem* xn = high.data() + (highCount - 1) * size;
+    const FFelem unit = plus ? static_cast<FFelem>(p - 1) : 1;
+    if (xn[0] != unit || std::any_of(xn + 1, xn + size, [](FFelem c) { return c != 0; }))
+        return -1;
+
+    // The reduced basis, by the highest non-zero position of each vector (its pivot): every
+    // vector is 1 at its pivot and 0 at the other vectors' pivots.
+    std::vector<std::vector<FFelem>> vectors;
+    std::vector<std::int32_t> pivots;
+    std::vector<std::int32_t> owner(size, -1);
+    // a -= c*b on b's positions 0..top (b is 0 above its pivot top).
+    auto subtract = [&reduce, p](FFelem* a, const FFelem* b, std::size_t top, FFelem c) {
+        const std::uint64_t m = p - c;
+        for (std::size_t j = 0; j <= top; ++j)
+            if (b[j] != 0)
+                a[j] = reduce(a[j] + m * b[j]);
+    };
+    std::vector<char> seen(static_cast<std::size_t>(order), 0);
+    std::vector<FFelem> a(size);
+    for (std::int64_t start = 0; start < order; ++start) {
+        if (seen[static_cast<std::size_t>(start)] != 0)
+            continue;
+        CheckForInterrupt("factor");
+        std::fill(a.begin(), a.end(), 0);
+        // The sum of x^j over the orbit of start, with x^j = -x^(j-n) for n <= j < 2n (plus).
+        std::int64_t j = start;
+        do {
+            seen[static_cast<std::size_t>(j)] = 1;
+            const bool negative = j >= n;
+            const std::size_t i = static_cast<std::size_t>(negative ? j - n : j);
+            if (i < size) {
+                a[i] = negative ? (a[i] == 0 ? static_cast<FFelem>(p - 1) : a[i] - 1)
+                                : reduce(std::uint64_t{a[i]} + 1);
+            } else {
+                const FFelem* x = high.data() + (i - size) * size;
+                subtract(a.data(), x, size - 1, negative ? 1 : static_cast<FFelem>(p - 1));
+            }
+            j = static_cast<std::int64_t>((static_cast<std::uint64_t>(j) * p) %
+                                          static_cast<std::uint64_t>(order));
+        } while (j != start);
+        // Zero at every pivot: b is 0 at the other pivots, so one pass suffices.
+        for (std::size_t i = 0; i < size; ++i) {
+            if (a[i] == 0 || owner[i] < 0)
+                continue;
+            const std::size_t b = static_cast<std::size_t>(owner[i]);
+            subtract(a.data(), vectors[b].data(), i, a[i]);
+        }
+        std::int64_t top = static_cast<std::int64_t>(size) - 1;
+        while (top >= 0 && a[static_cast<std::size_t>(top)] == 0)
+            --top;
+        if (top < 0)
+            continue; // a combination of the vectors already found
+        const std::size_t t = static_cast<std::size_t>(top);
+        // NB a pivot found twice would count a vector twice, and the splitting would never
+        // reach that many factors: it cannot happen after the pass above, but is not trusted.
+        if (owner[t] >= 0)
+            return -1;
+        const std::uint64_t inverse = FFdiv(1, a[t]);
+        std::vector<FFelem> v(t + 1);
+        for (std::size_t i = 0; i <= t; ++i)
+            v[i] = reduce(a[i] * inverse);
+        for (std::size_t b = 0; b < vectors.size(); ++b) {
+            std::vector<FFelem>& w = vectors[b];
+            if (t < w.size() && w[t] != 0)
+                subtract(w.data(), v.data(), t, w[t]);
+        }
+        owner[t] = static_cast<std::int32_t>(vectors.size());
+        pivots.push_back(static_cast<std::int32_t>(t));
+        vectors.push_back(std::move(v));
+    }
+    // A check of the elimination: a fixed combination w of the vectors must satisfy w^p = w
+    // modulo f, else the matrix's route is taken.
+    {
+        DUPFFHolder w(DUPFFnew(D - 1));
+        std::fill(w->myCoeffs, w->myCoeffs + size, 0);
+        std::uint64_t c = 1;
+        for (const std::vector<FFelem>& v : vectors) {
+            c = reduce(c * 3 + 1);
+            for (std::size_t i = 0; i < v.size(); ++i)
+                w->myCoeffs[i] = reduce(w->myCoeffs[i] + c * v[i]);
+        }
+        w->myDeg = D - 1;
+        LowerDegree(w.get());
+        if (w->myDeg >= 1) {
+            DUPFFHolder power(DUPFFnew(D - 1));
+            DUPFFexpt3mod(power.get(), w.get(), static_cast<std::int64_t>(p), f);
+            if (power->myDeg != w->myDeg ||
+                !std::equal(w->myCoeffs, w->myCoeffs + (w->myDeg + 1), power->myCoeffs))
+                return -1;
+        }
+    }
+    // By increasing pivots, the order of the columns without pivot in the elimination.
+    const std::size_t dim = vectors.size();
+    FFelem* basis = new (std::nothrow) FFelem[dim * size]();
+    if (basis == nullptr)
+        ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "BinomialKernel");
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (owner[i] < 0)
+            continue;
+        const std::vector<FFelem>& v = vectors[static_cast<std::size_t>(owner[i])];
+        std::copy(v.begin(), v.end(), basis + row * size);
+        ++row;
+    }
+    *out = basis;
+    return static_cast<std::int32_t>(dim);
 }
 
 } // namespace FactorizerNS

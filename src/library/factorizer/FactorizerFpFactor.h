@@ -74,6 +74,31 @@ std::int32_t FFkernelByColumns(FFelem** out, std::int32_t rows, std::int32_t col
 // Releases a basis made by FFkernel (nothing for null).
 void FFkernelFree(FFelem* basis) noexcept;
 
+// The largest excess n - deg f for which BinomialKernel applies: the powers x^i mod f for
+// deg f <= i <= n are kept as dense vectors.
+inline constexpr std::int32_t BinomialKernelMaxExcess = 32;
+
+// The null space of Berlekamp's matrix Q - I of f without the matrix, for f square-free of degree
+// at least 2 dividing x^n - 1 (plus false) or x^n + 1 (plus true) over the current field: the
+// polynomials v with v^p = v mod f are the sums of x^j over the orbits of j -> p*j on the
+// exponents modulo the order N (n, or 2n for plus) reduced modulo f, which an elimination brings
+// to the basis FFkernel gives (vector j has 1 at the j-th column without pivot and 0 at the other
+// such columns; it is unique).  The same dimension and basis in *out as FFkernel of the matrix,
+// released with FFkernelFree.  Returns -1 with *out null when it does not apply: x^n is not 1
+// (plus: -1) modulo f, p divides N, deg f is below 2 or above BerlekampMaxDeg, or n - deg f is
+// negative or above BinomialKernelMaxExcess.  ERR::BadArg (where "BinomialKernel") for a null out,
+// a record that is not valid in the current field, or n < 1.
+std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool plus);
+
+// The factors of DUPFFfactor made monic, in the same order, after the same random draws, by
+// faster means: the splitting takes FLINT's gcds and quotients for large factors (whether a gcd
+// splits does not depend on the multiples of the factors it leaves), and when binomialDeg = n > 0
+// says that f divides x^n - 1 (plus false) or x^n + 1 (plus true), the null spaces of the
+// square-free factors come from BinomialKernel (from Berlekamp's matrix where it does not apply,
+// as for a false hint).  Errors as for DUPFFfactor; ERR::BadArg (where "DUPFFfactor") for
+// binomialDeg < 0.
+DUPFFlist DUPFFfactorMonic(const DUPFF* f, std::int32_t binomialDeg = 0, bool plus = false);
+
 } // namespace FactorizerNS
 } // namespace Zarta
 

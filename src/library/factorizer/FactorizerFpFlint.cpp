@@ -113,6 +113,24 @@ void FlintPowMod(DUPFF* h, const DUPFF* b, std::int64_t n, const DUPFF* m)
     }
 }
 
+void FlintGcdAndQuotient(DUPFF* h, DUPFF* q, const DUPFF* a, const DUPFF* f)
+{
+    InstallFlintAbortHandler();
+    try {
+        NmodPoly A(a), F(f), G;
+        nmod_poly_gcd(G.get(), A.get(), F.get());
+        G.myGet(h);
+        q->myDeg = -1;
+        if (h->myDeg > 0 && h->myDeg < f->myDeg) {
+            NmodPoly Q;
+            nmod_poly_div(Q.get(), F.get(), G.get());
+            Q.myGet(q);
+        }
+    } catch (const FlintFailure&) {
+        FlintGaveUp("DUPFFgcd2");
+    }
+}
+
 std::int32_t FlintGcdDegree(const DUPFF* f, const DUPFF* g)
 {
     InstallFlintAbortHandler();

@@ -36,6 +36,10 @@ void FlintRem(DUPFF* f, const DUPFF* g);
 // and m and can hold deg m - 1.  FLINT's failure as for FlintMul (where "DUPFFexpt3mod").
 void FlintPowMod(DUPFF* h, const DUPFF* b, std::int64_t n, const DUPFF* m);
 
+// h = the monic gcd of a and f (f of degree at least 1), by FLINT's half-gcd, and, when
+// 0 < deg h < deg f, q = f div h (else q = 0).  The capacities of h and q must hold deg f.
+// FLINT's failure as for FlintMul (where "DUPFFgcd2").
+void FlintGcdAndQuotient(DUPFF* h, DUPFF* q, const DUPFF* a, const DUPFF* f);
 // The degree of gcd(f, g) (-1 when both are zero), by FLINT's half-gcd.  FLINT's failure as for
 // FlintMul (where "DUPFFgcd2").
 std::int32_t FlintGcdDegree(const DUPFF* f, const DUPFF* g);

@@ -678,6 +678,47 @@ TEST(FactorizerDUPZfactor, CyclotomicRouteAgreesWithTheRecombination)
     }
 }
 
+// The null spaces from the orbits of the exponents give the factorizations of Berlekamp's
+// matrix, in the same order and after the same draws, through the cyclotomic route and through
+// the lifting, for x^n - 1 and x^n + 1 and their multiples by constants.
+TEST(FactorizerDUPZfactor, BinomialKernelRouteAgreesWithTheMatrix)
+{
+    const auto text = [](const DUPZ* f, bool kernelRoute, bool cyclotomicRoute, unsigned seed) {
+        CyclotomicRouteScope scope(cyclotomicRoute);
+        const bool previous = SetBinomialKernelRoute(kernelRoute);
+        std::srand(seed);
+        std::string result;
+        try {
+            Factors r(DUPZfactor(f));
+            result = FactorizationText(r.get());
+        } catch (...) {
+            SetBinomialKernelRoute(previous);
+            throw;
+        }
+        SetBinomialKernelRoute(previous);
+        return result;
+    };
+    std::vector<std::pair<std::int32_t, bool>> degrees; // (n, also through the lifting)
+    for (std::int32_t n = 1; n <= 100; ++n)
+        degrees.emplace_back(n, n <= 48);
+    for (std::int32_t n : {144, 180, 210, 240, 360, 420, 720})
+        degrees.emplace_back(n, false);
+    for (const auto& [n, lifting] : degrees) {
+        for (long sign : {-1L, 1L}) {
+            SCOPED_TRACE("x^" + std::to_string(n) + (sign < 0 ? "-1" : "+1"));
+            const unsigned seed = static_cast<unsigned>(n % 5 + 3);
+            UPoly f = Binomial(n, sign);
+            EXPECT_EQ(text(f.get(), true, true, seed), text(f.get(), false, true, seed));
+            if (lifting) {
+                EXPECT_EQ(text(f.get(), true, false, seed), text(f.get(), false, false, seed));
+            }
+            // -3x^n - 3*sign: content -3 and the same binomial.
+            UPoly g = Times(f, FromCoeffs({-3}));
+            EXPECT_EQ(text(g.get(), true, true, seed), text(g.get(), false, true, seed));
+        }
+    }
+}
+
 TEST(FactorizerDUPZfactor, DegreeBeyondTheModularFactorizationIsAnError)
 {
     // x^32768 + 3 is square-free, but Berlekamp's matrix cannot take its images.

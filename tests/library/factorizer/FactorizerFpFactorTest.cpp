@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -807,4 +808,210 @@ TEST(FactorizerFpFactor, FlintBerlekampAgreesWithTheWordLoops)
     }
 }
 
+} // namespace Zarta
+
+namespace Zarta {
+namespace {
+
+// a div b for non-empty b, in the reference arithmetic.
+Vec Quot(Vec a, const Vec& b, std::uint32_t p)
+{
+    if (a.size() < b.size())
+        return {};
+    const std::uint64_t inv = Inverse(b.back(), p);
+    Vec q(a.size() - b.size() + 1, 0);
+    while (a.size() >= b.size()) {
+        const std::uint64_t t = a.back() * inv % p;
+        const std::size_t shift = a.size() - b.size();
+        q[shift] = static_cast<std::uint32_t>(t);
+        for (std::size_t i = 0; i < b.size(); ++i)
+            a[shift + i] = static_cast<std::uint32_t>((a[shift + i] + (p - t) * b[i]) % p);
+        a.pop_back(); // the leading coefficient is now 0
+        Trim(a);
+    }
+    return q;
+}
+
+// The cyclotomic polynomial Phi_d modulo p: x^d - 1 divided by Phi_e for the proper divisors e
+// (those already made are kept in known, by (p, e)).
+Vec CyclotomicModP(std::int32_t d, std::uint32_t p)
+{
+    static std::map<std::pair<std::uint32_t, std::int32_t>, Vec> known;
+    const auto it = known.find({p, d});
+    if (it != known.end())
+        return it->second;
+    Vec phi = XPowerPlus(d, p - 1);
+    for (std::int32_t e = 1; e < d; ++e)
+        if (d % e == 0)
+            phi = Quot(phi, CyclotomicModP(e, p), p);
+    known.emplace(std::make_pair(p, d), phi);
+    return phi;
+}
+
+// Divisors of x^n - 1 (plus: x^n + 1) modulo p: the binomial itself, without its factors x - 1
+// and x + 1, that reversed and scaled by 2, and random products of its cyclotomic factors.
+std::vector<Vec> BinomialDivisors(std::int32_t n, bool plus, std::uint32_t p, std::mt19937& gen)
+{
+    const Vec binomial = XPowerPlus(n, plus ? 1 : p - 1);
+    std::vector<Vec> phis;
+    for (std::int32_t d = 1; d <= 2 * n; ++d)
+        if ((2 * n) % d == 0 && (plus ? n % d != 0 : n % d == 0))
+            phis.push_back(CyclotomicModP(d, p));
+    std::vector<Vec> result{binomial};
+    Vec stripped = binomial;
+    for (const Vec& linear : {Vec{p - 1, 1}, Vec{1, 1}})
+        if (Rem(stripped, linear, p).empty())
+            stripped = Quot(stripped, linear, p);
+    result.push_back(stripped);
+    Vec reversed(stripped.rbegin(), stripped.rend());
+    for (auto& c : reversed)
+        c = static_cast<std::uint32_t>(std::uint64_t{c} * 2 % p);
+    result.push_back(reversed);
+    for (int k = 0; k < 3; ++k) {
+        Vec product{1};
+        for (const Vec& phi : phis)
+            if (gen() % 2 == 0)
+                product = Mul(product, phi, p);
+        if (product.size() >= 3)
+            result.push_back(product);
+    }
+    return result;
+}
+
+TEST(FactorizerFpFactor, BinomialKernelIsBerlekampsNullSpace)
+{
+    struct Case
+    {
+        std::uint32_t p;
+        std::int32_t n;
+        bool plus;
+    };
+    const std::vector<Case> cases = {
+        {11, 12, false},  {11, 30, true},  {13, 36, false}, {13, 45, true},     {17, 60, false},
+        {17, 64, true},   {19, 90, false}, {23, 105, true}, {29, 120, false},   {31, 77, true},
+        {37, 100, false}, {3, 32, true},   {5, 84, false},  {46337, 40, false}, {101, 63, true},
+    };
+    std::mt19937 gen(20261228);
+    std::size_t checked = 0;
+    for (const Case& c : cases) {
+        Field field(c.p);
+        for (const Vec& f : BinomialDivisors(c.n, c.plus, c.p, gen)) {
+            SCOPED_TRACE(::testing::Message()
+                         << "p=" << c.p << " n=" << c.n << (c.plus ? " x^n+1" : " x^n-1")
+                         << " deg f=" << f.size() - 1);
+            Poly fp = P(f);
+            const std::size_t size = f.size() - 1;
+            std::vector<FFelem> matrix(size * size);
+            FlintBerlekampMatrix(matrix.data(), fp.get());
+            FFelem* expected = nullptr;
+            const std::int32_t dim =
+                FFkernelByColumns(&expected, static_cast<std::int32_t>(size),
+                                  static_cast<std::int32_t>(size), matrix.data());
+            std::unique_ptr<FFelem[], void (*)(FFelem*)> expectedOwner(expected, FFkernelFree);
+            FFelem* basis = nullptr;
+            if (c.n - static_cast<std::int32_t>(size) > BinomialKernelMaxExcess) {
+                EXPECT_EQ(BinomialKernel(&basis, fp.get(), c.n, c.plus), -1);
+                continue;
+            }
+            ++checked;
+            ASSERT_EQ(BinomialKernel(&basis, fp.get(), c.n, c.plus), dim);
+            std::unique_ptr<FFelem[], void (*)(FFelem*)> owner(basis, FFkernelFree);
+            const std::size_t words = static_cast<std::size_t>(dim) * size;
+            EXPECT_EQ(std::vector<FFelem>(basis, basis + words),
+                      std::vector<FFelem>(expected, expected + words));
+        }
+    }
+    // Each case's binomial, stripped and reversed divisors at least.
+    EXPECT_GE(checked, 3 * cases.size());
+}
+
+TEST(FactorizerFpFactor, BinomialKernelDeclinesWhatItCannotProve)
+{
+    Field field(13);
+    // (x^12 - 1)/(x - 1) divides x^12 - 1 but not x^11 - 1, x^13 - 1 or x^12 + 1.
+    const Vec f = Quot(XPowerPlus(12, 12), {12, 1}, 13);
+    Poly fp = P(f);
+    struct Case
+    {
+        const char* what;
+        const DUPFF* f;
+        std::int32_t n;
+        bool plus;
+    };
+    Poly phi3 = P(CyclotomicModP(3, 13));
+    Poly linear = P({12, 1});
+    Poly quadratic = P({12, 0, 1});
+    Poly notSquareFree = P(Mul(Vec{1, 1}, Vec{1, 1}, 13));
+    const std::vector<Case> cases = {
+        {"another exponent", fp.get(), 11, false},
+        {"the next exponent", fp.get(), 13, false},
+        {"the other sign", fp.get(), 12, true},
+        // x^2 - 1 divides x^26 - 1 = (x^2 - 1)^13, where the orbits do not give the null space.
+        {"p divides the order", quadratic.get(), 26, false},
+        {"exponent far above the degree", phi3.get(), 3 * (BinomialKernelMaxExcess + 1), false},
+        {"degree 1", linear.get(), 12, false},
+        // (x + 1)^2 divides x^26 - 1 = (x^2 - 1)^13 modulo 13, which is not square-free.
+        {"a square modulo p", notSquareFree.get(), 26, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FFelem word = 0;
+        FFelem* basis = &word;
+        EXPECT_EQ(BinomialKernel(&basis, c.f, c.n, c.plus), -1);
+        EXPECT_EQ(basis, nullptr);
+    }
+    // The exponent of phi3 just inside the excess allowed still applies.
+    FFelem* basis = nullptr;
+    EXPECT_EQ(BinomialKernel(&basis, phi3.get(), 3 * (BinomialKernelMaxExcess / 3), false), 2);
+    FFkernelFree(basis);
+    ExpectError([&] { BinomialKernel(nullptr, fp.get(), 12, false); }, ERR::BadArg,
+                "BinomialKernel");
+    ExpectError([&] { BinomialKernel(&basis, fp.get(), 0, false); }, ERR::BadArg, "BinomialKernel");
+    Poly notResidues = P({20, 1});
+    ExpectError([&] { BinomialKernel(&basis, notResidues.get(), 12, false); }, ERR::BadArg,
+                "BinomialKernel");
+    ExpectError([&] { DUPFFfactorMonic(fp.get(), -1, false); }, ERR::BadArg, "DUPFFfactor");
+}
+
+TEST(FactorizerFpFactor, FactorOfBinomialDivisorsIsFactorMadeMonic)
+{
+    // The factors, their order and the next random value against DUPFFfactor's, for divisors
+    // of binomials and for polynomials that divide no binomial of the exponent given (which
+    // take Berlekamp's matrix through the same code).
+    std::mt19937 gen(1228);
+    unsigned seed = 0;
+    for (const std::uint32_t p : {11u, 13u, 17u, 29u, 37u, 3u}) {
+        Field field(p);
+        for (std::int32_t n = 2; n <= 150; n += 1 + static_cast<std::int32_t>(gen() % 9)) {
+            for (const bool plus : {false, true}) {
+                std::vector<Vec> inputs = BinomialDivisors(n, plus, p, gen);
+                inputs.push_back(RandomMonic(gen, 2 + static_cast<std::int32_t>(gen() % 60), p));
+                for (const Vec& f : inputs) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "p=" << p << " n=" << n << (plus ? " x^n+1" : " x^n-1")
+                                 << " deg f=" << f.size() - 1);
+                    Poly fp = P(f);
+                    if (fp->myDeg < 1)
+                        continue;
+                    ++seed;
+                    std::srand(seed);
+                    List expected(DUPFFfactor(fp.get()));
+                    const int expectedNext = std::rand();
+                    std::srand(seed);
+                    List list(DUPFFfactorMonic(fp.get(), n, plus));
+                    EXPECT_EQ(std::rand(), expectedNext);
+                    DUPFFlist a = expected.get();
+                    DUPFFlist b = list.get();
+                    for (; a != nullptr && b != nullptr; a = a->myNext, b = b->myNext) {
+                        EXPECT_EQ(Coeffs(b->myPoly), Monic(Coeffs(a->myPoly), p));
+                        EXPECT_EQ(b->myMultiplicity, a->myMultiplicity);
+                    }
+                    EXPECT_TRUE(a == nullptr && b == nullptr) << "lists of different lengths";
+                }
+            }
+        }
+    }
+}
+
+} // namespace
 } // namespace Zarta
