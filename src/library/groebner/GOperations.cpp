@@ -712,10 +712,12 @@ template <typename Op> ModularImage ImageOf(const PolyList& F, const PolyList& G
 
 // F and G without zeros, F not empty: the colon by all of G, the basis made monic and listed
 // in the order of the intersections of the colons by the elements of G.  Where the colon
-// routes apply, the basis from one engine run (OneRunColonOf) in the order of the image of
-// those intersections modulo a prime with its leading power products; else, or when no image
-// has them, the intersections themselves.
-PolyList CColonOf(const PolyList& F, const PolyList& G)
+// routes apply, the basis from one engine run (OneRunColonOf) of a Groebner basis of F (F
+// itself when isBasis tells that it is one: the module's run then starts from bases of its
+// components and mostly costs much less) in the order of the image of those intersections
+// modulo a prime with its leading power products; else, or when no image has them, the
+// intersections themselves.
+PolyList CColonOf(const PolyList& F, const PolyList& G, bool isBasis = false)
 {
     if (G.size() > 1 && TakesColonRoutes(F)) {
         PolyList B;
@@ -725,7 +727,10 @@ PolyList CColonOf(const PolyList& F, const PolyList& G)
                 o = CColonOfEach(NonZero(a), NonZero(b));
             });
         if (Tried([&] {
-                B = OneRunColonOf(F, G);
+                PolyList GF;
+                if (!isBasis)
+                    ComputeGBasis(GF, F, ourDefaultStatLevel);
+                B = OneRunColonOf(isBasis ? F : GF, G);
                 return B.size() <= 1 || InImageOrder(B, P, image);
             }))
             return B;
@@ -884,7 +889,10 @@ void ComputeColon(PolyList& out, const PolyList& F, const PolyList& G)
     out.swap(ans);
 }
 
-void ComputeCColon(PolyList& out, const PolyList& F, const PolyList& G)
+namespace {
+
+// ComputeCColon, told whether F is a Groebner basis of its ideal.
+void CColonFor(PolyList& out, const PolyList& F, const PolyList& G, bool isBasis)
 {
     if (ThroughDegreeOrdering(F) && !G.empty() && owner(G.front()) == owner(F.front())) {
         RunThroughDegreeOrdering(out, F, G, [](PolyList& o, const PolyList& a, const PolyList& b) {
@@ -900,8 +908,15 @@ void ComputeCColon(PolyList& out, const PolyList& F, const PolyList& G)
     if (g.empty())
         ans = OneOf(F.empty() ? G : F);
     else if (!f.empty())
-        ans = CColonOf(f, g);
+        ans = CColonOf(f, g, isBasis);
     out.swap(ans);
+}
+
+} // namespace
+
+void ComputeCColon(PolyList& out, const PolyList& F, const PolyList& G)
+{
+    CColonFor(out, F, G, false);
 }
 
 void ComputeSaturation(PolyList& out, const PolyList& F, const PolyList& G)
@@ -957,7 +972,8 @@ void ComputeSSaturation(PolyList& out, const PolyList& F, const PolyList& G)
     for (;;) {
         if (ColonRepeats(B, A, g, h, colon))
             break;
-        ComputeCColon(B, A, g);
+        // NB: A, the result of a colon, is a reduced basis.
+        CColonFor(B, A, g, true);
         if (AreLPPEqual(A, B))
             break;
         A.swap(B);
