@@ -255,6 +255,32 @@ TEST(ColonRoutes, OperationsAreThePlainOnesInTheirOrder)
     }
 }
 
+TEST(ColonRoutes, HomogeneousOperationsAreThePlainOnesInTheirOrder)
+{
+    // Homogeneous input takes the encodings graded by degree before position; three
+    // polynomials in G give a module of three components.
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z,w", "drl");
+    struct Case
+    {
+        std::vector<std::string> F;
+        std::vector<std::string> G;
+    };
+    const std::vector<Case> cases = {
+        {{"x^2*y-z^3", "x*y*z-w^3", "y^2*w-x*z^2"}, {"x", "y"}},
+        {{"x^3*z-5*y^2*w^2", "x*y^3-7*z^2*w^2", "x^2*w^2*z-y^3*w"}, {"x*y", "z*w", "x+y+z"}},
+        {{"92233720368547758071*x^2*y*w-z^4", "x*z^3-3*y^2*w^2", "y*z*w^2-x^4"},
+         {"x-92233720368547758073*w", "y^2-z*w"}}};
+    for (const Case& c : cases) {
+        const PolyList F = ReadPolys(P, c.F);
+        const PolyList G = ReadPolys(P, c.G);
+        for (const NamedOp& op : ColonOps()) {
+            SCOPED_TRACE(testing::Message() << op.name << " F " << Text(F) << " G " << Text(G));
+            EXPECT_EQ(Text(RunWith(op, F, G, true)), Text(RunWith(op, F, G, false)));
+        }
+    }
+}
+
 TEST(ColonRoutes, KnownSaturations)
 {
     const GlobalManager manager;
