@@ -110,6 +110,14 @@ void SetUngradedIdealOpsThroughDegree(bool on) noexcept;
 // where the engine's run was given up; the switch, which holds for the calling thread, serves
 // to compare the ways.
 void SetModularGBasis(bool on, bool always = false) noexcept;
+// Over the rationals under the standard degree-reverse-lex ordering, a colon by several
+// polynomials computes its basis in one engine run of the module encoding and lists it in the
+// order of the intersections of the colons by each (found from their image modulo a prime),
+// and a saturation spares its last colon where a Hilbert-series check proves that it gives the
+// ideal again (the default, on); off, the colons by each polynomial and their intersections
+// compute everything.  The results are the same; the switch, which holds for the calling
+// thread, serves to compare the two ways.
+void SetColonRoutes(bool on) noexcept;
 // Over the rationals (the fraction field of a GCD domain), the engine runs of the encodings of
 // intersections, colons, syzygies and submodules compute over the base ring (the default, on);
 // off, over the field itself.  The results are the same; the switch, which holds for the

@@ -18,6 +18,7 @@
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
+#include "groebner/ColonCheck.h"
 #include "groebner/GBasisConversion.h"
 #include "groebner/ModularGBasis.h"
 #include "groebner/ModularIntersection.h"
@@ -306,9 +307,11 @@ bool LPPLess(const RingElem& a, const RingElem& b)
     return LPP(a) < LPP(b);
 }
 
-// F and G without zeros, F not empty: the colon by all of G.
-PolyList CColonOf(const PolyList& F, const PolyList& G)
+// F and G without zeros, F not empty: the intersection of the colons by the elements of G.
+PolyList CColonOfEach(const PolyList& F, const PolyList& G)
 {
+    if (F.empty() || G.empty())
+        return F.empty() ? F : OneOf(F);
     PolyList R = ColonOf(F, G.front());
     for (std::size_t i = 1; i < G.size(); ++i) {
         const PolyList T = ColonOf(F, G[i]);
@@ -720,11 +723,130 @@ void RunThroughDegreeOrdering(PolyList& out, const PolyList& F, const PolyList& 
     PolyList ans = ReducedBasisBack(R, P, factor);
     out.swap(ans);
 }
+thread_local bool ourColonRoutes = true;
+
+// Whether the colons and saturations of the ring of F take the routes below: over the
+// rationals under the standard degree-reverse-lex ordering, where the engine's coefficients
+// grow most (the other orderings over the rationals compute these operations in such a copy).
+bool TakesColonRoutes(const PolyList& F)
+{
+    if (!ourColonRoutes || F.empty())
+        return false;
+    const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
+    return NumIndets(P) > 0 && IsQQ(CoeffRing(P)) && IsStdDegRevLex(ordering(PPM(P)));
+}
+
+// F and G without zeros, F not empty, G of at least two elements: the reduced basis of the
+// colon by all of G, made monic, in one engine run.  In the free module with the basis
+// e_1 .. e_m (m elements g_j in G), (F) : (G) is the colon of the submodule of the f*e_j by
+// the vector of the g_j, whose encoding eliminates the m components from that submodule and
+// the vector plus e_{m+1}: the basis elements left in the last component are p*e_{m+1} with
+// p*g_j in (F) for every j.  The colons by the g_j one at a time and their intersections
+// often cost much more, each colon by one g_j being larger than that by all of them.
+PolyList OneRunColonOf(const PolyList& F, const PolyList& G)
+{
+    const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
+    const std::int32_t m = static_cast<std::int32_t>(G.size());
+    const FreeModule M = NewFreeModule(P, m);
+    const std::vector<ModuleElem>& e = gens(M);
+    VectorList V;
+    V.reserve(F.size() * G.size());
+    for (const RingElem& f : F)
+        for (const ModuleElem& ej : e)
+            V.push_back(f * ej);
+    ModuleElem w(M);
+    for (std::size_t j = 0; j < G.size(); ++j)
+        w += G[j] * e[j];
+    CheckEncodableComponents(std::int64_t{m} + 1, "ComputeCColon");
+    const bool homog = AllHomog(F) && AllHomog(G);
+    const SparsePolyRing NewP = NewPolyRingForModule(M, homog);
+    GRingInfo info(NewP, P, M, M, homog, false, NewDivMaskEvenPowers());
+    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
+    const PolyList basis = RunEngine(info, ColonInput(V, VectorList(1, w), info));
+    return PolysToOldRing(basis, info, m);
+}
+
+// The image modulo the prime of Pp of op(F, G), where F and G map.
+template <typename Op> ModularImage ImageOf(const PolyList& F, const PolyList& G, Op op)
+{
+    return [&F, &G, op](PolyList& o, const SparsePolyRing& Pp, const LeadsHint*) {
+        PolyList Fp;
+        PolyList Gp;
+        if (!PolysModulo(Fp, F, Pp) || !PolysModulo(Gp, G, Pp))
+            return false;
+        op(o, Fp, Gp);
+        return true;
+    };
+}
+
+// F and G without zeros, F not empty: the colon by all of G, the basis made monic and listed
+// in the order of the intersections of the colons by the elements of G.  Where the colon
+// routes apply, the basis from one engine run (OneRunColonOf) of a Groebner basis of F (F
+// itself when isBasis tells that it is one: the module's run then starts from bases of its
+// components and mostly costs much less) in the order of the image of those intersections
+// modulo a prime with its leading power products; else, or when no image has them, the
+// intersections themselves.
+PolyList CColonOf(const PolyList& F, const PolyList& G, bool isBasis = false)
+{
+    if (G.size() > 1 && TakesColonRoutes(F)) {
+        PolyList B;
+        const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
+        const ModularImage image =
+            ImageOf(F, G, [](PolyList& o, const PolyList& a, const PolyList& b) {
+                o = CColonOfEach(NonZero(a), NonZero(b));
+            });
+        if (Tried([&] {
+                PolyList GF;
+                if (!isBasis)
+                    ComputeGBasis(GF, F, ourDefaultStatLevel);
+                B = OneRunColonOf(isBasis ? F : GF, G);
+                return B.size() <= 1 || InImageOrder(B, P, image);
+            }))
+            return B;
+    }
+    return CColonOfEach(F, G);
+}
+
+// The sum of the elements of G (not empty, without zeros), the i-th times i + 1: an element
+// of (G) that lies in no associated prime of an ideal when (G) lies in none, but for special
+// choices of the factors.
+RingElem CombinationOf(const PolyList& G)
+{
+    RingElem h(owner(G.front()));
+    for (std::size_t i = 0; i < G.size(); ++i)
+        h += (static_cast<std::int64_t>(i) + 1) * G[i];
+    return h;
+}
+
+// Whether the colon op(A, G) of a saturation, A the reduced basis of the last colon and h in
+// the ideal by which op takes the colon, is proved to give the ideal of A again (the colon by
+// h contains op's and is that of A, IsColonUnchanged); then B := A listed in the order of the
+// image of op(A, G) modulo a prime with A's leading power products, which is op's own basis.
+// false, B untouched, otherwise: op must then run.
+template <typename Op>
+bool ColonRepeats(PolyList& B, const PolyList& A, const PolyList& G, const RingElem& h, Op op)
+{
+    if (!TakesColonRoutes(A))
+        return false;
+    const SparsePolyRing P = AsSparsePolyRing(owner(A.front()));
+    PolyList ordered(A);
+    if (!Tried(
+            [&] { return IsColonUnchanged(A, h) && InImageOrder(ordered, P, ImageOf(A, G, op)); }))
+        return false;
+    B.swap(ordered);
+    return true;
+}
+
 } // namespace
 
 void SetUngradedIdealOpsThroughDegree(bool on) noexcept
 {
     ourUngradedThroughDegree = on;
+}
+
+void SetColonRoutes(bool on) noexcept
+{
+    ourColonRoutes = on;
 }
 
 void SetEncodingsOverBaseRing(bool on) noexcept
@@ -841,7 +963,10 @@ void ComputeColon(PolyList& out, const PolyList& F, const PolyList& G)
     out.swap(ans);
 }
 
-void ComputeCColon(PolyList& out, const PolyList& F, const PolyList& G)
+namespace {
+
+// ComputeCColon, told whether F is a Groebner basis of its ideal.
+void CColonFor(PolyList& out, const PolyList& F, const PolyList& G, bool isBasis)
 {
     if (ThroughDegreeOrdering(F) && !G.empty() && owner(G.front()) == owner(F.front())) {
         RunThroughDegreeOrdering(out, F, G, [](PolyList& o, const PolyList& a, const PolyList& b) {
@@ -857,8 +982,15 @@ void ComputeCColon(PolyList& out, const PolyList& F, const PolyList& G)
     if (g.empty())
         ans = OneOf(F.empty() ? G : F);
     else if (!f.empty())
-        ans = CColonOf(f, g);
+        ans = CColonOf(f, g, isBasis);
     out.swap(ans);
+}
+
+} // namespace
+
+void ComputeCColon(PolyList& out, const PolyList& F, const PolyList& G)
+{
+    CColonFor(out, F, G, false);
 }
 
 void ComputeSaturation(PolyList& out, const PolyList& F, const PolyList& G)
@@ -869,13 +1001,22 @@ void ComputeSaturation(PolyList& out, const PolyList& F, const PolyList& G)
         });
         return;
     }
+    const auto colon = [](PolyList& o, const PolyList& a, const PolyList& b) {
+        ComputeColon(o, a, b);
+    };
+    const PolyList g = NonZero(G);
     PolyList A;
     ComputeColon(A, F, G);
     PolyList B;
-    ComputeColon(B, A, G);
-    while (!AreLPPEqual(A, B)) {
-        A.swap(B);
+    // NB: the colons grow until one gives its ideal again, and that last colon's basis is the
+    // result; where that is proved beforehand, the last run is spared.
+    for (;;) {
+        if (!g.empty() && ColonRepeats(B, A, G, g.front(), colon))
+            break;
         ComputeColon(B, A, G);
+        if (AreLPPEqual(A, B))
+            break;
+        A.swap(B);
     }
     out.swap(B);
 }
@@ -897,11 +1038,19 @@ void ComputeSSaturation(PolyList& out, const PolyList& F, const PolyList& G)
         out.swap(A);
         return;
     }
+    const auto colon = [](PolyList& o, const PolyList& a, const PolyList& b) {
+        ComputeCColon(o, a, b);
+    };
+    const RingElem h = CombinationOf(g);
     PolyList B;
-    ComputeCColon(B, A, g);
-    while (!AreLPPEqual(A, B)) {
+    for (;;) {
+        if (ColonRepeats(B, A, g, h, colon))
+            break;
+        // NB: A, the result of a colon, is a reduced basis.
+        CColonFor(B, A, g, true);
+        if (AreLPPEqual(A, B))
+            break;
         A.swap(B);
-        ComputeCColon(B, A, g);
     }
     out.swap(B);
 }
