@@ -429,6 +429,29 @@ AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
 // the low halves, exact for coefficients below 2^31 in magnitude; otherwise the low word of
 // the product from three 32-bit products, a0 b0 + (a1 b0 + a0 b1) 2^32 modulo 2^64, which is
 // the product itself when it fits a signed word.
+// The products of AddWordPiecesAvx2 (XHigh: X shifted right by 32 bits) and their sums into
+// four slots.
+template <bool Narrow>
+__attribute__((target("avx2"), always_inline)) inline __m256i
+WordProductAvx2(__m256i X, __m256i XHigh, __m256i Y)
+{
+    if constexpr (Narrow) {
+        (void)XHigh;
+        return _mm256_mul_epi32(X, Y);
+    } else {
+        const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(XHigh, Y),
+                                               _mm256_mul_epu32(X, _mm256_srli_epi64(Y, 32)));
+        return _mm256_add_epi64(_mm256_mul_epu32(X, Y), _mm256_slli_epi64(cross, 32));
+    }
+}
+
+__attribute__((target("avx2"), always_inline)) inline void AddWordsAvx2(std::int64_t* slot,
+                                                                        __m256i product)
+{
+    auto* const d = reinterpret_cast<__m256i*>(slot);
+    _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), product));
+}
+
 template <bool Narrow, int Halves>
 __attribute__((target("avx2"))) void
 AddWordPiecesAvx2(std::int64_t* digits, std::size_t, const DigitRows& xs,
@@ -436,26 +459,39 @@ AddWordPiecesAvx2(std::int64_t* digits, std::size_t, const DigitRows& xs,
 {
     static_assert(Halves == 1 || Halves == 2, "one or both halves of each piece");
     const std::uint64_t* const ys = y[0];
-    for (std::size_t r = 0; r < xs.myCount; ++r) {
-        const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
-        const __m256i XHigh = _mm256_srli_epi64(X, 32);
-        std::int64_t* const rowBase = digits + xs.myRow[r];
+    // Two x terms at a time, each piece of y loaded once for both.  NB: their slots may
+    // overlap; each sum is stored before the other is loaded, and the order of the exact sums
+    // does not matter.  A row may lie below the box (only its sum with a first slot is a slot),
+    // so the two are added as integers before any pointer is formed.
+    std::size_t r = 0;
+    for (; r + 1 < xs.myCount; r += 2) {
+        const __m256i X0 = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
+        const __m256i X1 = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r + 1]));
+        const __m256i X0High = _mm256_srli_epi64(X0, 32);
+        const __m256i X1High = _mm256_srli_epi64(X1, 32);
+        const std::uint64_t row0 = xs.myRow[r];
+        const std::uint64_t row1 = xs.myRow[r + 1];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = rowBase + firsts[p];
+            std::int64_t* const base0 = digits + (row0 + firsts[p]);
+            std::int64_t* const base1 = digits + (row1 + firsts[p]);
             for (int h = 0; h < Halves; ++h) {
                 const __m256i Y =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
-                __m256i product;
-                if constexpr (Narrow)
-                    product = _mm256_mul_epi32(X, Y);
-                else {
-                    const __m256i cross = _mm256_add_epi64(
-                        _mm256_mul_epu32(XHigh, Y), _mm256_mul_epu32(X, _mm256_srli_epi64(Y, 32)));
-                    product =
-                        _mm256_add_epi64(_mm256_mul_epu32(X, Y), _mm256_slli_epi64(cross, 32));
-                }
-                auto* const d = reinterpret_cast<__m256i*>(base + 4 * h);
-                _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), product));
+                AddWordsAvx2(base0 + 4 * h, WordProductAvx2<Narrow>(X0, X0High, Y));
+                AddWordsAvx2(base1 + 4 * h, WordProductAvx2<Narrow>(X1, X1High, Y));
+            }
+        }
+    }
+    for (; r < xs.myCount; ++r) {
+        const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
+        const __m256i XHigh = _mm256_srli_epi64(X, 32);
+        const std::uint64_t row = xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = digits + (row + firsts[p]);
+            for (int h = 0; h < Halves; ++h) {
+                const __m256i Y =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
+                AddWordsAvx2(base + 4 * h, WordProductAvx2<Narrow>(X, XHigh, Y));
             }
         }
     }
