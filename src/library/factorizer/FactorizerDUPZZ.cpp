@@ -493,6 +493,85 @@ void KroneckerMul(DUPZ* h, const DUPZ* f, const DUPZ* g)
 
 } // namespace
 
+bool DUPZwordPathsAllowed = true;
+
+int DUPZbits(std::uint64_t magnitude) noexcept
+{
+    return magnitude == 0 ? 0 : 64 - __builtin_clzll(magnitude);
+}
+
+bool DUPZtoWords(const DUPZ* f, std::int64_t* v, int* bits) noexcept
+{
+    std::uint64_t all = 0;
+    for (std::int32_t i = 0; i <= f->myDeg; ++i) {
+        mpz_srcptr c = f->myCoeffs[i];
+        const mp_size_t size = c->_mp_size;
+        if (size == 0) {
+            v[i] = 0;
+            continue;
+        }
+        if (size != 1 && size != -1)
+            return false;
+        const mp_limb_t limb = mpz_getlimbn(c, 0);
+        if (limb >> 63 != 0)
+            return false;
+        all |= limb;
+        v[i] = size < 0 ? -static_cast<std::int64_t>(limb) : static_cast<std::int64_t>(limb);
+    }
+    *bits = DUPZbits(all);
+    return true;
+}
+
+void DUPZsetWide(mpz_ptr z, DUPZwide v)
+{
+    __extension__ using Unsigned = unsigned __int128;
+    const Unsigned u = v < 0 ? Unsigned(0) - static_cast<Unsigned>(v) : static_cast<Unsigned>(v);
+    const auto low = static_cast<std::uint64_t>(u);
+    const auto high = static_cast<std::uint64_t>(u >> 64);
+    const mp_size_t size = high != 0 ? 2 : (low != 0 ? 1 : 0);
+    if (size == 0) {
+        mpz_set_ui(z, 0);
+        return;
+    }
+    mp_limb_t* limbs = mpz_limbs_write(z, size);
+    limbs[0] = low;
+    if (size == 2)
+        limbs[1] = high;
+    mpz_limbs_finish(z, v < 0 ? -size : size);
+}
+
+namespace {
+
+// h = f*g in 128-bit sums when the coefficients are words whose products, summed, stay below
+// 2^126 in magnitude; false (h unchanged) otherwise.  Precondition: h is neither f nor g, and
+// holds deg f + deg g.
+bool MulByWords(DUPZ* h, const DUPZ* f, const DUPZ* g)
+{
+    if (!DUPZwordPathsAllowed)
+        return false;
+    DUPZwords fw, gw;
+    std::int64_t* a = fw.myResize(static_cast<std::size_t>(f->myDeg) + 1);
+    std::int64_t* b = gw.myResize(static_cast<std::size_t>(g->myDeg) + 1);
+    int fbits = 0, gbits = 0;
+    if (!DUPZtoWords(f, a, &fbits) || !DUPZtoWords(g, b, &gbits))
+        return false;
+    // NB: each coefficient sums at most min(deg f, deg g) + 1 products.
+    const auto terms = static_cast<std::uint64_t>(std::min(f->myDeg, g->myDeg)) + 1;
+    if (fbits + gbits + DUPZbits(terms) > 126)
+        return false;
+    const std::int32_t e = f->myDeg + g->myDeg;
+    std::vector<DUPZwide> sums(static_cast<std::size_t>(e) + 1, 0);
+    for (std::int32_t i = 0; i <= f->myDeg; ++i)
+        for (std::int32_t j = 0; j <= g->myDeg; ++j)
+            sums[static_cast<std::size_t>(i + j)] += DUPZwide{a[i]} * b[j];
+    for (std::int32_t i = 0; i <= e; ++i)
+        DUPZsetWide(h->myCoeffs[i], sums[static_cast<std::size_t>(i)]);
+    h->myDeg = e;
+    return true;
+}
+
+} // namespace
+
 void DUPZmul3(DUPZ* h, const DUPZ* f, const DUPZ* g)
 {
     if (f->myDeg < 0 || g->myDeg < 0) {
@@ -520,6 +599,8 @@ void DUPZmul3(DUPZ* h, const DUPZ* f, const DUPZ* g)
         KroneckerMul(h, f, g);
         return;
     }
+    if (MulByWords(h, f, g))
+        return;
     for (std::int32_t i = 0; i <= e; ++i)
         mpz_set_ui(h->myCoeffs[i], 0);
     for (std::int32_t i = 0; i <= f->myDeg; ++i)

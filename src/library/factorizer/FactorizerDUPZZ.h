@@ -5,7 +5,9 @@
 
 #include <gmp.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
@@ -63,6 +65,37 @@ void DUPZsub3(DUPZ* h, const DUPZ* f, const DUPZ* g);
 DUPZ* DUPZmul(const DUPZ* f, const DUPZ* g);
 // h = f*g; h may be f or g (or both).
 void DUPZmul3(DUPZ* h, const DUPZ* f, const DUPZ* g);
+
+// The word paths: products, remainders and shifts of polynomials whose coefficients fit machine
+// words are taken in 64-bit words with overflow checks, or in 128-bit sums whose bounds are
+// checked first, and fall back to the big-integer loops wherever the words would not hold the
+// values; both give the same polynomials.  Tests turn the word paths off to compare the two.
+extern bool DUPZwordPathsAllowed;
+__extension__ using DUPZwide = __int128;
+// A buffer of words, on the stack for short polynomials.
+class DUPZwords
+{
+public:
+    std::int64_t* myResize(std::size_t n)
+    {
+        if (n <= ourSmall)
+            return mySmall;
+        myLarge.resize(n);
+        return myLarge.data();
+    }
+
+private:
+    static constexpr std::size_t ourSmall = 64;
+    std::int64_t mySmall[ourSmall];
+    std::vector<std::int64_t> myLarge;
+};
+// v[0 .. deg f] := the coefficients of f, and *bits := the largest bit length of their
+// magnitudes (0 for zero), when every one lies strictly between -2^63 and 2^63; false otherwise.
+bool DUPZtoWords(const DUPZ* f, std::int64_t* v, int* bits) noexcept;
+// z := v.
+void DUPZsetWide(mpz_ptr z, DUPZwide v);
+// The bit length of |v| (0 for 0).
+int DUPZbits(std::uint64_t magnitude) noexcept;
 // f = f^2.
 void DUPZsquare(DUPZ* f);
 // f = c*f.

@@ -13,6 +13,9 @@
 
 #include "Zarta/error.h"
 
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -169,12 +172,104 @@ int DUPZratrecon(DUPZ* R, mpz_ptr d, const DUPZ* F, mpz_srcptr M)
     return 1;
 }
 
+bool DUPZexgcdByResultantAllowed = true;
+
+namespace {
+
+// An fmpz_poly for the life of a scope.
+class FlintPoly
+{
+public:
+    FlintPoly() { fmpz_poly_init(myPoly); }
+    explicit FlintPoly(const DUPZ* f)
+    {
+        fmpz_poly_init2(myPoly, f->myDeg + 1);
+        for (std::int32_t i = 0; i <= f->myDeg; ++i)
+            fmpz_set_mpz(myPoly->coeffs + i, f->myCoeffs[i]);
+        _fmpz_poly_set_length(myPoly, f->myDeg + 1);
+        _fmpz_poly_normalise(myPoly);
+    }
+    FlintPoly(const FlintPoly&) = delete;
+    FlintPoly& operator=(const FlintPoly&) = delete;
+    ~FlintPoly() { fmpz_poly_clear(myPoly); }
+    fmpz_poly_struct* get() noexcept { return myPoly; }
+    std::int32_t myDeg() const noexcept { return static_cast<std::int32_t>(myPoly->length) - 1; }
+
+private:
+    fmpz_poly_t myPoly;
+};
+
+class FlintInt
+{
+public:
+    FlintInt() { fmpz_init(myValue); }
+    FlintInt(const FlintInt&) = delete;
+    FlintInt& operator=(const FlintInt&) = delete;
+    ~FlintInt() { fmpz_clear(myValue); }
+    fmpz* get() noexcept { return myValue; }
+
+private:
+    fmpz_t myValue;
+};
+
+// DUPZexgcdQ for coprime f and g from their resultant r and FLINT's cofactors u*f + v*g = r:
+// the rational cofactors u/r and v/r have the least common denominator |r|/c, c the gcd of r
+// and of the coefficients of u and v, so h = |r|/c, s = u/c and t = v/c, signs taken from r.
+// Null, s and t unchanged, for a constant, when f and g have a common factor (r = 0) or the
+// cofactors are not of least degree or fail the identity; the images modulo primes then take them.
+DUPZ* ExgcdByResultant(DUPZ* s, DUPZ* t, const DUPZ* f, const DUPZ* g)
+{
+    // NB: a constant is left to the images, whose cofactors are then trivial.
+    if (!DUPZexgcdByResultantAllowed || f->myDeg < 1 || g->myDeg < 1)
+        return nullptr;
+    FlintPoly F(f), G(g), U, V;
+    FlintInt r, c;
+    fmpz_poly_xgcd(r.get(), U.get(), V.get(), F.get(), G.get());
+    if (fmpz_is_zero(r.get()) || U.myDeg() > std::max(g->myDeg - 1, 0) ||
+        V.myDeg() > std::max(f->myDeg - 1, 0))
+        return nullptr;
+    {
+        FlintPoly UF, VG;
+        fmpz_poly_mul(UF.get(), U.get(), F.get());
+        fmpz_poly_mul(VG.get(), V.get(), G.get());
+        fmpz_poly_add(UF.get(), UF.get(), VG.get());
+        if (UF.myDeg() != 0 || !fmpz_equal(UF.get()->coeffs, r.get()))
+            return nullptr;
+    }
+    fmpz_set(c.get(), r.get());
+    for (slong i = 0; i < U.get()->length; ++i)
+        fmpz_gcd(c.get(), c.get(), U.get()->coeffs + i);
+    for (slong i = 0; i < V.get()->length; ++i)
+        fmpz_gcd(c.get(), c.get(), V.get()->coeffs + i);
+    // NB: fmpz_gcd is non-negative, and not 0 since r is not.
+    if (fmpz_sgn(r.get()) < 0)
+        fmpz_neg(c.get(), c.get());
+    fmpz_divexact(r.get(), r.get(), c.get());
+    fmpz_poly_scalar_divexact_fmpz(U.get(), U.get(), c.get());
+    fmpz_poly_scalar_divexact_fmpz(V.get(), V.get(), c.get());
+    DUPZHolder h(DUPZnew(0));
+    fmpz_get_mpz(h->myCoeffs[0], r.get());
+    h->myDeg = 0;
+    const auto store = [](DUPZ* dst, FlintPoly& P) {
+        for (std::int32_t i = 0; i <= P.myDeg(); ++i)
+            fmpz_get_mpz(dst->myCoeffs[i], P.get()->coeffs + i);
+        dst->myDeg = P.myDeg();
+    };
+    store(s, U);
+    store(t, V);
+    return h.release();
+}
+
+} // namespace
+
 DUPZ* DUPZexgcdQ(DUPZ* s, DUPZ* t, const DUPZ* f, const DUPZ* g)
 {
     if (f->myDeg < 0 || g->myDeg < 0)
         ZARTA_THROW(ERR::BadArg, "DUPZexgcdQ");
     CheckFits(s, std::max(g->myDeg - 1, 0), "DUPZexgcdQ");
     CheckFits(t, std::max(f->myDeg - 1, 0), "DUPZexgcdQ");
+    if (DUPZ* h = ExgcdByResultant(s, t, f, g))
+        return h;
     const std::int32_t cap = f->myDeg + g->myDeg;
     DUPZHolder G(DUPZnew(cap)), S(DUPZnew(cap)), T(DUPZnew(cap));
     DUPZHolder H(DUPZnew(cap)), SR(DUPZnew(cap)), TR(DUPZnew(cap));

@@ -34,6 +34,11 @@ int DUPZratrecon(DUPZ* R, mpz_ptr d, const DUPZ* F, mpz_srcptr M);
 // must be non-zero (ERR::BadArg).  When the small primes run out, raises the free error "CRA
 // failed: prime list exhausted".  Where "DUPZexgcdQ".  Changes the current prime field.
 DUPZ* DUPZexgcdQ(DUPZ* s, DUPZ* t, const DUPZ* f, const DUPZ* g);
+// Whether DUPZexgcdQ may take coprime f and g through FLINT's resultant and cofactors (tests turn
+// it off to compare with the images modulo primes, which it falls back to otherwise).  Both give
+// the same h, s and t: the cofactors of least degree are unique, and h is the least common
+// denominator of their rational forms.
+extern bool DUPZexgcdByResultantAllowed;
 
 // Fills X (columns of A by columns of B) with a solution of A*X = B over the rationals and
 // returns the rank of A found modulo the primes.  Unknowns without a pivot are 0.  A column of B

@@ -76,11 +76,53 @@ struct CorrectionScratch
     TmpInt myDivisor, myPower, myQuotient;
 };
 
+// RemainderInPlace in 64-bit words with overflow checks: false, R unchanged, when a coefficient
+// is no word, a value leaves the words or a leading coefficient is not a multiple of lc(g) (the
+// general loop then takes it as it does).
+bool RemainderByWords(DUPZ* R, const DUPZ* g)
+{
+    const std::int32_t dg = g->myDeg;
+    if (!DUPZwordPathsAllowed || dg < 0 || R->myDeg < dg)
+        return false;
+    DUPZwords rw, gw;
+    std::int64_t* r = rw.myResize(static_cast<std::size_t>(R->myDeg) + 1);
+    std::int64_t* b = gw.myResize(static_cast<std::size_t>(dg) + 1);
+    int bits = 0;
+    if (!DUPZtoWords(R, r, &bits) || !DUPZtoWords(g, b, &bits))
+        return false;
+    const std::int64_t lc = b[dg];
+    const std::int32_t top = R->myDeg;
+    std::int32_t deg = top;
+    while (deg >= dg) {
+        const std::int32_t c = deg - dg;
+        const std::int64_t lead = r[deg];
+        // NB: lc is not 0 (nor -1 with lead = -2^63, which no word here holds).
+        if (lead % lc != 0)
+            return false;
+        const std::int64_t q = lead / lc;
+        r[deg] = 0;
+        for (std::int32_t j = 0; j < dg; ++j) {
+            std::int64_t product = 0;
+            if (__builtin_mul_overflow(q, b[j], &product) ||
+                __builtin_sub_overflow(r[c + j], product, &r[c + j]))
+                return false;
+        }
+        while (deg >= 0 && r[deg] == 0)
+            --deg;
+    }
+    for (std::int32_t i = 0; i <= top; ++i)
+        mpz_set_si(R->myCoeffs[i], static_cast<long>(r[i]));
+    R->myDeg = deg;
+    return true;
+}
+
 // R := the remainder of R by g in place, where every leading coefficient met on the way is a
 // multiple of lc(g) (R is a pseudo-remainder's lc(g)^(deg R - deg g + 1) multiple): the remainder
 // of the division with quotient coefficients taken exactly.
 void RemainderInPlace(DUPZ* R, const DUPZ* g, mpz_ptr q)
 {
+    if (RemainderByWords(R, g))
+        return;
     const std::int32_t dg = g->myDeg;
     mpz_srcptr lc = g->myCoeffs[dg];
     const bool monic = mpz_cmp_ui(lc, 1) == 0;
@@ -635,6 +677,72 @@ DMPZ DUPZvecToDMPZ(DUPZ* const* P, std::int32_t n, std::int32_t t, std::int32_t 
     return result.release();
 }
 
+namespace {
+
+// DUPZvec_sub_convolution in 128-bit sums, when every coefficient is a word and the sums stay
+// below 2^126 in magnitude; false (e unchanged) otherwise.  top: the degree e takes before its
+// leading zeros are dropped.
+bool SubConvolutionByWords(DUPZ* e, const DUPZ* const* g, const DUPZ* const* h, std::int32_t k,
+                           std::int32_t top)
+{
+    if (!DUPZwordPathsAllowed)
+        return false;
+    // The words of e, then of g[j] and h[k - j] for each j, at offsets[j].
+    std::size_t size = static_cast<std::size_t>(std::max(e->myDeg, 0)) + 1;
+    std::vector<std::size_t> offsets(static_cast<std::size_t>(k), 0);
+    for (std::int32_t j = 1; j < k; ++j) {
+        offsets[static_cast<std::size_t>(j)] = size;
+        size += static_cast<std::size_t>(std::max(g[static_cast<std::size_t>(j)]->myDeg, 0)) +
+                static_cast<std::size_t>(std::max(h[static_cast<std::size_t>(k - j)]->myDeg, 0)) +
+                2;
+    }
+    DUPZwords words;
+    std::int64_t* const w = words.myResize(size);
+    int bits = 0;
+    if (!DUPZtoWords(e, w, &bits))
+        return false;
+    int products = 0;
+    std::uint64_t terms = 1;
+    for (std::int32_t j = 1; j < k; ++j) {
+        const DUPZ* a = g[static_cast<std::size_t>(j)];
+        const DUPZ* b = h[static_cast<std::size_t>(k - j)];
+        if (a->myDeg < 0 || b->myDeg < 0)
+            continue;
+        std::int64_t* av = w + offsets[static_cast<std::size_t>(j)];
+        std::int64_t* bv = av + a->myDeg + 1;
+        int abits = 0, bbits = 0;
+        if (!DUPZtoWords(a, av, &abits) || !DUPZtoWords(b, bv, &bbits))
+            return false;
+        products = std::max(products, abits + bbits);
+        terms += static_cast<std::uint64_t>(std::min(a->myDeg, b->myDeg)) + 1;
+    }
+    // NB: each coefficient sums e's and at most terms - 1 products.
+    if (std::max(bits, products) + DUPZbits(terms) > 126)
+        return false;
+    std::vector<DUPZwide> sums(static_cast<std::size_t>(std::max(top, 0)) + 1, 0);
+    for (std::int32_t i = 0; i <= e->myDeg; ++i)
+        sums[static_cast<std::size_t>(i)] = w[i];
+    for (std::int32_t j = 1; j < k; ++j) {
+        const DUPZ* a = g[static_cast<std::size_t>(j)];
+        const DUPZ* b = h[static_cast<std::size_t>(k - j)];
+        if (a->myDeg < 0 || b->myDeg < 0)
+            continue;
+        const std::int64_t* av = w + offsets[static_cast<std::size_t>(j)];
+        const std::int64_t* bv = av + a->myDeg + 1;
+        for (std::int32_t p = 0; p <= a->myDeg; ++p)
+            for (std::int32_t q = 0; q <= b->myDeg; ++q)
+                sums[static_cast<std::size_t>(p + q)] -= DUPZwide{av[p]} * bv[q];
+    }
+    for (std::int32_t i = 0; i <= top; ++i)
+        DUPZsetWide(e->myCoeffs[i], sums[static_cast<std::size_t>(i)]);
+    e->myDeg = top;
+    while (e->myDeg >= 0 && mpz_sgn(e->myCoeffs[e->myDeg]) == 0)
+        --e->myDeg;
+    return true;
+}
+
+} // namespace
+
 void DUPZvec_sub_convolution(DUPZ* e, const DUPZ* const* g, const DUPZ* const* h, std::int32_t k)
 {
     std::int32_t top = e->myDeg;
@@ -644,6 +752,8 @@ void DUPZvec_sub_convolution(DUPZ* e, const DUPZ* const* g, const DUPZ* const* h
         if (a->myDeg >= 0 && b->myDeg >= 0)
             top = std::max(top, a->myDeg + b->myDeg);
     }
+    if (SubConvolutionByWords(e, g, h, k, top))
+        return;
     for (std::int32_t i = e->myDeg + 1; i <= top; ++i)
         mpz_set_ui(e->myCoeffs[i], 0);
     e->myDeg = top;

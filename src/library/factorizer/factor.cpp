@@ -6,6 +6,8 @@
 #include "FactorRingElem.h"
 #include "FactorizerEntry.h"
 
+#include "polynomials/IntegerCoeffs.h"
+
 #include "Zarta/PPMonoid.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/QQ.h"
@@ -111,39 +113,41 @@ factorization<RingElem> FactorPoly(const SparsePolyRing& P, ConstRefRingElem f, 
     const std::int32_t n = NumIndets(P);
     std::vector<std::int32_t> exps;
     std::vector<char> occurs(static_cast<std::size_t>(n), 0);
-    // The coefficients, read once; over the rationals the common denominator on the way.
-    std::vector<QQ> fractions;
+    // The coefficients, read once in place (a value of the rationals is a GMP rational in lowest
+    // terms); over the rationals the numerators and the common denominator on the way.
+    const ring& K = CoeffRing(P);
+    if (!IntegerCoeffs::IsServed(K) || rational != IsQQ(K))
+        ZARTA_THROW(ERR::SERIOUS, "factorize");
+    const IntegerCoeffs Z(K);
     TermList<ZZ> terms;
+    terms.reserve(static_cast<std::size_t>(NumTerms(f)));
     ZZ d(1);
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
         exponents(exps, PP(it));
         for (std::size_t i = 0; i < exps.size(); ++i)
             if (exps[i] != 0)
                 occurs[i] = 1;
+        const ConstRawPtr c = raw(coeff(it));
         if (rational) {
-            QQ q;
-            IsRational(q, coeff(it));
-            if (!IsOne(den(q)))
-                d = lcm(d, den(q));
-            fractions.push_back(q);
-            terms.push_back({ZZ(), {}});
-        } else {
-            ZZ c;
-            if (!IsInteger(c, coeff(it)))
-                ZARTA_THROW("coeff not in Z", "factorize");
-            terms.push_back({c, {}});
+            mpz_srcptr den = IntegerCoeffs::Denominator(c);
+            if (mpz_cmp_ui(den, 1) != 0)
+                mpz_lcm(mpzref(d), mpzref(d), den);
         }
+        terms.push_back({ZZ(CopyFromMPZ(), Z.myNumerator(c)), {}});
     }
     std::vector<std::int32_t> vars;
     for (std::int32_t i = 0; i < n; ++i)
         if (occurs[static_cast<std::size_t>(i)] != 0)
             vars.push_back(i);
     std::size_t k = 0;
+    ZZ scale;
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it, ++k) {
         PolyTerm<ZZ>& term = terms[k];
-        if (rational)
-            term.myCoeff =
-                IsOne(d) ? num(fractions[k]) : num(fractions[k]) * (d / den(fractions[k]));
+        // The numerator times d over the term's denominator: the term's coefficient times d.
+        if (rational && !IsOne(d)) {
+            mpz_divexact(mpzref(scale), mpzref(d), IntegerCoeffs::Denominator(raw(coeff(it))));
+            mpz_mul(mpzref(term.myCoeff), mpzref(term.myCoeff), mpzref(scale));
+        }
         exponents(exps, PP(it));
         term.myExps.resize(vars.size());
         for (std::size_t i = 0; i < vars.size(); ++i)

@@ -276,11 +276,12 @@ AddWordPieces(std::int64_t* digits, std::size_t, const DigitRows& xs, const std:
     }
 }
 
-template <bool Narrow>
+template <bool Narrow, int Halves>
 __attribute__((target("avx512f,avx512dq,avx512vl"))) void
 AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
                     const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
 {
+    static_assert(Halves == 1 || Halves == 2, "one or both halves of each piece");
     const std::uint64_t* const ys = y[0];
     for (std::size_t r = 0; r < xs.myCount; ++r) {
         const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
@@ -289,7 +290,7 @@ AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
         const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
             std::int64_t* const base = digits + (row + firsts[p]);
-            for (int h = 0; h < 2; ++h) {
+            for (int h = 0; h < Halves; ++h) {
                 const __m256i Y =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
                 const __m256i D =
@@ -321,11 +322,12 @@ AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
 // also for one limb on both sides, where digit 0 takes H_0 + (H_1 mod 2^26) 2^26 < 2^53 and
 // digit 1 takes H_2 + floor(H_1 / 2^26) < 2^52 + 2^27.  The sign of the product, as in
 // AddDigitPieces, decides whether the sum of each digit is added or subtracted.
-template <int XL, int YL, bool Signed>
+template <int XL, int YL, bool Signed, int Halves>
 __attribute__((target("avx2"))) void
 AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
                    const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
 {
+    static_assert(Halves == 1 || Halves == 2, "one or both halves of each piece");
     constexpr int ND = XL + YL;
     constexpr std::uint64_t low26 = (std::uint64_t{1} << 26) - 1;
     const __m256i mask26 = _mm256_set1_epi64x(static_cast<long long>(low26));
@@ -346,7 +348,7 @@ AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
         std::int64_t* const rowBase = digits + xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
             std::int64_t* const base = rowBase + firsts[p];
-            for (int h = 0; h < 2; ++h) {
+            for (int h = 0; h < Halves; ++h) {
                 __m256i Y0[YL];
                 __m256i Y1[YL];
                 [[maybe_unused]] __m256i negative = zero;
@@ -427,84 +429,136 @@ AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
 // the low halves, exact for coefficients below 2^31 in magnitude; otherwise the low word of
 // the product from three 32-bit products, a0 b0 + (a1 b0 + a0 b1) 2^32 modulo 2^64, which is
 // the product itself when it fits a signed word.
+// The products of AddWordPiecesAvx2 (XHigh: X shifted right by 32 bits) and their sums into
+// four slots.
 template <bool Narrow>
+__attribute__((target("avx2"), always_inline)) inline __m256i
+WordProductAvx2(__m256i X, __m256i XHigh, __m256i Y)
+{
+    if constexpr (Narrow) {
+        (void)XHigh;
+        return _mm256_mul_epi32(X, Y);
+    } else {
+        const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(XHigh, Y),
+                                               _mm256_mul_epu32(X, _mm256_srli_epi64(Y, 32)));
+        return _mm256_add_epi64(_mm256_mul_epu32(X, Y), _mm256_slli_epi64(cross, 32));
+    }
+}
+
+__attribute__((target("avx2"), always_inline)) inline void AddWordsAvx2(std::int64_t* slot,
+                                                                        __m256i product)
+{
+    auto* const d = reinterpret_cast<__m256i*>(slot);
+    _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), product));
+}
+
+template <bool Narrow, int Halves>
 __attribute__((target("avx2"))) void
 AddWordPiecesAvx2(std::int64_t* digits, std::size_t, const DigitRows& xs,
                   const std::uint64_t* firsts, std::size_t pieces, const std::uint64_t* const* y)
 {
+    static_assert(Halves == 1 || Halves == 2, "one or both halves of each piece");
     const std::uint64_t* const ys = y[0];
-    for (std::size_t r = 0; r < xs.myCount; ++r) {
-        const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
-        const __m256i XHigh = _mm256_srli_epi64(X, 32);
-        std::int64_t* const rowBase = digits + xs.myRow[r];
+    // Two x terms at a time, each piece of y loaded once for both.  NB: their slots may
+    // overlap; each sum is stored before the other is loaded, and the order of the exact sums
+    // does not matter.  A row may lie below the box (only its sum with a first slot is a slot),
+    // so the two are added as integers before any pointer is formed.
+    std::size_t r = 0;
+    for (; r + 1 < xs.myCount; r += 2) {
+        const __m256i X0 = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
+        const __m256i X1 = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r + 1]));
+        const __m256i X0High = _mm256_srli_epi64(X0, 32);
+        const __m256i X1High = _mm256_srli_epi64(X1, 32);
+        const std::uint64_t row0 = xs.myRow[r];
+        const std::uint64_t row1 = xs.myRow[r + 1];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = rowBase + firsts[p];
-            for (int h = 0; h < 2; ++h) {
+            std::int64_t* const base0 = digits + (row0 + firsts[p]);
+            std::int64_t* const base1 = digits + (row1 + firsts[p]);
+            for (int h = 0; h < Halves; ++h) {
                 const __m256i Y =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
-                __m256i product;
-                if constexpr (Narrow)
-                    product = _mm256_mul_epi32(X, Y);
-                else {
-                    const __m256i cross = _mm256_add_epi64(
-                        _mm256_mul_epu32(XHigh, Y), _mm256_mul_epu32(X, _mm256_srli_epi64(Y, 32)));
-                    product =
-                        _mm256_add_epi64(_mm256_mul_epu32(X, Y), _mm256_slli_epi64(cross, 32));
-                }
-                auto* const d = reinterpret_cast<__m256i*>(base + 4 * h);
-                _mm256_storeu_si256(d, _mm256_add_epi64(_mm256_loadu_si256(d), product));
+                AddWordsAvx2(base0 + 4 * h, WordProductAvx2<Narrow>(X0, X0High, Y));
+                AddWordsAvx2(base1 + 4 * h, WordProductAvx2<Narrow>(X1, X1High, Y));
+            }
+        }
+    }
+    for (; r < xs.myCount; ++r) {
+        const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
+        const __m256i XHigh = _mm256_srli_epi64(X, 32);
+        const std::uint64_t row = xs.myRow[r];
+        for (std::size_t p = 0; p < pieces; ++p) {
+            std::int64_t* const base = digits + (row + firsts[p]);
+            for (int h = 0; h < Halves; ++h) {
+                const __m256i Y =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
+                AddWordsAvx2(base + 4 * h, WordProductAvx2<Narrow>(X, XHigh, Y));
             }
         }
     }
 }
 
-template <int XL, int YL> DigitKernelFn DigitKernel(DigitPath path, bool isSigned) noexcept
+template <int XL, int YL>
+DigitKernelFn DigitKernel(DigitPath path, bool isSigned, bool isShort) noexcept
 {
-    if (path == DigitPath::Avx2)
-        return isSigned ? &AddDigitPiecesAvx2<XL, YL, true> : &AddDigitPiecesAvx2<XL, YL, false>;
+    if (path == DigitPath::Avx2) {
+        if (isShort)
+            return isSigned ? &AddDigitPiecesAvx2<XL, YL, true, 1>
+                            : &AddDigitPiecesAvx2<XL, YL, false, 1>;
+        return isSigned ? &AddDigitPiecesAvx2<XL, YL, true, 2>
+                        : &AddDigitPiecesAvx2<XL, YL, false, 2>;
+    }
     return isSigned ? &AddDigitPieces<XL, YL, true> : &AddDigitPiecesHalves<XL, YL, false>;
 }
 
-// The kernel of the path (a vector one) for xl and yl limbs (each 1 .. ourDigitMaxLimbs).
-inline DigitKernelFn DigitKernel(DigitPath path, int xl, int yl, bool isSigned) noexcept
+// The kernel of the path (a vector one) for xl and yl limbs (each 1 .. ourDigitMaxLimbs);
+// isShort: for pieces whose terms all lie in their first four slots (a kernel may still add to
+// all eight).
+inline DigitKernelFn DigitKernel(DigitPath path, int xl, int yl, bool isSigned,
+                                 bool isShort) noexcept
 {
     static_assert(ourDigitMaxLimbs == 3, "a kernel for every pair of limb counts");
     switch (3 * (xl - 1) + (yl - 1)) {
     case 0:
-        return DigitKernel<1, 1>(path, isSigned);
+        return DigitKernel<1, 1>(path, isSigned, isShort);
     case 1:
-        return DigitKernel<1, 2>(path, isSigned);
+        return DigitKernel<1, 2>(path, isSigned, isShort);
     case 2:
-        return DigitKernel<1, 3>(path, isSigned);
+        return DigitKernel<1, 3>(path, isSigned, isShort);
     case 3:
-        return DigitKernel<2, 1>(path, isSigned);
+        return DigitKernel<2, 1>(path, isSigned, isShort);
     case 4:
-        return DigitKernel<2, 2>(path, isSigned);
+        return DigitKernel<2, 2>(path, isSigned, isShort);
     case 5:
-        return DigitKernel<2, 3>(path, isSigned);
+        return DigitKernel<2, 3>(path, isSigned, isShort);
     case 6:
-        return DigitKernel<3, 1>(path, isSigned);
+        return DigitKernel<3, 1>(path, isSigned, isShort);
     case 7:
-        return DigitKernel<3, 2>(path, isSigned);
+        return DigitKernel<3, 2>(path, isSigned, isShort);
     default:
-        return DigitKernel<3, 3>(path, isSigned);
+        return DigitKernel<3, 3>(path, isSigned, isShort);
     }
 }
 
-// The kernel of the word sums (AddWordPieces) of the path (a vector one).
-inline DigitKernelFn WordKernel(DigitPath path, bool isNarrow) noexcept
+// The kernel of the word sums (AddWordPieces) of the path (a vector one); isShort: for pieces
+// whose terms all lie in their first four slots, which it adds to only.
+inline DigitKernelFn WordKernel(DigitPath path, bool isNarrow, bool isShort) noexcept
 {
-    if (path == DigitPath::Avx2)
-        return isNarrow ? &AddWordPiecesAvx2<true> : &AddWordPiecesAvx2<false>;
-    return isNarrow ? &AddWordPiecesHalves<true> : &AddWordPiecesHalves<false>;
+    if (path == DigitPath::Avx2) {
+        if (isShort)
+            return isNarrow ? &AddWordPiecesAvx2<true, 1> : &AddWordPiecesAvx2<false, 1>;
+        return isNarrow ? &AddWordPiecesAvx2<true, 2> : &AddWordPiecesAvx2<false, 2>;
+    }
+    if (isShort)
+        return isNarrow ? &AddWordPiecesHalves<true, 1> : &AddWordPiecesHalves<false, 1>;
+    return isNarrow ? &AddWordPiecesHalves<true, 2> : &AddWordPiecesHalves<false, 2>;
 }
 #else
-inline DigitKernelFn DigitKernel(DigitPath, int, int, bool) noexcept
+inline DigitKernelFn DigitKernel(DigitPath, int, int, bool, bool) noexcept
 {
     return nullptr;
 }
 
-inline DigitKernelFn WordKernel(DigitPath, bool) noexcept
+inline DigitKernelFn WordKernel(DigitPath, bool, bool) noexcept
 {
     return nullptr;
 }

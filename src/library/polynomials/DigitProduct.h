@@ -75,7 +75,11 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
     }
     const bool isNarrow = std::max(xmax, ymax) < (std::uint64_t{1} << 31);
     const DigitKernelFn kernel =
-        isWord ? WordKernel(path, isNarrow) : DigitKernel(path, xl, yl, isSigned);
+        isWord ? WordKernel(path, isNarrow, false) : DigitKernel(path, xl, yl, isSigned, false);
+    // The kernel of the short pieces, whose terms lie in their first half: most of the pieces
+    // when the runs in the last indeterminate are short, as in a dense product of many.
+    const DigitKernelFn shortKernel =
+        isWord ? WordKernel(path, isNarrow, true) : DigitKernel(path, xl, yl, isSigned, true);
     // Limb k of |z| (or z itself, a word, for the word sums).
     const auto limbOf = [isWord](mpz_srcptr z, int k) {
         if (isWord) {
@@ -125,8 +129,10 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
     std::vector<std::size_t> pieceOf;
     std::vector<std::uint32_t> pieceLength;
     std::vector<std::uint64_t> sortedFirsts;
-    // Where each tile of pieces (and of x terms) starts, and one past the last.
+    // Where each tile of pieces (and of x terms) starts, and one past the last; where the
+    // short pieces of each tile of pieces start.
     std::vector<std::size_t> yTiles;
+    std::vector<std::size_t> yShort;
     std::vector<std::size_t> xTiles;
     std::vector<std::size_t> order;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> segments;
@@ -136,6 +142,26 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
     std::uint64_t xTileTop = 0;
     std::vector<std::uint32_t> entries;
     std::vector<std::uint64_t> words(static_cast<std::size_t>(nd * ourDigitBits / 64 + 2));
+    // NB: every buffer of one run pair is made at its largest size here, once, instead of
+    // growing among the allocations of the terms of the product, where each reallocation of a
+    // large buffer makes the allocator sort the small blocks freed so far.
+    std::size_t longestX = 0;
+    std::size_t longestY = 0;
+    for (const Run& r : myXRuns)
+        longestX = std::max<std::size_t>(longestX, r.myEnd - r.myBegin);
+    for (const Run& r : myYRuns)
+        longestY = std::max<std::size_t>(longestY, r.myEnd - r.myBegin);
+    for (std::vector<std::uint64_t>& copy : ycopy)
+        copy.reserve(8 * longestY);
+    for (auto* v : {&pieceOf, &yTiles, &yShort, &xTiles, &order})
+        v->reserve(std::max(longestX, longestY) + 1);
+    pieceLength.reserve(longestY);
+    firsts.reserve(longestY);
+    sortedFirsts.reserve(longestY);
+    segments.reserve(longestY);
+    rows.reserve(longestX);
+    runLimbs.reserve(longestX * static_cast<std::size_t>(xl));
+    runNegative.reserve(longestX);
     Poly result(myC);
     for (std::size_t gi = 0; gi < myGroups.size(); ++gi) {
         const Group& g = myGroups[gi];
@@ -179,23 +205,31 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
                     yTiles.push_back(p);
             yTiles.push_back(pieces);
             sortedFirsts.clear();
+            yShort.clear();
             for (int l = 0; l < yl; ++l)
                 ycopy[static_cast<std::size_t>(l)].assign(8 * pieces, 0);
+            // NB: within a tile the long pieces first, then the short ones, each interleaved.
             for (std::size_t tile = 0; tile + 1 < yTiles.size(); ++tile)
-                for (std::size_t phase = 0; phase < ourDigitPhases; ++phase)
-                    for (std::size_t p = yTiles[tile] + phase; p < yTiles[tile + 1];
-                         p += ourDigitPhases) {
-                        const std::size_t q = sortedFirsts.size();
-                        sortedFirsts.push_back(firsts[p]);
-                        for (std::size_t t = 0; t < pieceLength[p]; ++t) {
-                            const std::size_t j = order[pieceOf[p] + t];
-                            for (int l = 0; l < yl; ++l) {
-                                ycopy[static_cast<std::size_t>(l)][8 * q + t] =
-                                    ym[j * static_cast<std::size_t>(yl) +
-                                       static_cast<std::size_t>(l)];
+                for (const bool isShortPass : {false, true}) {
+                    if (isShortPass)
+                        yShort.push_back(sortedFirsts.size());
+                    for (std::size_t phase = 0; phase < ourDigitPhases; ++phase)
+                        for (std::size_t p = yTiles[tile] + phase; p < yTiles[tile + 1];
+                             p += ourDigitPhases) {
+                            if ((pieceLength[p] <= 4) != isShortPass)
+                                continue;
+                            const std::size_t q = sortedFirsts.size();
+                            sortedFirsts.push_back(firsts[p]);
+                            for (std::size_t t = 0; t < pieceLength[p]; ++t) {
+                                const std::size_t j = order[pieceOf[p] + t];
+                                for (int l = 0; l < yl; ++l) {
+                                    ycopy[static_cast<std::size_t>(l)][8 * q + t] =
+                                        ym[j * static_cast<std::size_t>(yl) +
+                                           static_cast<std::size_t>(l)];
+                                }
                             }
                         }
-                    }
+                }
             // The x tiles, each of at most carryPeriod terms.
             const std::size_t runLength = xr.myEnd - xr.myBegin;
             xTiles.clear();
@@ -251,31 +285,47 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
                 const DigitRows xs{&rows[i], &runLimbs[i * static_cast<std::size_t>(xl)],
                                    &runNegative[i], count};
                 for (std::size_t yt = 0; yt + 1 < yTiles.size(); ++yt) {
-                    const std::size_t p = yTiles[yt];
-                    for (int l = 0; l < yl; ++l)
-                        ybase[static_cast<std::size_t>(l)] =
-                            ycopy[static_cast<std::size_t>(l)].data() + 8 * p;
-                    kernel(digits.data(), pitch, xs, &sortedFirsts[p], yTiles[yt + 1] - p,
-                           ybase.data());
+                    const std::size_t bounds[3] = {yTiles[yt], yShort[yt], yTiles[yt + 1]};
+                    for (int part = 0; part < 2; ++part) {
+                        const std::size_t p = bounds[part];
+                        if (bounds[part + 1] == p)
+                            continue;
+                        for (int l = 0; l < yl; ++l)
+                            ybase[static_cast<std::size_t>(l)] =
+                                ycopy[static_cast<std::size_t>(l)].data() + 8 * p;
+                        (part == 0 ? kernel : shortKernel)(digits.data(), pitch, xs,
+                                                           &sortedFirsts[p], bounds[part + 1] - p,
+                                                           ybase.data());
+                    }
                 }
                 pending += count;
             }
         }
         // The slots in decreasing order, which is the term order; each nonzero sum becomes
         // a term, and the digits are left zero.  NB: the entries of the slot are counted
-        // down with it, a mixed-radix counter, instead of dividing by the strides.
+        // down with it, a mixed-radix counter, instead of dividing by the strides: the last
+        // entry (stride 1) along each row of the box, the others once per row, since most
+        // slots of a box are empty.
         const auto L = static_cast<std::size_t>(myC.myArith().myNumIndets());
+        const std::size_t last = L - 1;
+        const auto rowLength = static_cast<std::size_t>(shape.hi[last] - shape.lo[last]) + 1;
         entries.assign(shape.hi.begin(), shape.hi.end());
         if (shape.from == 1)
             entries[0] = shape.first;
-        for (std::size_t slot = size; slot-- > 0;) {
-            bool isZero = true;
-            for (int m = 0; m < nd; ++m)
-                isZero = isZero && digits[static_cast<std::size_t>(m) * pitch + slot] == 0;
-            if (!isZero)
+        for (std::size_t rowEnd = size; rowEnd >= rowLength; rowEnd -= rowLength) {
+            for (std::size_t i = 0; i < rowLength; ++i) {
+                const std::size_t slot = rowEnd - 1 - i;
+                bool isZero = true;
+                for (int m = 0; m < nd; ++m)
+                    isZero = isZero && digits[static_cast<std::size_t>(m) * pitch + slot] == 0;
+                if (isZero)
+                    continue;
+                entries[last] = shape.hi[last] - static_cast<std::uint32_t>(i);
                 myAppendDigitSum(result, Z, digits.data() + slot, pitch, nd, isSigned, words,
                                  entries);
-            for (std::size_t k = L; k-- > shape.from;) {
+            }
+            entries[last] = shape.hi[last];
+            for (std::size_t k = last; k-- > shape.from;) {
                 if (entries[k] > shape.lo[k]) {
                     --entries[k];
                     break;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace Zarta {
@@ -82,6 +83,56 @@ TEST(FactorizerModSolve, ExtendedGcdKnownAnswersAndRandomPairs)
         UPoly h(DUPZexgcdQ(s.get(), t.get(), f.get(), g.get()));
         EXPECT_EQ(DUPZdeg(h.get()), 0);
         ExpectExgcd(f.get(), g.get(), s.get(), t.get(), h.get());
+    }
+}
+
+// The resultant route and the images modulo primes give the same h, s and t exactly: coprime
+// pairs with leading coefficients other than 1, constants, large coefficients, common factors
+// (which only the images take) and random pairs.
+TEST(FactorizerModSolve, ExtendedGcdRoutesAgree)
+{
+    struct Route
+    {
+        explicit Route(bool byResultant) : myPrevious(DUPZexgcdByResultantAllowed)
+        {
+            DUPZexgcdByResultantAllowed = byResultant;
+        }
+        Route(const Route&) = delete;
+        Route& operator=(const Route&) = delete;
+        ~Route() { DUPZexgcdByResultantAllowed = myPrevious; }
+        bool myPrevious;
+    };
+    std::vector<std::pair<UPoly, UPoly>> pairs;
+    for (const auto& [f, g] : std::vector<std::pair<const char*, const char*>>{
+             {"x + 1", "x - 1"},
+             {"6*x^2 - 4", "9*x^3 + 3*x - 12"},
+             {"7", "x^3 - x + 11"},
+             {"x^3 - x + 11", "-14"},
+             {"5", "3"},
+             {"2*x + 2", "4*x^2 + 6"},
+             {"(4*x - 3)*(x^3 + 7)", "(4*x - 3)*(5*x^2 - 2)"},
+             {"123456789123456789*x^4 - 987654321*x + 1", "-55555*x^3 + 2*x^2 - 77777"},
+         })
+        pairs.emplace_back(ReadUPoly(f), ReadUPoly(g));
+    std::mt19937_64 gen(20261228);
+    for (int round = 0; round < 12; ++round) {
+        const Dense a = RandomEisenstein(gen, 1 + round % 9, 10 + 20 * (round % 4), 3);
+        const Dense b = RandomEisenstein(gen, 1 + round % 5, 120, 5);
+        pairs.emplace_back(ToUPoly(a), ToUPoly(b));
+    }
+    for (const auto& [f, g] : pairs) {
+        SCOPED_TRACE(ShowU(f.get()) + ", " + ShowU(g.get()));
+        std::string shown[2];
+        for (const bool byResultant : {true, false}) {
+            const Route route(byResultant);
+            UPoly s(DUPZnew(std::max(DUPZdeg(g.get()) - 1, 0)));
+            UPoly t(DUPZnew(std::max(DUPZdeg(f.get()) - 1, 0)));
+            UPoly h(DUPZexgcdQ(s.get(), t.get(), f.get(), g.get()));
+            ExpectExgcd(f.get(), g.get(), s.get(), t.get(), h.get());
+            shown[byResultant ? 1 : 0] =
+                ShowU(h.get()) + " | " + ShowU(s.get()) + " | " + ShowU(t.get());
+        }
+        EXPECT_EQ(shown[1], shown[0]);
     }
 }
 

@@ -80,6 +80,114 @@ TEST(FactorizerMultiHensel, LiftsKnownFactorizations)
     }
 }
 
+// The word paths on and off give the same products, convolutions and lifts (the lifts through
+// the remainders of the corrections), and leave the same next random value: coefficients
+// below and above 2^63 and sums on both sides of 2^126.
+TEST(FactorizerMultiHensel, WordPathsAgreeWithTheGeneralPaths)
+{
+    struct WordPaths
+    {
+        explicit WordPaths(bool on) : myPrevious(DUPZwordPathsAllowed)
+        {
+            DUPZwordPathsAllowed = on;
+        }
+        WordPaths(const WordPaths&) = delete;
+        WordPaths& operator=(const WordPaths&) = delete;
+        ~WordPaths() { DUPZwordPathsAllowed = myPrevious; }
+        bool myPrevious;
+    };
+    const unsigned seed = 20261228;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    // A polynomial of degree deg with coefficients of magnitude 2^bits - 1, 2^(bits-1) or at
+    // random below 2^bits, of random signs.
+    const auto randomPoly = [&gen](std::int32_t deg, std::uint32_t bits) {
+        UPoly p(DUPZnew(deg));
+        for (std::int32_t i = 0; i <= deg; ++i) {
+            mpz_ptr c = p->myCoeffs[i];
+            switch (gen() % 3) {
+            case 0:
+                mpz_ui_pow_ui(c, 2, bits);
+                mpz_sub_ui(c, c, 1);
+                break;
+            case 1:
+                mpz_ui_pow_ui(c, 2, bits - 1);
+                break;
+            default:
+                mpz_set_ui(c, gen());
+                mpz_fdiv_r_2exp(c, c, std::min<std::uint32_t>(bits, 64));
+            }
+            if (gen() % 2 == 0)
+                mpz_neg(c, c);
+        }
+        if (mpz_sgn(p->myCoeffs[deg]) == 0)
+            mpz_set_ui(p->myCoeffs[deg], 1);
+        p->myDeg = deg;
+        return p;
+    };
+    for (const std::uint32_t bits : {1u, 31u, 61u, 62u, 63u, 64u, 65u})
+        for (const std::int32_t deg : {0, 1, 3, 7}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, degree " + std::to_string(deg));
+            const std::int32_t k = 4;
+            std::vector<UPoly> gs, hs;
+            std::vector<const DUPZ*> g, h;
+            for (std::int32_t j = 0; j <= k; ++j) {
+                gs.push_back(randomPoly(deg, bits));
+                hs.push_back(randomPoly(deg, bits));
+                g.push_back(gs.back().get());
+                h.push_back(hs.back().get());
+            }
+            UPoly start = randomPoly(2 * deg, bits);
+            std::string shown[2][2];
+            for (const bool on : {true, false}) {
+                const WordPaths paths(on);
+                UPoly product(DUPZnew(2 * deg));
+                DUPZmul3(product.get(), g[1], h[1]);
+                UPoly e(DUPZnew(2 * deg));
+                DUPZcopy2(e.get(), start.get());
+                DUPZvec_sub_convolution(e.get(), g.data(), h.data(), k);
+                shown[on ? 1 : 0][0] = ShowU(product.get());
+                shown[on ? 1 : 0][1] = ShowU(e.get());
+            }
+            EXPECT_EQ(shown[1][0], shown[0][0]);
+            EXPECT_EQ(shown[1][1], shown[0][1]);
+        }
+    struct Case
+    {
+        std::int32_t myVars;
+        const char* myF1;
+        const char* myF2;
+        std::vector<DMPZval> myPoint;
+    };
+    const std::vector<Case> cases = {
+        {3, "x*y + z + 1", "x^2 - y*z + 3", {1, 2, 5}},
+        {3, "3*x^2*y - 5*z + 2", "x*z^2 + 7*y", {1, 3, 4}},
+        {3, "x^3 + 2*x*y^2 + 5*z", "x^2 - 3*y*z + 7", {1, 2, 3}},
+        {3, "x^2 + 4294967311*y*z + 1", "x + 9223372036854775783*z - y", {0, 2, 3}},
+        {4, "x*w - y*z + 1", "x^3 + y + 2*z*w", {1, 5, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.myF1) + " * " + c.myF2);
+        DMPZVarsScope scope(c.myVars);
+        MPoly a = ReadPoly(c.myF1), b = ReadPoly(c.myF2);
+        MPoly F(DMPZmul(a.get(), b.get()));
+        std::string shown[2];
+        int next[2] = {0, 0};
+        for (const bool on : {false, true}) {
+            const WordPaths paths(on);
+            std::srand(11);
+            Lifting S = Lift(F.get(), c.myF1, c.myF2, c.myPoint, 0);
+            ASSERT_EQ(S->myStatus, 0);
+            shown[on ? 1 : 0] = Show(S->myFactor1.myFactor) + " | " + Show(S->myFactor2.myFactor);
+            next[on ? 1 : 0] = std::rand();
+            EXPECT_EQ(UpToSign(S->myFactor1.myFactor), UpToSign(a.get()));
+            EXPECT_EQ(UpToSign(S->myFactor2.myFactor), UpToSign(b.get()));
+        }
+        EXPECT_EQ(shown[1], shown[0]);
+        EXPECT_EQ(next[1], next[0]);
+    }
+}
+
 TEST(FactorizerMultiHensel, PointDroppingADegreeFails)
 {
     DMPZVarsScope scope(2);

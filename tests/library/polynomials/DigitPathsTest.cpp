@@ -131,6 +131,8 @@ TEST_P(DigitPathTest, DenseProductsEqualTheTermByTermProducts)
     };
     const std::vector<Shape> shapes = {
         {NewPolyRing_DMPI(RingZ(), 3), 7, 100, {0, 0, 0}, 0, true},
+        // Runs of one to five slots: pieces on both sides of the short ones (four slots).
+        {NewPolyRing_DMPI(RingQ(), 3), 4, 100, {0, 0, 0}, 0, true},
         {NewPolyRing_DMP(RingQ(), 4), 5, 100, {2, 0, 1, 0}, 0, true},
         {NewPolyRing_DMPI(RingZ(), 2, lex), 14, 100, {3, 40}, 0, true},
         {NewPolyRing_DMPI(RingQ(), 2, lex), 150, 100, {7, 0}, 1, true},
