@@ -20,6 +20,7 @@
 #include "Zarta/error.h"
 #include "groebner/GBasisConversion.h"
 #include "groebner/ModularGBasis.h"
+#include "groebner/ModuleRoutes.h"
 
 #include <algorithm>
 #include <map>
@@ -860,6 +861,8 @@ void ComputeSyz(VectorList& out, const PolyList& L)
         out.clear();
         return;
     }
+    if (TakesSyzygyRoute(L) && Tried([&] { return RankOneSyzygies(out, L); }))
+        return;
     const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
     const bool homog = AllHomog(L);
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
