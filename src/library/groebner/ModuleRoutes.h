@@ -8,6 +8,8 @@
 
 #include "Zarta/GConversions.h"
 
+#include <cstdint>
+
 namespace Zarta {
 
 // Whether the syzygies of L may take the route below: two non-zero polynomials of one ring
@@ -16,12 +18,26 @@ bool TakesSyzygyRoute(const PolyList& L);
 
 // out := the engine's syzygies of L, one element of SyzygyFreeModule(L): a generator of the
 // module divided by the coefficient of its leading term, that of its first component.  The
-// generator comes from FLINT's gcd and cofactors (checked to multiply back to the two
-// polynomials) where their sizes and degrees keep that gcd short (it does not poll the
-// interrupt request), else over the rationals under another ordering than
-// degree-reverse-lex from the engine's syzygies in a degree-reverse-lex copy of the ring.
-// false, out untouched, when L does not take the route or neither way applies.
+// generator comes, by the sizes and degrees of the polynomials, from FLINT's gcd and cofactors
+// (checked to multiply back to the two polynomials) where that gcd is short (it does not poll
+// the interrupt request); over the rationals where it is longer, from images modulo primes
+// above 2^62 combined and checked to be a syzygy of the right degree; else, over the
+// rationals under an ordering other than degree-reverse-lex, from the engine's syzygies in a
+// degree-reverse-lex copy of the ring.  false, out untouched, when L does not take the route
+// or no way gives a generator.
 bool RankOneSyzygies(VectorList& out, const PolyList& L);
+
+// The exact check of the images' candidate (s0, s1) for the syzygies of a and b (polynomials
+// over the rationals): true when s0 is not zero, divides b and s0*a + s1*b = 0; false for a
+// pair that is no syzygy (and for some multiples of the generator, whose first component does
+// not divide b).
+bool PassesSyzygyCheck(ConstRefRingElem s0, ConstRefRingElem s1, ConstRefRingElem a,
+                       ConstRefRingElem b);
+
+// The way of RankOneSyzygies: by the sizes (0, the default), else always FLINT's gcd (1), the
+// images modulo primes (2) or the degree-reverse-lex copy (3) over the rationals, with no other
+// way after it; for the calling thread, to test each way.
+void SetSyzygyWay(std::int32_t way) noexcept;
 
 } // namespace Zarta
 

@@ -22,6 +22,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zarta {
@@ -132,24 +133,50 @@ class RoutesGuard
 {
 public:
     RoutesGuard() = default;
-    ~RoutesGuard() { SetModuleRoutes(true); }
+    ~RoutesGuard()
+    {
+        SetModuleRoutes(true);
+        SetSyzygyWay(0);
+    }
     RoutesGuard(const RoutesGuard&) = delete;
     RoutesGuard& operator=(const RoutesGuard&) = delete;
 };
 
-VectorList SyzWith(bool routes, const PolyList& L)
+// The plain engine's run (way -1), or the route by sizes (0), FLINT's gcd (1), the images
+// modulo primes (2), the degree-reverse-lex copy (3).
+constexpr int ourPlain = -1;
+
+VectorList SyzWith(int way, const PolyList& L)
 {
     const RoutesGuard guard;
-    SetModuleRoutes(routes);
+    SetModuleRoutes(way != ourPlain);
+    SetSyzygyWay(way == ourPlain ? 0 : way);
     VectorList out;
     ComputeSyz(out, L);
     return out;
 }
 
-std::string GcdWith(bool routes, const RingElem& a, const RingElem& b)
+// Whether the way (1 to 3) itself gives out, with no fallback.
+bool WayGives(int way, const PolyList& L, VectorList& out)
 {
     const RoutesGuard guard;
-    SetModuleRoutes(routes);
+    SetSyzygyWay(way);
+    return RankOneSyzygies(out, L);
+}
+
+// Whether the way applies to the ring: FLINT's gcd everywhere, the images modulo primes over
+// the rationals (over a prime field it is FLINT's gcd), the copy over the rationals under
+// another ordering than degree-reverse-lex.
+bool WayApplies(int way, const SparsePolyRing& P)
+{
+    return way != 3 || (IsQQ(CoeffRing(P)) && !IsStdDegRevLex(ordering(PPM(P))));
+}
+
+std::string GcdWith(int way, const RingElem& a, const RingElem& b)
+{
+    const RoutesGuard guard;
+    SetModuleRoutes(way != ourPlain);
+    SetSyzygyWay(way == ourPlain ? 0 : way);
     return Testing::Text(gcd(a, b));
 }
 
@@ -170,10 +197,17 @@ TEST(ModuleRoutes, SyzygiesOfPairsAreTheEnginesInEveryOrdering)
                                  << named.name << " size " << size << " kind " << kind << " L "
                                  << Testing::Text(L[0]) << "; " << Testing::Text(L[1]));
                     ASSERT_TRUE(TakesSyzygyRoute(L));
-                    const VectorList plain = SyzWith(false, L);
+                    const VectorList plain = SyzWith(ourPlain, L);
                     ASSERT_EQ(plain.size(), 1U);
-                    EXPECT_EQ(Text(SyzWith(true, L)), Text(plain));
-                    EXPECT_EQ(GcdWith(true, L[0], L[1]), GcdWith(false, L[0], L[1]));
+                    EXPECT_EQ(Text(SyzWith(0, L)), Text(plain));
+                    for (int way = 1; way <= 3; ++way) {
+                        VectorList out;
+                        ASSERT_EQ(WayGives(way, L, out), WayApplies(way, P)) << "way " << way;
+                        if (WayApplies(way, P)) {
+                            EXPECT_EQ(Text(out), Text(plain)) << "way " << way;
+                        }
+                    }
+                    EXPECT_EQ(GcdWith(0, L[0], L[1]), GcdWith(ourPlain, L[0], L[1]));
                 }
     }
 }
@@ -211,11 +245,40 @@ TEST(ModuleRoutes, EdgeCasesAreTheEngines)
         EXPECT_EQ(TakesSyzygyRoute(L), c.route);
         VectorList out;
         EXPECT_EQ(RankOneSyzygies(out, L), c.route);
-        const VectorList plain = SyzWith(false, L);
-        EXPECT_EQ(Text(SyzWith(true, L)), Text(plain));
+        const VectorList plain = SyzWith(ourPlain, L);
+        for (int way = 0; way <= 3; ++way)
+            EXPECT_EQ(Text(SyzWith(way, L)), Text(plain)) << "way " << way;
         if (c.route) {
             EXPECT_EQ(Text(out), Text(plain));
         }
+    }
+}
+
+TEST(ModuleRoutes, TheCheckOfTheImagesCandidateRefusesNonSyzygies)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z", "lex");
+    const PolyList f = ReadPolys(P, {"2/3*x*y-z+1", "x^2-7*y", "y*z+5/2", "x+1"});
+    const RingElem a = f[0] * f[1];
+    const RingElem b = f[0] * f[2];
+    const struct
+    {
+        RingElem s0;
+        RingElem s1;
+        bool passes;
+    } cases[] = {
+        {f[2], -f[1], true},
+        {-3 * f[2], 3 * f[1], true},
+        {f[2], f[1], false},
+        {f[2] + 1, -f[1], false},
+        {b, -a, true},
+        // A multiple of the generator whose first component does not divide b.
+        {f[3] * f[2], -f[3] * f[1], false},
+        {RingElem(P, 0), f[1], false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.s0 << "; " << c.s1);
+        EXPECT_EQ(PassesSyzygyCheck(c.s0, c.s1, a, b), c.passes);
     }
 }
 
@@ -235,21 +298,27 @@ TEST(ModuleRoutes, HighDegreesGoThroughTheDegreeOrderingCopy)
             continue;
         SCOPED_TRACE(named.name);
         const PolyList L = HighDegreePair(named.ring);
-        const VectorList plain = SyzWith(false, L);
+        const VectorList plain = SyzWith(ourPlain, L);
         ASSERT_EQ(plain.size(), 1U);
-        EXPECT_EQ(Text(SyzWith(true, L)), Text(plain));
-        EXPECT_EQ(GcdWith(true, L[0], L[1]), GcdWith(false, L[0], L[1]));
+        EXPECT_EQ(Text(SyzWith(0, L)), Text(plain));
+        VectorList out;
+        ASSERT_TRUE(WayGives(2, L, out));
+        EXPECT_EQ(Text(out), Text(plain));
+        EXPECT_EQ(GcdWith(0, L[0], L[1]), GcdWith(ourPlain, L[0], L[1]));
     }
 }
 
-TEST(ModuleRoutes, InterruptsEndTheCopysRunAndLeaveTheOutputAlone)
+TEST(ModuleRoutes, InterruptsEndTheRoutesAndLeaveTheOutputAlone)
 {
+    // The copy's engine run and the images modulo primes poll the interrupt request.
     const GlobalManager manager;
     const SparsePolyRing P = RingFor(0, "x,y,z", "lex");
     const PolyList L = HighDegreePair(P);
-    const VectorList kept = SyzWith(true, ReadPolys(P, {"x", "y"}));
-    for (const std::int32_t n : {1, 3}) {
-        SCOPED_TRACE(testing::Message() << "poll " << n);
+    const VectorList kept = SyzWith(0, ReadPolys(P, {"x", "y"}));
+    for (const auto& [way, n] : {std::pair{0, 1}, {0, 3}, {2, 1}, {2, 2}}) {
+        SCOPED_TRACE(testing::Message() << "way " << way << " poll " << n);
+        const RoutesGuard guard;
+        SetSyzygyWay(way);
         std::int32_t polls = 0;
         const auto previous = SetInterruptHook([&polls, n] { return ++polls >= n; });
         VectorList out = kept;
