@@ -107,12 +107,12 @@ void SetUngradedIdealOpsThroughDegree(bool on) noexcept;
 // where the engine's run was given up; the switch, which holds for the calling thread, serves
 // to compare the ways.
 void SetModularGBasis(bool on, bool always = false) noexcept;
-// The syzygies of two non-zero polynomials over the rationals or a small prime field (what the
-// gcd asks for) are computed from a generator of their module, free of rank one: from FLINT's
-// gcd and cofactors where the polynomials are of moderate size and degree, over the rationals
-// from images modulo primes where they are larger, else, over the rationals under an ordering
-// other than degree-reverse-lex, from the syzygies in a degree-reverse-lex copy of the ring
-// (the default, on); off, by the engine in the ring itself.  The results are the same; the
+// The syzygies of two non-zero polynomials over the rationals or the integers modulo a prime
+// below 2^62 (what the gcd asks for) are computed from a generator of their module, free of rank
+// one: from FLINT's gcd and cofactors where the polynomials are of moderate size and degree, over
+// the rationals from images modulo primes where they are larger, else, over the rationals under an
+// ordering other than degree-reverse-lex, from the syzygies in a degree-reverse-lex copy of the
+// ring (the default, on); off, by the engine in the ring itself.  The results are the same; the
 // switch, which holds for the calling thread, serves to compare the ways.
 void SetModuleRoutes(bool on) noexcept;
 // Over the rationals (the fraction field of a GCD domain), the engine runs of the encodings of

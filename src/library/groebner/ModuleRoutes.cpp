@@ -13,8 +13,10 @@
 #include "Zarta/NumTheory.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
+#include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 
@@ -246,12 +248,14 @@ RingElem FromFlint(ResiduePoly& A, const SparsePolyRing& P, ResidueContext& ctx)
     Exponents e(u.size());
     std::vector<std::pair<PPMonoidElem, RingElem>> terms;
     terms.reserve(static_cast<std::size_t>(len));
+    ZZ N;
     for (slong i = 0; i < len; ++i) {
         const ulong c = nmod_mpoly_get_term_coeff_ui(A.get(), i, ctx.get());
         nmod_mpoly_get_term_exp_ui(u.data(), A.get(), i, ctx.get());
         std::copy(u.begin(), u.end(), e.begin());
-        terms.emplace_back(PPMonoidElem(PPM(P), e),
-                           RingElem(CoeffRing(P), ZZ(static_cast<std::int64_t>(c))));
+        // NB: through GMP: a residue may exceed the range of the machine integers.
+        mpz_set_ui(mpzref(N), c);
+        terms.emplace_back(PPMonoidElem(PPM(P), e), RingElem(CoeffRing(P), N));
     }
     return PolyOfTerms(P, terms);
 }
@@ -555,6 +559,16 @@ bool PassesSyzygyCheck(ConstRefRingElem s0, ConstRefRingElem s1, ConstRefRingEle
     return IsSyzygy(S0, S1, A, B, ctx);
 }
 
+// Whether K is a field of integers modulo a prime below 2^62 (in any representation), whose
+// residues FLINT's polynomials modulo one word take.
+bool IsPrimeFieldOfWord(const ring& K)
+{
+    if (IsRingFp(K))
+        return true;
+    return IsQuotientRing(K) && IsZZ(BaseRing(QuotientRing(K))) &&
+           characteristic(K) < power(ZZ(2), 62) && IsField(K);
+}
+
 void SetSyzygyWay(std::int32_t way) noexcept
 {
     ourSyzygyWay = way;
@@ -568,7 +582,7 @@ bool TakesSyzygyRoute(const PolyList& L)
     if (owner(L[1]) != P || NumIndets(P) == 0)
         return false;
     const ring& K = CoeffRing(P);
-    return IsQQ(K) || (IsRingFp(K) && characteristic(K) < ZZ(std::int64_t{1} << 31));
+    return IsQQ(K) || IsPrimeFieldOfWord(K);
 }
 
 namespace {

@@ -13,7 +13,8 @@
 namespace Zarta {
 
 // Whether the syzygies of L may take the route below: two non-zero polynomials of one ring
-// with indeterminates over the rationals or a small prime field, with the switch on.
+// with indeterminates over the rationals or the integers modulo a prime below 2^62, with the
+// switch on.
 bool TakesSyzygyRoute(const PolyList& L);
 
 // out := the engine's syzygies of L, one element of SyzygyFreeModule(L): a generator of the

@@ -15,6 +15,7 @@
 #include "Zarta/GlobalManager.h"
 #include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/degree.h"
 
@@ -50,21 +51,29 @@ struct NamedRing
     SparsePolyRing ring;
 };
 
+std::vector<symbol> XYZ()
+{
+    return {symbol("x"), symbol("y"), symbol("z")};
+}
+
 // Every ordering family: without grading (lex, an elimination ordering of x, a matrix), with
 // gradings of dimension 1 and 2, and the degree orderings; over the rationals and, for some,
-// over prime fields (characteristic 2 among them).
+// over prime fields (characteristic 2 among them, and primes of every representation).
 std::vector<NamedRing> Rings()
 {
-    return {{"lex", RingFor(0, "x,y,z", "lex")},
-            {"elim-x", MatrixRing(0, {{1, 0, 0}, {0, 1, 1}, {0, 0, -1}}, 0)},
-            {"matrix", MatrixRing(0, {{2, 1, 3}, {1, 0, 2}, {0, 3, 1}}, 0)},
-            {"weights-312", MatrixRing(0, {{3, 1, 2}, {0, 0, -1}, {0, -1, 0}}, 1)},
-            {"grading-2", MatrixRing(0, {{1, 2, 1}, {2, 1, 1}, {0, 0, 1}}, 2)},
-            {"drl", RingFor(0, "x,y,z", "drl")},
-            {"deglex", RingFor(0, "x,y,z", "deglex")},
-            {"lex-32003", RingFor(32003, "x,y,z", "lex")},
-            {"weights-32003", MatrixRing(32003, {{3, 1, 2}, {0, 0, -1}, {0, -1, 0}}, 1)},
-            {"drl-2", RingFor(2, "x,y,z", "drl")}};
+    return {
+        {"lex", RingFor(0, "x,y,z", "lex")},
+        {"elim-x", MatrixRing(0, {{1, 0, 0}, {0, 1, 1}, {0, 0, -1}}, 0)},
+        {"matrix", MatrixRing(0, {{2, 1, 3}, {1, 0, 2}, {0, 3, 1}}, 0)},
+        {"weights-312", MatrixRing(0, {{3, 1, 2}, {0, 0, -1}, {0, -1, 0}}, 1)},
+        {"grading-2", MatrixRing(0, {{1, 2, 1}, {2, 1, 1}, {0, 0, 1}}, 2)},
+        {"drl", RingFor(0, "x,y,z", "drl")},
+        {"deglex", RingFor(0, "x,y,z", "deglex")},
+        {"lex-32003", RingFor(32003, "x,y,z", "lex")},
+        {"weights-32003", MatrixRing(32003, {{3, 1, 2}, {0, 0, -1}, {0, -1, 0}}, 1)},
+        {"drl-2", RingFor(2, "x,y,z", "drl")},
+        {"lex-1000003", NewPolyRing(NewZmod(1000003), XYZ(), NewLexOrdering(3))},
+        {"lex-2^61-1", NewPolyRing(NewZmod(ZZ("2305843009213693951")), XYZ(), NewLexOrdering(3))}};
 }
 
 // Coefficients of three sizes over the rationals (below 10 with some denominators, near 2^63,
