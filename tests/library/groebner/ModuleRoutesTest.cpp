@@ -18,6 +18,7 @@
 #include "Zarta/QuotientRing.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/degree.h"
+#include "Zarta/time.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,34 @@ TEST(ModuleRoutes, InterruptsEndTheRoutesAndLeaveTheOutputAlone)
         EXPECT_GE(polls, n);
         EXPECT_EQ(Text(out), Text(kept));
     }
+}
+
+TEST(ModuleRoutes, AnInterruptEndsTheImagesOfALargePairWithinHalfASecond)
+{
+    // Products of dense factors with coefficients near 2^63, past FLINT's bound over the
+    // integers: the images modulo primes, each far shorter than half a second.
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z,w", "lex");
+    std::mt19937_64 gen(20261229);
+    const auto coefficient = [&P](std::mt19937_64& g) { return Coefficient(P, g, 1); };
+    const RingElem g = Testing::RandomPoly(P, gen, 200, 10, coefficient) + indet(P, 3);
+    const PolyList L = {g * (Testing::RandomPoly(P, gen, 200, 10, coefficient) + indet(P, 0)),
+                        g * (Testing::RandomPoly(P, gen, 200, 10, coefficient) + indet(P, 1))};
+    const RoutesGuard guard;
+    SetSyzygyWay(2);
+    const double start = CpuTime();
+    double requested = 0;
+    const auto previous = SetInterruptHook([&requested, start] {
+        if (requested == 0 && CpuTime() - start > 0.01)
+            requested = CpuTime();
+        return requested != 0;
+    });
+    VectorList out;
+    EXPECT_THROW(ComputeSyz(out, L), InterruptReceived);
+    SetInterruptHook(previous);
+    EXPECT_GT(requested, 0);
+    EXPECT_LT(CpuTime() - requested, 0.5);
+    EXPECT_TRUE(out.empty());
 }
 
 } // namespace
