@@ -330,11 +330,13 @@ TEST(ModuleRoutes, InterruptsEndTheRoutesAndLeaveTheOutputAlone)
         const RoutesGuard guard;
         SetSyzygyWay(way);
         std::int32_t polls = 0;
-        const auto previous = SetInterruptHook([&polls, n] { return ++polls >= n; });
+        // NB: a structured binding is not captured by a lambda in C++17.
+        const std::int32_t limit = n;
+        const auto previous = SetInterruptHook([&polls, limit] { return ++polls >= limit; });
         VectorList out = kept;
         EXPECT_THROW(ComputeSyz(out, L), InterruptReceived);
         SetInterruptHook(previous);
-        EXPECT_GE(polls, n);
+        EXPECT_GE(polls, limit);
         EXPECT_EQ(Text(out), Text(kept));
     }
 }
