@@ -4,7 +4,8 @@
 # under lex, an elimination ordering of the first indeterminate, a weighted degree ordering
 # (grading dimension 1) and a matrix ordering without grading, as whole processes (CPU seconds,
 # user + system, the smallest of ZARTA_COMPARE_PAIRS runs, default 3; a run is stopped after
-# ZARTA_COMPARE_TIMEOUT seconds, default 60).  Prints each problem with the sizes of both
+# ZARTA_COMPARE_TIMEOUT seconds, default 60; only the problems whose names match the extended
+# regular expression ZARTA_COMPARE_MATCH when set).  Prints each problem with the sizes of both
 # results (a check that both computed the same thing), the median and the largest ratio.
 #   bench/compare-orderings.sh ZARTA_RUNNER
 set -euo pipefail
@@ -71,6 +72,7 @@ write_scripts() {
         case $op in
         GBasis) echo "PrintLn len(GBasis(I));" ;;
         elim) echo "PrintLn len(gens(elim([$arg], I)));" ;;
+        gcd) echo "G := gens(I); PrintLn NumTerms(gcd(G[1], G[2]));" ;;
         *) echo "PrintLn len(gens($op(I, ideal($arg))));" ;;
         esac
     } >"$work/p.zarta5"
@@ -89,6 +91,7 @@ write_scripts() {
         colon) echo "size(std(quotient(I, ideal($arg))));" ;;
         saturate) echo "size(std(sat(I, ideal($arg))[1]));" ;;
         elim) echo "size(std(eliminate(I, $(echo "$arg" | tr ',' '*'))));" ;;
+        gcd) echo "size(gcd(I[1], I[2]));" ;;
         esac
         echo "quit;"
     } >"$work/p.sing"
@@ -115,6 +118,7 @@ printf '%-18s %-8s %9s %5s %9s %5s %7s\n' problem ordering zarta size Singular s
 ratios=()
 while IFS='|' read -r name vars gens op arg; do
     [[ -z "$name" || $name == \#* ]] && continue
+    [[ -n "${ZARTA_COMPARE_MATCH:-}" && ! $name =~ $ZARTA_COMPARE_MATCH ]] && continue
     for kind in lex elim weights matrix; do
         write_scripts "$kind" "$vars" "$gens" "$op" "$arg"
         read -r z zs < <(cpu_best "$runner" --no-preamble "$work/p.zarta5")

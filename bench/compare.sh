@@ -7,7 +7,7 @@
 # Section interpreter: the interpreter's integer loop and recursive Fibonacci against PARI/GP.
 # Section groebner: the Groebner bases of zarta-bench-groebner (cyclic-6 and Katsura-7 over the
 # rationals, cyclic-7 and Katsura-8 modulo 32003, degree-reverse-lex) against Singular's std.
-# Section orderings: Groebner bases, intersections, colons, saturations and eliminations over
+# Section orderings: Groebner bases, intersections, colons, saturations, eliminations and gcds over
 # the rationals under lex, an elimination ordering and two weighted matrix orderings, whole
 # zarta processes against Singular (compare-orderings.sh, scripts/orderings/problems.txt).
 # Section hilbert-toric: the Hilbert-Poincare numerators and toric ideals of

@@ -22,6 +22,7 @@
 #include "groebner/GBasisConversion.h"
 #include "groebner/ModularGBasis.h"
 #include "groebner/ModularIntersection.h"
+#include "groebner/ModuleRoutes.h"
 
 #include <algorithm>
 #include <map>
@@ -383,7 +384,15 @@ thread_local bool ourModularGBasis = true;
 thread_local bool ourAlwaysModular = false;
 
 // f over the rationals made integral and free of content, with a positive leading
-// coefficient: the form of the engine's bases over the rationals.
+// coefficient: the form of the engine's bases over the rationals, up to the sign.  The engine
+// over the integers scales the polynomial it reduces by the leading coefficient of each
+// reducer (over its gcd with the reduced one) and divides out positive contents, so the sign of
+// each element it keeps is the product of the signs of its reducers' leading coefficients and
+// of the leading coefficient that its own reduction leaves, a rational value of the field's run
+// with monic reducers.  Those values are as large as the intermediate coefficients, far larger
+// than the reduced basis where the run is given up, and a prime shows nothing of their signs:
+// recovering them would take their reconstruction from many more primes than the basis needs,
+// with no proof short of the run itself.  So the signs here are positive.
 RingElem ContentFree(const RingElem& f)
 {
     const RingElem g = monic(f);
@@ -1083,6 +1092,8 @@ void ComputeSyz(VectorList& out, const PolyList& L)
         out.clear();
         return;
     }
+    if (TakesSyzygyRoute(L) && Tried([&] { return RankOneSyzygies(out, L); }))
+        return;
     const SparsePolyRing P = AsSparsePolyRing(owner(L.front()));
     const bool homog = AllHomog(L);
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
