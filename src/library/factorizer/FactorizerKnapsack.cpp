@@ -22,6 +22,7 @@
 #include <flint/ulong_extras.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -53,6 +54,8 @@ constexpr double SeparationBits = 20.0;
 // few milliseconds per dimension, where all the bits at once send it to its multiprecision
 // floating-point path for seconds (S8: 8 s against 1.5 s for the whole recombination).
 constexpr double FeedBits = 40.0;
+std::atomic<double> FeedBitsSetting{0.0};
+std::atomic<bool> SkipQuietSteps{true};
 // Power sums whose columns left the lattice as large as it was, after which a partition is
 // merged by trial divisions (power sums of low degree may not tell the factors apart), and after
 // which a lattice that is not a partition is given up once every power sum has had its column.
@@ -249,7 +252,7 @@ bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBit
     std::vector<mp_bitcnt_t> bits(static_cast<std::size_t>(count));
     Fmpz acc, old, value, power, noise;
     fmpz_set_si(noise.get(), r);
-    bool small = true;
+    bool quiet = true;
     for (std::int32_t c = 0; c < count; ++c) {
         const std::int32_t k = firstTrace + c;
         const mp_bitcnt_t e = static_cast<mp_bitcnt_t>(std::min(myTraceBits(k), maxBits));
@@ -282,13 +285,13 @@ bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBit
                 fmpz_mul_2exp(old.get(), old.get(), e - before);
                 fmpz_add(entry, old.get(), acc.get());
             }
-            if (small && fmpz_cmpabs(entry, noise.get()) > 0)
-                small = false;
+            if (quiet && fmpz_cmpabs(entry, noise.get()) > 0)
+                quiet = false;
         }
         if (fresh)
             fmpz_set(L(m + c, r + c), power.get());
     }
-    if (small) {
+    if (quiet && SkipQuietSteps.load(std::memory_order_relaxed)) {
         if (!fresh) {
             fmpz_mat_swap(myBasis->get(), L.get());
             myColumnBits = bits;
@@ -652,7 +655,8 @@ bool Knapsack::myRun()
             }
             full = myTraceBits(next + count - 1);
         }
-        const double bits = std::min(full, fed + FeedBits);
+        const double feed = FeedBitsSetting.load(std::memory_order_relaxed);
+        const double bits = std::min(full, fed + (feed > 0 ? feed : FeedBits));
         bool reduced = false;
         if (!myFeed(next, count, bits, reduced))
             return false;
@@ -702,6 +706,16 @@ bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& 
         // yet, and the subset search finds the factors instead.
         return false;
     }
+}
+
+double SetKnapsackFeedBits(double bits) noexcept
+{
+    return FeedBitsSetting.exchange(bits);
+}
+
+bool SetKnapsackSkipsQuietSteps(bool on) noexcept
+{
+    return SkipQuietSteps.exchange(on);
 }
 
 } // namespace FactorizerNS

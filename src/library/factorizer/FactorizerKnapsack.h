@@ -27,6 +27,14 @@ namespace FactorizerNS {
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
                        const DUPZ* treeF);
 
+// The bits a column of power sums takes in per reduction of the lattice (process-wide, for the
+// tests that compare the gradual feeding with whole columns at once; 0 restores the default);
+// returns the previous setting.
+double SetKnapsackFeedBits(double bits) noexcept;
+// Whether a step of the feeding that finds no entry beyond the rounding errors skips the
+// reduction (on by default; the tests send every step through LLL); returns the previous setting.
+bool SetKnapsackSkipsQuietSteps(bool on) noexcept;
+
 } // namespace FactorizerNS
 } // namespace Zarta
 

@@ -199,6 +199,81 @@ TEST(FactorizerKnapsack, CyclotomicProductsWithModularFactorsOfOneDegree)
     }
 }
 
+// The feeding of the lattice's columns within the scope: bits per reduction (0: the default)
+// and whether quiet steps skip the reduction.
+class FeedScope
+{
+public:
+    FeedScope(double bits, bool skipQuiet)
+        : myBits(SetKnapsackFeedBits(bits)), mySkip(SetKnapsackSkipsQuietSteps(skipQuiet))
+    {}
+    ~FeedScope()
+    {
+        SetKnapsackFeedBits(myBits);
+        SetKnapsackSkipsQuietSteps(mySkip);
+    }
+    FeedScope(const FeedScope&) = delete;
+    FeedScope& operator=(const FeedScope&) = delete;
+
+private:
+    double myBits;
+    bool mySkip;
+};
+
+// Products with many modular factors and several true factors, recombined by the lattice alone:
+// fed a few bits per reduction (the default, with and without skipping the steps that find
+// nothing to reduce, and a few bits only) and whole columns in one reduction each, they give
+// the same factors in the same order.
+TEST(FactorizerKnapsack, GradualFeedingAgreesWithWholeColumns)
+{
+    struct Case
+    {
+        std::string myName;
+        Dense myF;
+    };
+    std::vector<Case> cases = {
+        {"SD(5) SD(4)(x+1) Phi_105",
+         Mul(Mul(SwinnertonDyer(5), Compose(SwinnertonDyer(4), 1, 1)), Cyclotomic(105))},
+        {"SD(6) SD(3)(2x-1)", Mul(SwinnertonDyer(6), Compose(SwinnertonDyer(3), 2, -1))},
+        {"Phi_240 Phi_48 SD(5)(x-1)",
+         Mul(Mul(Cyclotomic(240), Cyclotomic(48)), Compose(SwinnertonDyer(5), 1, -1))},
+    };
+    std::mt19937_64 gen(7);
+    for (int round = 0; round < 8; ++round) {
+        Dense f{ZZ(1)};
+        for (int i = 0; i < 3 + round % 3; ++i)
+            f = Mul(f, RandomSplitting(gen));
+        cases.push_back({"random " + std::to_string(round), f});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const Outcome gradual = FactorBy(RecombineMethod::Knapsack, c.myF);
+        EXPECT_TRUE(gradual.myByKnapsack);
+        {
+            FeedScope whole(1e6, true);
+            const Outcome columns = FactorBy(RecombineMethod::Knapsack, c.myF);
+            EXPECT_EQ(columns.myText, gradual.myText);
+        }
+        {
+            FeedScope everyStep(0, false);
+            EXPECT_EQ(FactorBy(RecombineMethod::Knapsack, c.myF).myText, gradual.myText);
+        }
+        {
+            FeedScope fewBits(7, true);
+            EXPECT_EQ(FactorBy(RecombineMethod::Knapsack, c.myF).myText, gradual.myText);
+        }
+        UPoly u = ToUPoly(c.myF);
+        Factors r(DUPZfactor(u.get()));
+        UPoly product(DUPZconst(1));
+        mpz_set(product->myCoeffs[0], r->myContent);
+        for (DUPZlist node = r->myFactors; node != nullptr; node = node->myNext) {
+            for (std::int32_t k = 0; k < node->myMultiplicity; ++k)
+                product.reset(DUPZmul(product.get(), node->myPoly));
+        }
+        EXPECT_EQ(ShowU(product.get()), ShowU(u.get()));
+    }
+}
+
 // Beyond the reach of the subset search: the Swinnerton-Dyer polynomial of six primes has 32
 // modular factors of degree 2 at every prime and is irreducible; times a shifted one of five
 // primes it has exactly the two factors.
