@@ -119,7 +119,8 @@ private:
     void myPowerSums();
     double myTraceBits(std::int32_t k) const;
     void myTruncated(std::vector<TmpInt>& y, std::int32_t k, mp_bitcnt_t e);
-    bool myFeed(std::int32_t firstTrace, std::int32_t count, double maxBits, bool& reduced);
+    bool myFeed(std::int32_t firstTrace, std::int32_t count, double maxBits, bool onlyIfQuiet,
+                bool& reduced, bool& quiet);
     bool myDropColumns();
     bool myMerge(std::vector<Part>& parts);
     bool myDivides(DUPZ* g, DUPZ* q, const DUPZ* rest, const Part& part, const Part& others);
@@ -235,9 +236,11 @@ void Knapsack::myTruncated(std::vector<TmpInt>& y, std::int32_t k, mp_bitcnt_t e
 // them more bits, the entry c of a basis row becoming 2^(e'-e) (c - x . y_k) + x . y'_k, so that
 // each reduction has only the new bits to take in.  When no row has an entry beyond the
 // rounding errors of its sums (r), there is nothing to reduce: the new bits are taken in
-// without a reduction, and columns not yet added stay out.  reduced tells whether LLL ran.
+// without a reduction, and columns not yet added stay out; with onlyIfQuiet, a step that is not
+// quiet changes nothing.  reduced tells whether LLL ran, quiet whether the step was quiet.
 // Returns false when the reduction lost the rank it must keep.
-bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBits, bool& reduced)
+bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBits, bool onlyIfQuiet,
+                      bool& reduced, bool& quiet)
 {
     reduced = false;
     const long m = myRank();
@@ -252,7 +255,7 @@ bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBit
     std::vector<mp_bitcnt_t> bits(static_cast<std::size_t>(count));
     Fmpz acc, old, value, power, noise;
     fmpz_set_si(noise.get(), r);
-    bool quiet = true;
+    quiet = true;
     for (std::int32_t c = 0; c < count; ++c) {
         const std::int32_t k = firstTrace + c;
         const mp_bitcnt_t e = static_cast<mp_bitcnt_t>(std::min(myTraceBits(k), maxBits));
@@ -298,6 +301,8 @@ bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBit
         }
         return true;
     }
+    if (onlyIfQuiet)
+        return true;
 
     Fmpz bound;
     // (4 r + count (r + 1)^2) / 4, rounded up.
@@ -618,6 +623,8 @@ bool Knapsack::myRun()
     std::int32_t next = 1;
     double fed = 0;
     double full = 0;
+    // Whether the group's columns were looked at in their full precision.
+    bool peeked = false;
     bool fresh = true;
     long lastRank = myR;
     std::int32_t stalled = 0;
@@ -658,17 +665,29 @@ bool Knapsack::myRun()
         const double feed = FeedBitsSetting.load(std::memory_order_relaxed);
         const double bits = std::min(full, fed + (feed > 0 ? feed : FeedBits));
         bool reduced = false;
-        if (!myFeed(next, count, bits, reduced))
+        bool quiet = false;
+        if (!myFeed(next, count, bits, false, reduced, quiet))
             return false;
         if (reduced)
             ++reductions;
         fed = bits;
+        if (quiet && !peeked && fed < full && SkipQuietSteps.load(std::memory_order_relaxed)) {
+            // Columns of power sums that satisfy exact relations stay quiet up to their full
+            // precision: one look at it spares the steps in between.
+            peeked = true;
+            bool none = false;
+            if (!myFeed(next, count, full, true, none, quiet))
+                return false;
+            if (quiet)
+                fed = full;
+        }
         const bool groupDone = fed >= full;
         if (groupDone) {
             if (!myDropColumns())
                 return false;
             next += count;
             fed = 0;
+            peeked = false;
             stalled = myRank() < lastRank ? 0 : stalled + count;
             lastRank = myRank();
         } else if (!reduced) {
