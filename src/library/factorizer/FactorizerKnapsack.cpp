@@ -52,7 +52,7 @@ constexpr double SeparationBits = 20.0;
 // of a hundred dimensions is far more than a double holds; fed a few bits at a time to a basis
 // reduced for the bits before, the reduction stays within FLINT's LLL in doubles, which takes a
 // few milliseconds per dimension, where all the bits at once send it to its multiprecision
-// floating-point path for seconds (S8: 8 s against 1.5 s for the whole recombination).
+// floating-point path for seconds (S8: 8 s against 1 s for the whole recombination).
 constexpr double FeedBits = 40.0;
 std::atomic<double> FeedBitsSetting{0.0};
 std::atomic<bool> SkipQuietSteps{true};
@@ -313,7 +313,12 @@ bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBit
     fmpz_lll_t context;
     fmpz_lll_context_init_default(context);
     reduced = true;
-    const long kept = fmpz_lll_with_removal(L.get(), nullptr, bound.get(), context);
+    // FLINT's LLL in doubles, whose removals are checked exactly here; its own check that the
+    // basis is reduced, which the removals do not need, takes seconds on some of these lattices.
+    // What fails goes through FLINT's checked reduction.
+    long kept = fmpz_lll_d_with_removal(L.get(), nullptr, bound.get(), context);
+    if (kept < 1 || !LatticeRemovalIsSound(L.get(), kept, bound.get()))
+        kept = fmpz_lll_with_removal(L.get(), nullptr, bound.get(), context);
     if (kept < 1)
         return false;
     auto basis = std::make_unique<FmpzMat>(kept, r + count);
@@ -725,6 +730,65 @@ bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& 
         // yet, and the subset search finds the factors instead.
         return false;
     }
+}
+
+bool LatticeRemovalIsSound(const fmpz_mat_t basis, long kept, const fmpz_t bound)
+{
+    const long rows = fmpz_mat_nrows(basis);
+    const long cols = fmpz_mat_ncols(basis);
+    const long s = rows - kept;
+    if (kept < 0 || s < 0)
+        return false;
+    if (s == 0)
+        return true;
+    // Every lattice vector v with a non-zero coefficient vector z on the other rows has
+    // |v|^2 >= z^T S z with S the Gram matrix of their projections away from the first rows, so
+    // S - bound I positive definite leaves only vectors longer than the bound outside.
+    FmpzMat first(kept, cols), others(s, cols), firstT(cols, kept), othersT(cols, s);
+    for (long u = 0; u < rows; ++u)
+        for (long i = 0; i < cols; ++i)
+            fmpz_set(u < kept ? first(u, i) : others(u - kept, i), fmpz_mat_entry(basis, u, i));
+    fmpz_mat_transpose(firstT.get(), first.get());
+    fmpz_mat_transpose(othersT.get(), others.get());
+    FmpzMat S(s, s);
+    fmpz_mat_mul(S.get(), others.get(), othersT.get());
+    Fmpz den;
+    fmpz_one(den.get());
+    if (kept > 0) {
+        FmpzMat gram(kept, kept), cross(kept, s), solution(kept, s), crossT(s, kept), product(s, s);
+        fmpz_mat_mul(gram.get(), first.get(), firstT.get());
+        fmpz_mat_mul(cross.get(), first.get(), othersT.get());
+        // gram solution = den cross.
+        if (fmpz_mat_solve(solution.get(), den.get(), gram.get(), cross.get()) == 0)
+            return false;
+        if (fmpz_sgn(den.get()) < 0) {
+            fmpz_neg(den.get(), den.get());
+            fmpz_mat_neg(solution.get(), solution.get());
+        }
+        fmpz_mat_transpose(crossT.get(), cross.get());
+        fmpz_mat_mul(product.get(), crossT.get(), solution.get());
+        fmpz_mat_scalar_mul_fmpz(S.get(), S.get(), den.get());
+        fmpz_mat_sub(S.get(), S.get(), product.get());
+    }
+    // den (S - bound I), positive definite when its leading principal minors are positive: they
+    // are the pivots of the fraction-free elimination.
+    Fmpz t, previous;
+    fmpz_mul(t.get(), den.get(), bound);
+    for (long i = 0; i < s; ++i)
+        fmpz_sub(S(i, i), S(i, i), t.get());
+    fmpz_one(previous.get());
+    for (long k = 0; k < s; ++k) {
+        if (fmpz_sgn(S(k, k)) <= 0)
+            return false;
+        for (long i = k + 1; i < s; ++i)
+            for (long j = k + 1; j < s; ++j) {
+                fmpz_mul(t.get(), S(i, j), S(k, k));
+                fmpz_submul(t.get(), S(i, k), S(k, j));
+                fmpz_divexact(S(i, j), t.get(), previous.get());
+            }
+        fmpz_set(previous.get(), S(k, k));
+    }
+    return true;
 }
 
 double SetKnapsackFeedBits(double bits) noexcept

@@ -274,6 +274,51 @@ TEST(FactorizerKnapsack, GradualFeedingAgreesWithWholeColumns)
     }
 }
 
+// The exact check of LLL's removals: the removed rows, projected away from the kept ones, must
+// leave no lattice vector within the bound, also when each removed row alone is long.
+TEST(FactorizerKnapsack, RemovalsAreCheckedExactly)
+{
+    struct Case
+    {
+        const char* myName;
+        std::vector<std::vector<long>> myRows;
+        long myKept;
+        long myBound;
+        bool mySound;
+    };
+    const std::vector<Case> cases = {
+        {"orthogonal, projection beyond the bound", {{1, 0}, {0, 10}}, 1, 99, true},
+        {"orthogonal, projection at the bound", {{1, 0}, {0, 10}}, 1, 100, false},
+        // (1, 10) - (1, 0) = (0, 10) has squared length 100, though the row has 101.
+        {"skew row", {{1, 0}, {1, 10}}, 1, 100, false},
+        {"skew row within the bound", {{1, 0}, {1, 10}}, 1, 99, true},
+        // Both removed rows are long, their difference (0, 0, 1) is short.
+        {"short difference of removed rows", {{1, 0, 0}, {0, 10, 0}, {0, 10, 1}}, 1, 50, false},
+        {"two long removed rows", {{1, 0, 0}, {0, 10, 0}, {0, 0, 9}}, 1, 50, true},
+        {"nothing removed", {{1, 2}, {3, 4}}, 2, 1000, true},
+        {"everything removed", {{8, 0}, {0, 9}}, 0, 63, true},
+        {"everything removed, one short row", {{8, 0}, {0, 9}}, 0, 64, false},
+        // Kept rows that are dependent give no answer.
+        {"dependent kept rows", {{1, 1, 0}, {2, 2, 0}, {0, 0, 50}}, 2, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const long rows = static_cast<long>(c.myRows.size());
+        const long cols = static_cast<long>(c.myRows[0].size());
+        fmpz_mat_t basis;
+        fmpz_mat_init(basis, rows, cols);
+        for (long u = 0; u < rows; ++u)
+            for (long i = 0; i < cols; ++i)
+                fmpz_set_si(fmpz_mat_entry(basis, u, i),
+                            c.myRows[static_cast<std::size_t>(u)][static_cast<std::size_t>(i)]);
+        fmpz_t bound;
+        fmpz_init_set_si(bound, c.myBound);
+        EXPECT_EQ(LatticeRemovalIsSound(basis, c.myKept, bound), c.mySound);
+        fmpz_clear(bound);
+        fmpz_mat_clear(basis);
+    }
+}
+
 // Beyond the reach of the subset search: the Swinnerton-Dyer polynomial of six primes has 32
 // modular factors of degree 2 at every prime and is irreducible; times a shifted one of five
 // primes it has exactly the two factors.
