@@ -18,8 +18,11 @@
 #include <flint/fmpz.h>
 #include <flint/fmpz_lll.h>
 #include <flint/fmpz_mat.h>
+#include <flint/nmod_mat.h>
+#include <flint/ulong_extras.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -32,31 +35,35 @@ namespace {
 const double Log2E = 1.0 / std::log(2.0);
 
 // Limits of one recombination: beyond them the subset search takes over.  Each lifting doubles
-// the exponent, and the rounds are bounded so that an unlucky lattice cannot loop for long.
+// the exponent, and the reductions are bounded so that an unlucky lattice cannot loop for long
+// (the steps that find nothing to reduce cost a product of the basis by a column each).
 constexpr int MaxLiftings = 4;
-constexpr int MaxRounds = 400;
+constexpr int MaxReductions = 1000;
+constexpr int MaxSteps = 20000;
 // The power sums computed for each leaf at first: those of higher degree come when needed.
 constexpr std::int32_t FirstPowerSums = 32;
-// Power sums added to the lattice per reduction: small lattices reduce fast.
-constexpr std::int32_t TracesPerRound = 3;
+// Power sums fed to the lattice together, one column each.
+constexpr std::int32_t TracesPerGroup = 1;
 // Bits of a truncated power sum beyond the square root of the removal bound: the margin that
 // lets LLL tell the short vectors from the others.
 constexpr double SeparationBits = 20.0;
-// Bits per dimension of the lattice that the new columns carry beyond the bits of the short
-// vectors: more cut more per reduction, fewer keep the entries small for LLL.
-constexpr double ExtraBits = 10.0;
-// The share of those bits the new columns get: half of them cut most lattices as far in a
-// reduction or two and keep the entries small enough for FLINT's LLL to run in doubles, where
-// all of them send it to its multiprecision floating-point path (S7: 1.8 s against 0.08 s).
-constexpr double SpreadShare = 0.5;
-// Reductions without a smaller lattice after which a partition is merged by trial divisions
-// (power sums of low degree may not tell the factors apart), and after which a lattice that is
-// not a partition is given up once every power sum has had its column.  The power sums of the
-// roots of a true factor are integers for every degree, those of other subsets need not fail
-// to be for many consecutive degrees: with cyclotomic factors the power sums are periodic in
-// the degree and only a few degrees tell some subsets apart.
-constexpr int StallRounds = 3;
-constexpr int GiveUpRounds = 12;
+// The bits a column takes in per reduction.  A column cuts the lattice once it carries about as
+// many bits as the dimensions it cuts times the bits of the short vectors, which for a lattice
+// of a hundred dimensions is far more than a double holds; fed a few bits at a time to a basis
+// reduced for the bits before, the reduction stays within FLINT's LLL in doubles, which takes a
+// few milliseconds per dimension, where all the bits at once send it to its multiprecision
+// floating-point path for seconds (S8: 8 s against 1 s for the whole recombination).
+constexpr double FeedBits = 40.0;
+std::atomic<double> FeedBitsSetting{0.0};
+std::atomic<bool> SkipQuietSteps{true};
+// Power sums whose columns left the lattice as large as it was, after which a partition is
+// merged by trial divisions (power sums of low degree may not tell the factors apart), and after
+// which a lattice that is not a partition is given up once every power sum has had its column.
+// The power sums of the roots of a true factor are integers for every degree, those of other
+// subsets need not fail to be for many consecutive degrees: with cyclotomic factors the power
+// sums are periodic in the degree and only a few degrees tell some subsets apart.
+constexpr std::int32_t StallTraces = 9;
+constexpr std::int32_t GiveUpTraces = 36;
 // Trial divisions of the merge before it gives up.
 constexpr std::uint64_t MaxMergeTests = 1 << 12;
 
@@ -111,7 +118,10 @@ private:
     bool myLeavesAreMonic();
     void myPowerSums();
     double myTraceBits(std::int32_t k) const;
-    bool myReduce(std::int32_t firstTrace, std::int32_t count, double maxBits);
+    void myTruncated(std::vector<TmpInt>& y, std::int32_t k, mp_bitcnt_t e);
+    bool myFeed(std::int32_t firstTrace, std::int32_t count, double maxBits, bool onlyIfQuiet,
+                bool& reduced, bool& quiet);
+    bool myDropColumns();
     bool myMerge(std::vector<Part>& parts);
     bool myDivides(DUPZ* g, DUPZ* q, const DUPZ* rest, const Part& part, const Part& others);
     bool myPartition(std::vector<Part>& parts);
@@ -131,8 +141,12 @@ private:
     std::int32_t myK;
     // myTraces[i*K + k-1] = lc(f)^k times the k-th power sum of the roots of leaf i, modulo p^a.
     std::vector<TmpInt> myTraces;
-    // The current basis (rows) of a lattice containing the vectors of the true factors.
+    // The current basis (rows) of a lattice containing the vectors of the true factors: their
+    // first r coordinates, followed by the columns of the power sums being fed, if any.
     std::unique_ptr<FmpzMat> myBasis;
+    // The bits to which the power sums of the columns being fed are truncated (empty between
+    // two groups of columns).
+    std::vector<mp_bitcnt_t> myColumnBits;
     long myRank() const noexcept { return fmpz_mat_nrows(myBasis->get()); }
     double myLogLC2 = 0;
     double myLogRoot2 = 0;
@@ -196,45 +210,99 @@ double Knapsack::myTraceBits(std::int32_t k) const
     return std::floor(myLogM2 - logB - 1.0);
 }
 
-// One reduction: the lattice spanned by (u, (u . y_k) mod 2^e_k) for the basis rows u and by
-// 2^e_k in each new column, where y_k holds the k-th scaled power sums of the leaves rounded to
-// e_k bits; the vector of a true factor has squared length at most r + count ((r + 1)/2)^2, so
-// dropping the trailing vectors whose Gram-Schmidt length exceeds that keeps all of them.
-// Returns false when the reduction lost the rank it must keep.
-bool Knapsack::myReduce(std::int32_t firstTrace, std::int32_t count, double maxBits)
+// y[i] = the k-th scaled power sum of leaf i rounded to e bits: round(t 2^e / M).
+void Knapsack::myTruncated(std::vector<TmpInt>& y, std::int32_t k, mp_bitcnt_t e)
 {
+    mpz_srcptr M = myState.myModulus.get();
+    TmpInt half;
+    mpz_fdiv_q_2exp(half.get(), M, 1);
+    for (std::int32_t i = 0; i < myR; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(myK) +
+                               static_cast<std::size_t>(k - 1);
+        mpz_ptr v = y[static_cast<std::size_t>(i)].get();
+        mpz_mul_2exp(v, myTraces[at].get(), e);
+        mpz_add(v, v, half.get());
+        mpz_fdiv_q(v, v, M);
+    }
+}
+
+// One step of feeding the columns of the power sums firstTrace..firstTrace+count-1 to the
+// lattice.  Its vectors are (x, x . y_k - 2^e_k q_k) for the 0/1 vectors x of the true factors,
+// where y_k holds the k-th scaled power sums of the leaves rounded to e_k bits and
+// q_k = round(x . t_k / M), the same integer at every precision: the entry of a true factor is
+// at most (r + 1)/2, so its vector has squared length at most r + count ((r + 1)/2)^2, and
+// dropping the trailing vectors whose Gram-Schmidt length exceeds that keeps all of them.  The
+// first step of a group adds the columns to the basis with the rows 2^e_k; the next ones feed
+// them more bits, the entry c of a basis row becoming 2^(e'-e) (c - x . y_k) + x . y'_k, so that
+// each reduction has only the new bits to take in.  When no row has an entry beyond the
+// rounding errors of its sums (r), there is nothing to reduce: the new bits are taken in
+// without a reduction, and columns not yet added stay out; with onlyIfQuiet, a step that is not
+// quiet changes nothing.  reduced tells whether LLL ran, quiet whether the step was quiet.
+// Returns false when the reduction lost the rank it must keep.
+bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBits, bool onlyIfQuiet,
+                      bool& reduced, bool& quiet)
+{
+    reduced = false;
     const long m = myRank();
     const long r = myR;
-    FmpzMat L(m + count, r + count);
-    mpz_srcptr M = myState.myModulus.get();
-    TmpInt y, half;
-    mpz_fdiv_q_2exp(half.get(), M, 1);
-    Fmpz acc, power;
-    FmpzMat column(r, 1);
+    const bool fresh = myColumnBits.empty();
+    const long rows = fresh ? m + count : m;
+    FmpzMat L(rows, r + count);
+    for (long u = 0; u < m; ++u)
+        for (long i = 0; i < r; ++i)
+            fmpz_set(L(u, i), fmpz_mat_entry(myBasis->get(), u, i));
+    std::vector<TmpInt> y(static_cast<std::size_t>(r)), yOld(static_cast<std::size_t>(r));
+    std::vector<mp_bitcnt_t> bits(static_cast<std::size_t>(count));
+    Fmpz acc, old, value, power, noise;
+    fmpz_set_si(noise.get(), r);
+    quiet = true;
     for (std::int32_t c = 0; c < count; ++c) {
         const std::int32_t k = firstTrace + c;
         const mp_bitcnt_t e = static_cast<mp_bitcnt_t>(std::min(myTraceBits(k), maxBits));
-        for (long i = 0; i < r; ++i) {
-            const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(myK) +
-                                   static_cast<std::size_t>(k - 1);
-            mpz_mul_2exp(y.get(), myTraces[at].get(), e);
-            mpz_add(y.get(), y.get(), half.get());
-            mpz_fdiv_q(y.get(), y.get(), M);
-            fmpz_set_mpz(column(i, 0), y.get());
-        }
+        bits[static_cast<std::size_t>(c)] = e;
+        myTruncated(y, k, e);
+        const mp_bitcnt_t before = fresh ? 0 : myColumnBits[static_cast<std::size_t>(c)];
+        if (!fresh)
+            myTruncated(yOld, k, before);
         fmpz_one(power.get());
         fmpz_mul_2exp(power.get(), power.get(), e);
         for (long u = 0; u < m; ++u) {
             fmpz_zero(acc.get());
-            for (long i = 0; i < r; ++i)
-                fmpz_addmul(acc.get(), fmpz_mat_entry(myBasis->get(), u, i), column(i, 0));
-            fmpz_smod(L(u, r + c), acc.get(), power.get());
+            fmpz_zero(old.get());
+            for (long i = 0; i < r; ++i) {
+                const fmpz* x = fmpz_mat_entry(myBasis->get(), u, i);
+                if (fmpz_is_zero(x))
+                    continue;
+                fmpz_set_mpz(value.get(), y[static_cast<std::size_t>(i)].get());
+                fmpz_addmul(acc.get(), x, value.get());
+                if (!fresh) {
+                    fmpz_set_mpz(value.get(), yOld[static_cast<std::size_t>(i)].get());
+                    fmpz_addmul(old.get(), x, value.get());
+                }
+            }
+            fmpz* entry = L(u, r + c);
+            if (fresh) {
+                fmpz_smod(entry, acc.get(), power.get());
+            } else {
+                fmpz_sub(old.get(), fmpz_mat_entry(myBasis->get(), u, r + c), old.get());
+                fmpz_mul_2exp(old.get(), old.get(), e - before);
+                fmpz_add(entry, old.get(), acc.get());
+            }
+            if (quiet && fmpz_cmpabs(entry, noise.get()) > 0)
+                quiet = false;
         }
-        fmpz_set(L(m + c, r + c), power.get());
+        if (fresh)
+            fmpz_set(L(m + c, r + c), power.get());
     }
-    for (long u = 0; u < m; ++u)
-        for (long i = 0; i < r; ++i)
-            fmpz_set(L(u, i), fmpz_mat_entry(myBasis->get(), u, i));
+    if (quiet && SkipQuietSteps.load(std::memory_order_relaxed)) {
+        if (!fresh) {
+            fmpz_mat_swap(myBasis->get(), L.get());
+            myColumnBits = bits;
+        }
+        return true;
+    }
+    if (onlyIfQuiet)
+        return true;
 
     Fmpz bound;
     // (4 r + count (r + 1)^2) / 4, rounded up.
@@ -244,18 +312,42 @@ bool Knapsack::myReduce(std::int32_t firstTrace, std::int32_t count, double maxB
     fmpz_fdiv_q_2exp(bound.get(), bound.get(), 2);
     fmpz_lll_t context;
     fmpz_lll_context_init_default(context);
-    const long kept = fmpz_lll_with_removal(L.get(), nullptr, bound.get(), context);
+    reduced = true;
+    // FLINT's LLL in doubles, whose removals are checked exactly here; its own check that the
+    // basis is reduced, which the removals do not need, takes seconds on some of these lattices.
+    // What fails goes through FLINT's checked reduction.
+    long kept = fmpz_lll_d_with_removal(L.get(), nullptr, bound.get(), context);
+    if (kept < 1 || !LatticeRemovalIsSound(L.get(), kept, bound.get()))
+        kept = fmpz_lll_with_removal(L.get(), nullptr, bound.get(), context);
     if (kept < 1)
         return false;
+    auto basis = std::make_unique<FmpzMat>(kept, r + count);
+    for (long u = 0; u < kept; ++u)
+        for (long i = 0; i < r + count; ++i)
+            fmpz_set((*basis)(u, i), L(u, i));
+    myBasis = std::move(basis);
+    myColumnBits = bits;
+    return true;
+}
+
+// Ends a group of columns: the basis becomes that of the lattice of the first r coordinates of
+// its rows, which holds the vectors of the true factors all the same.  False when nothing is
+// left of it.
+bool Knapsack::myDropColumns()
+{
+    if (myColumnBits.empty())
+        return true;
+    myColumnBits.clear();
+    const long kept = myRank();
+    const long r = myR;
     auto basis = std::make_unique<FmpzMat>(kept, r);
     for (long u = 0; u < kept; ++u)
         for (long i = 0; i < r; ++i)
-            fmpz_set((*basis)(u, i), L(u, i));
+            fmpz_set((*basis)(u, i), fmpz_mat_entry(myBasis->get(), u, i));
     const long rank = fmpz_mat_rank(basis->get());
     if (rank < kept) {
         // NB the kept vectors are independent, their first r coordinates need not be: the
-        // lattice of those coordinates, which holds the vectors of the true factors all the
-        // same, gets a basis from its Hermite normal form, reduced again.
+        // lattice of those coordinates gets a basis from its Hermite normal form, reduced again.
         if (rank < 1)
             return false;
         FmpzMat hermite(kept, r);
@@ -264,6 +356,8 @@ bool Knapsack::myReduce(std::int32_t firstTrace, std::int32_t count, double maxB
         for (long u = 0; u < rank; ++u)
             for (long i = 0; i < r; ++i)
                 fmpz_set((*independent)(u, i), hermite(u, i));
+        fmpz_lll_t context;
+        fmpz_lll_context_init_default(context);
         fmpz_lll(independent->get(), nullptr, context);
         basis = std::move(independent);
     }
@@ -271,31 +365,51 @@ bool Knapsack::myReduce(std::int32_t firstTrace, std::int32_t count, double maxB
     return true;
 }
 
-// Whether the reduced row echelon form of the basis is the 0/1 matrix of a partition of the
-// leaves; its rows, as subsets, go to parts.
+// Whether the leaves fall into as many classes of equal coordinates (their columns among the
+// first r of the basis) as the lattice of those coordinates has dimensions: then the lattice is
+// that of the partition into the classes, which go to parts, each by increasing positions.
+// Every vector of the lattice is constant on each class, the vectors of the true factors among
+// them, so every true factor is a union of classes whatever the rank.
 bool Knapsack::myPartition(std::vector<Part>& parts)
 {
     const long m = myRank();
-    FmpzMat E(m, myR);
-    Fmpz den;
-    if (fmpz_mat_rref(E.get(), den.get(), myBasis->get()) != m)
-        return false;
-    parts.assign(static_cast<std::size_t>(m), Part());
+    parts.clear();
+    std::vector<std::int32_t> classOf(static_cast<std::size_t>(myR), -1);
     for (long i = 0; i < myR; ++i) {
-        long owner = -1;
-        for (long u = 0; u < m; ++u) {
-            const fmpz* entry = E(u, i);
-            if (fmpz_is_zero(entry))
-                continue;
-            if (owner >= 0 || !fmpz_equal(entry, den.get()))
-                return false;
-            owner = u;
-        }
-        if (owner < 0)
+        if (classOf[static_cast<std::size_t>(i)] >= 0)
+            continue;
+        bool zero = true;
+        for (long u = 0; u < m && zero; ++u)
+            zero = fmpz_is_zero(fmpz_mat_entry(myBasis->get(), u, i)) != 0;
+        if (zero)
             return false;
-        parts[static_cast<std::size_t>(owner)].push_back(static_cast<std::int32_t>(i));
+        const std::int32_t id = static_cast<std::int32_t>(parts.size());
+        parts.emplace_back();
+        for (long j = i; j < myR; ++j) {
+            if (classOf[static_cast<std::size_t>(j)] >= 0)
+                continue;
+            bool same = true;
+            for (long u = 0; u < m && same; ++u)
+                same = fmpz_equal(fmpz_mat_entry(myBasis->get(), u, i),
+                                  fmpz_mat_entry(myBasis->get(), u, j)) != 0;
+            if (same) {
+                classOf[static_cast<std::size_t>(j)] = id;
+                parts.back().push_back(static_cast<std::int32_t>(j));
+            }
+        }
+        if (static_cast<long>(parts.size()) > m)
+            return false;
     }
-    return true;
+    // The rank of the first r coordinates is at least their rank modulo a prime.
+    nmod_mat_t image;
+    nmod_mat_init(image, m, myR, n_nextprime(UWORD(1) << 62, 0));
+    for (long u = 0; u < m; ++u)
+        for (long i = 0; i < myR; ++i)
+            nmod_mat_entry(image, u, i) =
+                fmpz_fdiv_ui(fmpz_mat_entry(myBasis->get(), u, i), image->mod.n);
+    const long rank = nmod_mat_rank(image);
+    nmod_mat_clear(image);
+    return static_cast<long>(parts.size()) == rank;
 }
 
 // g = the primitive part, with positive leading coefficient, of lc(f) times the product of the
@@ -506,64 +620,96 @@ bool Knapsack::myRun()
     myLogRoot2 = std::max(myState.myBounds->myLogRootBound, 0.0) * Log2E;
     myBasis = std::make_unique<FmpzMat>(myR, myR);
     fmpz_mat_one(myBasis->get());
+    const std::int32_t count = TracesPerGroup;
     int liftings = 0;
+    int reductions = 0;
+    // The group of columns being fed: the power sums next..next+count-1, fed so far to the bits
+    // fed, at most full.
     std::int32_t next = 1;
+    double fed = 0;
+    double full = 0;
+    // Whether the group's columns were looked at in their full precision.
+    bool peeked = false;
     bool fresh = true;
     long lastRank = myR;
-    int stalled = 0;
-    std::vector<Part> parts;
-    for (int round = 0; round < MaxRounds; ++round) {
+    std::int32_t stalled = 0;
+    std::vector<Part> parts, tried;
+    for (int step = 0; step < MaxSteps && reductions < MaxReductions; ++step) {
         CheckForInterrupt("factor");
-        if (fresh) {
-            myLogM2 = LogAbs(myState.myModulus.get()) * Log2E;
-            myPowerSums();
-            fresh = false;
+        if (fed == 0) {
+            // A new group: the power sums and the precision they need.
+            if (fresh) {
+                myLogM2 = LogAbs(myState.myModulus.get()) * Log2E;
+                myPowerSums();
+                fresh = false;
+            }
+            const double r = myR;
+            const double need = 0.5 * std::log2(r + count * (r + 1) * (r + 1) / 4) +
+                                SeparationBits + static_cast<double>(myRank() + count) / 4;
+            if (next + count - 1 > myK && myK < myN) {
+                myK = std::min(myN, 2 * myK);
+                fresh = true;
+                continue;
+            }
+            if (next + count - 1 > myK || myTraceBits(next + count - 1) < need) {
+                // Out of usable power sums at this precision: lift to twice the exponent and go
+                // on with the next ones, which now carry enough bits; after the last one start
+                // over with the first ones.
+                if (myTreeF == nullptr || liftings == MaxLiftings)
+                    return false;
+                ++liftings;
+                HenselLiftTo(myState, 2 * myState.myCurrentExponent, myTreeF);
+                myLeaves = Select(CollectLeaves(myState.myTree), myPositions);
+                fresh = true;
+                if (next + count - 1 > myK)
+                    next = 1;
+                continue;
+            }
+            full = myTraceBits(next + count - 1);
         }
-        const double r = myR;
-        const std::int32_t count = TracesPerRound;
-        const double need = 0.5 * std::log2(r + count * (r + 1) * (r + 1) / 4) + SeparationBits +
-                            static_cast<double>(myRank() + count) / 4;
-        if (next + count - 1 > myK && myK < myN) {
-            myK = std::min(myN, 2 * myK);
-            fresh = true;
-            continue;
-        }
-        if (next + count - 1 > myK || myTraceBits(next + count - 1) < need) {
-            // Out of usable power sums at this precision: lift to twice the exponent and go on
-            // with the next ones, which now carry enough bits; after the last one start over
-            // with the first ones.
-            if (myTreeF == nullptr || liftings == MaxLiftings)
-                return false;
-            ++liftings;
-            HenselLiftTo(myState, 2 * myState.myCurrentExponent, myTreeF);
-            myLeaves = Select(CollectLeaves(myState.myTree), myPositions);
-            fresh = true;
-            if (next + count - 1 > myK)
-                next = 1;
-            continue;
-        }
-        // The new columns must carry more bits than the lattice has dimensions times the bits
-        // of its short vectors, or LLL finds random vectors as short as the true ones.
-        const double spread = SpreadShare * static_cast<double>(myRank() + count) *
-                              (0.5 * std::log2(r + count * (r + 1) * (r + 1) / 4) + ExtraBits) /
-                              count;
-        if (!myReduce(next, count, std::max(need, spread)))
+        const double feed = FeedBitsSetting.load(std::memory_order_relaxed);
+        const double bits = std::min(full, fed + (feed > 0 ? feed : FeedBits));
+        bool reduced = false;
+        bool quiet = false;
+        if (!myFeed(next, count, bits, false, reduced, quiet))
             return false;
-        next += count;
-        stalled = myRank() < lastRank ? 0 : stalled + 1;
-        lastRank = myRank();
-        if (myRank() == 1) {
-            parts.assign(1, Part());
-            for (std::int32_t i = 0; i < myR; ++i)
-                parts[0].push_back(i);
-            return myFinish(parts);
+        if (reduced)
+            ++reductions;
+        fed = bits;
+        if (quiet && !peeked && fed < full && SkipQuietSteps.load(std::memory_order_relaxed)) {
+            // Columns of power sums that satisfy exact relations stay quiet up to their full
+            // precision: one look at it spares the steps in between.
+            peeked = true;
+            bool none = false;
+            if (!myFeed(next, count, full, true, none, quiet))
+                return false;
+            if (quiet)
+                fed = full;
+        }
+        const bool groupDone = fed >= full;
+        if (groupDone) {
+            if (!myDropColumns())
+                return false;
+            next += count;
+            fed = 0;
+            peeked = false;
+            stalled = myRank() < lastRank ? 0 : stalled + count;
+            lastRank = myRank();
+        } else if (!reduced) {
+            // The first coordinates of the basis are as they were.
+            continue;
         }
         if (myPartition(parts)) {
-            if (stalled == 0 && myFinish(parts))
-                return true;
-            if (stalled >= StallRounds)
+            // Each new partition is tried at once; one that stays is merged once the power
+            // sums stopped cutting the lattice.
+            if (parts != tried) {
+                tried = parts;
+                if (myFinish(parts))
+                    return true;
+            }
+            if (groupDone && stalled >= StallTraces)
                 return myMerge(parts) && myFinish(parts);
-        } else if (stalled >= GiveUpRounds && next + count - 1 > myN) {
+        } else if (groupDone && stalled >= GiveUpTraces && next + count - 1 > myN) {
             return false;
         }
     }
@@ -584,6 +730,75 @@ bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& 
         // yet, and the subset search finds the factors instead.
         return false;
     }
+}
+
+bool LatticeRemovalIsSound(const fmpz_mat_t basis, long kept, const fmpz_t bound)
+{
+    const long rows = fmpz_mat_nrows(basis);
+    const long cols = fmpz_mat_ncols(basis);
+    const long s = rows - kept;
+    if (kept < 0 || s < 0)
+        return false;
+    if (s == 0)
+        return true;
+    // Every lattice vector v with a non-zero coefficient vector z on the other rows has
+    // |v|^2 >= z^T S z with S the Gram matrix of their projections away from the first rows, so
+    // S - bound I positive definite leaves only vectors longer than the bound outside.
+    FmpzMat first(kept, cols), others(s, cols), firstT(cols, kept), othersT(cols, s);
+    for (long u = 0; u < rows; ++u)
+        for (long i = 0; i < cols; ++i)
+            fmpz_set(u < kept ? first(u, i) : others(u - kept, i), fmpz_mat_entry(basis, u, i));
+    fmpz_mat_transpose(firstT.get(), first.get());
+    fmpz_mat_transpose(othersT.get(), others.get());
+    FmpzMat S(s, s);
+    fmpz_mat_mul(S.get(), others.get(), othersT.get());
+    Fmpz den;
+    fmpz_one(den.get());
+    if (kept > 0) {
+        FmpzMat gram(kept, kept), cross(kept, s), solution(kept, s), crossT(s, kept), product(s, s);
+        fmpz_mat_mul(gram.get(), first.get(), firstT.get());
+        fmpz_mat_mul(cross.get(), first.get(), othersT.get());
+        // gram solution = den cross.
+        if (fmpz_mat_solve(solution.get(), den.get(), gram.get(), cross.get()) == 0)
+            return false;
+        if (fmpz_sgn(den.get()) < 0) {
+            fmpz_neg(den.get(), den.get());
+            fmpz_mat_neg(solution.get(), solution.get());
+        }
+        fmpz_mat_transpose(crossT.get(), cross.get());
+        fmpz_mat_mul(product.get(), crossT.get(), solution.get());
+        fmpz_mat_scalar_mul_fmpz(S.get(), S.get(), den.get());
+        fmpz_mat_sub(S.get(), S.get(), product.get());
+    }
+    // den (S - bound I), positive definite when its leading principal minors are positive: they
+    // are the pivots of the fraction-free elimination.
+    Fmpz t, previous;
+    fmpz_mul(t.get(), den.get(), bound);
+    for (long i = 0; i < s; ++i)
+        fmpz_sub(S(i, i), S(i, i), t.get());
+    fmpz_one(previous.get());
+    for (long k = 0; k < s; ++k) {
+        if (fmpz_sgn(S(k, k)) <= 0)
+            return false;
+        for (long i = k + 1; i < s; ++i)
+            for (long j = k + 1; j < s; ++j) {
+                fmpz_mul(t.get(), S(i, j), S(k, k));
+                fmpz_submul(t.get(), S(i, k), S(k, j));
+                fmpz_divexact(S(i, j), t.get(), previous.get());
+            }
+        fmpz_set(previous.get(), S(k, k));
+    }
+    return true;
+}
+
+double SetKnapsackFeedBits(double bits) noexcept
+{
+    return FeedBitsSetting.exchange(bits);
+}
+
+bool SetKnapsackSkipsQuietSteps(bool on) noexcept
+{
+    return SkipQuietSteps.exchange(on);
 }
 
 } // namespace FactorizerNS

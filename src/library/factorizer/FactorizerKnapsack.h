@@ -6,6 +6,9 @@
 #include "FactorizerDUPZfactor.h"
 #include "FactorizerFpFlint.h"
 
+#include <flint/fmpz.h>
+#include <flint/fmpz_mat.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +29,22 @@ namespace FactorizerNS {
 // further).
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
                        const DUPZ* treeF);
+
+// Whether every vector of the lattice spanned by the rows of basis (independent) whose squared
+// length is at most bound lies in the lattice of its first kept rows: exactly, by the Schur
+// complement of the first rows in the Gram matrix (the Gram matrix of the other rows projected
+// away from them), which must exceed bound times the identity; false also when the first rows
+// are dependent.  Holds for the trailing vectors LLL removes when their Gram-Schmidt lengths
+// were computed right.
+bool LatticeRemovalIsSound(const fmpz_mat_t basis, long kept, const fmpz_t bound);
+
+// The bits a column of power sums takes in per reduction of the lattice (process-wide, for the
+// tests that compare the gradual feeding with whole columns at once; 0 restores the default);
+// returns the previous setting.
+double SetKnapsackFeedBits(double bits) noexcept;
+// Whether a step of the feeding that finds no entry beyond the rounding errors skips the
+// reduction (on by default; the tests send every step through LLL); returns the previous setting.
+bool SetKnapsackSkipsQuietSteps(bool on) noexcept;
 
 } // namespace FactorizerNS
 } // namespace Zarta

@@ -44,6 +44,9 @@ TEST(FactorizerInterrupt, EveryStageOfTheUnivariateFactorizationPollsOften)
     const std::vector<Case> cases = {
         // The knapsack lattice, with 64 modular factors.
         {"SD(7)", SwinnertonDyer(7), true},
+        // A lattice of 128 modular factors, which a single reduction of all the bits of its
+        // columns takes seconds to cut.
+        {"SD(8)", SwinnertonDyer(8), true},
         // Berlekamp's matrix of degree 1260 and the cyclotomic route.
         {"x^1260 - 1", XnMinus1(1260), true},
         // Lifting and recombination of 48 modular factors of one degree.

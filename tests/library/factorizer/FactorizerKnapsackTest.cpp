@@ -199,6 +199,126 @@ TEST(FactorizerKnapsack, CyclotomicProductsWithModularFactorsOfOneDegree)
     }
 }
 
+// The feeding of the lattice's columns within the scope: bits per reduction (0: the default)
+// and whether quiet steps skip the reduction.
+class FeedScope
+{
+public:
+    FeedScope(double bits, bool skipQuiet)
+        : myBits(SetKnapsackFeedBits(bits)), mySkip(SetKnapsackSkipsQuietSteps(skipQuiet))
+    {}
+    ~FeedScope()
+    {
+        SetKnapsackFeedBits(myBits);
+        SetKnapsackSkipsQuietSteps(mySkip);
+    }
+    FeedScope(const FeedScope&) = delete;
+    FeedScope& operator=(const FeedScope&) = delete;
+
+private:
+    double myBits;
+    bool mySkip;
+};
+
+// Products with many modular factors and several true factors, recombined by the lattice alone:
+// fed a few bits per reduction (the default, with and without skipping the steps that find
+// nothing to reduce, and a few bits only) and whole columns in one reduction each, they give
+// the same factors in the same order.
+TEST(FactorizerKnapsack, GradualFeedingAgreesWithWholeColumns)
+{
+    struct Case
+    {
+        std::string myName;
+        Dense myF;
+    };
+    std::vector<Case> cases = {
+        {"SD(5) SD(4)(x+1) Phi_105",
+         Mul(Mul(SwinnertonDyer(5), Compose(SwinnertonDyer(4), 1, 1)), Cyclotomic(105))},
+        {"SD(6) SD(3)(2x-1)", Mul(SwinnertonDyer(6), Compose(SwinnertonDyer(3), 2, -1))},
+        {"Phi_240 Phi_48 SD(5)(x-1)",
+         Mul(Mul(Cyclotomic(240), Cyclotomic(48)), Compose(SwinnertonDyer(5), 1, -1))},
+    };
+    std::mt19937_64 gen(7);
+    for (int round = 0; round < 8; ++round) {
+        Dense f{ZZ(1)};
+        for (int i = 0; i < 3 + round % 3; ++i)
+            f = Mul(f, RandomSplitting(gen));
+        cases.push_back({"random " + std::to_string(round), f});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const Outcome gradual = FactorBy(RecombineMethod::Knapsack, c.myF);
+        EXPECT_TRUE(gradual.myByKnapsack);
+        {
+            FeedScope whole(1e6, true);
+            const Outcome columns = FactorBy(RecombineMethod::Knapsack, c.myF);
+            EXPECT_EQ(columns.myText, gradual.myText);
+        }
+        {
+            FeedScope everyStep(0, false);
+            EXPECT_EQ(FactorBy(RecombineMethod::Knapsack, c.myF).myText, gradual.myText);
+        }
+        {
+            FeedScope fewBits(7, true);
+            EXPECT_EQ(FactorBy(RecombineMethod::Knapsack, c.myF).myText, gradual.myText);
+        }
+        UPoly u = ToUPoly(c.myF);
+        Factors r(DUPZfactor(u.get()));
+        UPoly product(DUPZconst(1));
+        mpz_set(product->myCoeffs[0], r->myContent);
+        for (DUPZlist node = r->myFactors; node != nullptr; node = node->myNext) {
+            for (std::int32_t k = 0; k < node->myMultiplicity; ++k)
+                product.reset(DUPZmul(product.get(), node->myPoly));
+        }
+        EXPECT_EQ(ShowU(product.get()), ShowU(u.get()));
+    }
+}
+
+// The exact check of LLL's removals: the removed rows, projected away from the kept ones, must
+// leave no lattice vector within the bound, also when each removed row alone is long.
+TEST(FactorizerKnapsack, RemovalsAreCheckedExactly)
+{
+    struct Case
+    {
+        const char* myName;
+        std::vector<std::vector<long>> myRows;
+        long myKept;
+        long myBound;
+        bool mySound;
+    };
+    const std::vector<Case> cases = {
+        {"orthogonal, projection beyond the bound", {{1, 0}, {0, 10}}, 1, 99, true},
+        {"orthogonal, projection at the bound", {{1, 0}, {0, 10}}, 1, 100, false},
+        // (1, 10) - (1, 0) = (0, 10) has squared length 100, though the row has 101.
+        {"skew row", {{1, 0}, {1, 10}}, 1, 100, false},
+        {"skew row within the bound", {{1, 0}, {1, 10}}, 1, 99, true},
+        // Both removed rows are long, their difference (0, 0, 1) is short.
+        {"short difference of removed rows", {{1, 0, 0}, {0, 10, 0}, {0, 10, 1}}, 1, 50, false},
+        {"two long removed rows", {{1, 0, 0}, {0, 10, 0}, {0, 0, 9}}, 1, 50, true},
+        {"nothing removed", {{1, 2}, {3, 4}}, 2, 1000, true},
+        {"everything removed", {{8, 0}, {0, 9}}, 0, 63, true},
+        {"everything removed, one short row", {{8, 0}, {0, 9}}, 0, 64, false},
+        // Kept rows that are dependent give no answer.
+        {"dependent kept rows", {{1, 1, 0}, {2, 2, 0}, {0, 0, 50}}, 2, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const long rows = static_cast<long>(c.myRows.size());
+        const long cols = static_cast<long>(c.myRows[0].size());
+        fmpz_mat_t basis;
+        fmpz_mat_init(basis, rows, cols);
+        for (long u = 0; u < rows; ++u)
+            for (long i = 0; i < cols; ++i)
+                fmpz_set_si(fmpz_mat_entry(basis, u, i),
+                            c.myRows[static_cast<std::size_t>(u)][static_cast<std::size_t>(i)]);
+        fmpz_t bound;
+        fmpz_init_set_si(bound, c.myBound);
+        EXPECT_EQ(LatticeRemovalIsSound(basis, c.myKept, bound), c.mySound);
+        fmpz_clear(bound);
+        fmpz_mat_clear(basis);
+    }
+}
+
 // Beyond the reach of the subset search: the Swinnerton-Dyer polynomial of six primes has 32
 // modular factors of degree 2 at every prime and is irreducible; times a shifted one of five
 // primes it has exactly the two factors.
