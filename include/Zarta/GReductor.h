@@ -65,7 +65,7 @@ public:
     void myFinalizeGBasis(bool knownComplete = false);
     // Whether the leading power product of another non-zero basis element in the component of
     // g divides that of g.
-    bool IsRedundantInBasis(const GPoly& g) const;
+    bool myIsRedundantInBasis(const GPoly& g) const;
     // The loop of the saturating driver: after each non-zero reduction the last indeterminate
     // is divided out.
     void myDoSaturatingGBasis();

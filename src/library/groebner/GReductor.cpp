@@ -305,7 +305,7 @@ void GReductor::myApplyBCriterion()
     }
 }
 
-bool GReductor::IsRedundantInBasis(const GPoly& g) const
+bool GReductor::myIsRedundantInBasis(const GPoly& g) const
 {
     for (const GPoly* h : myBasis)
         if (h != &g && !IsZero(*h) && h->myLPPComp == g.myLPPComp &&
@@ -325,7 +325,7 @@ void GReductor::myFinalizeGBasis(bool knownComplete)
         // nothing is known, and every element is reduced.
         const bool complete = knownComplete || myPairList.empty();
         for (auto it = myBasis.begin(); it != myBasis.end();) {
-            if (complete && IsRedundantInBasis(**it)) {
+            if (complete && myIsRedundantInBasis(**it)) {
                 const std::size_t pos = myReductorSet.myFind(*it);
                 if (pos < myReductorSet.myReductors.size())
                     myReductorSet.myReductors[pos].myIsExcluded = true;
