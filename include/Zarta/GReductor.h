@@ -60,7 +60,12 @@ public:
     void myPrepareGBasis();
     void myReduceCurrentSPoly();
     void myUpdateBasisAndPairs();
-    void myFinalizeGBasis();
+    // Interreduces the basis.  knownComplete: the caller knows the basis to be a Groebner
+    // basis although pairs are left.
+    void myFinalizeGBasis(bool knownComplete = false);
+    // Whether the leading power product of another non-zero basis element in the component of
+    // g divides that of g.
+    bool myIsRedundantInBasis(const GPoly& g) const;
     // The loop of the saturating driver: after each non-zero reduction the last indeterminate
     // is divided out.
     void myDoSaturatingGBasis();

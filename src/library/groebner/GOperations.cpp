@@ -195,7 +195,11 @@ bool RunWithin(GReductor& GR, double volumeLimit, const LeadsHint* stop)
         if (left == 0)
             break;
     }
-    GR.myFinalizeGBasis();
+    // NB: a run stopped at stop's leading power products holds a Groebner basis when they are
+    // those of the ideal (its leading ideal contains that of the ideal); where they are not
+    // (a prime unlucky for the ideal), the image's leading power products, its agreement with
+    // the next image and the proof over the rationals keep it out of the result.
+    GR.myFinalizeGBasis(stop != nullptr && left == 0);
     return true;
 }
 

@@ -305,11 +305,33 @@ void GReductor::myApplyBCriterion()
     }
 }
 
-void GReductor::myFinalizeGBasis()
+bool GReductor::myIsRedundantInBasis(const GPoly& g) const
+{
+    for (const GPoly* h : myBasis)
+        if (h != &g && !IsZero(*h) && h->myLPPComp == g.myLPPComp &&
+            IsDivisible(g.myLPPForDiv, h->myLPPForDiv))
+            return true;
+    return false;
+}
+
+void GReductor::myFinalizeGBasis(bool knownComplete)
 {
     myStats.myTotalTime = CpuTime() - myStats.myTotalTime;
     if (myEnv.myInputAndGrading() != GradedHomogInput) {
+        // NB: with no pair left (or knownComplete) the basis is a Groebner basis, and so is
+        // what remains of it without an element whose leading power product (in its
+        // component) is divisible by that of another: that element reduces to zero by the
+        // others, and is dropped without the reduction.  Of any other run stopped early
+        // nothing is known, and every element is reduced.
+        const bool complete = knownComplete || myPairList.empty();
         for (auto it = myBasis.begin(); it != myBasis.end();) {
+            if (complete && myIsRedundantInBasis(**it)) {
+                const std::size_t pos = myReductorSet.myFind(*it);
+                if (pos < myReductorSet.myReductors.size())
+                    myReductorSet.myReductors[pos].myIsExcluded = true;
+                it = myBasis.erase(it);
+                continue;
+            }
             const std::size_t pos = myReductorSet.myFind(*it);
             ReductorData* entry =
                 pos < myReductorSet.myReductors.size() ? &myReductorSet.myReductors[pos] : nullptr;
