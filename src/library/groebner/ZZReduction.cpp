@@ -128,6 +128,29 @@ public:
         return BigValue(w);
     }
 
+    static bool IsEqual(Word a, Word b) noexcept
+    {
+        // NB: every value has one form, so a small word equals only the same small word.
+        if (IsSmall(a) || IsSmall(b))
+            return a == b;
+        return mpz_cmp(BigValue(a), BigValue(b)) == 0;
+    }
+    static bool IsUnit(Word w) noexcept { return w == ourOne || w == ourMinusOne; }
+    // The limbs of w's value, 0 for an inline one.
+    static std::size_t Limbs(Word w) noexcept { return IsSmall(w) ? 0 : mpz_size(BigValue(w)); }
+
+    // a := |a|.
+    static void AbsInPlace(Word& a) noexcept
+    {
+        if (IsSmall(a)) {
+            // NB: the inline range is symmetric.
+            if (SmallValue(a) < 0)
+                a = MakeSmall(-SmallValue(a));
+            return;
+        }
+        mpz_abs(BigValue(a), BigValue(a));
+    }
+
     static int Sign(Word w) noexcept
     {
         if (IsSmall(w)) {
@@ -280,12 +303,78 @@ public:
         mpz_gcd(r, View(myTmpA, g), View(myTmpB, a));
         return myNormal(r);
     }
+    // gcd(r, |x|) for a running gcd r, positive; r consumed, x not.  Two big values are
+    // tested for divisibility first: once r is the gcd sought, it divides every coefficient
+    // still to come, and the test is cheaper than a gcd.
+    Word myGcdStep(Word r, Word x)
+    {
+        if (!IsSmall(r) && !IsSmall(x) && mpz_divisible_p(BigValue(x), BigValue(r)) != 0)
+            return r;
+        return myGcd(r, x);
+    }
 
 private:
     BigPool& myPool;
     mpz_t myTmpA;
     mpz_t myTmpB;
 };
+
+// gcd(|bound|, the coefficients of every part times its multiplier), positive; zero when bound
+// is zero and no part has a term.  The value does not depend on the order of the gcds, so it
+// starts from the bound or else from the product of least size, stops as soon as it is 1, and
+// takes the multiplier m of a part apart: with u = gcd(r, m), gcd(r, m*x) = u*gcd(r/u, x), so
+// a part whose multiplier r divides is passed over and no coefficient is multiplied out.
+Word ContentOf(Numbers& N, Word bound, const ContentPart* parts, std::size_t NumParts,
+               std::size_t stride)
+{
+    const std::size_t last = stride - 1;
+    const ContentPart* const end = parts + NumParts;
+    Word r = N.myCopy(bound);
+    Numbers::AbsInPlace(r);
+    if (r == ourZero) {
+        const ContentPart* seedPart = nullptr;
+        const Word* seed = nullptr;
+        std::size_t least = 0;
+        for (const ContentPart* p = parts; p != end; ++p) {
+            const std::size_t m = p->myCoeff == ourOne ? 0 : Numbers::Limbs(p->myCoeff);
+            for (const Word* e = p->myBegin; e < p->myEnd; e += stride) {
+                const std::size_t size = m + Numbers::Limbs(e[last]);
+                if (seed == nullptr || size < least) {
+                    seedPart = p;
+                    seed = e;
+                    least = size;
+                }
+            }
+        }
+        if (seed == nullptr)
+            return ourZero;
+        r = N.myCopy(seed[last]);
+        N.myMulInPlace(r, seedPart->myCoeff);
+        Numbers::AbsInPlace(r);
+    }
+    for (const ContentPart* p = parts; p != end && r != ourOne; ++p) {
+        if (p->myBegin >= p->myEnd)
+            continue;
+        Word u = ourOne;
+        if (p->myCoeff != ourOne) {
+            u = N.myGcd(N.myCopy(r), p->myCoeff);
+            if (Numbers::IsEqual(u, r)) {
+                N.myRelease(u);
+                continue;
+            }
+            const Word q = N.myQuotient(r, u);
+            N.myRelease(r);
+            r = q;
+        }
+        for (const Word* e = p->myBegin; e < p->myEnd && r != ourOne; e += stride)
+            r = N.myGcdStep(r, e[last]);
+        if (u != ourOne) {
+            N.myMulInPlace(r, u);
+            N.myRelease(u);
+        }
+    }
+    return r;
+}
 
 // Negative, zero or positive as the power product of the packed term a is below, equal to or
 // above that of b.
@@ -441,9 +530,14 @@ public:
     // !IsZero().
     void myMoveToNextLM()
     {
-        Word c = myContent();
-        if (!myFinal.empty()) {
-            c = myN.myGcd(c, myMult);
+        Word c = ourOne;
+        if (myFinal.empty()) {
+            c = myContent(ourZero);
+        } else {
+            // NB: only a common factor of the multiplier pending on the final part can go,
+            // none when that is a unit.
+            if (!Numbers::IsUnit(myMult))
+                c = myContent(myMult);
             myN.myDivExactInPlace(myMult, c);
             if (myMult != ourOne)
                 myScalings.emplace_back(myFinal.size() / Stride(), myMult);
@@ -489,9 +583,8 @@ public:
         }
         myN.myRelease(factor);
         myScalings.clear();
-        Word c = ourZero;
-        for (std::size_t k = stride - 1; k < myFinal.size() && c != ourOne; k += stride)
-            c = myN.myGcd(c, myFinal[k]);
+        const ContentPart whole{myFinal.data(), myFinal.data() + myFinal.size(), ourOne};
+        const Word c = ContentOf(myN, ourZero, &whole, 1, stride);
         if (c != ourOne && c != ourZero)
             for (std::size_t k = stride - 1; k < myFinal.size(); k += stride)
                 myN.myDivExactInPlace(myFinal[k], c);
@@ -717,27 +810,16 @@ private:
         }
     }
 
-    // The gcd of the contents of the buckets, their multipliers included: that of all their
-    // coefficients, terms of one power product in two buckets counted apart.  Zero for none.
-    Word myContent()
+    // The gcd of |bound| and the contents of the buckets, their multipliers included: that of
+    // all their coefficients, terms of one power product in two buckets counted apart.  Zero
+    // for a zero bound and no terms.
+    Word myContent(Word bound)
     {
-        const std::size_t stride = Stride();
-        Word r = ourZero;
-        for (const Bucket& b : myBuckets) {
-            if (b.myTerms.IamEmpty())
-                continue;
-            Word g = ourZero;
-            for (const Word* e = b.myTerms.myBegin(); e < b.myTerms.myEnd() && g != ourOne;
-                 e += stride)
-                g = myN.myGcd(g, e[stride - 1]);
-            if (b.myCoeff != ourOne)
-                myN.myMulInPlace(g, b.myCoeff);
-            r = myN.myGcd(r, g);
-            myN.myRelease(g);
-            if (r == ourOne)
-                break;
-        }
-        return r;
+        myParts.clear();
+        for (const Bucket& b : myBuckets)
+            if (!b.myTerms.IamEmpty())
+                myParts.push_back({b.myTerms.myBegin(), b.myTerms.myEnd(), b.myCoeff});
+        return ContentOf(myN, bound, myParts.data(), myParts.size(), Stride());
     }
 
     // Every bucket divided by c (exact), c positive, not consumed.
@@ -756,7 +838,7 @@ private:
 
     void myRemoveBigContent()
     {
-        const Word c = myContent();
+        const Word c = myContent(ourZero);
         if (c != ourZero)
             myDivByCoeff(c);
         myN.myRelease(c);
@@ -887,6 +969,8 @@ private:
     // The final part, packed terms, and the multipliers pending on its first terms.
     std::vector<Word> myFinal;
     std::vector<std::pair<std::size_t, Word>> myScalings;
+    // The buckets' parts of a content (kept for reuse).
+    std::vector<ContentPart> myParts;
     Word myMult;
     std::int32_t myNumReductions;
 };
@@ -1081,6 +1165,12 @@ RingElem FromFlat(const FlatPoly& f, const Context& C)
 std::shared_ptr<Copies> NewCopies(const SparsePolyRing& P)
 {
     return std::make_shared<Copies>(P);
+}
+
+Word Content(BigPool& pool, Word bound, const std::vector<ContentPart>& parts, std::size_t stride)
+{
+    Numbers N(pool);
+    return ContentOf(N, bound, parts.data(), parts.size(), stride);
 }
 
 void ReduceAll(GPoly& g, const Reductors& R)

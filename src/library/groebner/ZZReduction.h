@@ -125,6 +125,19 @@ public:
     mutable BigPool myPool;
 };
 
+// Packed terms [myBegin, myEnd) and the multiplier pending on all of them.
+struct ContentPart
+{
+    const Word* myBegin;
+    const Word* myEnd;
+    Word myCoeff;
+};
+
+// gcd(|bound|, the coefficients of the terms of every part, each times the multiplier of its
+// part), positive, owned by the caller (its integers from pool); zero when bound is zero and no
+// part has a term.  The terms are stride words each, the coefficient word last.
+Word Content(BigPool& pool, Word bound, const std::vector<ContentPart>& parts, std::size_t stride);
+
 // f as a flat polynomial, and back.
 void ToFlat(FlatPoly& out, ConstRefRingElem f, const Context& C);
 RingElem FromFlat(const FlatPoly& f, const Context& C);

@@ -2,7 +2,8 @@
 // polynomials with coefficients on both sides of the machine-word bound, full reductions agree
 // with those of the reduction cogs (polynomial, length and sugar), whole engine runs give the
 // very bases of the cogs (same polynomials, same signs, same order) on random ideals and on
-// cyclic and Katsura ideals, and products beyond the exponent range are refused.
+// cyclic and Katsura ideals, products beyond the exponent range are refused, and contents of
+// coefficient arrays with pending multipliers are the gcds of all their products.
 #include "groebner/ZZReduction.h"
 #include "LibraryTesting.h"
 
@@ -14,6 +15,7 @@
 #include "Zarta/GReductor.h"
 #include "Zarta/GRingInfo.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/NumTheory.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/QQ.h"
 #include "Zarta/RingDistrMPolyInlPP.h"
@@ -384,6 +386,107 @@ TEST(ZZReduction, ProductsOutsideTheExponentRangeAreRefused)
     g.mySetSugar(env.mySugar(g.myPoly));
     g.myReduce(R);
     EXPECT_TRUE(g.myPoly == 2 * power(y, 40001) + 3 * y) << g.myPoly;
+}
+
+// The word of v, its integer (if any) from pool.
+ZZReduction::Word WordOf(ZZReduction::BigPool& pool, const ZZ& v)
+{
+    const ZZ bound = power(ZZ(2), 62) - 1;
+    if (v <= bound && v >= -bound)
+        return ZZReduction::MakeSmall(mpz_get_si(mpzref(v)));
+    const mpz_ptr x = pool.myTake();
+    mpz_set(x, mpzref(v));
+    return reinterpret_cast<ZZReduction::Word>(x);
+}
+
+ZZ ValueOf(ZZReduction::Word w)
+{
+    ZZ v;
+    if (ZZReduction::IsSmall(w))
+        mpz_set_si(mpzref(v), static_cast<long>(ZZReduction::SmallValue(w)));
+    else
+        mpz_set(mpzref(v), ZZReduction::BigValue(w));
+    return v;
+}
+
+ZZ RandomInteger(std::mt19937& rng, std::int32_t bits)
+{
+    std::uniform_int_distribution<std::uint32_t> chunk(0, 0xFFFF);
+    ZZ c;
+    for (std::int32_t b = 0; b < bits; b += 16)
+        c = c * 65536 + chunk(rng);
+    return c % power(ZZ(2), bits) + 1;
+}
+
+// Contents of random parts against the gcd taken term by term with the multipliers multiplied
+// out: common factors of many sizes (also none and powers of 2), cofactors and multipliers of
+// mixed sizes and signs (units, values at the inline bound, zeros), bounds of every kind.
+TEST(ZZReduction, ContentsAreTheGcdsOfAllCoefficients)
+{
+    const GlobalManager manager;
+    std::mt19937 rng(34);
+    ZZReduction::BigPool pool;
+    std::uniform_int_distribution<std::int32_t> pick(0, 9);
+    const std::vector<ZZ> edges = EdgeValues();
+    std::uniform_int_distribution<std::size_t> edge(0, edges.size() - 1);
+    // A cofactor or multiplier: a unit, an edge value, zero, or random of a few sizes.
+    const auto factor = [&](bool zero) {
+        const std::int32_t k = pick(rng);
+        if (k == 0)
+            return ZZ(pick(rng) < 5 ? 1 : -1);
+        if (k == 1)
+            return edges[edge(rng)];
+        if (k == 2 && zero)
+            return ZZ(0);
+        ZZ c = RandomInteger(rng, k < 6 ? 8 * k : 60 * k);
+        return pick(rng) < 5 ? c : -c;
+    };
+    for (std::int32_t trial = 0; trial < 600; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const std::size_t stride = 2 + static_cast<std::size_t>(trial % 3);
+        const std::int32_t kind = trial % 6;
+        const ZZ common = kind == 0   ? ZZ(1)
+                          : kind == 1 ? power(ZZ(2), pick(rng) * 20)
+                          : kind == 2 ? RandomInteger(rng, 10)
+                          : kind == 3 ? RandomInteger(rng, 64)
+                                      : RandomInteger(rng, 100 * (kind - 2));
+        const std::size_t NumParts = static_cast<std::size_t>(pick(rng) % 4);
+        std::vector<std::vector<ZZReduction::Word>> terms(NumParts);
+        std::vector<ZZReduction::ContentPart> parts;
+        ZZ bound = pick(rng) < 4 ? ZZ(0) : factor(false);
+        if (pick(rng) < 3)
+            bound *= common;
+        ZZ expected = abs(bound);
+        for (std::size_t p = 0; p < NumParts; ++p) {
+            const ZZ m = pick(rng) < 4 ? ZZ(1) : (pick(rng) < 5 ? common : ZZ(1)) * factor(false);
+            const std::size_t n = static_cast<std::size_t>(pick(rng) * 2);
+            for (std::size_t k = 0; k < n; ++k) {
+                // An order word that looks like one, and a zero now and then.
+                terms[p].push_back(0x0001000200030004ull * k);
+                for (std::size_t w = 2; w < stride; ++w)
+                    terms[p].push_back(0);
+                const ZZ c = common * factor(true);
+                terms[p].push_back(WordOf(pool, c));
+                expected = gcd(expected, m * c);
+            }
+            parts.push_back({terms[p].data(), terms[p].data() + terms[p].size(), WordOf(pool, m)});
+        }
+        const ZZReduction::Word b = WordOf(pool, bound);
+        const ZZReduction::Word c = ZZReduction::Content(pool, b, parts, stride);
+        EXPECT_EQ(ValueOf(c), expected);
+        // The one form of the value: inline exactly when it fits.
+        EXPECT_EQ(ZZReduction::IsSmall(c), expected < power(ZZ(2), 62));
+        for (const ZZReduction::Word w : {b, c})
+            if (!ZZReduction::IsSmall(w))
+                pool.myGive(ZZReduction::BigValue(w));
+        for (std::size_t p = 0; p < NumParts; ++p) {
+            if (!ZZReduction::IsSmall(parts[p].myCoeff))
+                pool.myGive(ZZReduction::BigValue(parts[p].myCoeff));
+            for (std::size_t k = stride - 1; k < terms[p].size(); k += stride)
+                if (!ZZReduction::IsSmall(terms[p][k]))
+                    pool.myGive(ZZReduction::BigValue(terms[p][k]));
+        }
+    }
 }
 
 } // namespace
