@@ -1,0 +1,1 @@
+print(matsize(factor(x^4802 - 1)));
