@@ -29,6 +29,16 @@
 
 namespace Zarta::Testing {
 
+// The elements of L printed one after another, each followed by "; ": results compared as
+// texts, order included.
+inline std::string ListText(const PolyList& L)
+{
+    std::string out;
+    for (const RingElem& f : L)
+        out += Text(f) + "; ";
+    return out;
+}
+
 // An ideal operation of two lists of generators, into out.
 using IdealOp = std::function<void(PolyList& out, const PolyList& F, const PolyList& G)>;
 

@@ -13,6 +13,7 @@
 #include "FactorizerRecombine.h"
 
 #include "Zarta/LibraryInterrupt.h"
+#include "numbers/FlintHolders.h"
 
 #include <flint/flint.h>
 #include <flint/fmpz.h>
@@ -81,19 +82,6 @@ public:
 
 private:
     fmpz_mat_t myMat;
-};
-
-class Fmpz
-{
-public:
-    Fmpz() { fmpz_init(myValue); }
-    ~Fmpz() { fmpz_clear(myValue); }
-    Fmpz(const Fmpz&) = delete;
-    Fmpz& operator=(const Fmpz&) = delete;
-    fmpz* get() noexcept { return myValue; }
-
-private:
-    fmpz_t myValue;
 };
 
 // A subset of the lifted factors, by positions in increasing order.
@@ -253,7 +241,7 @@ bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBit
             fmpz_set(L(u, i), fmpz_mat_entry(myBasis->get(), u, i));
     std::vector<TmpInt> y(static_cast<std::size_t>(r)), yOld(static_cast<std::size_t>(r));
     std::vector<mp_bitcnt_t> bits(static_cast<std::size_t>(count));
-    Fmpz acc, old, value, power, noise;
+    FlintInteger acc, old, value, power, noise;
     fmpz_set_si(noise.get(), r);
     quiet = true;
     for (std::int32_t c = 0; c < count; ++c) {
@@ -304,7 +292,7 @@ bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBit
     if (onlyIfQuiet)
         return true;
 
-    Fmpz bound;
+    FlintInteger bound;
     // (4 r + count (r + 1)^2) / 4, rounded up.
     fmpz_set_si(bound.get(), (r + 1) * (r + 1));
     fmpz_mul_si(bound.get(), bound.get(), count);
@@ -752,7 +740,7 @@ bool LatticeRemovalIsSound(const fmpz_mat_t basis, long kept, const fmpz_t bound
     fmpz_mat_transpose(othersT.get(), others.get());
     FmpzMat S(s, s);
     fmpz_mat_mul(S.get(), others.get(), othersT.get());
-    Fmpz den;
+    FlintInteger den;
     fmpz_one(den.get());
     if (kept > 0) {
         FmpzMat gram(kept, kept), cross(kept, s), solution(kept, s), crossT(s, kept), product(s, s);
@@ -772,7 +760,7 @@ bool LatticeRemovalIsSound(const fmpz_mat_t basis, long kept, const fmpz_t bound
     }
     // den (S - bound I), positive definite when its leading principal minors are positive: they
     // are the pivots of the fraction-free elimination.
-    Fmpz t, previous;
+    FlintInteger t, previous;
     fmpz_mul(t.get(), den.get(), bound);
     for (long i = 0; i < s; ++i)
         fmpz_sub(S(i, i), S(i, i), t.get());

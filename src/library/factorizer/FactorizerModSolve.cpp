@@ -12,6 +12,7 @@
 #include "FactorizerZZmat.h"
 
 #include "Zarta/error.h"
+#include "numbers/FlintHolders.h"
 
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
@@ -199,19 +200,6 @@ private:
     fmpz_poly_t myPoly;
 };
 
-class FlintInt
-{
-public:
-    FlintInt() { fmpz_init(myValue); }
-    FlintInt(const FlintInt&) = delete;
-    FlintInt& operator=(const FlintInt&) = delete;
-    ~FlintInt() { fmpz_clear(myValue); }
-    fmpz* get() noexcept { return myValue; }
-
-private:
-    fmpz_t myValue;
-};
-
 // DUPZexgcdQ for coprime f and g from their resultant r and FLINT's cofactors u*f + v*g = r:
 // the rational cofactors u/r and v/r have the least common denominator |r|/c, c the gcd of r
 // and of the coefficients of u and v, so h = |r|/c, s = u/c and t = v/c, signs taken from r.
@@ -223,7 +211,7 @@ DUPZ* ExgcdByResultant(DUPZ* s, DUPZ* t, const DUPZ* f, const DUPZ* g)
     if (!DUPZexgcdByResultantAllowed || f->myDeg < 1 || g->myDeg < 1)
         return nullptr;
     FlintPoly F(f), G(g), U, V;
-    FlintInt r, c;
+    FlintInteger r, c;
     fmpz_poly_xgcd(r.get(), U.get(), V.get(), F.get(), G.get());
     if (fmpz_is_zero(r.get()) || U.myDeg() > std::max(g->myDeg - 1, 0) ||
         V.myDeg() > std::max(f->myDeg - 1, 0))

@@ -15,6 +15,7 @@
 #include "Zarta/RingZ.h"
 #include "Zarta/error.h"
 #include "groebner/GBasisConversion.h"
+#include "numbers/FlintHolders.h"
 
 #include <flint/flint.h>
 #include <flint/fmpq.h>
@@ -125,33 +126,6 @@ void Combine(Combination& C, const PolyList& image, std::uint32_t p)
     C.myModulus *= static_cast<std::int64_t>(p);
     ++C.myCount;
 }
-
-// FLINT's integers, freed on every path.
-class FlintInteger
-{
-public:
-    FlintInteger() { fmpz_init(myValue); }
-    ~FlintInteger() { fmpz_clear(myValue); }
-    FlintInteger(const FlintInteger&) = delete;
-    FlintInteger& operator=(const FlintInteger&) = delete;
-    fmpz* get() { return myValue; }
-
-private:
-    fmpz_t myValue;
-};
-
-class FlintRational
-{
-public:
-    FlintRational() { fmpq_init(myValue); }
-    ~FlintRational() { fmpq_clear(myValue); }
-    FlintRational(const FlintRational&) = delete;
-    FlintRational& operator=(const FlintRational&) = delete;
-    fmpq* get() { return myValue; }
-
-private:
-    fmpq_t myValue;
-};
 
 // q := the fraction n/d with |n|, d at most the square root of half the modulus that is
 // congruent to value; false when there is none.

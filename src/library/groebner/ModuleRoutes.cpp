@@ -19,6 +19,7 @@
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
+#include "numbers/FlintHolders.h"
 
 #include <flint/flint.h>
 #include <flint/fmpz.h>
@@ -110,19 +111,6 @@ private:
     nmod_mpoly_t myPoly;
 };
 
-class FlintInt
-{
-public:
-    FlintInt() { fmpz_init(myValue); }
-    ~FlintInt() { fmpz_clear(myValue); }
-    FlintInt(const FlintInt&) = delete;
-    FlintInt& operator=(const FlintInt&) = delete;
-    fmpz* get() { return myValue; }
-
-private:
-    fmpz_t myValue;
-};
-
 std::vector<ulong> Unsigned(const Exponents& e)
 {
     return std::vector<ulong>(e.begin(), e.end());
@@ -187,7 +175,7 @@ QQ ToFlint(IntegerPoly& A, ConstRefRingElem f, IntegerContext& ctx)
         d = lcm(d, den(q));
     }
     Exponents e;
-    FlintInt c;
+    FlintInteger c;
     ZZ N;
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
         IsRational(q, coeff(it));
@@ -209,7 +197,7 @@ RingElem FromFlint(IntegerPoly& A, const QQ& scale, const SparsePolyRing& P, Int
     Exponents e(u.size());
     std::vector<std::pair<PPMonoidElem, RingElem>> terms;
     terms.reserve(static_cast<std::size_t>(len));
-    FlintInt c;
+    FlintInteger c;
     ZZ N;
     for (slong i = 0; i < len; ++i) {
         fmpz_mpoly_get_term_coeff_fmpz(c.get(), A.get(), i, ctx.get());
@@ -321,7 +309,7 @@ void Modulo(ResiduePoly& Ap, IntegerPoly& A, ulong p, IntegerContext& ctx, Resid
 {
     const slong len = fmpz_mpoly_length(A.get(), ctx.get());
     FlintExponents u(static_cast<std::size_t>(ctx.get()->minfo->nvars));
-    FlintInt c;
+    FlintInteger c;
     for (slong i = 0; i < len; ++i) {
         fmpz_mpoly_get_term_coeff_fmpz(c.get(), A.get(), i, ctx.get());
         fmpz_mpoly_get_term_exp_ui(u.data(), A.get(), i, ctx.get());
@@ -394,7 +382,7 @@ void SymmetricValues(RationalTerms (&out)[2], const CombinedImages& C)
 // S := d*f for the fractions f of terms, d the least common multiple given.
 void IntegerPolyOf(IntegerPoly& S, const RationalTerms& terms, const ZZ& d, IntegerContext& ctx)
 {
-    FlintInt c;
+    FlintInteger c;
     for (const auto& [exps, q] : terms) {
         const ZZ N = num(q) * (d / den(q));
         fmpz_set_mpz(c.get(), mpzref(N));
@@ -412,7 +400,7 @@ bool IsSyzygy(IntegerPoly& S0, IntegerPoly& S1, IntegerPoly& A, IntegerPoly& B, 
 {
     if (fmpz_mpoly_is_zero(S0.get(), ctx.get()) != 0)
         return false;
-    FlintInt c;
+    FlintInteger c;
     _fmpz_vec_content(c.get(), S0.get()->coeffs, S0.get()->length);
     IntegerPoly P0(ctx);
     fmpz_mpoly_scalar_divexact_fmpz(P0.get(), S0.get(), c.get(), ctx.get());
@@ -450,7 +438,7 @@ bool ModularGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRi
     const QQ db = ToFlint(B, b, ctx);
     const slong degA = fmpz_mpoly_total_degree_si(A.get(), ctx.get());
     const slong degB = fmpz_mpoly_total_degree_si(B.get(), ctx.get());
-    FlintInt lcB;
+    FlintInteger lcB;
     fmpz_mpoly_get_term_coeff_fmpz(lcB.get(), B.get(), 0, ctx.get());
     CombinedImages C;
     RationalTerms last[2];
@@ -549,7 +537,7 @@ bool PassesSyzygyCheck(ConstRefRingElem s0, ConstRefRingElem s1, ConstRefRingEle
     const QQ d0 = ToFlint(S0, t0, ctx);
     const QQ d1 = ToFlint(S1, t1, ctx);
     const ZZ d = lcm(num(d0), num(d1));
-    FlintInt c;
+    FlintInteger c;
     ZZ m = d / num(d0);
     fmpz_set_mpz(c.get(), mpzref(m));
     fmpz_mpoly_scalar_mul_fmpz(S0.get(), S0.get(), c.get(), ctx.get());

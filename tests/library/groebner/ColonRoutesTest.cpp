@@ -29,19 +29,12 @@
 namespace Zarta {
 namespace {
 
+using Testing::ListText;
 using Testing::ReadPolys;
 using Testing::RingFor;
 using Exponents = std::vector<std::int32_t>;
 
-std::string Text(const PolyList& L)
-{
-    std::string out;
-    for (const RingElem& f : L)
-        out += Testing::Text(f) + "; ";
-    return out;
-}
-
-std::string Text(const std::vector<ZZ>& N)
+std::string ListText(const std::vector<ZZ>& N)
 {
     std::string out;
     for (const ZZ& c : N) {
@@ -82,7 +75,7 @@ TEST(ColonRoutes, HilbertNumeratorsOfKnownMonomialIdeals)
         {"x*y, y*z, z*x", {{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, 3, "1 0 -3 2 "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Text(HilbertNumeratorOfLeads(c.leads, c.n)), c.numerator);
+        EXPECT_EQ(ListText(HilbertNumeratorOfLeads(c.leads, c.n)), c.numerator);
     }
     EXPECT_THROW(HilbertNumeratorOfLeads({{1, 0}}, 3), ErrorInfo);
 }
@@ -106,7 +99,7 @@ TEST(ColonRoutes, HilbertNumeratorsAgreeWithTheHilbertKernel)
             leads.push_back(e);
             monomials.push_back(monomial(P, 1, e));
         }
-        SCOPED_TRACE(Text(monomials));
+        SCOPED_TRACE(ListText(monomials));
         EXPECT_EQ(AsKernelPoly(HilbertNumeratorOfLeads(leads, n)),
                   HilbertNumQuot(ideal(P, monomials)));
     }
@@ -247,9 +240,11 @@ TEST(ColonRoutes, OperationsAreThePlainOnesInTheirOrder)
                     G.push_back(Testing::RandomPoly(P, gen, 2, 1, small) + indet(P, i));
                 const PolyList F = IdealAlong(G, gen, size);
                 for (const NamedOp& op : ColonOps()) {
-                    SCOPED_TRACE(testing::Message() << op.name << " ring " << r << " size " << size
-                                                    << " F " << Text(F) << " G " << Text(G));
-                    EXPECT_EQ(Text(RunWith(op, F, G, true)), Text(RunWith(op, F, G, false)));
+                    SCOPED_TRACE(testing::Message()
+                                 << op.name << " ring " << r << " size " << size << " F "
+                                 << ListText(F) << " G " << ListText(G));
+                    EXPECT_EQ(ListText(RunWith(op, F, G, true)),
+                              ListText(RunWith(op, F, G, false)));
                 }
             }
     }
@@ -275,8 +270,9 @@ TEST(ColonRoutes, HomogeneousOperationsAreThePlainOnesInTheirOrder)
         const PolyList F = ReadPolys(P, c.F);
         const PolyList G = ReadPolys(P, c.G);
         for (const NamedOp& op : ColonOps()) {
-            SCOPED_TRACE(testing::Message() << op.name << " F " << Text(F) << " G " << Text(G));
-            EXPECT_EQ(Text(RunWith(op, F, G, true)), Text(RunWith(op, F, G, false)));
+            SCOPED_TRACE(testing::Message()
+                         << op.name << " F " << ListText(F) << " G " << ListText(G));
+            EXPECT_EQ(ListText(RunWith(op, F, G, true)), ListText(RunWith(op, F, G, false)));
         }
     }
 }
@@ -301,7 +297,7 @@ TEST(ColonRoutes, KnownSaturations)
         SCOPED_TRACE(c.name);
         PolyList S;
         ComputeSSaturation(S, ReadPolys(P, c.F), ReadPolys(P, c.G));
-        EXPECT_EQ(Text(S), c.saturation);
+        EXPECT_EQ(ListText(S), c.saturation);
     }
 }
 
@@ -331,7 +327,7 @@ TEST(ColonRoutes, InterruptsLeaveTheOutputAlone)
         }
         SetInterruptHook(previous);
         if (interrupted) {
-            EXPECT_EQ(Text(out), Text(kept));
+            EXPECT_EQ(ListText(out), ListText(kept));
         }
         EXPECT_TRUE(interrupted || n > 1);
     }
@@ -347,7 +343,7 @@ TEST(ColonRoutes, InterruptsLeaveTheOutputAlone)
     SetInterruptHook(previous);
     EXPECT_GT(requested, 0);
     EXPECT_LT(CpuTime() - requested, 0.5);
-    EXPECT_EQ(Text(out), Text(kept));
+    EXPECT_EQ(ListText(out), ListText(kept));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 namespace Zarta {
 namespace {
 
+using Testing::ListText;
 using Testing::MonicSorted;
 using Testing::ReadPolys;
 using Testing::RingFor;
@@ -74,14 +75,6 @@ PolyList RandomIdeal(const SparsePolyRing& P, std::mt19937_64& gen, int round)
     return F;
 }
 
-std::string Text(const PolyList& L)
-{
-    std::string out;
-    for (const RingElem& f : L)
-        out += Testing::Text(f) + "; ";
-    return out;
-}
-
 TEST(GBasisConversion, ConvertedBasesAreTheEngineBasesOfTheTarget)
 {
     const GlobalManager manager;
@@ -98,7 +91,7 @@ TEST(GBasisConversion, ConvertedBasesAreTheEngineBasesOfTheTarget)
             for (int round = 0; round < 8; ++round) {
                 const PolyList F = RandomIdeal(D, gen, round);
                 SCOPED_TRACE(testing::Message()
-                             << ord << " p " << p << " round " << round << " F " << Text(F));
+                             << ord << " p " << p << " round " << round << " F " << ListText(F));
                 PolyList GB;
                 ComputeGBasis(GB, F, ourDefaultStatLevel);
                 if (GB.empty())
@@ -115,7 +108,7 @@ TEST(GBasisConversion, ConvertedBasesAreTheEngineBasesOfTheTarget)
                 ++zeroDim;
                 ASSERT_TRUE(ConvertZeroDimBasis(converted, GB, P));
                 const PolyList expected = MonicSorted(direct);
-                ASSERT_EQ(converted.size(), expected.size()) << Text(converted);
+                ASSERT_EQ(converted.size(), expected.size()) << ListText(converted);
                 for (std::size_t i = 0; i < expected.size(); ++i) {
                     EXPECT_EQ(owner(converted[i]), P);
                     EXPECT_TRUE(converted[i] == expected[i])
@@ -143,7 +136,7 @@ TEST(GBasisConversion, UnitIdealsLargeQuotientsAndWrongRings)
     EXPECT_FALSE(ConvertZeroDimBasis(kept, cube, P, 26));
     EXPECT_EQ(kept.size(), 1u);
     ASSERT_TRUE(ConvertZeroDimBasis(kept, cube, P, 27));
-    EXPECT_EQ(Text(kept), "z^3; y^3; x^3; ");
+    EXPECT_EQ(ListText(kept), "z^3; y^3; x^3; ");
     EXPECT_FALSE(IsZeroDimBasis(ReadPolys(D, {"x^3", "y^3", "x*z"})));
     try {
         ConvertZeroDimBasis(out, cube, RingFor(32003, "x,y,z", "lex"));
@@ -205,10 +198,10 @@ TEST(GBasisConversion, UngradedIdealOperationsKeepTheEngineBasesInTheirOrder)
                 for (const NamedIdealOp& named : IdealOperations()) {
                     SCOPED_TRACE(testing::Message()
                                  << named.name << " " << ord << " p " << p << " round " << round
-                                 << " F " << Text(F) << " G " << Text(G));
+                                 << " F " << ListText(F) << " G " << ListText(G));
                     PolyList fast;
                     named.op(fast, F, G);
-                    EXPECT_EQ(Text(fast), Text(ByTheEngine(named.op, F, G, P)));
+                    EXPECT_EQ(ListText(fast), ListText(ByTheEngine(named.op, F, G, P)));
                 }
             }
         }
@@ -248,7 +241,7 @@ TEST(GBasisConversion, LexOperationsOfTheBenchmarkProblems)
         PolyList fast;
         named.op(fast, F, G);
         EXPECT_EQ(fast.size(), c.expected);
-        EXPECT_EQ(Text(fast), Text(ByTheEngine(named.op, F, G, P)));
+        EXPECT_EQ(ListText(fast), ListText(ByTheEngine(named.op, F, G, P)));
     }
 }
 

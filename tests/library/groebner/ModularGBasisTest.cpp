@@ -29,17 +29,10 @@ namespace Zarta {
 namespace {
 
 using Testing::IdealOperations;
+using Testing::ListText;
 using Testing::NamedIdealOp;
 using Testing::ReadPolys;
 using Testing::RingFor;
-
-std::string Text(const PolyList& L)
-{
-    std::string out;
-    for (const RingElem& f : L)
-        out += Testing::Text(f) + "; ";
-    return out;
-}
 
 // The ring QQ[x,y,z] under the ordering of the matrix rows with the grading dimension given.
 SparsePolyRing MatrixRing(const std::vector<std::vector<std::int32_t>>& rows, std::int32_t dim)
@@ -155,12 +148,12 @@ TEST(ModularGBasis, UngradedBasesAreThePlainEnginesInItsOrder)
                 for (int round = 0; round < 2; ++round) {
                     const PolyList F = RandomIdeal(named.ring, gen, kind, size);
                     SCOPED_TRACE(testing::Message() << named.name << " size " << size << " kind "
-                                                    << kind << " F " << Text(F));
+                                                    << kind << " F " << ListText(F));
                     const PolyList plain = BasisWith(0, F);
-                    EXPECT_EQ(Text(BasisWith(1, F)), Text(plain));
+                    EXPECT_EQ(ListText(BasisWith(1, F)), ListText(plain));
                     // The modular route gives the elements positive leading coefficients.
                     const PolyList modular = BasisWith(2, F);
-                    EXPECT_EQ(Text(Monic(modular)), Text(Monic(plain)));
+                    EXPECT_EQ(ListText(Monic(modular)), ListText(Monic(plain)));
                     for (const RingElem& g : modular)
                         EXPECT_GT(sign(LC(g)), 0) << g;
                 }
@@ -176,14 +169,14 @@ TEST(ModularGBasis, UnitIdealsAndTheTableProblem)
             "4*x*y+5*y*w+4*z-9*u", "-8*x+8*z-7*w-2", "7*x*y-5*y*z-9*z^2-6"});
     PolyList GB;
     ComputeGBasis(GB, unit, ourDefaultStatLevel);
-    EXPECT_EQ(Text(GB), "1; ");
+    EXPECT_EQ(ListText(GB), "1; ");
     // A unit ideal whose degree-reverse-lex basis is [1] only after some steps.
     const SparsePolyRing Q = RingFor(0, "x,y,z", "lex");
     const PolyList F = ReadPolys(Q, {"x*y-1", "x^2-z", "y*z-3", "x-2"});
     // The engine's own run ends in -1, the modular route in 1.
-    EXPECT_EQ(Text(BasisWith(1, F)), "-1; ");
-    EXPECT_EQ(Text(BasisWith(0, F)), "-1; ");
-    EXPECT_EQ(Text(BasisWith(2, F)), "1; ");
+    EXPECT_EQ(ListText(BasisWith(1, F)), "-1; ");
+    EXPECT_EQ(ListText(BasisWith(0, F)), "-1; ");
+    EXPECT_EQ(ListText(BasisWith(2, F)), "1; ");
 }
 
 TEST(ModularGBasis, GradedOperationsAreTheDirectOnesInTheirOrder)
@@ -207,7 +200,7 @@ TEST(ModularGBasis, GradedOperationsAreTheDirectOnesInTheirOrder)
                 for (const NamedIdealOp& op : IdealOperations()) {
                     SCOPED_TRACE(testing::Message()
                                  << op.name << " " << named.name << " size " << size << " F "
-                                 << Text(F) << " G " << Text(G));
+                                 << ListText(F) << " G " << ListText(G));
                     PolyList fast;
                     op.op(fast, F, G);
                     PolyList direct;
@@ -216,7 +209,7 @@ TEST(ModularGBasis, GradedOperationsAreTheDirectOnesInTheirOrder)
                         SetUngradedIdealOpsThroughDegree(false);
                         op.op(direct, F, G);
                     }
-                    EXPECT_EQ(Text(fast), Text(direct));
+                    EXPECT_EQ(ListText(fast), ListText(direct));
                 }
             }
     }
@@ -288,7 +281,7 @@ TEST(ModularGBasis, WrongImagesAndWrongProofsAreRefused)
         const bool accepted = ModularReducedBasis(out, P, c.image, c.proof, 200);
         EXPECT_EQ(accepted, c.accepted);
         if (!accepted) {
-            EXPECT_EQ(Text(out), Text(kept));
+            EXPECT_EQ(ListText(out), ListText(kept));
             continue;
         }
         ASSERT_EQ(out.size(), expected.size());
@@ -317,7 +310,7 @@ TEST(ModularGBasis, InterruptsEndTheRouteAndLeaveTheOutputAlone)
         PolyList out = kept;
         EXPECT_THROW(ComputeGBasis(out, F, ourDefaultStatLevel), InterruptReceived);
         SetInterruptHook(previous);
-        EXPECT_EQ(Text(out), Text(kept));
+        EXPECT_EQ(ListText(out), ListText(kept));
     }
     const double start = CpuTime();
     double requested = 0;
@@ -331,7 +324,7 @@ TEST(ModularGBasis, InterruptsEndTheRouteAndLeaveTheOutputAlone)
     SetInterruptHook(previous);
     EXPECT_GT(requested, 0);
     EXPECT_LT(CpuTime() - requested, 0.5);
-    EXPECT_EQ(Text(out), Text(kept));
+    EXPECT_EQ(ListText(out), ListText(kept));
 }
 
 TEST(ModularGBasis, InterruptedOperationsLeaveTheirOutputAlone)
@@ -367,14 +360,14 @@ TEST(ModularGBasis, InterruptedOperationsLeaveTheirOutputAlone)
                 interrupted = true;
             }
             SetInterruptHook(previous);
-            EXPECT_EQ(Text(out), Text(interrupted ? I : expected));
+            EXPECT_EQ(ListText(out), ListText(interrupted ? I : expected));
             if (n == 1) {
                 EXPECT_TRUE(interrupted);
             }
         }
         PolyList again;
         ComputeIntersection(again, I, J);
-        EXPECT_EQ(Text(again), Text(expected));
+        EXPECT_EQ(ListText(again), ListText(expected));
     }
 }
 

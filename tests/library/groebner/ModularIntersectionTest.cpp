@@ -31,16 +31,9 @@
 namespace Zarta {
 namespace {
 
+using Testing::ListText;
 using Testing::ReadPolys;
 using Testing::RingFor;
-
-std::string Text(const PolyList& L)
-{
-    std::string out;
-    for (const RingElem& f : L)
-        out += Testing::Text(f) + "; ";
-    return out;
-}
 
 // Coefficients below 10 (size 0), near 2^63 (1) or of 100 digits (2).
 RingElem Coefficient(const SparsePolyRing& P, std::mt19937_64& gen, int size)
@@ -94,10 +87,10 @@ TEST(ModularIntersection, AgreesWithTheEngineOnRandomIdeals)
             // A principal second ideal in every other round.
             const PolyList F = RandomGens(P, gen, 2, size);
             const PolyList G = RandomGens(P, gen, 1 + round % 2, size);
-            SCOPED_TRACE(testing::Message() << "F " << Text(F) << " G " << Text(G));
+            SCOPED_TRACE(testing::Message() << "F " << ListText(F) << " G " << ListText(G));
             PolyList modular;
             ASSERT_TRUE(ModularIntersection(modular, F, G));
-            EXPECT_EQ(Text(Testing::MonicSorted(modular)), Text(PlainIntersection(F, G)));
+            EXPECT_EQ(ListText(Testing::MonicSorted(modular)), ListText(PlainIntersection(F, G)));
         }
     // Ideals with a common factor, one containing the other, and the whole ring.
     const std::vector<std::vector<std::vector<std::string>>> cases = {
@@ -108,10 +101,10 @@ TEST(ModularIntersection, AgreesWithTheEngineOnRandomIdeals)
     for (const auto& c : cases) {
         const PolyList F = ReadPolys(P, c[0]);
         const PolyList G = ReadPolys(P, c[1]);
-        SCOPED_TRACE(testing::Message() << "F " << Text(F) << " G " << Text(G));
+        SCOPED_TRACE(testing::Message() << "F " << ListText(F) << " G " << ListText(G));
         PolyList modular;
         ASSERT_TRUE(ModularIntersection(modular, F, G));
-        EXPECT_EQ(Text(Testing::MonicSorted(modular)), Text(PlainIntersection(F, G)));
+        EXPECT_EQ(ListText(Testing::MonicSorted(modular)), ListText(PlainIntersection(F, G)));
     }
 }
 
@@ -140,7 +133,7 @@ TEST(ModularIntersection, IntersectionsOfOtherOrderingsKeepTheirResults)
         for (int size = 0; size < 3; ++size) {
             const PolyList F = RandomGens(P, gen, 2, size);
             const PolyList G = RandomGens(P, gen, 1 + size % 2, size);
-            SCOPED_TRACE(testing::Message() << P << " F " << Text(F) << " G " << Text(G));
+            SCOPED_TRACE(testing::Message() << P << " F " << ListText(F) << " G " << ListText(G));
             PolyList plain;
             {
                 const ModularSwitch off(false, false);
@@ -150,7 +143,7 @@ TEST(ModularIntersection, IntersectionsOfOtherOrderingsKeepTheirResults)
                 const ModularSwitch on(true, always);
                 PolyList out;
                 ComputeIntersection(out, F, G);
-                EXPECT_EQ(Text(out), Text(plain)) << "always " << always;
+                EXPECT_EQ(ListText(out), ListText(plain)) << "always " << always;
             }
         }
 }
@@ -323,7 +316,7 @@ TEST(ModularIntersection, InterruptsEndTheRouteAndLeaveTheOutputAlone)
         const Testing::HookScope scope([&polls, n] { return ++polls >= n; });
         PolyList out = {one(P)};
         EXPECT_THROW(ModularIntersection(out, F, G), InterruptReceived);
-        EXPECT_EQ(Text(out), "1; ");
+        EXPECT_EQ(ListText(out), "1; ");
     }
     const Testing::Stretch s = Testing::LongestStretchWithoutAPoll([&] {
         PolyList out;
