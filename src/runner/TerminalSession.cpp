@@ -296,6 +296,10 @@ bool TerminalSession::myRunFile(const std::string& fileName)
     } catch (const InterpreterNS::RuntimeException& e) {
         // An interrupt: it ends the file, as any error does.
         reporter->reportInterpreterException(e);
+    } catch (const OpenInterruptedException&) {
+        // The file was a FIFO that nobody wrote to before the interrupt.
+        interpreter.interruptRequested.store(false);
+        interpreter.reportError(InterpreterNS::interruptedMessage);
     } catch (const BaseException& e) {
         // After errors of the file's own, which have been reported, this only says that the
         // file failed.

@@ -220,11 +220,12 @@ TEST_F(TerminalRunner, TypedStatementAfterAnErrorKeepsTheRestOfItsLine)
     }
 }
 
-TEST_F(TerminalRunner, TypedLineOfAMillionErrorsStopsAtTheErrorLimitAndReadsOn)
+TEST_F(TerminalRunner, TypedLineOfManyErrorsReportsEachAndReadsOn)
 {
-    // Each "- -" ends a typed statement, and the next one begins right after it.
+    // Each "- -" ends a typed statement, and the next one begins right after it: each of them
+    // counts its errors from zero, so the line never bails out.
     std::string input = "X := ";
-    for (int i = 0; i < 1000000; ++i)
+    for (int i = 0; i < 1000; ++i)
         input += "- ";
     input += "1;\nY := 2;\n";
     const ProcessResult r = run({"--dump"}, input);
@@ -233,12 +234,10 @@ TEST_F(TerminalRunner, TypedLineOfAMillionErrorsStopsAtTheErrorLimitAndReadsOn)
     for (std::size_t at = r.myErrorOutput.find("ERROR: "); at != std::string::npos;
          at = r.myErrorOutput.find("ERROR: ", at + 1))
         ++errors;
-    EXPECT_EQ(errors, 16u) << "fifteen errors and the bail-out, as a sourced file has";
-    const std::string last = "ERROR: Too many errors, bailing out\n";
-    ASSERT_GE(r.myErrorOutput.size(), last.size());
-    EXPECT_EQ(r.myErrorOutput.substr(r.myErrorOutput.size() - last.size()), last);
-    // The rest of the line is dropped; the next line is read and handed on.
-    EXPECT_EQ(r.myOutput, "\n# \n# " + id("Y") + " := 2; \n\n# ");
+    EXPECT_EQ(errors, 999u);
+    EXPECT_EQ(r.myErrorOutput.find("bailing out"), std::string::npos);
+    // The last statement of the line and the next line are read and handed on.
+    EXPECT_EQ(r.myOutput, "\n# -1; \n\n# " + id("Y") + " := 2; \n\n# ");
 }
 
 TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
@@ -258,22 +257,25 @@ TEST_F(TerminalRunner, DumpIsAnOptionOnlyWhereOptionsAre)
     EXPECT_EQ(run({"-w3", "--dump", "-dwz5", script}).myOutput, id("X") + " := 1; \n");
 }
 
-TEST_F(TerminalRunner, ATypedLineStopsReportingAtTheErrorCapAndTheSessionGoesOn)
+TEST_F(TerminalRunner, FailedStatementsOfATypedLineLeaveTheRestOfItToRun)
 {
-    // Each "- -" is an error that ends a typed statement, and the rest of the line would start
-    // another one: a million of them are cut short after the cap.
-    std::string line = "X := ";
-    for (int i = 0; i < 1000000; ++i)
-        line += "- ";
-    const ProcessResult r = run({}, line + "1;\nPrintLn 7;\n");
-    EXPECT_EQ(r.myExitCode, 1);
-    EXPECT_EQ(r.myOutput, "\n# \n# 7\n\n# ");
-    std::size_t errors = 0;
-    for (std::size_t at = r.myErrorOutput.find("ERROR: "); at != std::string::npos;
-         at = r.myErrorOutput.find("ERROR: ", at + 1))
-        ++errors;
-    EXPECT_EQ(errors, 16u);
-    EXPECT_NE(r.myErrorOutput.find("ERROR: Too many errors, bailing out\n"), std::string::npos);
+    // Fifteen statements that fail to parse, more than a file may have, then one that runs, on
+    // one typed line: every error is reported, and the last statement runs.
+    for (const int failing : {15, 40}) {
+        SCOPED_TRACE(failing);
+        std::string line;
+        for (int i = 0; i < failing; ++i)
+            line += "x := ; ";
+        const ProcessResult r = run({}, line + "PrintLn \"end\";\nPrintLn 7;\n");
+        EXPECT_EQ(r.myExitCode, 1);
+        EXPECT_EQ(r.myOutput, "\n# end\n\n# 7\n\n# ");
+        std::size_t errors = 0;
+        for (std::size_t at = r.myErrorOutput.find("ERROR: "); at != std::string::npos;
+             at = r.myErrorOutput.find("ERROR: ", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, static_cast<std::size_t>(failing));
+        EXPECT_EQ(r.myErrorOutput.find("bailing out"), std::string::npos) << r.myErrorOutput;
+    }
 }
 
 TEST_F(TerminalRunner, RunsAFileAsSourceDoesAndStopsAtItsFirstError)
@@ -594,6 +596,49 @@ TEST_F(TerminalRunner, CtrlCEndsTheFileInProgressAndTheFilesAfterIt)
     EXPECT_EQ(r.myExitCode, 1);
     EXPECT_EQ(r.myOutput, "go\n");
     EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos) << r.myErrorOutput;
+}
+
+// Ctrl-C while one long call of the library runs, which has no point at which to poll (one
+// GMP power, factorial or Fibonacci number of a billion bits), or while a file waits to be
+// opened, ends that statement as interrupted within half a second: the file stops there and
+// the exit status says so. No interrupt is lost, however long the call would have run on.
+TEST_F(TerminalRunner, CtrlCDuringOneLongLibraryCallEndsTheFileAtOnce)
+{
+    using namespace std::chrono_literals;
+    const std::string fifo = (myDir / "unwritten").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> statements = {
+        "X := 3^(2^31);",
+        "X := fibonacci(2^31-1);",
+        "X := factorial(10^8);",
+        "X := binomial(10^9, 10^8);",
+        "X := 3^(2^29); Y := X * X;",
+        "Use R ::= QQ[x,y,z]; Q := R/ideal(3*y^2*z-3*x^2*z^2-2*y*z^2+5*y*z); Use Q; "
+        "X := ideal(x^40,y^40,z^40);",
+        "Source \"" + fifo + "\";",
+    };
+#ifdef ZARTA_TEST_WITH_ASAN
+    constexpr auto allowed = 5s;
+#else
+    constexpr auto allowed = 1500ms;
+#endif
+    for (const std::string& statement : statements) {
+        SCOPED_TRACE(statement);
+        const std::string script = (myDir / "long.zarta5").string();
+        std::ofstream(script) << "PrintLn \"start\"; " << statement << " PrintLn \"done\";\n";
+        InteractiveProcess zarta({ZARTA_RUNNER_PATH, "--no-preamble", "--packageDir",
+                                  (myDir / "packages").string(), script});
+        ASSERT_TRUE(zarta.waitForOutput("start\n", 10s)) << zarta.output();
+        std::this_thread::sleep_for(300ms);
+        zarta.signal(SIGINT);
+        const auto signalled = std::chrono::steady_clock::now();
+        const ProcessResult r = zarta.waitForExit(60s);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, allowed);
+        EXPECT_EQ(r.myExitCode, 1);
+        EXPECT_EQ(r.myOutput, "start\n");
+        EXPECT_NE(r.myErrorOutput.find("*** Interrupted ***"), std::string::npos)
+            << r.myErrorOutput;
+    }
 }
 
 TEST_F(TerminalRunner, CtrlCEndsTheRestOfTheTypedLineAndOfASourcedFile)

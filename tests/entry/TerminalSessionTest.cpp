@@ -91,8 +91,9 @@ TEST(TerminalSession, CtrlCEndsTheTypedLineInProgressAlsoBetweenItsStatements)
             if (line == 1 || line == 2)
                 ctrlC("awaiting line " + std::to_string(line + 1));
         });
-    // "5" is the last thing the last statement of its line does: the Ctrl-C comes too late for
-    // any statement of the line, and must not end the next one.
+    // "5" is the last thing the last statement of its line does: the Ctrl-C comes while that
+    // statement runs, after its last poll, so it ends that statement as interrupted when it
+    // returns, and must not end the next one.
     WatchedOutput output([&](char c) {
         if (c == '5')
             ctrlC("after 5");
@@ -125,11 +126,16 @@ TEST(TerminalSession, CtrlCEndsTheTypedLineInProgressAlsoBetweenItsStatements)
             printed += c;
     EXPECT_EQ(printed, "1456") << output.text();
     EXPECT_EQ(output.text().find("two"), std::string::npos) << output.text();
+    // Two interrupts: the statement not run, and the one that printed 5.
     const std::string interrupted = "*** Interrupted ***";
-    EXPECT_NE(reported.find(interrupted), std::string::npos) << reported;
-    EXPECT_EQ(reported.find(interrupted), reported.rfind(interrupted))
-        << "one interrupt only, for the statement not run: " << reported;
-    EXPECT_EQ(session.errorCount(), 1);
+    const std::size_t first = reported.find(interrupted);
+    ASSERT_NE(first, std::string::npos) << reported;
+    const std::size_t second = reported.find(interrupted, first + 1);
+    ASSERT_NE(second, std::string::npos) << reported;
+    EXPECT_EQ(reported.find(interrupted, second + 1), std::string::npos) << reported;
+    EXPECT_NE(reported.find("PrintLn 'two'", first), std::string::npos) << reported;
+    EXPECT_NE(reported.find("PrintLn 5", second), std::string::npos) << reported;
+    EXPECT_EQ(session.errorCount(), 2);
 }
 
 // A Ctrl-C that comes after the last check of one command-line file, too late for any statement

@@ -87,7 +87,7 @@ RightValuePtr IsElem(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal I = idealArg(call, 1, runtimeEnv);
     const Zarta::RingElem f = evalArgAs<RingElemValue>(call, 0, runtimeEnv)->getRingElem();
-    return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsElem(f, I)); });
+    return boolValue(Zarta::IsElem(f, I));
 }
 
 // NF(f, I): the normal form of f modulo I; the ideal is fetched first.
@@ -96,7 +96,7 @@ RightValuePtr NF(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal I = idealArg(call, 1, runtimeEnv);
     const Zarta::RingElem f = evalArgAs<RingElemValue>(call, 0, runtimeEnv)->getRingElem();
-    return interruptible(call, runtimeEnv, [&] { return newRingElem(f % I); });
+    return newRingElem(f % I);
 }
 
 // IsContained(I, J): whether every generator of I lies in J; J is fetched first.
@@ -105,7 +105,7 @@ RightValuePtr IsContained(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal J = idealArg(call, 1, runtimeEnv);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsContained(I, J)); });
+    return boolValue(Zarta::IsContained(I, J));
 }
 
 RightValuePtr intersect(const Call& call, RuntimeEnvironment* runtimeEnv)
@@ -113,7 +113,7 @@ RightValuePtr intersect(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal J = idealArg(call, 1, runtimeEnv);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] { return fromIdeal(Zarta::intersect(I, J)); });
+    return fromIdeal(Zarta::intersect(I, J));
 }
 
 RightValuePtr colon(const Call& call, RuntimeEnvironment* runtimeEnv)
@@ -121,7 +121,7 @@ RightValuePtr colon(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     const Zarta::ideal J = idealArg(call, 1, runtimeEnv);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] { return fromIdeal(Zarta::colon(I, J)); });
+    return fromIdeal(Zarta::colon(I, J));
 }
 
 // saturate(I, J): the saturation of I by J, on a copy of I.
@@ -130,10 +130,8 @@ RightValuePtr saturate(const Call& call, RuntimeEnvironment* runtimeEnv)
     checkNumberOfArgs(call, 2);
     Zarta::ideal I = idealArg(call, 0, runtimeEnv);
     const Zarta::ideal J = idealArg(call, 1, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] {
-        I.myMakeUnique()->mySaturate(J);
-        return fromIdeal(I);
-    });
+    I.myMakeUnique()->mySaturate(J);
+    return fromIdeal(I);
 }
 
 // elim(L, I): the elimination ideal of I for the indeterminates L, on a copy of I.
@@ -143,10 +141,8 @@ RightValuePtr elim(const Call& call, RuntimeEnvironment* runtimeEnv)
     const std::vector<Zarta::RingElem> indeterminates =
         evalArgAsListOfRingElem(call, 0, runtimeEnv);
     Zarta::ideal I = idealArg(call, 1, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] {
-        I.myMakeUnique()->myElim(indeterminates);
-        return fromIdeal(I);
-    });
+    I.myMakeUnique()->myElim(indeterminates);
+    return fromIdeal(I);
 }
 
 RightValuePtr AreGensMonomial(const Call& call, RuntimeEnvironment* runtimeEnv)
@@ -159,15 +155,14 @@ RightValuePtr GBasis(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv,
-                         [&] { return RightValuePtr(new ListValue(Zarta::GBasis(I))); });
+    return RightValuePtr(new ListValue(Zarta::GBasis(I)));
 }
 
 RightValuePtr IsZeroDim(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsZeroDim(I)); });
+    return boolValue(Zarta::IsZeroDim(I));
 }
 
 // HilbertNumQuot(I): the numerator, standard graded in the library's shared ring ZZ[x], or
@@ -176,8 +171,7 @@ RightValuePtr HilbertNumQuot(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const Zarta::ideal I = idealArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv,
-                         [&] { return newRingElem(Zarta::HilbertNumQuot_forZ5(I)); });
+    return newRingElem(Zarta::HilbertNumQuot_forZ5(I));
 }
 
 // BinSequentialToric(I, L): the indices are fetched and converted, the ring tested, and then
@@ -202,10 +196,7 @@ RightValuePtr BinSequentialToric(const Call& call, RuntimeEnvironment* runtimeEn
             throw RuntimeException("Indeterminate index " + std::to_string(i) + " given twice",
                                    call);
     }
-    return interruptible(call, runtimeEnv, [&] {
-        return fromIdeal(
-            Zarta::SequentialToric(I, std::vector<long>(indices.begin(), indices.end())));
-    });
+    return fromIdeal(Zarta::SequentialToric(I, std::vector<long>(indices.begin(), indices.end())));
 }
 
 // MatSequentialToric(R, M): the ring is tested after both fetches, then M must have one column
@@ -222,8 +213,7 @@ RightValuePtr MatSequentialToric(const Call& call, RuntimeEnvironment* runtimeEn
                                    " columns but the ring has " + std::to_string(NumIndets(P)) +
                                    " indeterminates",
                                call);
-    return interruptible(call, runtimeEnv,
-                         [&] { return fromIdeal(Zarta::MatKerToBListAndIndices(P, view)); });
+    return fromIdeal(Zarta::MatKerToBListAndIndices(P, view));
 }
 
 } // namespace BuiltInNS

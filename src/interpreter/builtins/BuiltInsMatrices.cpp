@@ -301,8 +301,7 @@ RightValuePtr rank(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv,
-                         [&] { return ZZValue::fromMachineInteger(Zarta::rank(M->getMatrix())); });
+    return ZZValue::fromMachineInteger(Zarta::rank(M->getMatrix()));
 }
 
 // det(M): a RINGELEM of M's ring, also over the integers and the rationals.
@@ -310,34 +309,28 @@ RightValuePtr det(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] { return newRingElem(Zarta::det(M->getMatrix())); });
+    return newRingElem(Zarta::det(M->getMatrix()));
 }
 
 RightValuePtr inverse(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] {
-        return RightValuePtr(new MatrixValue(Zarta::inverse(M->getMatrix())));
-    });
+    return RightValuePtr(new MatrixValue(Zarta::inverse(M->getMatrix())));
 }
 
 RightValuePtr adjoint(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] {
-        return RightValuePtr(new MatrixValue(Zarta::adjoint(M->getMatrix())));
-    });
+    return RightValuePtr(new MatrixValue(Zarta::adjoint(M->getMatrix())));
 }
 
 RightValuePtr PseudoInverse(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const boost::intrusive_ptr<MatrixValue> M = matArg(call, 0, runtimeEnv);
-    return interruptible(call, runtimeEnv, [&] {
-        return RightValuePtr(new MatrixValue(Zarta::PseudoInverse(M->getMatrix())));
-    });
+    return RightValuePtr(new MatrixValue(Zarta::PseudoInverse(M->getMatrix())));
 }
 
 // --- Rows, columns and entries

@@ -224,8 +224,7 @@ RightValuePtr factor(const Call& call, RuntimeEnvironment* runtimeEnv)
 {
     checkNumberOfArgs(call, 1);
     const Zarta::RingElem f = elemArg(call, 0, runtimeEnv);
-    const factorization<Zarta::RingElem> result =
-        interruptible(call, runtimeEnv, [&] { return Zarta::factor(f); });
+    const factorization<Zarta::RingElem> result = Zarta::factor(f);
     std::vector<std::int64_t> exponents(result.myExponents.begin(), result.myExponents.end());
     const boost::intrusive_ptr<RecordValue> record(new RecordValue());
     record->setField("Factors", new ListValue(result.myFactors));
@@ -264,7 +263,7 @@ RightValuePtr IsHomog(const Call& call, RuntimeEnvironment* runtimeEnv)
         return boolValue(Zarta::IsHomog(static_cast<const RingElemValue&>(*X).getRingElem()));
     if (isA<IdealValue>(*X)) {
         const Zarta::ideal& I = static_cast<const IdealValue&>(*X).getIdeal();
-        return interruptible(call, runtimeEnv, [&] { return boolValue(Zarta::IsHomog(I)); });
+        return boolValue(Zarta::IsHomog(I));
     }
     if (isA<ListValue>(*X)) {
         const auto& list = static_cast<const ListValue&>(*X);
@@ -313,8 +312,7 @@ RightValuePtr indets(const Call& call, RuntimeEnvironment* runtimeEnv)
     const PolyRing P = AsPolyRing(ringArg(call, 0, runtimeEnv));
     // NB: a ring of many indeterminates makes them all now, n polynomials of n exponents, which
     // an interrupt may stop.
-    return interruptible(call, runtimeEnv,
-                         [&]() -> RightValuePtr { return new ListValue(Zarta::indets(P)); });
+    return RightValuePtr(new ListValue(Zarta::indets(P)));
 }
 
 RightValuePtr NumIndets(const Call& call, RuntimeEnvironment* runtimeEnv)
@@ -439,8 +437,7 @@ RightValuePtr LT(const Call& call, RuntimeEnvironment* runtimeEnv)
         return newRingElem(LT_forZ5(static_cast<const RingElemValue&>(*X).getRingElem()));
     if (isA<IdealValue>(*X)) {
         const Zarta::ideal& I = static_cast<const IdealValue&>(*X).getIdeal();
-        return interruptible(call, runtimeEnv,
-                             [&] { return RightValuePtr(Value::from(Zarta::LT(I))); });
+        return RightValuePtr(Value::from(Zarta::LT(I)));
     }
     throw WrongTypeException("RINGELEM or IDEAL", typeNameOf(*X), argExpression(call, 0));
 }

@@ -228,6 +228,11 @@ RightValuePtr debug(const Call& call, RuntimeEnvironment* runtimeEnv)
         interpreter->singleStepping.store(true);
     try {
         interpreter->readAndExecute(fileName, false, false);
+    } catch (const InterruptException&) {
+        throw;
+    } catch (const LexerNS::OpenInterruptedException&) {
+        checkInterrupt(call, interpreter);
+        throw InterruptException(call);
     } catch (const LexerNS::BaseException& e) {
         throw RuntimeException(e.reason, call);
     }

@@ -54,6 +54,14 @@ public:
     using BaseException::BaseException;
 };
 
+// The wait to open a source file (a FIFO that no program writes yet) was given up because an
+// interrupt was requested.
+class OpenInterruptedException : public IOException
+{
+public:
+    using IOException::IOException;
+};
+
 // Raised when a source has produced more errors than are worth reporting.
 class TooManyErrorsException : public BaseException
 {

@@ -3,11 +3,18 @@
 
 #include "core/Exceptions.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <ios>
 #include <istream>
 #include <string>
@@ -70,6 +77,44 @@ const char* findLineEnd(const char* first, const char* last)
     const auto* carriageReturn = static_cast<const char*>(
         std::memchr(first, '\r', static_cast<std::size_t>(searchEnd - first)));
     return carriageReturn != nullptr ? carriageReturn : searchEnd;
+}
+
+// The interval between two looks at stopWaiting while a FIFO is waited for.
+constexpr int openPollMilliseconds = 10;
+
+// fileName opened for reading in binary mode (the provider alone decides what ends a line), or
+// null. NB: opened without blocking, so that neither a FIFO without a writer nor a device that
+// waits holds the open; a FIFO is then waited for by polls, until a writer's first bytes or its
+// end, with a look at stopWaiting between them.
+std::FILE* openForReading(const std::string& fileName, const std::function<bool()>& stopWaiting)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status
+    {};
+    if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+        pollfd waited{fd, POLLIN, 0};
+        for (;;) {
+            const int ready = ::poll(&waited, 1, openPollMilliseconds);
+            if (ready > 0 || (ready < 0 && errno != EINTR))
+                break;
+            if (stopWaiting && stopWaiting()) {
+                ::close(fd);
+                throw OpenInterruptedException("Interrupted while waiting to open \"" + fileName +
+                                               "\"");
+            }
+        }
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* const file = ::fdopen(fd, "rb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
 }
 
 } // namespace
@@ -158,11 +203,11 @@ struct FileLineProvider::InputFile
     bool failed() const { return std::ferror(file) != 0; }
 };
 
-FileLineProvider::FileLineProvider(const std::string& fileName, std::size_t maxLength)
+FileLineProvider::FileLineProvider(const std::string& fileName, std::size_t maxLength,
+                                   const std::function<bool()>& stopWaiting)
     : myFileName(fileName), myInput(std::make_unique<InputFile>()), myMaxLength(maxLength)
 {
-    // Binary mode: the provider alone decides what ends a line.
-    myInput->file = std::fopen(fileName.c_str(), "rb");
+    myInput->file = openForReading(fileName, stopWaiting);
     if (myInput->file == nullptr)
         throw IOException("Cannot open file \"" + fileName + "\" for reading.");
 }

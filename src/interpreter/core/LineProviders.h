@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -86,9 +87,12 @@ class FileLineProvider : public LineProvider
 {
 public:
     // Opens fileName for reading. Throws IOException "Cannot open file \"<fileName>\" for
-    // reading." when that fails. maxLength is the longest line taken; only tests choose a
-    // shorter one.
-    explicit FileLineProvider(const std::string& fileName, std::size_t maxLength = maxLineLength);
+    // reading." when that fails. A FIFO is waited for until a program writes to it or closes
+    // it; while the wait lasts, stopWaiting (when given) is asked about every 10 ms, and when
+    // it answers true the wait ends with OpenInterruptedException. maxLength is the longest
+    // line taken; only tests choose a shorter one.
+    explicit FileLineProvider(const std::string& fileName, std::size_t maxLength = maxLineLength,
+                              const std::function<bool()>& stopWaiting = {});
     ~FileLineProvider() override;
 
     // Reads the next line and appends it with a newline to contentsRead(); false at the end of

@@ -133,10 +133,11 @@ TopLevelReader::Outcome TopLevelReader::readAll(const StatementHandler& handler)
 TopLevelReader::Outcome TopLevelReader::readStatement(const StatementHandler& handler)
 {
     myBailedOut = false;
-    myHandedOver = false;
     const Outcome outcome = myReadStatement(handler);
-    if (myInputKind == InputKind::Console && outcome == Outcome::ReadOn)
-        myLimitErrorsOfTypedLine();
+    // NB: the rest of a typed line after a statement that bailed out would start its errors
+    // again.
+    if (myInputKind == InputKind::Console && outcome == Outcome::ReadOn && myBailedOut)
+        myLexer->skipRestOfLine();
     return outcome;
 }
 
@@ -205,7 +206,6 @@ TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& 
     }
     if (!statement || reporter->getErrorCount() != 0)
         return Outcome::ReadOn;
-    myHandedOver = true;
     switch (handler(statement)) {
     case HandlerResult::ReadOn:
         break;
@@ -216,32 +216,6 @@ TopLevelReader::Outcome TopLevelReader::myReadStatement(const StatementHandler& 
         break;
     }
     return Outcome::ReadOn;
-}
-
-void TopLevelReader::myLimitErrorsOfTypedLine()
-{
-    const boost::intrusive_ptr<ErrorReporter>& reporter = getErrorReporter();
-    const std::int32_t errors = reporter->getErrorCount();
-    if (myHandedOver || (errors == 0 && !myBailedOut))
-        return;
-    const boost::intrusive_ptr<Line>& line = myLexer->getCurrentLine();
-    // NB: a statement given up at its first error leaves the rest of its line to the next
-    // statement, so a line such as "X := - - - ... 1;" fails once per operator; without this
-    // count a million operators would give a million reports.
-    if (line && line == myErrorLine)
-        myErrorsOnLine += errors;
-    else
-        myErrorsOnLine = errors;
-    myErrorLine = line;
-    if (!myBailedOut && myErrorsOnLine <= maxReportedErrors)
-        return;
-    if (!myBailedOut) {
-        reporter->countError();
-        reporter->reportError(TooManyErrorsException().reason);
-    }
-    myLexer->skipRestOfLine();
-    myErrorLine.reset();
-    myErrorsOnLine = 0;
 }
 
 void TopLevelReader::myReport(const ExceptionWithSourcePosition& e,

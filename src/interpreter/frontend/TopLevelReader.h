@@ -35,13 +35,11 @@ namespace Zarta::InterpreterNS {
 // the top-level statement, to the keyword that closes its outermost open construct or to the
 // end of what the user typed, so that no statement from the middle of that construct runs.
 //
-// Typed input stops at too many errors on one line too: the counts are cleared per statement,
-// but a line of many statements that fail to parse (each abandoned at its first error, the
-// next one beginning right after it) adds the errors of its statements up, and once they are
-// more than maxReportedErrors, "Too many errors, bailing out" is reported and the rest of the
-// line is dropped; reading goes on with the next line. The errors of statements that were
-// parsed and handed over (run-time errors, and those of a file they source) are their own and
-// count only for them.
+// Typed input counts its errors per statement: a line of many statements that fail to parse
+// (each abandoned at its first error, the next one beginning right after it) reports each of
+// them and runs the statements after them, however many there are. Only a single statement
+// that reaches "Too many errors, bailing out" drops the rest of its line; reading goes on with
+// the next line.
 //
 // Script input, a file run as if it were typed: read as a file is, but with the counts cleared
 // before each statement, so that every statement without errors of its own is handed over; a
@@ -110,12 +108,8 @@ public:
     }
 
 private:
-    // readStatement without the limit on the errors of one typed line.
+    // readStatement but for the rest of a typed line after a statement that bailed out.
     Outcome myReadStatement(const StatementHandler& handler);
-    // After a typed statement: adds its errors to those of the line it ended on, and drops
-    // the rest of that line when they are too many.
-    void myLimitErrorsOfTypedLine();
-
     // Reports e over its range (moved off the end-of-input position onto the last real input
     // of the statement that began at statementStart), without throwing.
     void myReport(const LexerNS::ExceptionWithSourcePosition& e,
@@ -129,14 +123,8 @@ private:
     const InputKind myInputKind;
     boost::intrusive_ptr<LexerNS::Lexer> myLexer;
     boost::intrusive_ptr<ParserNS::Parser> myParser;
-    // The typed line on which the last statement with errors ended, and the errors counted
-    // on it so far; a statement ending on another line starts the count again.
-    boost::intrusive_ptr<LexerNS::Line> myErrorLine;
-    std::int32_t myErrorsOnLine = 0;
     // The last typed statement already ended with "Too many errors, bailing out".
     bool myBailedOut = false;
-    // The last statement was handed over.
-    bool myHandedOver = false;
 };
 
 } // namespace Zarta::InterpreterNS

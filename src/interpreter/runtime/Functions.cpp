@@ -2,6 +2,7 @@
 // ring homomorphisms, and the passing of arguments.
 #include "runtime/Functions.h"
 
+#include "core/InterruptHookScope.h"
 #include "core/ValuesAlgebra.h"
 #include "core/ValuesContainers.h"
 #include "runtime/Evaluation.h"
@@ -120,27 +121,43 @@ ValuePtr BuiltInFunction::call(const AST::InvocationExpression& invocation,
                                RuntimeEnvironment* runtimeEnv) const
 {
     const BuiltInStatus status(*runtimeEnv->getInterpreter());
+    // Every body may make long library calls, which poll the request through this hook.
+    const InterruptHookScope hook(*runtimeEnv);
     try {
-        if (!invocation.hasEllipsis)
-            return myImplementation(invocation, runtimeEnv);
-        // The body sees the running variadic function's arguments as written ones.
-        const ListValue& arguments = ellipsisArguments(runtimeEnv);
-        const LexerNS::Token& ellipsis = *invocation.ellipsis;
-        std::vector<AST::Argument> expanded;
-        expanded.reserve(arguments.size());
-        for (std::size_t i = 0; i < arguments.size(); ++i)
-            expanded.push_back(AST::Argument{
-                false,
-                new FakeExpression(arguments.getValue(i), ellipsis.getBegin(), ellipsis.getEnd()),
-                true});
-        const boost::intrusive_ptr<AST::InvocationExpression> call(
-            new AST::InvocationExpression(invocation.targetExp, nullptr, std::move(expanded),
-                                          invocation.endSourcePosition, invocation.packageName));
-        return myImplementation(*call, runtimeEnv);
+        ValuePtr result = myCallImplementation(invocation, runtimeEnv);
+        // A request that came while one long library call ran, which could not poll, ends the
+        // call when it returns, rather than being lost.
+        runtimeEnv->pollInterrupt(invocation.beginSourcePosition, invocation.endSourcePosition);
+        return result;
+    } catch (const InterruptReceived&) {
+        // NB: the library stopped because the request is set; the poll clears it and raises.
+        runtimeEnv->pollInterrupt(invocation.beginSourcePosition, invocation.endSourcePosition);
+        throw InterruptException(invocation);
     } catch (const ErrorInfo& error) {
         runtimeEnv->reportLibraryError(error);
         throw RuntimeException(libraryErrorMessage(error), invocation);
     }
+}
+
+ValuePtr BuiltInFunction::myCallImplementation(const AST::InvocationExpression& invocation,
+                                               RuntimeEnvironment* runtimeEnv) const
+{
+    if (!invocation.hasEllipsis)
+        return myImplementation(invocation, runtimeEnv);
+    // The body sees the running variadic function's arguments as written ones.
+    const ListValue& arguments = ellipsisArguments(runtimeEnv);
+    const LexerNS::Token& ellipsis = *invocation.ellipsis;
+    std::vector<AST::Argument> expanded;
+    expanded.reserve(arguments.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        expanded.push_back(AST::Argument{
+            false,
+            new FakeExpression(arguments.getValue(i), ellipsis.getBegin(), ellipsis.getEnd()),
+            true});
+    const boost::intrusive_ptr<AST::InvocationExpression> call(
+        new AST::InvocationExpression(invocation.targetExp, nullptr, std::move(expanded),
+                                      invocation.endSourcePosition, invocation.packageName));
+    return myImplementation(*call, runtimeEnv);
 }
 
 // ---------------------------------------------------------------------------------------------

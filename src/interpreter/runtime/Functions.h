@@ -37,11 +37,16 @@ public:
     bool canBeCalledWith(std::int64_t n) const override;
     // Runs the body with the status IS_RUNNING_BUILTIN; a call written with "..." hands the
     // body the arguments of the running variadic function instead. A library error of the body
-    // becomes a RuntimeException with its message over the call.
+    // becomes a RuntimeException with its message over the call. The library polls the
+    // interrupt request while the body runs, and a request still pending when it returns
+    // interrupts the call (InterruptException over it).
     ValuePtr call(const AST::InvocationExpression& invocation,
                   RuntimeEnvironment* runtimeEnv) const override;
 
 private:
+    ValuePtr myCallImplementation(const AST::InvocationExpression& invocation,
+                                  RuntimeEnvironment* runtimeEnv) const;
+
     BuiltInImplementation myImplementation;
     ArgCountPredicate myPredicate;
 };

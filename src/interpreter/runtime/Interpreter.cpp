@@ -220,8 +220,13 @@ void Interpreter::checkAndExecute(const boost::intrusive_ptr<AST::Statement>& st
 {
     CheckNamesVisitor checker(myErrorReporter, &myRuntimeEnvironment);
     statement->accept(&checker);
-    if (myErrorReporter->getErrorCount() == 0)
+    if (myErrorReporter->getErrorCount() == 0) {
         executeWithDebugHook(*statement, &myRuntimeEnvironment);
+        // A request that no poll of the statement saw (it came during its last call, or the
+        // statement has nothing that polls) interrupts the statement all the same.
+        myRuntimeEnvironment.pollInterrupt(statement->beginSourcePosition,
+                                           statement->endSourcePosition);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,8 +273,11 @@ void Interpreter::readAndExecute(const std::string& fileName, bool printSummary,
     const boost::intrusive_ptr<LexerNS::ErrorReporter>& reporter = myErrorReporter;
     const std::string failed = "Read and execution of the source file \"" + fileName + "\" failed";
     try {
-        TopLevelReader reader(reporter, new LexerNS::FileLineProvider(fileName),
-                              TopLevelReader::InputKind::File, myWarnAboutRemovableFeatures);
+        // An interrupt ends the wait for a FIFO that nobody writes yet.
+        const auto interrupted = [this] { return interruptRequested.load(); };
+        TopLevelReader reader(
+            reporter, new LexerNS::FileLineProvider(fileName, LexerNS::maxLineLength, interrupted),
+            TopLevelReader::InputKind::File, myWarnAboutRemovableFeatures);
         std::vector<boost::intrusive_ptr<AST::Statement>> deferred;
         auto executeReporting = [&](const boost::intrusive_ptr<AST::Statement>& statement) {
             try {

@@ -3,6 +3,7 @@
 // elements for the built-ins.
 #include "runtime/Operators.h"
 
+#include "core/InterruptHookScope.h"
 #include "core/RuntimeException.h"
 #include "core/RuntimeServices.h"
 #include "core/ValuesAlgebra.h"
@@ -24,22 +25,6 @@
 namespace Zarta::InterpreterNS {
 
 namespace {
-
-// Lets the library poll the runtime's interrupt request for as long as it lives, then gives the
-// library back the poll it had before (an enclosing built-in's, or none).
-class InterruptHookScope
-{
-public:
-    explicit InterruptHookScope(const RuntimeServices& runtime)
-        : myPrevious(SetInterruptHook([&runtime] { return runtime.isInterruptRequested(); }))
-    {}
-    ~InterruptHookScope() { SetInterruptHook(std::move(myPrevious)); }
-    InterruptHookScope(const InterruptHookScope&) = delete;
-    InterruptHookScope& operator=(const InterruptHookScope&) = delete;
-
-private:
-    std::function<bool()> myPrevious;
-};
 
 constexpr std::int32_t typeIndex(ValueType type)
 {
@@ -846,8 +831,13 @@ RightValuePtr evalBinaryOperator(RuntimeServices& runtime, RightValuePtr& left,
     const InterruptHookScope hook(runtime);
     try {
         for (;;) {
-            if (const BinaryOperatorHandler handler = cell(leftIndex, rightIndex))
-                return handler(runtime, left, right, begin, end);
+            if (const BinaryOperatorHandler handler = cell(leftIndex, rightIndex)) {
+                RightValuePtr result = handler(runtime, left, right, begin, end);
+                // A request that came while one long library call ran (a GMP product, say)
+                // ends the operator when it returns.
+                runtime.pollInterrupt(begin, end);
+                return result;
+            }
             if (TypeValue::get(leftIndex)->isProperSubtypeOf(rightIndex) &&
                 cell(rightIndex, rightIndex)) {
                 left = convertToTypeOf(left, right);

@@ -375,6 +375,9 @@ ExecStatus executeSource(const AST::SourceStatement& node, RuntimeEnvironment* r
                                                      node.ttype != LexerNS::TT_LOAD);
     } catch (const RuntimeException&) {
         throw;
+    } catch (const LexerNS::OpenInterruptedException&) {
+        runtimeEnv->pollInterrupt(node.beginSourcePosition, node.endSourcePosition);
+        throw InterruptException(node.beginSourcePosition, node.endSourcePosition);
     } catch (const LexerNS::BaseException& e) {
         throw RuntimeException(e.reason, node.beginSourcePosition, node.endSourcePosition);
     }

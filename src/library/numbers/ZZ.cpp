@@ -7,6 +7,7 @@
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
+#include "DetachedWork.h"
 #include "GMPLimits.h"
 #include "GMPMemory.h"
 
@@ -22,6 +23,7 @@ namespace Zarta {
 
 namespace {
 
+using DetachedWork::ComputeInterruptibly;
 using GMPLimits::Log2Abs;
 using GMPLimits::MaxResultBits;
 using GMPLimits::PowerTooBig;
@@ -239,6 +241,42 @@ double Log2RangeProduct(std::uint64_t a, std::uint64_t b) noexcept
     return (std::lgamma(static_cast<double>(b) + 1.0) - std::lgamma(static_cast<double>(a))) / ln2;
 }
 
+// log2 of |N|^e, 0 for |N| <= 1.
+double Log2Power(mpz_srcptr N, std::uint64_t e) noexcept
+{
+    return mpz_cmpabs_ui(N, 1) <= 0 ? 0.0 : Log2Abs(N) * static_cast<double>(e);
+}
+
+// N^e through GMP, interruptible while it runs.  Precondition: the result is admissible.
+ZZ PowerOf(const ZZ& N, unsigned long e, const char* where)
+{
+    return ComputeInterruptibly(where, Log2Power(mpzref(N), e), [base = N, e] {
+        ZZ result;
+        mpz_pow_ui(mpzref(result), mpzref(base), e);
+        return result;
+    });
+}
+
+// Whether A*B is large enough to be computed where an interrupt can end it.  NB: one test of
+// the operands' sizes, as cheap as the product of two small integers is.
+bool IsLongProduct(const ZZ& A, const ZZ& B) noexcept
+{
+    constexpr std::size_t minLimbs =
+        static_cast<std::size_t>(DetachedWork::MinDetachedBits) / GMP_NUMB_BITS;
+    return mpz_size(mpzref(A)) + mpz_size(mpzref(B)) >= minLimbs;
+}
+
+ZZ LongProduct(const ZZ& A, const ZZ& B)
+{
+    const double bits = static_cast<double>(mpz_size(mpzref(A)) + mpz_size(mpzref(B))) *
+                        static_cast<double>(GMP_NUMB_BITS);
+    return ComputeInterruptibly("operator*(ZZ, ZZ)", bits, [A, B] {
+        ZZ result;
+        mpz_mul(mpzref(result), mpzref(A), mpzref(B));
+        return result;
+    });
+}
+
 } // namespace
 
 ZZ::ZZ() noexcept
@@ -408,6 +446,8 @@ ZZ operator-(MachineInteger a, const ZZ& B)
 
 ZZ operator*(const ZZ& A, const ZZ& B)
 {
+    if (IsLongProduct(A, B))
+        return LongProduct(A, B);
     ZZ result = NewResult();
     mpz_mul(mpzref(result), mpzref(A), mpzref(B));
     return result;
@@ -460,6 +500,11 @@ ZZ& operator-=(ZZ& A, MachineInteger b)
 
 ZZ& operator*=(ZZ& A, const ZZ& B)
 {
+    if (IsLongProduct(A, B)) {
+        ZZ product = LongProduct(A, B);
+        swap(A, product);
+        return A;
+    }
     mpz_mul(mpzref(A), mpzref(A), mpzref(B));
     return A;
 }
@@ -696,9 +741,7 @@ ZZ power(const ZZ& N, const ZZ& e)
     const unsigned long exponent = mpz_get_ui(mpzref(e));
     if (PowerTooBig(mpzref(N), exponent))
         ZARTA_THROW(ERR::ExpTooBig, where);
-    ZZ result;
-    mpz_pow_ui(mpzref(result), mpzref(N), exponent);
-    return result;
+    return PowerOf(N, exponent, where);
 }
 
 ZZ power(const ZZ& N, MachineInteger e)
@@ -710,9 +753,7 @@ ZZ power(const ZZ& N, MachineInteger e)
         ZARTA_THROW(ERR::BadPwrZero, where);
     if (PowerTooBig(mpzref(N), uabs(e)))
         ZARTA_THROW(ERR::ExpTooBig, where);
-    ZZ result;
-    mpz_pow_ui(mpzref(result), mpzref(N), uabs(e));
-    return result;
+    return PowerOf(N, static_cast<unsigned long>(uabs(e)), where);
 }
 
 ZZ power(MachineInteger b, MachineInteger e)
@@ -725,8 +766,7 @@ ZZ power(MachineInteger b, MachineInteger e)
     const ZZ magnitude(uabs(b));
     if (PowerTooBig(mpzref(magnitude), uabs(e)))
         ZARTA_THROW(ERR::ExpTooBig, where);
-    ZZ result;
-    mpz_ui_pow_ui(mpzref(result), uabs(b), uabs(e));
+    ZZ result = PowerOf(magnitude, static_cast<unsigned long>(uabs(e)), where);
     if (IsNegative(b) && (uabs(e) & 1u))
         mpz_neg(mpzref(result), mpzref(result));
     return result;
@@ -773,16 +813,26 @@ ZZ binomial(const ZZ& N, const ZZ& R)
         ZARTA_THROW(ERR::ArgTooBig, where);
     const unsigned long bottom = mpz_get_ui(mpzref(k));
     // binomial(N, k) <= (e*N/k)^k bounds the size of the result from above.
+    double bits = 0.0;
     if (bottom > 0) {
         const double log2e = 1.4426950408889634;
-        const double bits = static_cast<double>(bottom) *
-                            (Log2Abs(mpzref(N)) - std::log2(static_cast<double>(bottom)) + log2e);
+        bits = static_cast<double>(bottom) *
+               (Log2Abs(mpzref(N)) - std::log2(static_cast<double>(bottom)) + log2e);
         if (bits >= MaxResultBits)
             ZARTA_THROW(ERR::ArgTooBig, where);
     }
-    ZZ result;
-    mpz_bin_ui(mpzref(result), mpzref(N), bottom);
-    return result;
+    // NB: a binomial costs as much as a power of about sixteen times its size, so it is
+    // detached from that size on.
+    constexpr double costPerBit = 16.0;
+    return ComputeInterruptibly(where, costPerBit * bits, [top = N, bottom] {
+        ZZ result;
+        // GMP's binomial of two machine words is several times faster than its general one.
+        if (mpz_fits_ulong_p(mpzref(top)))
+            mpz_bin_uiui(mpzref(result), mpz_get_ui(mpzref(top)), bottom);
+        else
+            mpz_bin_ui(mpzref(result), mpzref(top), bottom);
+        return result;
+    });
 }
 
 ZZ factorial(const ZZ& N)
@@ -793,11 +843,14 @@ ZZ factorial(const ZZ& N)
     if (N > 4294967295u)
         ZARTA_THROW(ERR::ArgTooBig, where);
     const unsigned long n = mpz_get_ui(mpzref(N));
-    if (n > 1 && Log2RangeProduct(1, n) >= MaxResultBits)
+    const double bits = n > 1 ? Log2RangeProduct(1, n) : 0.0;
+    if (bits >= MaxResultBits)
         ZARTA_THROW(ERR::ArgTooBig, where);
-    ZZ result;
-    mpz_fac_ui(mpzref(result), n);
-    return result;
+    return ComputeInterruptibly(where, bits, [n] {
+        ZZ result;
+        mpz_fac_ui(mpzref(result), n);
+        return result;
+    });
 }
 
 ZZ RangeFactorial(MachineInteger lo, MachineInteger hi)
@@ -812,10 +865,15 @@ ZZ RangeFactorial(MachineInteger lo, MachineInteger hi)
     const bool negative = high < 0;
     const std::uint64_t first = negative ? uabs(hi) : uabs(lo);
     const std::uint64_t last = negative ? uabs(lo) : uabs(hi);
-    if (Log2RangeProduct(first, last) >= MaxResultBits)
-        ZARTA_THROW(ERR::ArgTooBig, "RangeFactorial(MachineInteger, MachineInteger)");
-    ZZ result;
-    RangeProduct(mpzref(result), first, last);
+    const char* const where = "RangeFactorial(MachineInteger, MachineInteger)";
+    const double bits = Log2RangeProduct(first, last);
+    if (bits >= MaxResultBits)
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    ZZ result = ComputeInterruptibly(where, bits, [first, last] {
+        ZZ product;
+        RangeProduct(mpzref(product), first, last);
+        return product;
+    });
     if (negative && ((last - first + 1) & 1u))
         mpz_neg(mpzref(result), mpzref(result));
     return result;
@@ -824,11 +882,17 @@ ZZ RangeFactorial(MachineInteger lo, MachineInteger hi)
 ZZ fibonacci(const ZZ& n)
 {
     // F(n) has about 0.69*n bits, so every admissible n stays below MaxResultBits.
+    const char* const where = "fibonacci(ZZ)";
     if (sign(n) < 0 || n > 4294967295u)
-        ZARTA_THROW(ERR::ArgTooBig, "fibonacci(ZZ)");
-    ZZ result;
-    mpz_fib_ui(mpzref(result), mpz_get_ui(mpzref(n)));
-    return result;
+        ZARTA_THROW(ERR::ArgTooBig, where);
+    const unsigned long index = mpz_get_ui(mpzref(n));
+    // log2 of the golden ratio: F(n) has about 0.694*n bits.
+    const double bits = 0.6942419136306174 * static_cast<double>(index);
+    return ComputeInterruptibly(where, bits, [index] {
+        ZZ result;
+        mpz_fib_ui(mpzref(result), index);
+        return result;
+    });
 }
 
 double log(const ZZ& N)

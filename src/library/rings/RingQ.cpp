@@ -5,6 +5,7 @@
 #include "Zarta/FieldIdeal.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/RingZ.h"
+#include "Zarta/ZZ.h"
 #include "Zarta/error.h"
 
 #include "numbers/GMPLimits.h"
@@ -532,9 +533,15 @@ void RingQImpl::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const
         ZARTA_THROW(ERR::ExpTooBig, "power(r,N)");
     // Powers of coprime parts are coprime and the denominator stays positive, so the result is
     // in lowest terms without a canonicalisation.
-    const auto e = static_cast<unsigned long>(n);
-    mpz_pow_ui(mpq_numref(Import(lhs)), mpq_numref(Import(x)), e);
-    mpz_pow_ui(mpq_denref(Import(lhs)), mpq_denref(Import(x)), e);
+    // Through ZZ's power, which can be interrupted while a large one runs.
+    ZZ numerator;
+    ZZ denominator;
+    mpz_set(mpzref(numerator), mpq_numref(Import(x)));
+    mpz_set(mpzref(denominator), mpq_denref(Import(x)));
+    ZZ top = power(numerator, n);
+    ZZ bottom = power(denominator, n);
+    mpz_swap(mpq_numref(Import(lhs)), mpzref(top));
+    mpz_swap(mpq_denref(Import(lhs)), mpzref(bottom));
 }
 
 const ring& RingQImpl::myBaseRing() const

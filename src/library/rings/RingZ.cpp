@@ -688,7 +688,11 @@ void RingZImpl::myPowerSmallExp(RawPtr lhs, ConstRawPtr x, std::int32_t n) const
     ZARTA_DEBUG_ASSERT(n >= 0);
     if (PowerTooBig(Import(x), n))
         ZARTA_THROW(ERR::ExpTooBig, "power(r,N)");
-    mpz_pow_ui(Import(lhs), Import(x), static_cast<unsigned long>(n));
+    // Through ZZ's power, which can be interrupted while a large one runs.
+    ZZ base;
+    mpz_set(mpzref(base), Import(x));
+    ZZ result = power(base, n);
+    mpz_swap(Import(lhs), mpzref(result));
 }
 
 RingHom RingZImpl::myNewZZEmbeddingHom(const ring& S) const

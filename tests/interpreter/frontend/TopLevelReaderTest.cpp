@@ -202,55 +202,42 @@ TEST(TopLevelReader, HowReadingEnds)
     }
 }
 
-TEST(TopLevelReader, ConsoleLineOfFailingStatementsStopsAtTheErrorLimit)
+TEST(TopLevelReader, ConsoleLineOfFailingStatementsCountsEachStatementAlone)
 {
     const std::string bailOut = "Too many errors, bailing out";
     struct LineCase
     {
         const char* what;
         std::string text;
-        std::size_t errors; // reports of errors, the last one bailOut when bailedOut
-        bool bailedOut;
+        std::size_t errors; // reports of errors
         std::vector<std::string> handed;
     };
     // Each "- -" is an error that ends its statement at once, and the next statement begins
-    // with the second "-", so n operators give n - 1 errors unless the limit stops them.
+    // with the second "-", so n operators give n - 1 errors; the counts start again with each
+    // statement, so no line bails out, and what follows the failed statements runs.
     const LineCase cases[] = {
-        {"a million operators",
-         "X := " + repeated("- ", 1000000) + "1;\nY := 2;\n",
-         maxReportedErrors + 2,
-         true,
-         {"Y := 2; "}},
-        {"one past the limit",
-         "X := " + repeated("- ", maxReportedErrors + 2) + "1; Z;\nY;\n",
-         maxReportedErrors + 2,
-         true,
+        {"fifteen failing statements, then one that runs",
+         repeated("X := ; ", maxReportedErrors + 1) + "Y;\n",
+         maxReportedErrors + 1,
          {"Y; "}},
+        {"far past the limit of a file",
+         "X := " + repeated("- ", 1000) + "1; Z;\nY;\n",
+         999,
+         {"-1; ", "Z; ", "Y; "}},
         {"at the limit the line reads on",
          "X := " + repeated("- ", maxReportedErrors + 1) + "1; Z;\n",
          maxReportedErrors,
-         false,
          {"-1; ", "Z; "}},
-        {"the count starts again on each line", repeated("X := - - 1;\n", 40), 40, false,
+        {"the count starts again on each line", repeated("X := - - 1;\n", 40), 40,
          std::vector<std::string>(40, "-1; ")},
-        {"other errors count alike",
-         "X := " + repeated("$$ ", 50) + ";\nY;\n",
-         maxReportedErrors + 2,
-         true,
-         {"Y; "}},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
         ReaderRun run(c.text, TopLevelReader::InputKind::Console);
         EXPECT_EQ(run.readAll(), Outcome::EndOfInput);
         EXPECT_EQ(errorsOf(*run.reporter).size(), c.errors);
-        std::size_t bailOuts = 0;
         for (const auto& report : run.reporter->reports)
-            bailOuts += report.message == bailOut ? 1 : 0;
-        EXPECT_EQ(bailOuts, c.bailedOut ? 1u : 0u);
-        if (c.bailedOut && !run.reporter->reports.empty()) {
-            EXPECT_EQ(run.reporter->reports.back().message, bailOut);
-        }
+            EXPECT_NE(report.message, bailOut);
         EXPECT_EQ(run.handed, c.handed);
     }
 }

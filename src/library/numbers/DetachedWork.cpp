@@ -1,0 +1,75 @@
+// Long GMP computations on threads of their own, awaited with interrupt polls.
+#include "DetachedWork.h"
+
+#include "GMPMemory.h"
+
+#include "Zarta/LibraryInterrupt.h"
+
+#include <gmp.h>
+
+#include <atomic>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+namespace Zarta::DetachedWork {
+
+namespace {
+
+std::atomic<int> ourNumRunning{0};
+
+// The interval between two polls while a detached computation runs.
+constexpr std::chrono::milliseconds pollInterval{10};
+
+} // namespace
+
+void Work::myRun() noexcept
+{
+    try {
+        myCompute();
+    } catch (...) {
+        myError = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> lock(myMutex);
+    myIsFinished = true;
+    myFinishedCondition.notify_all();
+}
+
+bool CanDetach() noexcept
+{
+    void* (*allocate)(std::size_t) = nullptr;
+    mp_get_memory_functions(&allocate, nullptr, nullptr);
+    return allocate == &GMPMemory::Allocate;
+}
+
+void Await(const std::shared_ptr<Work>& work, const char* where)
+{
+    try {
+        ++ourNumRunning;
+        std::thread([work] {
+            work->myRun();
+            --ourNumRunning;
+        }).detach();
+    } catch (const std::system_error&) {
+        --ourNumRunning;
+        work->myRun();
+    }
+    std::unique_lock<std::mutex> lock(work->myMutex);
+    while (!work->myIsFinished) {
+        if (work->myFinishedCondition.wait_for(lock, pollInterval,
+                                               [&work] { return work->myIsFinished; }))
+            break;
+        lock.unlock();
+        CheckForInterrupt(where);
+        lock.lock();
+    }
+    if (work->myError)
+        std::rethrow_exception(work->myError);
+}
+
+int NumRunning() noexcept
+{
+    return ourNumRunning.load();
+}
+
+} // namespace Zarta::DetachedWork

@@ -1,0 +1,173 @@
+// Long GMP computations on threads of their own: results as computed in place, errors passed
+// back, and an interrupt that ends the wait at once while the thread finishes unseen.
+#include "numbers/DetachedWork.h"
+
+#include "InterruptTesting.h"
+
+#include "Zarta/ZZ.h"
+#include "Zarta/error.h"
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Zarta {
+namespace {
+
+using DetachedWork::ComputeInterruptibly;
+using DetachedWork::MinDetachedBits;
+using Testing::HookScope;
+
+using Clock = std::chrono::steady_clock;
+
+#ifdef ZARTA_TEST_WITH_ASAN
+constexpr double interruptSecondsAllowed = 2.5;
+#else
+constexpr double interruptSecondsAllowed = 0.5;
+#endif
+
+// Waits until no detached computation is left running, so that a test leaves no work behind.
+void AwaitDetachedWork()
+{
+    while (DetachedWork::NumRunning() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST(DetachedWork, RunsInPlaceBelowTheThresholdAndOnAThreadOfItsOwnFromIt)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto threadOf = [](double bits) {
+        return ComputeInterruptibly("test", bits, [] { return std::this_thread::get_id(); });
+    };
+    EXPECT_EQ(threadOf(0.0), caller);
+    EXPECT_EQ(threadOf(MinDetachedBits - 1.0), caller);
+    EXPECT_NE(threadOf(MinDetachedBits), caller);
+    AwaitDetachedWork();
+}
+
+TEST(DetachedWork, PassesTheErrorOfTheComputationBack)
+{
+    try {
+        ComputeInterruptibly("test", MinDetachedBits,
+                             []() -> int { ZARTA_THROW(ERR::ArgTooBig, "inside"); });
+        FAIL() << "no error";
+    } catch (const ErrorInfo& e) {
+        EXPECT_EQ(e.myWhere(), "inside");
+    }
+    AwaitDetachedWork();
+}
+
+// A detached computation that runs until released: the interrupt must end the wait while it
+// still runs, and the computation finishes later on its own.
+TEST(DetachedWork, AnInterruptEndsTheWaitWhileTheComputationRuns)
+{
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool isOpen = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    std::atomic<int> polls{0};
+    const HookScope scope([&polls] { return ++polls >= 3; });
+    const Clock::time_point start = Clock::now();
+    try {
+        ComputeInterruptibly("waiting", MinDetachedBits, [gate] {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->opened.wait(lock, [&gate] { return gate->isOpen; });
+            return 1;
+        });
+        FAIL() << "not interrupted";
+    } catch (const InterruptReceived& e) {
+        EXPECT_EQ(e.myWhere(), "waiting");
+    }
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), interruptSecondsAllowed);
+    EXPECT_EQ(DetachedWork::NumRunning(), 1);
+    {
+        const std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->isOpen = true;
+    }
+    gate->opened.notify_all();
+    AwaitDetachedWork();
+}
+
+// The integer functions whose single GMP call can run for seconds, each at a size that takes a
+// tenth of a second here, well past the first polls: each must stop within the limit of an
+// interrupt, while its thread finishes unseen.
+TEST(DetachedWork, LongIntegerFunctionsStopAtAnInterrupt)
+{
+    const ZZ big = power(ZZ(3), 8000000); // about 13 million bits
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"power(ZZ, ZZ)", [] { (void)power(ZZ(3), ZZ(12000000)); }},
+        {"power(ZZ, MachineInteger)", [] { (void)power(ZZ(7), 6000000); }},
+        {"power(MachineInteger, MachineInteger)",
+         [] { (void)power(MachineInteger(5), MachineInteger(6000000)); }},
+        {"factorial(ZZ)", [] { (void)factorial(ZZ(800000)); }},
+        {"binomial(ZZ, ZZ)", [] { (void)binomial(ZZ(40000000), ZZ(4000000)); }},
+        {"fibonacci(ZZ)", [] { (void)fibonacci(ZZ(24000000)); }},
+        {"RangeFactorial(MachineInteger, MachineInteger)",
+         [] { (void)RangeFactorial(1000, 800000); }},
+        {"operator*(ZZ, ZZ)", [&big] { (void)(big * big); }},
+    };
+    for (const auto& [where, compute] : cases) {
+        SCOPED_TRACE(where);
+        std::atomic<int> polls{0};
+        const HookScope scope([&polls] { return ++polls >= 3; });
+        const Clock::time_point start = Clock::now();
+        try {
+            compute();
+            ADD_FAILURE() << "not interrupted";
+        } catch (const InterruptReceived& e) {
+            EXPECT_EQ(e.myWhere(), where);
+        }
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(),
+                  interruptSecondsAllowed);
+        AwaitDetachedWork();
+    }
+}
+
+// Just above the threshold each function computes on a thread of its own: the same values as
+// GMP's own calls in place.
+TEST(DetachedWork, DetachedResultsAreGMPs)
+{
+    const auto gmp = [](const std::function<void(mpz_ptr)>& f) {
+        ZZ N;
+        f(mpzref(N));
+        return N;
+    };
+    // 3^e has e*log2(3) bits: e = 5.3 million is just above the threshold.
+    EXPECT_EQ(power(ZZ(3), ZZ(5300000)), gmp([](mpz_ptr r) { mpz_ui_pow_ui(r, 3, 5300000); }));
+    EXPECT_EQ(power(ZZ(-3), 5300001), gmp([](mpz_ptr r) {
+                  mpz_ui_pow_ui(r, 3, 5300001);
+                  mpz_neg(r, r);
+              }));
+    EXPECT_EQ(power(MachineInteger(-3), MachineInteger(5300000)),
+              gmp([](mpz_ptr r) { mpz_ui_pow_ui(r, 3, 5300000); }));
+    EXPECT_EQ(factorial(ZZ(400000)), gmp([](mpz_ptr r) { mpz_fac_ui(r, 400000); }));
+    EXPECT_EQ(fibonacci(ZZ(12100000)), gmp([](mpz_ptr r) { mpz_fib_ui(r, 12100000); }));
+    // Binomials are detached from a sixteenth of that size, whether the top fits a word or not.
+    EXPECT_EQ(binomial(ZZ(4000000), ZZ(100000)),
+              gmp([](mpz_ptr r) { mpz_bin_uiui(r, 4000000, 100000); }));
+    const ZZ top = power(ZZ(2), 70) + 1;
+    EXPECT_EQ(binomial(top, ZZ(12000)),
+              gmp([&top](mpz_ptr r) { mpz_bin_ui(r, mpzref(top), 12000); }));
+    const ZZ A = power(ZZ(3), 2700000);
+    const ZZ B = power(ZZ(5), 2100000);
+    ZZ product = A * B;
+    EXPECT_EQ(product, gmp([&A, &B](mpz_ptr r) { mpz_mul(r, mpzref(A), mpzref(B)); }));
+    ZZ inPlace = A;
+    inPlace *= B;
+    EXPECT_EQ(inPlace, product);
+    AwaitDetachedWork();
+}
+
+} // namespace
+} // namespace Zarta
