@@ -599,7 +599,8 @@ TEST_F(TerminalRunner, CtrlCEndsTheFileInProgressAndTheFilesAfterIt)
 }
 
 // Ctrl-C while one long call of the library runs, which has no point at which to poll (one
-// GMP power, factorial or Fibonacci number of a billion bits), or while a file waits to be
+// GMP power, factorial or Fibonacci number of a billion bits, or the digits of one), or while a
+// file waits to be
 // opened, ends that statement as interrupted within half a second: the file stops there and
 // the exit status says so. No interrupt is lost, however long the call would have run on.
 TEST_F(TerminalRunner, CtrlCDuringOneLongLibraryCallEndsTheFileAtOnce)
@@ -613,6 +614,8 @@ TEST_F(TerminalRunner, CtrlCDuringOneLongLibraryCallEndsTheFileAtOnce)
         "X := factorial(10^8);",
         "X := binomial(10^9, 10^8);",
         "X := 3^(2^29); Y := X * X;",
+        // Quick to compute, but its digits take minutes.
+        "X := 2^(2^29); PrintLn X;",
         "Use R ::= QQ[x,y,z]; Q := R/ideal(3*y^2*z-3*x^2*z^2-2*y*z^2+5*y*z); Use Q; "
         "X := ideal(x^40,y^40,z^40);",
         "Source \"" + fifo + "\";",

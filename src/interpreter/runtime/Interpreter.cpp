@@ -2,6 +2,7 @@
 // files, the reports it forwards and the debugger's pause point.
 #include "runtime/Interpreter.h"
 
+#include "core/InterruptHookScope.h"
 #include "runtime/CheckNames.h"
 #include "runtime/Evaluation.h"
 
@@ -221,7 +222,17 @@ void Interpreter::checkAndExecute(const boost::intrusive_ptr<AST::Statement>& st
     CheckNamesVisitor checker(myErrorReporter, &myRuntimeEnvironment);
     statement->accept(&checker);
     if (myErrorReporter->getErrorCount() == 0) {
-        executeWithDebugHook(*statement, &myRuntimeEnvironment);
+        // The library polls the request wherever the statement calls it: in a built-in, an
+        // operator, or in printing a value.
+        const InterruptHookScope hook(myRuntimeEnvironment);
+        try {
+            executeWithDebugHook(*statement, &myRuntimeEnvironment);
+        } catch (const InterruptReceived&) {
+            // NB: the library stopped because the request is set; the poll clears it and raises.
+            myRuntimeEnvironment.pollInterrupt(statement->beginSourcePosition,
+                                               statement->endSourcePosition);
+            throw InterruptException(statement->beginSourcePosition, statement->endSourcePosition);
+        }
         // A request that no poll of the statement saw (it came during its last call, or the
         // statement has nothing that polls) interrupts the statement all the same.
         myRuntimeEnvironment.pollInterrupt(statement->beginSourcePosition,

@@ -1,6 +1,8 @@
 // The checked conversions between ZZ, QQ, built-in integers, doubles and digit strings.
 #include "Zarta/convert.h"
 
+#include "DetachedWork.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -109,11 +111,23 @@ bool IsConvertible(std::string& dest, const ZZ& N, int base)
 {
     if (base < 2 || base > 36)
         ZARTA_THROW(ERR::BadNumBase, "IsConvertible(string,ZZ,int)");
-    try {
+    const auto digits = [base](const ZZ& M) {
         // Room for every digit, the sign and the terminating NUL.
-        std::string buffer(mpz_sizeinbase(mpzref(N), base) + 2, '\0');
-        mpz_get_str(buffer.data(), base, mpzref(N));
+        std::string buffer(mpz_sizeinbase(mpzref(M), base) + 2, '\0');
+        mpz_get_str(buffer.data(), base, mpzref(M));
         buffer.resize(std::strlen(buffer.c_str()));
+        return buffer;
+    };
+    // NB: the digits of a number cost as much as a power of about eight times its size.
+    constexpr double costPerBit = 8.0;
+    const double bits = static_cast<double>(mpz_sizeinbase(mpzref(N), 2));
+    try {
+        std::string buffer =
+            bits * costPerBit < DetachedWork::MinDetachedBits
+                ? digits(N)
+                : DetachedWork::ComputeInterruptibly("IsConvertible(string,ZZ,int)",
+                                                     bits * costPerBit,
+                                                     [digits, M = N] { return digits(M); });
         dest.swap(buffer);
     } catch (const std::bad_alloc&) {
         return false;

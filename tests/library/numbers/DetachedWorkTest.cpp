@@ -5,6 +5,7 @@
 #include "InterruptTesting.h"
 
 #include "Zarta/ZZ.h"
+#include "Zarta/convert.h"
 #include "Zarta/error.h"
 
 #include <gmp.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -116,6 +118,11 @@ TEST(DetachedWork, LongIntegerFunctionsStopAtAnInterrupt)
         {"RangeFactorial(MachineInteger, MachineInteger)",
          [] { (void)RangeFactorial(1000, 800000); }},
         {"operator*(ZZ, ZZ)", [&big] { (void)(big * big); }},
+        {"IsConvertible(string,ZZ,int)",
+         [&big] {
+             std::string digits;
+             (void)IsConvertible(digits, big, 10);
+         }},
     };
     for (const auto& [where, compute] : cases) {
         SCOPED_TRACE(where);
@@ -163,6 +170,15 @@ TEST(DetachedWork, DetachedResultsAreGMPs)
     const ZZ B = power(ZZ(5), 2100000);
     ZZ product = A * B;
     EXPECT_EQ(product, gmp([&A, &B](mpz_ptr r) { mpz_mul(r, mpzref(A), mpzref(B)); }));
+    // Digits are detached from an eighth of that size.
+    const ZZ C = power(ZZ(7), 400000);
+    std::string digits;
+    ASSERT_TRUE(IsConvertible(digits, C, 10));
+    char* const expected = mpz_get_str(nullptr, 10, mpzref(C));
+    EXPECT_EQ(digits, expected);
+    void (*release)(void*, std::size_t) = nullptr;
+    mp_get_memory_functions(nullptr, nullptr, &release);
+    release(expected, std::strlen(expected) + 1);
     ZZ inPlace = A;
     inPlace *= B;
     EXPECT_EQ(inPlace, product);
