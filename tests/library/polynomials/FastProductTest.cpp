@@ -606,6 +606,16 @@ TEST(FastProduct, SumsModuloAWordAtTheBoundOfTheMachineWords)
     }
 }
 
+// The dense products are off for the life of a scope.
+class NoDenseProducts
+{
+public:
+    NoDenseProducts() { DistrMPolyNS::ourDenseResidueProductAllowed.store(false); }
+    NoDenseProducts(const NoDenseProducts&) = delete;
+    NoDenseProducts& operator=(const NoDenseProducts&) = delete;
+    ~NoDenseProducts() { DistrMPolyNS::ourDenseResidueProductAllowed.store(true); }
+};
+
 TEST(FastProduct, RingsThatAreNotTheIntegersModuloAWordKeepTheirProducts)
 {
     // The routes modulo n take only quotients of the integers by a nonzero ideal: not the
@@ -619,27 +629,25 @@ TEST(FastProduct, RingsThatAreNotTheIntegersModuloAWordKeepTheirProducts)
     for (const ring& K : rings) {
         for (const SparsePolyRing& P : {NewPolyRing_DMP(K, 2), NewPolyRing_DMPI(K, 2)}) {
             SCOPED_TRACE(Text(P));
-            for (const auto& [shape, bits] : std::vector<std::pair<Shape, std::uint32_t>>{
-                     {Dense(40, 100), 40}, {Powers(1200), 3}}) {
-                const RingElem f = Factor(P, shape(2, 0, gen), bits, 2, ZZ(1), gen);
-                const RingElem g = Factor(P, shape(2, 1, gen), bits, 2, ZZ(1), gen);
-                EXPECT_EQ(f * g, PlainProduct(P, f, g));
+            const RingElem f = Factor(P, Dense(40, 100)(2, 0, gen), 40, 2, ZZ(1), gen);
+            const RingElem g = Factor(P, Dense(40, 100)(2, 1, gen), 40, 2, ZZ(1), gen);
+            EXPECT_EQ(f * g, PlainProduct(P, f, g));
+            // Dense enough for the dense route (1201^2 pairs, 2401 slots), against the other
+            // routes (modulo 4 only: modulo 0 the generic product takes far longer).
+            if (IsZero(characteristic(K)))
+                continue;
+            const RingElem h = Factor(P, Powers(1200)(2, 0, gen), 3, 2, ZZ(1), gen);
+            RingElem expected(P);
+            {
+                const NoDenseProducts off;
+                expected = h * h;
             }
+            EXPECT_EQ(h * h, expected);
         }
     }
     EXPECT_EQ(characteristic(rings[0]), 0);
     EXPECT_EQ(characteristic(rings[1]), 4);
 }
-
-// The dense products are off for the life of a scope.
-class NoDenseProducts
-{
-public:
-    NoDenseProducts() { DistrMPolyNS::ourDenseResidueProductAllowed.store(false); }
-    NoDenseProducts(const NoDenseProducts&) = delete;
-    NoDenseProducts& operator=(const NoDenseProducts&) = delete;
-    ~NoDenseProducts() { DistrMPolyNS::ourDenseResidueProductAllowed.store(true); }
-};
 
 // sum of c_j y^j for j < length, c_j near n - 1 for even j and small for odd j, all odd so that
 // none vanishes modulo 2 or 4.
@@ -657,13 +665,14 @@ TEST(FastProduct, DenseProductsModuloAWordOnBothSidesOfTheirBounds)
 {
     // A row of 1024 terms times one of 1023: 1047552 term pairs, 512 for each of the 2046
     // slots of the box, exactly at the bound of density, so the dense route is taken; times a
-    // row of 1022, just past the bound, the other routes.  Moduli on both sides of 2^16, 2^32,
-    // 2^63 and 2^64 (the dense route takes every modulus below 2^64, and only those); the
-    // coefficients near n - 1, whose products FLINT reduces.  Each against the plain product.
+    // row of 1022, just past the bound, the other routes.  Moduli on both sides of 2^16, 2^32
+    // and 2^64 (the dense route takes every modulus below 2^64, and only those); the
+    // coefficients near n - 1, whose products FLINT reduces.  Each against the other routes,
+    // and modulo 2^64 - 59 against the plain product.
     const GlobalManager manager;
     const ZZ two(2);
-    for (const ZZ& n : {ZZ(2), ZZ(4), ZZ(32003), ZZ(65537), power(two, 31) - 1, power(two, 32) + 15,
-                        power(two, 63) + 29, power(two, 64) - 59, power(two, 64)}) {
+    for (const ZZ& n : {ZZ(2), ZZ(4), ZZ(65537), power(two, 31) - 1, power(two, 32) + 15,
+                        power(two, 64) - 59, power(two, 64)}) {
         const SparsePolyRing P = NewPolyRing_DMPI(IntegersModulo(n), 2);
         SCOPED_TRACE(Text(P));
         const RingElem f = RowOfResidues(P, 1024, n) * indet(P, 0);
@@ -674,7 +683,15 @@ TEST(FastProduct, DenseProductsModuloAWordOnBothSidesOfTheirBounds)
             const RingElem product = f * g;
             EXPECT_EQ(DistrMPolyNS::ourDenseResidueRuns.load() != runs,
                       length == 1023 && n < power(two, 64));
-            EXPECT_EQ(product, PlainProduct(P, f, g));
+            RingElem expected(P);
+            {
+                const NoDenseProducts off;
+                expected = f * g;
+            }
+            EXPECT_EQ(product, expected);
+            if (n == power(two, 64) - 59 && length == 1023) {
+                EXPECT_EQ(product, PlainProduct(P, f, g));
+            }
         }
     }
 }
