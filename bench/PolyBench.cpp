@@ -1,20 +1,25 @@
 // Sparse polynomial arithmetic in each representation: Fateman's product f*(f+1) with
-// f = (1+x+y+z+t)^n, accumulation of many short products in a geobucket, and the normal
-// remainder of a long polynomial by twenty polynomials.
+// f = (1+x+y+z+t)^n, the product of two boxes of ones modulo moduli from 32003 to 2^64,
+// accumulation of many short products in a geobucket, and the normal remainder of a long
+// polynomial by twenty polynomials.
 #include "Zarta/PPMonoidEv.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/RingDistrMPolyClean.h"
 #include "Zarta/RingDistrMPolyInlFpPP.h"
 #include "Zarta/RingDistrMPolyInlPP.h"
 #include "Zarta/RingFp.h"
 #include "Zarta/RingQ.h"
+#include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/geobucket.h"
+#include "Zarta/ideal.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,6 +89,49 @@ void BM_FatemanQQ(benchmark::State& state)
 void BM_FatemanFp(benchmark::State& state)
 {
     BM_Fateman(state, true);
+}
+
+// The moduli of BM_BoxesModulo, and 0 for the integers.
+const char* const ourBoxModuli[] = {"32003", "65537", "1000003", "2^31-1", "4", "2^64", "0"};
+
+ZZ BoxModulus(std::int64_t k)
+{
+    const ZZ two(2);
+    const ZZ moduli[] = {ZZ(32003), ZZ(65537),      ZZ(1000003), power(two, 31) - 1,
+                         ZZ(4),     power(two, 64), ZZ(0)};
+    return moduli[k];
+}
+
+// A*B in x, y under degree-reverse-lex for A the box of x^i*y^j, i, j < 256, plus 1 and B the
+// box i, j <= 40 plus 2 (87,616 terms), modulo the modulus of the index given (the integers for
+// 0), in the representation given.
+void BM_BoxesModulo(benchmark::State& state)
+{
+    const ZZ n = BoxModulus(state.range(1));
+    const ring K = IsZero(n) ? RingZ() : NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), n)));
+    const std::vector<symbol> names = SymbolList("x", "y");
+    const PPOrdering ord = NewStdDegRevLexOrdering(2);
+    const SparsePolyRing P = state.range(0) == Clean ? NewPolyRing_DMP(K, NewPPMonoidEv(names, ord))
+                                                     : NewPolyRing_DMPI(K, names, ord);
+    const auto box = [&P](long side) {
+        RingElem sx(P);
+        RingElem sy(P);
+        for (long i = 0; i < side; ++i) {
+            sx += power(indet(P, 0), i);
+            sy += power(indet(P, 1), i);
+        }
+        return sx * sy;
+    };
+    const RingElem A = box(256) + 1;
+    const RingElem B = box(41) + 2;
+    std::int32_t terms = 0;
+    for (auto _ : state) {
+        const RingElem C = A * B;
+        terms = NumTerms(C);
+        benchmark::DoNotOptimize(terms);
+    }
+    state.SetLabel(std::string(Name(state.range(0))) + ", modulo " + ourBoxModuli[state.range(1)]);
+    state.counters["terms"] = terms;
 }
 
 // The generator x -> 48271*x mod (2^31 - 1): the benchmark scripts of the comparison draw the
@@ -181,6 +229,9 @@ BENCHMARK(BM_FatemanFp)
     ->Args({InlineFpPP, 20})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK(BM_BoxesModulo)
+    ->ArgsProduct({{Clean, InlinePP}, {0, 1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeobucketSums)
     ->Arg(Clean)
     ->Arg(InlinePP)

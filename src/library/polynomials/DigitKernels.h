@@ -138,6 +138,17 @@ using DigitKernelFn = void (*)(std::int64_t* digits, std::size_t pitch, const Di
                                const std::uint64_t* firsts, std::size_t pieces,
                                const std::uint64_t* const* y);
 
+// The first slot (its digit 0) that the products of an x term of the given row with a piece
+// of the given first slot add to.  NB: a row is the x term's offset less the box's base modulo
+// 2^64, and may lie below the box: only its sum with a first slot is a slot.  So the two are
+// added as integers and a pointer is formed to that slot alone; a pointer to the row would lie
+// outside the digits, which C++ leaves undefined.
+inline std::int64_t* PieceSlots(std::int64_t* digits, std::uint64_t row,
+                                std::uint64_t first) noexcept
+{
+    return digits + static_cast<std::size_t>(row + first);
+}
+
 #ifdef ZARTA_DIGIT_PRODUCT
 template <int XL, int YL, bool Signed>
 __attribute__((target("avx512f,avx512dq,avx512ifma"))) void
@@ -154,11 +165,9 @@ AddDigitPieces(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
         for (int k = 0; k < XL; ++k)
             X[k] = _mm512_set1_epi64(static_cast<long long>(xs.myLimbs[r * XL + k]));
         const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0xFF : 0;
-        // NB: a row may lie below the box (only its sum with a first slot is a slot), so the two
-        // are added as integers before any pointer is formed.
         const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = digits + (row + firsts[p]);
+            std::int64_t* const base = PieceSlots(digits, row, firsts[p]);
             __m512i Y[YL];
             for (int l = 0; l < YL; ++l)
                 Y[l] = _mm512_loadu_si512(ys[l] + 8 * p);
@@ -205,11 +214,9 @@ AddDigitPiecesHalves(std::int64_t* digits, std::size_t pitch, const DigitRows& x
         for (int k = 0; k < XL; ++k)
             X[k] = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r * XL + k]));
         const __mmask8 flip = xs.myIsNegative[r] != 0 ? 0x0F : 0;
-        // NB: a row may lie below the box (only its sum with a first slot is a slot), so the two
-        // are added as integers before any pointer is formed.
         const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = digits + (row + firsts[p]);
+            std::int64_t* const base = PieceSlots(digits, row, firsts[p]);
             for (int h = 0; h < 2; ++h) {
                 __m256i Y[YL];
                 for (int l = 0; l < YL; ++l)
@@ -260,11 +267,9 @@ AddWordPieces(std::int64_t* digits, std::size_t, const DigitRows& xs, const std:
     const std::uint64_t* const ys = y[0];
     for (std::size_t r = 0; r < xs.myCount; ++r) {
         const __m512i X = _mm512_set1_epi64(static_cast<long long>(xs.myLimbs[r]));
-        // NB: a row may lie below the box (only its sum with a first slot is a slot), so the two
-        // are added as integers before any pointer is formed.
         const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = digits + (row + firsts[p]);
+            std::int64_t* const base = PieceSlots(digits, row, firsts[p]);
             const __m512i Y = _mm512_loadu_si512(ys + 8 * p);
             const __m512i D = _mm512_loadu_si512(base);
             // NB: the masked form of the product of the low halves, whose unmasked form makes
@@ -285,11 +290,9 @@ AddWordPiecesHalves(std::int64_t* digits, std::size_t, const DigitRows& xs,
     const std::uint64_t* const ys = y[0];
     for (std::size_t r = 0; r < xs.myCount; ++r) {
         const __m256i X = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
-        // NB: a row may lie below the box (only its sum with a first slot is a slot), so the two
-        // are added as integers before any pointer is formed.
         const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = digits + (row + firsts[p]);
+            std::int64_t* const base = PieceSlots(digits, row, firsts[p]);
             for (int h = 0; h < Halves; ++h) {
                 const __m256i Y =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
@@ -345,9 +348,9 @@ AddDigitPiecesAvx2(std::int64_t* digits, std::size_t pitch, const DigitRows& xs,
             X1[k] = _mm256_set1_epi64x(static_cast<long long>(limb >> 26));
         }
         const __m256i flip = _mm256_set1_epi64x(xs.myIsNegative[r] != 0 ? -1 : 0);
-        std::int64_t* const rowBase = digits + xs.myRow[r];
+        const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = rowBase + firsts[p];
+            std::int64_t* const base = PieceSlots(digits, row, firsts[p]);
             for (int h = 0; h < Halves; ++h) {
                 __m256i Y0[YL];
                 __m256i Y1[YL];
@@ -461,8 +464,7 @@ AddWordPiecesAvx2(std::int64_t* digits, std::size_t, const DigitRows& xs,
     const std::uint64_t* const ys = y[0];
     // Two x terms at a time, each piece of y loaded once for both.  NB: their slots may
     // overlap; each sum is stored before the other is loaded, and the order of the exact sums
-    // does not matter.  A row may lie below the box (only its sum with a first slot is a slot),
-    // so the two are added as integers before any pointer is formed.
+    // does not matter.
     std::size_t r = 0;
     for (; r + 1 < xs.myCount; r += 2) {
         const __m256i X0 = _mm256_set1_epi64x(static_cast<long long>(xs.myLimbs[r]));
@@ -472,8 +474,8 @@ AddWordPiecesAvx2(std::int64_t* digits, std::size_t, const DigitRows& xs,
         const std::uint64_t row0 = xs.myRow[r];
         const std::uint64_t row1 = xs.myRow[r + 1];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base0 = digits + (row0 + firsts[p]);
-            std::int64_t* const base1 = digits + (row1 + firsts[p]);
+            std::int64_t* const base0 = PieceSlots(digits, row0, firsts[p]);
+            std::int64_t* const base1 = PieceSlots(digits, row1, firsts[p]);
             for (int h = 0; h < Halves; ++h) {
                 const __m256i Y =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));
@@ -487,7 +489,7 @@ AddWordPiecesAvx2(std::int64_t* digits, std::size_t, const DigitRows& xs,
         const __m256i XHigh = _mm256_srli_epi64(X, 32);
         const std::uint64_t row = xs.myRow[r];
         for (std::size_t p = 0; p < pieces; ++p) {
-            std::int64_t* const base = digits + (row + firsts[p]);
+            std::int64_t* const base = PieceSlots(digits, row, firsts[p]);
             for (int h = 0; h < Halves; ++h) {
                 const __m256i Y =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + 8 * p + 4 * h));

@@ -249,8 +249,9 @@ template <typename Ctx> template <int W> bool HashProduct<Ctx>::myDigitProduct(P
                 for (std::size_t phase = 0; phase < ourDigitPhases; ++phase)
                     for (std::size_t i = xr.myBegin + xTiles[tile] + phase;
                          i < xr.myBegin + xTiles[tile + 1]; i += ourDigitPhases) {
-                        // NB: the x offset may lie below base; only the sum with a y
-                        // offset is a slot.
+                        // NB: the row is the x offset less the base modulo 2^64, which
+                        // may lie below the box; the kernels add it to a first slot as
+                        // integers and form a pointer to their sum only (PieceSlots).
                         rows.push_back(myBoxOffset(shape, myXEntries, i) - shape.base);
                         for (int k = 0; k < xl; ++k)
                             runLimbs.push_back(

@@ -12,19 +12,29 @@
 #include "Zarta/PPMonoidEv.h"
 #include "Zarta/PPMonoidOv.h"
 #include "Zarta/PPOrdering.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/RingFp.h"
+#include "Zarta/RingZ.h"
 #include "Zarta/SmallFpImpl.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
+#include "rings/AutoRawValue.h"
+
+#include "polynomials/DenseResidueProduct.h"
 #include "polynomials/DistrMPoly.h"
 #include "polynomials/FastProduct.h"
 #include "polynomials/IndetStore.h"
+#include "polynomials/IntegerCoeffs.h"
 #include "polynomials/SparsePolyHom.h"
 
+#include <gmp.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <ostream>
 #include <type_traits>
 #include <utility>
@@ -56,6 +66,17 @@ template <> struct RingNames<InlFpPPCtx>
     static constexpr const char* ourSummandPool = "RingDistrMPolyInlFpPPImpl::mySummandPool";
 };
 
+// The modulus n when K is the ring of the integers modulo n (a small prime field, one on
+// doubles, or a general quotient of the integers by a nonzero ideal), whose long products are
+// dense products modulo n or the products of their lifts over the integers; zero for any other
+// ring.
+ZZ LiftModulus(const ring& K)
+{
+    if (!IsQuotientRing(K) || !IsZZ(ReprRing(QuotientRing(K))))
+        return ZZ(0);
+    return characteristic(K);
+}
+
 // The ring whose raw values are DistrMPoly<Ctx> objects in slices of its polynomial pool.  The
 // context, which every polynomial refers to, lives as long as the ring.
 template <typename Ctx> class RingDistrMPolyImpl final : public SparsePolyRingBase
@@ -71,6 +92,8 @@ public:
         : myCoeffRingValue(K), myPPMValue(PPM), myDMPPool(sizeof(Poly), Names::ourPolyPool),
           mySummandPool(summandBytes, Names::ourSummandPool), myCtx(makeCtx(mySummandPool)),
           myNumIndetsValue(NumIndets(PPM)),
+          myLiftModulus(std::is_same_v<Ctx, InlFpPPCtx> ? ZZ(0) : LiftModulus(K)),
+          myLiftHalf(myLiftModulus / 2),
           myIndetStore(
               myNumIndetsValue,
               [this](std::int32_t i) {
@@ -151,10 +174,18 @@ public:
     }
     void myAdd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override { add(P(lhs), P(x), P(y)); }
     void mySub(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override { sub(P(lhs), P(x), P(y)); }
-    // Long products with inline order vectors accumulate in a table keyed by order vector;
-    // everything else is the generic product.
+    // Long products with inline order vectors accumulate in a table keyed by order vector (over
+    // the integers modulo n, those of the representatives over the integers, unless the
+    // product is dense enough for one univariate product modulo n); everything else is the
+    // generic product.
     void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
     {
+        if (myDenseResidueProduct(lhs, x, y))
+            return;
+        if constexpr (std::is_same_v<Ctx, InlPPCtx>) {
+            if (!IsZero(myLiftModulus) && myMulThroughOrdv(lhs, x, y))
+                return;
+        }
         if constexpr (!std::is_same_v<Ctx, CleanCtx>) {
             Poly ans(*myCtx);
             if (HashProduct<Ctx>::Compute(ans, P(x), P(y))) {
@@ -167,9 +198,13 @@ public:
         }
         SparsePolyRingBase::myMul(lhs, x, y);
     }
-    // Long products over the integers, the rationals or a small prime field under lex or a
+    // Long products over the integers, the rationals or the integers modulo n under lex or a
     // standard-degree ordering go through a ring with inline order vectors, whose table product
     // is far faster than the generic one: the factors are copied there and the product back.
+    // Modulo n that ring is over the integers: each coefficient is lifted to its representative
+    // nearest zero, the product of the lifts is taken by the integer paths (which check their
+    // own bounds: machine words, 52-bit digits, limbs, GMP), and each of its coefficients is
+    // reduced once on the way back, which the map from the integers makes the product modulo n.
     // False (lhs untouched) when that does not apply, also when some exponent does not fit an
     // order vector.
     bool myMulThroughOrdv(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
@@ -177,24 +212,35 @@ public:
         const std::uint64_t pairs = std::uint64_t(static_cast<std::uint32_t>(myNumTerms(x))) *
                                     static_cast<std::uint32_t>(myNumTerms(y));
         const ring& K = myCoeffRingValue;
+        const bool isLifted = !IsZero(myLiftModulus);
         const PPOrdering& ord = ordering(myPPMValue);
-        if (pairs < ourHashProductMinPairs || !(IsZZ(K) || IsQQ(K) || IsRingFp(K)) ||
+        if (pairs < ourHashProductMinPairs || !(IsZZ(K) || IsQQ(K) || isLifted) ||
             myNumIndetsValue > 2 * ourHashProductMaxWords ||
             !(IsLex(ord) || IsStdDegLex(ord) || IsStdDegRevLex(ord)))
             return false;
         if (!myOrdvRing)
-            myOrdvRing =
-                std::make_unique<SparsePolyRing>(NewPolyRing_DMPI(K, symbols(myPPMValue), ord));
+            myOrdvRing = std::make_unique<SparsePolyRing>(
+                NewPolyRing_DMPI(isLifted ? RingZ() : K, symbols(myPPMValue), ord));
         const SparsePolyRing& Q = *myOrdvRing;
         std::vector<std::int32_t> expv;
-        const auto copy = [&expv](const SparsePolyRing& to, RingElem& dst, PolyIter it) {
+        RingElem lift(RingZ());
+        ZZ N;
+        const auto copy = [&](const SparsePolyRing& to, RingElem& dst, PolyIter it) {
             for (std::uint32_t n = 0; !IsEnded(it); ++it) {
                 // NB: long factors take a while to copy; an interrupt is polled meanwhile.
                 if (++n % 4096 == 0)
                     CheckForInterrupt("polynomial product");
                 exponents(expv, PP(it));
-                to->myPushBack(raw(dst), raw(coeff(it)), expv);
+                if (!isLifted) {
+                    to->myPushBack(raw(dst), raw(coeff(it)), expv);
+                    continue;
+                }
+                if (!myLift(N, raw(coeff(it))))
+                    return false;
+                lift = N;
+                to->myPushBack(raw(dst), raw(lift), expv);
             }
+            return true;
         };
         using OrdvPoly = DistrMPoly<InlPPCtx>;
         const auto poly = [](RingElem& f) -> OrdvPoly& {
@@ -203,8 +249,8 @@ public:
         RingElem qx(Q);
         RingElem qy(Q);
         try {
-            copy(Q, qx, myBeginIter(x));
-            copy(Q, qy, myBeginIter(y));
+            if (!copy(Q, qx, myBeginIter(x)) || !copy(Q, qy, myBeginIter(y)))
+                return false;
         } catch (const InterruptReceived&) {
             throw;
         } catch (const ErrorInfo&) {
@@ -214,26 +260,133 @@ public:
         if (!HashProduct<InlPPCtx>::Compute(poly(product), poly(qx), poly(qy)))
             return false;
         // The terms move back one by one, each new term taking over the coefficient of the
-        // product's term, so that no value is copied.
+        // product's term (modulo n, its reduction), so that no value is copied.
         const SparsePolyRing self(this);
         RingElem ans(self);
         Poly& result = P(raw(ans));
         OrdvPoly& q = poly(product);
         const OrdvArith::base& OA = q.myContext().myArith();
+        const IntegerCoeffs Z(RingZ());
         for (std::uint32_t n = 0; !q.IamZero(); ++n) {
             if (n % 4096 == 4095)
                 CheckForInterrupt("polynomial product");
             OA.myComputeExpv(expv, InlPPCtx::Ordv(q.myFirst()));
-            typename Poly::Summand* t = myCtx->myNewSummandOwning(q.myReleaseLMCoeff());
-            try {
-                myCtx->myAssignPP(t, expv);
-            } catch (...) {
-                myCtx->myFreeSummand(t);
-                throw;
+            void* c = q.myReleaseLMCoeff();
+            if (isLifted) {
+                Z.mySwap(RawPtr(c), mpzref(N));
+                RingZ()->myDelete(RawPtr(c));
+                c = K->myNew(N).myRawPtr();
+                if (K->myIsZero(RawPtr(c))) {
+                    K->myDelete(RawPtr(c));
+                    continue;
+                }
             }
-            result.myAppendNewSummand(t);
+            if constexpr (std::is_same_v<Ctx, CleanCtx>) {
+                typename Poly::Summand* t = myCtx->myNewSummandOwning(c);
+                try {
+                    myCtx->myAssignPP(t, expv);
+                } catch (...) {
+                    myCtx->myFreeSummand(t);
+                    throw;
+                }
+                result.myAppendNewSummand(t);
+            } else {
+                // NB: only modulo n; the value is copied into the new term.
+                const AutoRawValue value(*K.myRawPtr(), RawPtr(c));
+                result.myPushBack(ConstRawPtr(c), expv);
+            }
         }
         mySwap(lhs, raw(ans));
+        return true;
+    }
+    // Long products modulo n < 2^64 whose box of exponents is dense (DenseResidueProduct.h), by
+    // one univariate product modulo n of the factors' Kronecker substitutions, under lex or a
+    // standard-degree ordering.  False (lhs untouched) when the coefficients are not the
+    // integers modulo such an n, or the product is not dense.
+    bool myDenseResidueProduct(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+    {
+        if (IsZero(myLiftModulus) || mpz_sizeinbase(mpzref(myLiftModulus), 2) > 64 ||
+            !ourDenseResidueProductAllowed.load(std::memory_order_relaxed))
+            return false;
+        const std::uint64_t pairs = std::uint64_t(static_cast<std::uint32_t>(myNumTerms(x))) *
+                                    static_cast<std::uint32_t>(myNumTerms(y));
+        const PPOrdering& ord = ordering(myPPMValue);
+        if (pairs < std::max(ourHashProductMinPairs, ourDenseResiduePairsPerSlot) ||
+            !(IsLex(ord) || IsStdDegLex(ord) || IsStdDegRevLex(ord)))
+            return false;
+        const ring& K = myCoeffRingValue;
+        const auto n = static_cast<std::size_t>(myNumIndetsValue);
+        ZZ N;
+        std::vector<std::int32_t> expv;
+        const auto read = [&](ConstRawPtr f, ResidueTerms& t) {
+            std::uint32_t count = 0;
+            for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it) {
+                // NB: long factors take a while to read; an interrupt is polled meanwhile.
+                if (++count % 4096 == 0)
+                    CheckForInterrupt("polynomial product");
+                if (!K->myIsInteger(N, raw(coeff(it))))
+                    return false;
+                mpz_fdiv_r(mpzref(N), mpzref(N), mpzref(myLiftModulus));
+                exponents(expv, PP(it));
+                t.myExps.insert(t.myExps.end(), expv.begin(), expv.end());
+                t.myResidues.push_back(mpz_get_ui(mpzref(N)));
+            }
+            return true;
+        };
+        ResidueTerms xt;
+        ResidueTerms yt;
+        if (!read(x, xt) || !read(y, yt))
+            return false;
+        DenseResidueProduct D(myNumIndetsValue, mpz_get_ui(mpzref(myLiftModulus)), xt, yt);
+        if (!D.IamDense())
+            return false;
+        D.myCompute();
+        // The terms come in the lexicographic order of their exponents; they are put in the
+        // ring's order by their order vectors unless they are in it already (under lex).
+        const OrdvArith::handle OA = NewOrdvArith(ord);
+        const auto W = static_cast<std::size_t>(OA->myOrdvWords());
+        std::vector<std::int32_t> exps;
+        std::vector<std::uint64_t> residues;
+        std::vector<OrdvWord> keys;
+        D.myForEachTerm([&](const std::vector<std::int32_t>& e, std::uint64_t r) {
+            exps.insert(exps.end(), e.begin(), e.end());
+            residues.push_back(r);
+            keys.resize(keys.size() + W);
+            OA->myAssignFromExpv(&keys[keys.size() - W], e);
+        });
+        std::vector<std::size_t> order(residues.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        const auto isAfter = [&keys, &OA, W](std::size_t i, std::size_t j) {
+            return OA->myCmp(&keys[i * W], &keys[j * W]) > 0;
+        };
+        if (!std::is_sorted(order.begin(), order.end(), isAfter))
+            std::sort(order.begin(), order.end(), isAfter);
+        const SparsePolyRing self(this);
+        RingElem ans(self);
+        RingElem c(K);
+        expv.resize(n);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k % 4096 == 4095)
+                CheckForInterrupt("polynomial product");
+            const std::size_t i = order[k];
+            mpz_set_ui(mpzref(N), residues[i]);
+            K->myAssign(raw(c), N);
+            std::copy_n(&exps[i * n], n, expv.begin());
+            myPushBack(raw(ans), raw(c), expv);
+        }
+        mySwap(lhs, raw(ans));
+        return true;
+    }
+    // N := the integer nearest zero whose residue modulo n is the coefficient x, in
+    // (-n/2, n/2]: small residues and small negative ones alike stay machine words, and every
+    // lift has at most the bits of n/2.  False when x is not such a residue.
+    bool myLift(ZZ& N, ConstRawPtr x) const
+    {
+        if (!myCoeffRingValue->myIsInteger(N, x))
+            return false;
+        mpz_fdiv_r(mpzref(N), mpzref(N), mpzref(myLiftModulus));
+        if (mpz_cmp(mpzref(N), mpzref(myLiftHalf)) > 0)
+            mpz_sub(mpzref(N), mpzref(N), mpzref(myLiftModulus));
         return true;
     }
     void myOutputSelf(std::ostream& out) const override
@@ -362,11 +515,16 @@ private:
     mutable MemPoolFast mySummandPool;
     const std::unique_ptr<const Ctx> myCtx;
     const std::int32_t myNumIndetsValue;
+    // n when the coefficient ring is the integers modulo n (see myMulThroughOrdv), else zero;
+    // and floor(n/2).
+    const ZZ myLiftModulus;
+    const ZZ myLiftHalf;
     std::unique_ptr<RingElem> myZeroElem;
     std::unique_ptr<RingElem> myOneElem;
     IndetStore myIndetStore;
     std::unique_ptr<RingHom> myCoeffEmbedding;
-    // The ring with inline order vectors of the long products, made on first use.
+    // The ring with inline order vectors of the long products (over the integers modulo n, over
+    // the integers), made on first use.
     mutable std::unique_ptr<SparsePolyRing> myOrdvRing;
 };
 

@@ -226,6 +226,56 @@ TEST_P(DigitPathTest, LongRunsWhoseDigitSumsCarryManyTimes)
     }
 }
 
+TEST_P(DigitPathTest, ProductsWhoseRowsLieBelowTheBox)
+{
+    // Within a group the box starts at the sum of the least entries of both factors' runs, so
+    // an x term whose entries are its run's least lies below the box by the y run's least
+    // entries: its row is negative modulo 2^64, and only its sum with the first slot of a
+    // piece is a slot.  These products (of two and three limbs a side, in the rings the
+    // interpreter makes, which go through inline order vectors, and in those rings
+    // themselves) must equal the scalar path's, and a forced vector path must be taken.
+    const GlobalManager manager;
+    const std::vector<SparsePolyRing> rings2 = {NewPolyRing(RingQ(), SymbolList("x", "y")),
+                                                NewPolyRing_DMPI(RingQ(), 2),
+                                                NewPolyRing_DMPI(RingZ(), 2, lex)};
+    const std::vector<SparsePolyRing> rings3 = {NewPolyRing(RingQ(), SymbolList("x", "y", "z")),
+                                                NewPolyRing_DMPI(RingZ(), 3)};
+    std::vector<RingElem> factors;
+    for (const SparsePolyRing& P : rings2) {
+        const RingElem x = indet(P, 0);
+        const RingElem y = indet(P, 1);
+        factors.push_back(power(3 - 4 * x * y + power(y, 3), 32));
+    }
+    for (const SparsePolyRing& P : rings3) {
+        const RingElem x = indet(P, 0);
+        const RingElem y = indet(P, 1);
+        factors.push_back(power(power(ZZ(2), 31) * power(x, 3) - 8 + 3 * power(y, 5) + 6 * y, 4));
+    }
+    // The squares and the products f*(f+1) on the scalar path.
+    std::vector<RingElem> expected;
+    {
+        const ForcedPath scalar(DigitPath::Scalar);
+        for (const RingElem& f : factors) {
+            expected.push_back(f * f);
+            expected.push_back(f * (f + 1));
+        }
+    }
+    const ForcedPath forced(GetParam());
+    ASSERT_TRUE(forced.myIsForced);
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        const RingElem& f = factors[i];
+        SCOPED_TRACE(testing::Message() << Text(owner(f)) << ", " << NumTerms(f) << " terms");
+        const RingElem g = f + 1;
+        const std::uint64_t runs = DistrMPolyNS::ourDigitProductRuns.load();
+        EXPECT_EQ(f * f, expected[2 * i]);
+        EXPECT_EQ(f * g, expected[2 * i + 1]);
+        EXPECT_EQ(DistrMPolyNS::ourDigitProductRuns.load() - runs,
+                  GetParam() == DigitPath::Scalar ? 0u : 2u);
+    }
+    EXPECT_EQ(NumTerms(expected[0]), 2145);
+    EXPECT_EQ(NumTerms(expected[6]), 145);
+}
+
 TEST(DigitPaths, APathTheProcessorLacksIsRefused)
 {
     // Forcing a path the processor lacks changes nothing; the automatic choice is the fastest

@@ -9,7 +9,9 @@
 
 #include "Zarta/GlobalManager.h"
 #include "Zarta/LibraryInterrupt.h"
+#include "Zarta/MatrixForOrdering.h"
 #include "Zarta/PPMonoid.h"
+#include "Zarta/PPMonoidEv.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingFp.h"
@@ -22,7 +24,10 @@
 
 #include "LibraryTesting.h"
 #include "MemoryLimitTesting.h"
+#include "PPMonoidTesting.h"
 #include "PolyTesting.h"
+#include "polynomials/DenseResidueProduct.h"
+#include "polynomials/DigitKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -473,11 +478,307 @@ TEST(FastProduct, PowersBeyondTheExponentRangeFailAtOnceOverEveryRing)
     }
 }
 
+// The integers modulo n in the representation NewQuotientRing chooses (a small prime field, one
+// on doubles, a general quotient ring).
+ring IntegersModulo(const ZZ& n)
+{
+    return NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), n)));
+}
+
+// A factor modulo n on exps whose residues r have lifts (the integers nearest zero) at the top
+// of their range: r = floor(n/2) - k (or its negative) for small random k, and the residues
+// n - 1 (the lift -1) and 1 in a few terms; all lifts of one sign for signs 0 and 1.
+RingElem TopResidues(const SparsePolyRing& P, const std::vector<Expv>& exps, const ZZ& n, int signs,
+                     std::mt19937_64& gen)
+{
+    const ring K = CoeffRing(P);
+    const ZZ half = n / 2;
+    Terms terms;
+    for (const Expv& e : exps) {
+        const auto k = static_cast<long>(gen() % 8);
+        ZZ lift = half - (half > k ? ZZ(k) : ZZ(0));
+        if (gen() % 16 == 0)
+            lift = ZZ(1);
+        const bool negative = signs == 1 || (signs == 2 && gen() % 2 == 0);
+        terms.insert_or_assign(e, RingElem(K, negative ? -lift : lift));
+    }
+    return FromTerms(P, terms);
+}
+
+TEST(FastProduct, ProductsModuloAWordMatchThePlainProduct)
+{
+    // Modulo n the long products are the products of the lifts of the coefficients over the
+    // integers, each reduced once: moduli on both sides of 2^16, of the largest small prime
+    // field and the largest one on doubles, of 2^31, 2^32, 2^63 and 2^64, composite ones (4,
+    // 2^64) and one far beyond a word; the lifts at the top of their range, of one sign or
+    // mixed, whose sums pass the bounds of the machine words, the digits and the limbs of the
+    // integer paths; dense boxes (where a vector path, if the processor has one, must be
+    // taken), sparse products, and entries at and past the bound of the order vectors; in both
+    // representations with ring-element coefficients and every ordering.
+    const GlobalManager manager;
+    std::mt19937_64 gen(20261228);
+    const ZZ two(2);
+    const std::vector<ZZ> moduli = {ZZ(2),
+                                    ZZ(4),
+                                    ZZ(65521),
+                                    ZZ(65536),
+                                    ZZ(65537),
+                                    ZZ(46337),
+                                    ZZ(46349),
+                                    ZZ(67108859),
+                                    ZZ(67108879),
+                                    power(two, 31) - 1,
+                                    power(two, 31) + 11,
+                                    power(two, 32) - 5,
+                                    power(two, 32),
+                                    power(two, 32) + 15,
+                                    power(two, 63) - 25,
+                                    power(two, 63),
+                                    power(two, 63) + 29,
+                                    power(two, 64) - 59,
+                                    power(two, 64),
+                                    power(two, 64) + 13,
+                                    power(two, 200) + 235};
+    struct ShapeOf
+    {
+        std::string name;
+        Shape shape;
+        bool isBox;
+    };
+    const std::vector<ShapeOf> shapes = {{"dense", Dense(60, 100), true},
+                                         {"sparse", Sparse(40, 30), false},
+                                         {"entries up to 65535", EntryBound(32767, 32768), false}};
+    std::size_t turn = 0;
+    for (const ZZ& n : moduli) {
+        SCOPED_TRACE(testing::Message() << "modulo " << n);
+        const ring K = IntegersModulo(n);
+        for (int kind = 0; kind < 2; ++kind) {
+            const int order = static_cast<int>(turn++ % 3);
+            const std::int32_t indets = 2 + static_cast<std::int32_t>(turn % 2);
+            const SparsePolyRing P = kind == 0 ? NewPolyRing_DMP(K, indets, OrderingOf(order))
+                                               : NewPolyRing_DMPI(K, indets, OrderingOf(order));
+            SCOPED_TRACE(Text(P));
+            for (const ShapeOf& sc : shapes) {
+                const int signs = static_cast<int>(turn++ % 3);
+                SCOPED_TRACE(testing::Message() << sc.name << ", signs " << signs);
+                const RingElem f = TopResidues(P, sc.shape(indets, 0, gen), n, signs, gen);
+                const RingElem g = TopResidues(P, sc.shape(indets, 1, gen), n, signs, gen);
+                const std::uint64_t runs = DistrMPolyNS::ourDigitProductRuns.load();
+                const RingElem product = f * g;
+                EXPECT_TRUE(P->myIsValid(raw(product)));
+                EXPECT_EQ(product, PlainProduct(P, f, g));
+                // NB: lifts of at most 156 bits, the most the vector paths take.
+                if (sc.isBox &&
+                    DistrMPolyNS::ChosenDigitPath() != DistrMPolyNS::DigitPath::Scalar &&
+                    n < power(two, 157)) {
+                    EXPECT_NE(DistrMPolyNS::ourDigitProductRuns.load(), runs);
+                }
+            }
+        }
+    }
+}
+
+TEST(FastProduct, SumsModuloAWordAtTheBoundOfTheMachineWords)
+{
+    // Modulo 2^32 + 1 the lifts reach 2^31 in magnitude.  A box row of 2 terms times one of
+    // 300: each slot sums at most 2 products, and the bound of the word sums (the least of
+    // |x|_1 max|y| and max|x| |y|_1) is 2^63 - 2^31 with lifts 2^31 and 2^31 - 1, just within,
+    // and 2^63 with two lifts 2^31, where the word sums must not be taken; the sums themselves
+    // reach 2^63 - 2^31 and 2^63 (negated for the negative lifts).
+    const GlobalManager manager;
+    const ZZ n = power(ZZ(2), 32) + 1;
+    const ZZ top = power(ZZ(2), 31);
+    for (const SparsePolyRing& P :
+         {NewPolyRing_DMP(IntegersModulo(n), 2, lex), NewPolyRing_DMPI(IntegersModulo(n), 2)}) {
+        SCOPED_TRACE(Text(P));
+        const RingElem& x = indet(P, 0);
+        const RingElem& y = indet(P, 1);
+        for (const ZZ& second : {top - 1, top})
+            for (const long sign : {1L, -1L}) {
+                SCOPED_TRACE(testing::Message() << second << ", sign " << sign);
+                const RingElem f = sign * (top * x + second * x * y);
+                RingElem g(P);
+                for (long j = 0; j < 300; ++j)
+                    g += sign * top * power(y, j);
+                g *= x;
+                EXPECT_EQ(f * g, PlainProduct(P, f, g));
+            }
+    }
+}
+
+// The dense products are off for the life of a scope.
+class NoDenseProducts
+{
+public:
+    NoDenseProducts() { DistrMPolyNS::ourDenseResidueProductAllowed.store(false); }
+    NoDenseProducts(const NoDenseProducts&) = delete;
+    NoDenseProducts& operator=(const NoDenseProducts&) = delete;
+    ~NoDenseProducts() { DistrMPolyNS::ourDenseResidueProductAllowed.store(true); }
+};
+
+TEST(FastProduct, RingsThatAreNotTheIntegersModuloAWordKeepTheirProducts)
+{
+    // The routes modulo n take only quotients of the integers by a nonzero ideal: not the
+    // integers modulo 0 (the integers themselves, whose reduction would divide by zero), while
+    // a quotient of a quotient of the integers is one (modulo 4 here).
+    const GlobalManager manager;
+    const ring ZZ12 = IntegersModulo(ZZ(12));
+    const std::vector<ring> rings = {NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), 0))),
+                                     NewQuotientRing(ZZ12, ideal(RingElem(ZZ12, 8)))};
+    std::mt19937_64 gen(7);
+    for (const ring& K : rings) {
+        for (const SparsePolyRing& P : {NewPolyRing_DMP(K, 2), NewPolyRing_DMPI(K, 2)}) {
+            SCOPED_TRACE(Text(P));
+            const RingElem f = Factor(P, Dense(40, 100)(2, 0, gen), 40, 2, ZZ(1), gen);
+            const RingElem g = Factor(P, Dense(40, 100)(2, 1, gen), 40, 2, ZZ(1), gen);
+            EXPECT_EQ(f * g, PlainProduct(P, f, g));
+            // Dense enough for the dense route (1201^2 pairs, 2401 slots), against the other
+            // routes (modulo 4 only: modulo 0 the generic product takes far longer).
+            if (IsZero(characteristic(K)))
+                continue;
+            const RingElem h = Factor(P, Powers(1200)(2, 0, gen), 3, 2, ZZ(1), gen);
+            RingElem expected(P);
+            {
+                const NoDenseProducts off;
+                expected = h * h;
+            }
+            EXPECT_EQ(h * h, expected);
+        }
+    }
+    EXPECT_EQ(characteristic(rings[0]), 0);
+    EXPECT_EQ(characteristic(rings[1]), 4);
+}
+
+// sum of c_j y^j for j < length, c_j near n - 1 for even j and small for odd j, all odd so that
+// none vanishes modulo 2 or 4.
+RingElem RowOfResidues(const SparsePolyRing& P, long length, const ZZ& n)
+{
+    RingElem f(P);
+    for (long j = 0; j < length; ++j) {
+        const ZZ c = j % 2 == 0 ? n - 1 - 2 * (j % 5) : ZZ(1 + 2 * (j % 3));
+        f += monomial(P, RingElem(CoeffRing(P), c), Expv{0, static_cast<std::int32_t>(j)});
+    }
+    return f;
+}
+
+TEST(FastProduct, DenseProductsModuloAWordOnBothSidesOfTheirBounds)
+{
+    // A row of 1024 terms times one of 1023: 1047552 term pairs, 512 for each of the 2046
+    // slots of the box, exactly at the bound of density, so the dense route is taken; times a
+    // row of 1022, just past the bound, the other routes.  Moduli on both sides of 2^16, 2^32
+    // and 2^64 (the dense route takes every modulus below 2^64, and only those); the
+    // coefficients near n - 1, whose products FLINT reduces.  Each against the other routes,
+    // and modulo 2^64 - 59 against the plain product.
+    const GlobalManager manager;
+    const ZZ two(2);
+    for (const ZZ& n : {ZZ(2), ZZ(4), ZZ(65537), power(two, 31) - 1, power(two, 32) + 15,
+                        power(two, 64) - 59, power(two, 64)}) {
+        const SparsePolyRing P = NewPolyRing_DMPI(IntegersModulo(n), 2);
+        SCOPED_TRACE(Text(P));
+        const RingElem f = RowOfResidues(P, 1024, n) * indet(P, 0);
+        for (const long length : {1023L, 1022L}) {
+            SCOPED_TRACE(testing::Message() << "1024 by " << length);
+            const RingElem g = RowOfResidues(P, length, n);
+            const std::uint64_t runs = DistrMPolyNS::ourDenseResidueRuns.load();
+            const RingElem product = f * g;
+            EXPECT_EQ(DistrMPolyNS::ourDenseResidueRuns.load() != runs,
+                      length == 1023 && n < power(two, 64));
+            RingElem expected(P);
+            {
+                const NoDenseProducts off;
+                expected = f * g;
+            }
+            EXPECT_EQ(product, expected);
+            if (n == power(two, 64) - 59 && length == 1023) {
+                EXPECT_EQ(product, PlainProduct(P, f, g));
+            }
+        }
+    }
+}
+
+TEST(FastProduct, DenseProductsModuloAWordInEveryOrderingAndRepresentation)
+{
+    // Boxes of 46 by 46 terms (4477456 pairs, 8281 slots), with the dense route on and off,
+    // under every ordering and in both representations with ring-element coefficients: the
+    // dense route's terms, which come in lexicographic order, must be sorted into the ring's.
+    const GlobalManager manager;
+    std::mt19937_64 gen(11);
+    const ZZ n = power(ZZ(2), 31) - 1;
+    std::vector<Expv> exps;
+    for (std::int32_t i = 0; i < 46 * 46; ++i)
+        exps.push_back(Expv{i / 46, i % 46});
+    for (int order = 0; order < 3; ++order)
+        for (int kind = 0; kind < 2; ++kind) {
+            const SparsePolyRing P =
+                kind == 0 ? NewPolyRing_DMP(IntegersModulo(n), 2, OrderingOf(order))
+                          : NewPolyRing_DMPI(IntegersModulo(n), 2, OrderingOf(order));
+            SCOPED_TRACE(Text(P));
+            const RingElem f = TopResidues(P, exps, n, 2, gen);
+            const RingElem g = TopResidues(P, exps, n, 2, gen);
+            RingElem expected(P);
+            {
+                const NoDenseProducts off;
+                expected = f * g;
+            }
+            const std::uint64_t runs = DistrMPolyNS::ourDenseResidueRuns.load();
+            const RingElem product = f * g;
+            EXPECT_NE(DistrMPolyNS::ourDenseResidueRuns.load(), runs);
+            EXPECT_TRUE(P->myIsValid(raw(product)));
+            EXPECT_EQ(product, expected);
+        }
+}
+
+TEST(FastProduct, TheDenseRouteRefusesOtherOrderings)
+{
+    // Under a matrix ordering (a weighted degree first) the dense product at its bound of
+    // density is not taken, and the product is still the plain one.
+    const GlobalManager manager;
+    const ZZ n(65537);
+    const SparsePolyRing P = NewPolyRing_DMP(
+        IntegersModulo(n),
+        NewPPMonoidEv(SymbolList("x", "y"), NewMatrixOrdering(2, 0, IntMat({{1, 2}, {0, 1}}))));
+    const RingElem f = RowOfResidues(P, 1024, n) * indet(P, 0);
+    const RingElem g = RowOfResidues(P, 1023, n);
+    const std::uint64_t runs = DistrMPolyNS::ourDenseResidueRuns.load();
+    const RingElem product = f * g;
+    EXPECT_EQ(DistrMPolyNS::ourDenseResidueRuns.load(), runs);
+    EXPECT_EQ(product, PlainProduct(P, f, g));
+}
+
+TEST(FastProduct, TheDenseRouteRefusesBoxesBeyondItsBound)
+{
+    // 65536 terms a side, 2^32 pairs: dense enough for boxes of up to 2^23 slots, but the box
+    // may hold at most 2^22: univariate boxes of 2^22 - 1, 2^22 and 2^22 + 1 slots; and eight
+    // indeterminates of 2^20 values each, whose box has more slots than a word counts.
+    using DistrMPolyNS::DenseResidueProduct;
+    using DistrMPolyNS::ResidueTerms;
+    const auto spread = [](std::int32_t top, std::int32_t indets) {
+        ResidueTerms t;
+        for (std::int32_t i = 0; i < 65536; ++i) {
+            const std::int32_t e = i + 1 == 65536 ? top : i * 32;
+            for (std::int32_t k = 0; k < indets; ++k)
+                t.myExps.push_back(e);
+            t.myResidues.push_back(1);
+        }
+        return t;
+    };
+    const std::int32_t half = 1 << 21;
+    const ResidueTerms x = spread(half - 1, 1);
+    for (const auto& [top, isDense] : std::vector<std::pair<std::int32_t, bool>>{
+             {half - 1, true}, {half, true}, {half + 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "top " << top);
+        EXPECT_EQ(DenseResidueProduct(1, 7, x, spread(top, 1)).IamDense(), isDense);
+    }
+    const ResidueTerms wide = spread(1 << 20, 8);
+    EXPECT_FALSE(DenseResidueProduct(8, 7, wide, wide).IamDense());
+}
+
 TEST(FastProduct, ALongProductStopsOnAnInterrupt)
 {
     // Products that take far longer than the test waits (the box sums of machine coefficients,
     // GMP's sums in the table, the rationals, the geobucket product of more indeterminates
-    // than the table takes), interrupted from another thread: each must raise
+    // than the table takes, the integers modulo a word through the integers or by a dense
+    // product), interrupted from another thread: each must raise
     // InterruptReceived within half a second, its factors unchanged.
     const GlobalManager manager;
     struct Case
@@ -490,7 +791,15 @@ TEST(FastProduct, ALongProductStopsOnAnInterrupt)
         {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(40000, 100), 20},
         {[] { return NewPolyRing_DMPI(RingZ(), 3); }, Dense(30000, 100), 300},
         {[] { return NewPolyRing_DMP(RingQ(), 3); }, Dense(30000, 100), 20},
-        {[] { return NewPolyRing_DMPI(RingZ(), 9); }, Sparse(20000, 30), 20}};
+        {[] { return NewPolyRing_DMPI(RingZ(), 9); }, Sparse(20000, 30), 20},
+        // Modulo a word through the integers, in both representations, and by a dense
+        // product (a univariate product in blocks).
+        {[] { return NewPolyRing_DMP(IntegersModulo(power(ZZ(2), 31) - 1), 6); }, Sparse(20000, 30),
+         20},
+        {[] { return NewPolyRing_DMPI(IntegersModulo(power(ZZ(2), 64)), 3); }, Dense(30000, 100),
+         62},
+        {[] { return NewPolyRing_DMPI(IntegersModulo(power(ZZ(2), 64) - 59), 2); },
+         Dense(200000, 100), 40}};
     for (const Case& c : cases) {
         const SparsePolyRing P = c.make();
         SCOPED_TRACE(testing::Message() << Text(P) << ", " << c.bits << " bits");
