@@ -23,6 +23,11 @@ namespace Zarta {
 // integral coefficients free of content; over other fields the elements are monic.  The
 // free-text error "coefficients are not in a field" (where "ComputeGBasis") otherwise.
 void ComputeGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel);
+// GB := the engine's basis of (L) (L non-empty, over the rationals) in the ring of L, as
+// ComputeGBasis gives it where the engine's run there is kept: true when the run's new basis
+// elements stay within the sizes of the first run of ComputeGBasis under lex (see
+// SetModularGBasis); false, GB untouched, when the run is given up there.
+bool ComputeGBasisWithin(PolyList& GB, const PolyList& L);
 // As ComputeGBasis with the saturating engine (homogeneous input only).
 void ComputeSATGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel);
 // A Groebner basis of (F) intersected with (G); empty when either is zero.
