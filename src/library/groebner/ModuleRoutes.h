@@ -19,13 +19,14 @@ bool TakesSyzygyRoute(const PolyList& L);
 
 // out := the engine's syzygies of L, one element of SyzygyFreeModule(L): a generator of the
 // module divided by the coefficient of its leading term, that of its first component.  The
-// generator comes, by the sizes and degrees of the polynomials, from FLINT's gcd and cofactors
-// (checked to multiply back to the two polynomials) where that gcd is short (it does not poll
-// the interrupt request); over the rationals where it is longer, from images modulo primes
-// above 2^62 combined and checked to be a syzygy of the right degree; else, over the
-// rationals under an ordering other than degree-reverse-lex, from the engine's syzygies in a
-// degree-reverse-lex copy of the ring.  false, out untouched, when L does not take the route
-// or no way gives a generator.
+// generator comes from FLINT's gcd and cofactors (checked by exact division) where the cost of
+// that call, estimated from the terms, degrees and coefficient sizes of the polynomials, keeps
+// it short (it does not poll the interrupt request); over the rationals where it is longer but
+// one image modulo a prime is short, from images modulo primes above 2^62 combined and checked
+// to be a syzygy of the right degree, polling the interrupt request between the images; else,
+// over the rationals under an ordering other than degree-reverse-lex, from the engine's
+// syzygies in a degree-reverse-lex copy of the ring.  false, out untouched, when L does not
+// take the route or no way gives a generator.
 bool RankOneSyzygies(VectorList& out, const PolyList& L);
 
 // The exact check of the images' candidate (s0, s1) for the syzygies of a and b (polynomials

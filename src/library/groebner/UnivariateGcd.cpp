@@ -211,11 +211,11 @@ double UnivariateGcdWork(const fmpz_poly_struct* A, const fmpz_poly_struct* B)
 bool IsProductBelowModulus(const fmpz_poly_struct* H, const fmpz_poly_struct* Q,
                            const fmpz_poly_struct* C, const fmpz* M)
 {
-    FlintInteger half;
-    fmpz_fdiv_q_2exp(half.get(), M, 1);
+    // NB: |v| < M/2 as 2|v| < M, exact for an odd or even M.
     FlintInteger norm;
     MaxNorm(norm.get(), C);
-    if (fmpz_cmp(norm.get(), half.get()) >= 0)
+    fmpz_mul_2exp(norm.get(), norm.get(), 1);
+    if (fmpz_cmp(norm.get(), M) >= 0)
         return false;
     FlintInteger oneNorm;
     for (slong k = 0; k < H->length; ++k) {
@@ -224,7 +224,8 @@ bool IsProductBelowModulus(const fmpz_poly_struct* H, const fmpz_poly_struct* Q,
     }
     MaxNorm(norm.get(), Q);
     fmpz_mul(norm.get(), norm.get(), oneNorm.get());
-    return fmpz_cmp(norm.get(), half.get()) < 0;
+    fmpz_mul_2exp(norm.get(), norm.get(), 1);
+    return fmpz_cmp(norm.get(), M) < 0;
 }
 
 bool DividesBoth(const fmpz_poly_struct* G, const fmpz_poly_struct* A, const fmpz_poly_struct* B)

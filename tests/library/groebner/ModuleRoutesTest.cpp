@@ -292,11 +292,12 @@ TEST(ModuleRoutes, TheCheckOfTheImagesCandidateRefusesNonSyzygies)
     }
 }
 
-// Two polynomials of degree beyond FLINT's bound, with a common factor: their syzygies come
+// Two polynomials of degree beyond the bounds of FLINT's calls (the cost of one call over the
+// integers and of one image), with a common factor: their syzygies come
 // from the degree-reverse-lex copy.
 PolyList HighDegreePair(const SparsePolyRing& P)
 {
-    const PolyList f = ReadPolys(P, {"x^260+2*y*z-1", "x*y-3*z+1", "y^2+x-5*z^2"});
+    const PolyList f = ReadPolys(P, {"x^1800+2*y*z-1", "x*y-3*z+1", "y^2+x-5*z^2"});
     return {f[0] * f[1], f[0] * f[2]};
 }
 
