@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -41,14 +42,6 @@ namespace {
 thread_local bool ourModuleRoutes = true;
 thread_local std::int32_t ourSyzygyWay = 0;
 
-// The largest estimated costs (GcdWork) of one call of FLINT's gcd, which does not poll the
-// interrupt request: over the integers (Zippel's algorithm, its cofactors by exact division)
-// and modulo one prime (one image of the gcd from images, or the gcd over a small prime
-// field).  At the slowest rates measured on a machine loaded with other builds, 4e8 and 2.2e8
-// a second (sparse polynomials of high degrees in every indeterminate, a few hundred terms),
-// each stays below 0.15 s, well below the half second that Ctrl-C may wait.
-constexpr double ourMaxGcdWork = 6e7;
-constexpr double ourMaxImageWork = 3.3e7;
 // The images that the gcd from images combines at most; the first prime, above 2^62.
 constexpr std::int32_t ourMaxGcdPrimes = 400;
 constexpr ulong ourFirstGcdPrime = (ulong{1} << 62) + 1;
@@ -126,55 +119,44 @@ RingElem PolyOfTerms(const SparsePolyRing& P, std::vector<std::pair<PPMonoidElem
     return f;
 }
 
-// The estimated costs of FLINT's gcd of a and b (GcdWork): t (t_max + 8) (t_tot + 8) + t^2 for
-// one image modulo a prime, t the terms of a and b, t_max their largest exponent of an
-// indeterminate and t_tot their largest total degree; over the integers that times
-// 1 + w/16, w the words of their largest coefficient's numerator and denominator.  Fitted to
-// the CPU times of FLINT's calls measured on this machine, which they bound from above up to a
-// factor of a few: the interpolations grow with the degrees of the main indeterminate and of
-// the others, the divisions with the square of the terms, and the multi-modular work only
-// slowly with the coefficients' sizes.
-struct GcdCosts
-{
-    double myImage = 0;
-    double myIntegers = 0;
-};
-
-void AddSizes(ConstRefRingElem f, double& terms, std::int64_t& maxExponent,
-              std::int64_t& totalDegree, std::size_t& bits)
+// The sizes of f that GcdWork counts: its terms added to terms, the largest exponent of each
+// indeterminate, and the binary digits of its largest coefficient's numerator and denominator.
+void AddSizes(ConstRefRingElem f, double& terms, Exponents& maxExponents, std::size_t& bits)
 {
     Exponents e;
     QQ q;
     terms += static_cast<double>(NumTerms(f));
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
         exponents(e, PP(it));
-        std::int64_t total = 0;
-        for (const std::int32_t k : e) {
-            maxExponent = std::max<std::int64_t>(maxExponent, k);
-            total += k;
-        }
-        totalDegree = std::max(totalDegree, total);
+        maxExponents.resize(e.size(), 0);
+        for (std::size_t i = 0; i < e.size(); ++i)
+            maxExponents[i] = std::max(maxExponents[i], e[i]);
         if (IsRational(q, coeff(it)))
             bits = std::max(bits, mpz_sizeinbase(mpq_numref(mpqref(q)), 2) +
                                       mpz_sizeinbase(mpq_denref(mpqref(q)), 2));
     }
 }
 
+} // namespace
+
 GcdCosts GcdWork(ConstRefRingElem a, ConstRefRingElem b)
 {
     double t = 0;
-    std::int64_t maxExponent = 0;
-    std::int64_t totalDegree = 0;
+    Exponents d;
     std::size_t bits = 0;
-    AddSizes(a, t, maxExponent, totalDegree, bits);
-    AddSizes(b, t, maxExponent, totalDegree, bits);
+    AddSizes(a, t, d, bits);
+    AddSizes(b, t, d, bits);
+    std::sort(d.begin(), d.end(), std::greater<>());
+    const double d1 = d.empty() ? 0 : static_cast<double>(d[0]);
+    const double d2 = d.size() < 2 ? d1 : static_cast<double>(d[1]);
     GcdCosts c;
-    c.myImage = t * static_cast<double>(maxExponent + 8) * static_cast<double>(totalDegree + 8) +
-                t * t;
+    c.myImage = t * (d1 + 8) * (d2 + 8) + t * t;
     const double words = 1.0 + static_cast<double>(bits) / 64.0;
     c.myIntegers = c.myImage * (1.0 + words / 16.0);
     return c;
 }
+
+namespace {
 
 // A := d*f in FLINT's integers, d the least common multiple of the denominators of f (over
 // the rationals); d is returned.
@@ -601,16 +583,16 @@ bool Generator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem 
     const std::int32_t way = ourSyzygyWay;
     const GcdCosts costs = GcdWork(a, b);
     if (!IsQQ(K)) {
-        if (way == 3 || (way == 0 && costs.myImage > ourMaxImageWork))
+        if (way == 3 || (way == 0 && costs.myImage > MaxImageWork))
             return false;
         const ZZ p = characteristic(K);
         return ResidueGenerator(s0, s1, a, b, P, mpz_get_ui(mpzref(p)));
     }
     if (way == 1)
         return RationalGenerator(s0, s1, a, b, P);
-    if (way == 0 && costs.myIntegers <= ourMaxGcdWork && RationalGenerator(s0, s1, a, b, P))
+    if (way == 0 && costs.myIntegers <= MaxGcdWork && RationalGenerator(s0, s1, a, b, P))
         return true;
-    if ((way == 2 || (way == 0 && costs.myImage <= ourMaxImageWork)) &&
+    if ((way == 2 || (way == 0 && costs.myImage <= MaxImageWork)) &&
         ModularGenerator(s0, s1, a, b, P))
         return true;
     if (way == 2 || IsStdDegRevLex(ordering(PPM(P))))

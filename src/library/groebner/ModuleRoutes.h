@@ -29,6 +29,30 @@ bool TakesSyzygyRoute(const PolyList& L);
 // take the route or no way gives a generator.
 bool RankOneSyzygies(VectorList& out, const PolyList& L);
 
+// The estimated costs of FLINT's gcd of the non-zero polynomials a and b: of one image modulo
+// a prime, t (d1 + 8) (d2 + 8) + t^2, t the terms of a and b, d1 and d2 the two largest of the
+// largest exponents of each indeterminate in them (d2 = d1 in one indeterminate); over the
+// integers that times 1 + w/16, w the words of their largest coefficient's numerator and
+// denominator.  Fitted to the CPU times of FLINT's calls measured on this machine, which they
+// bound from above up to a factor of a few: the interpolations grow with the degrees of two
+// indeterminates (a high degree in one alone costs little), the divisions with the square of
+// the terms, and the multi-modular work only slowly with the coefficients' sizes.
+struct GcdCosts
+{
+    double myImage = 0;
+    double myIntegers = 0;
+};
+GcdCosts GcdWork(ConstRefRingElem a, ConstRefRingElem b);
+
+// The largest estimated costs (GcdWork) of one call of FLINT's gcd, which does not poll the
+// interrupt request: over the integers (Zippel's algorithm, its cofactors by exact division)
+// and modulo one prime (one image of the gcd from images, or the gcd over a small prime
+// field).  At the slowest rates measured on a machine loaded with other builds, 2e8 and 9.6e7
+// a second (sparse polynomials of high degrees in every indeterminate, a few hundred terms),
+// each stays below 0.15 s, well below the half second that Ctrl-C may wait.
+inline constexpr double MaxGcdWork = 3e7;
+inline constexpr double MaxImageWork = 1.4e7;
+
 // The exact check of the images' candidate (s0, s1) for the syzygies of a and b (polynomials
 // over the rationals): true when s0 is not zero, divides b and s0*a + s1*b = 0; false for a
 // pair that is no syzygy (and for some multiples of the generator, whose first component does

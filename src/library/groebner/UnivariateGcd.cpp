@@ -3,9 +3,9 @@
 // coefficients.
 #include "groebner/UnivariateGcd.h"
 
-#include "Zarta/QQ.h"
 #include "Zarta/LibraryInterrupt.h"
 #include "Zarta/NumTheory.h"
+#include "Zarta/QQ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "numbers/FlintHolders.h"
@@ -203,8 +203,8 @@ bool ModularGcd(FlintPoly& G, FlintPoly& A, FlintPoly& B)
 double UnivariateGcdWork(const fmpz_poly_struct* A, const fmpz_poly_struct* B)
 {
     const double n = static_cast<double>(std::max(fmpz_poly_degree(A), fmpz_poly_degree(B)));
-    const double bits =
-        static_cast<double>(std::max(std::abs(fmpz_poly_max_bits(A)), std::abs(fmpz_poly_max_bits(B))));
+    const double bits = static_cast<double>(
+        std::max(std::abs(fmpz_poly_max_bits(A)), std::abs(fmpz_poly_max_bits(B))));
     return (n + 64) * (n + 64) * (bits + 64);
 }
 

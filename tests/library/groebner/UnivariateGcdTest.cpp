@@ -62,8 +62,8 @@ RingElem EngineGcd(ConstRefRingElem a, ConstRefRingElem b)
 
 // A random polynomial of terms terms (at most) of degree deg with a constant term, with random
 // coefficients of bits binary digits, of either sign.
-RingElem Sparse(const SparsePolyRing& P, std::mt19937_64& gen, std::int32_t terms,
-                std::int32_t deg, std::int32_t bits)
+RingElem Sparse(const SparsePolyRing& P, std::mt19937_64& gen, std::int32_t terms, std::int32_t deg,
+                std::int32_t bits)
 {
     const auto coefficient = [&P, bits](std::mt19937_64& g) {
         // NB: through GMP, the machine integers of the library being of 32 bits.
@@ -109,8 +109,10 @@ TEST(UnivariateGcd, EveryWayIsTheEnginesUpToTheSign)
         const SparsePolyRing P = RingFor(0, "x", ordering);
         for (const std::int32_t bits : {3, 64, 126}) {
             for (std::int32_t round = 0; round < 4; ++round) {
-                const RingElem c = Sparse(P, gen, 3, 1 + static_cast<std::int32_t>(gen() % 9), bits);
-                const RingElem a = c * Sparse(P, gen, 4, 1 + static_cast<std::int32_t>(gen() % 9), bits);
+                const RingElem c =
+                    Sparse(P, gen, 3, 1 + static_cast<std::int32_t>(gen() % 9), bits);
+                const RingElem a =
+                    c * Sparse(P, gen, 4, 1 + static_cast<std::int32_t>(gen() % 9), bits);
                 // NB: round 3 gives coprime polynomials, round 2 fractions.
                 RingElem b = Sparse(P, gen, 4, 1 + static_cast<std::int32_t>(gen() % 9), bits);
                 if (round < 3)
@@ -155,9 +157,8 @@ TEST(UnivariateGcd, TheWaysAgreeOnBothSidesOfFlintsBound)
         EXPECT_TRUE(monic(g) == expected && LC(g) > 0);
         EXPECT_TRUE(GcdBy(degree == 1000 ? 2 : 1, a, b) == g);
         // Through the gcd of the ring, the engine's run given up first.
-        const Testing::Stretch t = Testing::LongestStretchWithoutAPoll([&] {
-            EXPECT_TRUE(gcd(a, b) == g);
-        });
+        const Testing::Stretch t =
+            Testing::LongestStretchWithoutAPoll([&] { EXPECT_TRUE(gcd(a, b) == g); });
         EXPECT_LT(t.myLongest, Testing::LongestStretchAllowed) << t.myPolls << " polls";
     }
 }
