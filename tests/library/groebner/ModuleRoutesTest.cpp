@@ -21,6 +21,7 @@
 #include "Zarta/degree.h"
 #include "Zarta/time.h"
 
+#include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -369,6 +370,42 @@ TEST(ModuleRoutes, AnInterruptEndsTheImagesOfALargePairWithinHalfASecond)
     EXPECT_GT(requested, 0);
     EXPECT_LT(CpuTime() - requested, 0.5);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(ModuleRoutes, TheImagesLeaveOutUnluckyPrimesAndVanishingLeadingCoefficients)
+{
+    // x + (p + 1)*y and x + y agree modulo the first prime p of the images, where the gcd of the
+    // images has a factor more than the true gcd; the leading coefficient of b vanishes modulo
+    // p in the last case.
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z", "lex");
+    const std::string p = std::to_string(n_nextprime((ulong{1} << 62) + 1, 1));
+    const std::string q = std::to_string(n_nextprime(n_nextprime((ulong{1} << 62) + 1, 1), 1));
+    const struct
+    {
+        std::vector<std::string> a;
+        std::vector<std::string> b;
+    } cases[] = {
+        {{"x+" + p + "*y+y", "x-3*z"}, {"x+y", "x-3*z"}},
+        {{"x+" + q + "*y+y", "x-3*z"}, {"x+y", "x-3*z"}},
+        {{"x+" + p + "*" + q + "*y+y", "x*y-z+1"}, {"x+y", "x*y-z+1"}},
+        {{"x+y+z"}, {p + "*x^2+y", "x+y+z"}},
+    };
+    const auto product = [&P](const std::vector<std::string>& factors) {
+        RingElem f = one(P);
+        for (const std::string& factor : factors)
+            f *= Testing::ReadPoly(P, factor);
+        return f;
+    };
+    for (const auto& c : cases) {
+        const PolyList L = {product(c.a), product(c.b)};
+        SCOPED_TRACE(testing::Message() << L[0] << "; " << L[1]);
+        const VectorList plain = SyzWith(ourPlain, L);
+        VectorList out;
+        ASSERT_TRUE(WayGives(2, L, out));
+        EXPECT_EQ(Text(out), Text(plain));
+        EXPECT_EQ(GcdWith(2, L[0], L[1]), GcdWith(ourPlain, L[0], L[1]));
+    }
 }
 
 // A product C*F and C*G of random factors in the indeterminates of P with terms terms each, every
