@@ -125,8 +125,8 @@ void SetModularGBasis(bool on, bool always = false) noexcept;
 void SetColonRoutes(bool on) noexcept;
 // The syzygies of two non-zero polynomials over the rationals or the integers modulo a prime
 // below 2^62 (what the gcd asks for) are computed from a generator of their module, free of rank
-// one: from FLINT's gcd and cofactors where the polynomials are of moderate size and degree, over
-// the rationals from images modulo primes where they are larger, else, over the rationals under an
+// one: from FLINT's gcd and cofactors where the estimated cost of that call is small, over the
+// rationals from images modulo primes where that of one image is, else, over the rationals under an
 // ordering other than degree-reverse-lex, from the syzygies in a degree-reverse-lex copy of the
 // ring (the default, on); off, by the engine in the ring itself.  The results are the same; the
 // switch, which holds for the calling thread, serves to compare the ways.
