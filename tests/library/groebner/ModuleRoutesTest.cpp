@@ -436,56 +436,62 @@ TEST(ModuleRoutes, FlintsCallIsBoundedByItsCostAndTheInterruptEndsWhatComesBeyon
 {
     // Products of 17-term factors with 60-digit coefficients under lex, of the largest degrees
     // whose cost is within FLINT's bound, and of the next: the first in one call of FLINT's
-    // gcd that stays short, the second by the engine's run in the degree-reverse-lex copy, which
-    // an interrupt ends at once.
+    // gcd that stays short, the second by the engine's run in the degree-reverse-lex copy over
+    // the rationals, in the ring itself modulo a prime, which an interrupt ends at once.
     const GlobalManager manager;
-    const SparsePolyRing P = RingFor(0, "x,y,z,w", "lex");
-    std::int32_t m = 10;
-    while (true) {
-        const PolyList L = ProductPair(P, 20261228, 17, m + 1, 60);
-        if (GcdWork(L[0], L[1]).myIntegers > MaxGcdWork)
-            break;
-        ++m;
-    }
-    for (const std::int32_t degree : {m, m + 1}) {
-        SCOPED_TRACE(testing::Message() << "exponents up to " << degree);
-        const PolyList L = ProductPair(P, 20261228, 17, degree, 60);
-        const GcdCosts costs = GcdWork(L[0], L[1]);
-        const bool below = degree == m;
-        ASSERT_EQ(costs.myIntegers <= MaxGcdWork, below);
-        if (below) {
-            VectorList flint;
-            const Testing::Stretch s =
-                Testing::LongestStretchWithoutAPoll([&] { ComputeSyz(flint, L); });
-            EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed);
-            EXPECT_EQ(s.myPolls, 0U);
-            VectorList images;
-            ASSERT_TRUE(WayGives(2, L, images));
-            EXPECT_EQ(Text(flint), Text(images));
-            continue;
+    for (const std::int32_t p : {0, 32003}) {
+        SCOPED_TRACE(testing::Message() << "characteristic " << p);
+        const SparsePolyRing P = RingFor(p, "x,y,z,w", "lex");
+        // The cost that FLINT's bound applies to.
+        const auto cost = [p](const PolyList& L) {
+            const GcdCosts c = GcdWork(L[0], L[1]);
+            return p == 0 ? c.myIntegers : c.myImage;
+        };
+        const double bound = p == 0 ? MaxGcdWork : MaxImageWork;
+        std::int32_t m = 10;
+        while (cost(ProductPair(P, 20261228, 17, m + 1, 60)) <= bound)
+            ++m;
+        for (const std::int32_t degree : {m, m + 1}) {
+            SCOPED_TRACE(testing::Message() << "exponents up to " << degree);
+            const PolyList L = ProductPair(P, 20261228, 17, degree, 60);
+            const bool below = degree == m;
+            ASSERT_EQ(cost(L) <= bound, below);
+            if (below) {
+                VectorList flint;
+                const Testing::Stretch s =
+                    Testing::LongestStretchWithoutAPoll([&] { ComputeSyz(flint, L); });
+                EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed);
+                EXPECT_EQ(s.myPolls, 0U);
+                if (p == 0) {
+                    VectorList images;
+                    ASSERT_TRUE(WayGives(2, L, images));
+                    EXPECT_EQ(Text(flint), Text(images));
+                }
+                continue;
+            }
+            ASSERT_GT(GcdWork(L[0], L[1]).myImage, MaxImageWork);
+            // Ctrl-C after a tenth of a second.
+            const double start = Testing::ThreadSeconds();
+            double requested = 0;
+            double longest = 0;
+            double last = start;
+            VectorList out;
+            {
+                const Testing::HookScope scope([&] {
+                    const double now = Testing::ThreadSeconds();
+                    longest = std::max(longest, now - last);
+                    last = now;
+                    if (requested == 0 && now - start > 0.1)
+                        requested = now;
+                    return requested != 0;
+                });
+                EXPECT_THROW(ComputeSyz(out, L), InterruptReceived);
+            }
+            EXPECT_GT(requested, 0);
+            EXPECT_LT(Testing::ThreadSeconds() - requested, Testing::LongestStretchAllowed);
+            EXPECT_LT(longest, Testing::LongestStretchAllowed);
+            EXPECT_TRUE(out.empty());
         }
-        ASSERT_GT(costs.myImage, MaxImageWork);
-        // Ctrl-C after a tenth of a second.
-        const double start = Testing::ThreadSeconds();
-        double requested = 0;
-        double longest = 0;
-        double last = start;
-        VectorList out;
-        {
-            const Testing::HookScope scope([&] {
-                const double now = Testing::ThreadSeconds();
-                longest = std::max(longest, now - last);
-                last = now;
-                if (requested == 0 && now - start > 0.1)
-                    requested = now;
-                return requested != 0;
-            });
-            EXPECT_THROW(ComputeSyz(out, L), InterruptReceived);
-        }
-        EXPECT_GT(requested, 0);
-        EXPECT_LT(Testing::ThreadSeconds() - requested, Testing::LongestStretchAllowed);
-        EXPECT_LT(longest, Testing::LongestStretchAllowed);
-        EXPECT_TRUE(out.empty());
     }
 }
 
