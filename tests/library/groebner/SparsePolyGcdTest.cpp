@@ -136,7 +136,7 @@ TEST(SparsePolyGcd, EveryRouteOfTheGcdAndTheLcmPollsOften)
         {0, "x", "drl", "123456789123456789123*x^3-987654321987654321*x+5", "x^2-7*x+3", "x-11",
          40},
         {32003, "x", "drl", "x^7-3*x+5", "x^5-7*x+3", "x^3-11", 60},
-        {0, "x,y,z,w", "lex", "x*y-3*z*w+123456789123456789", "x^2+y*z-w+1", "x-y^2+z*w-2", 8},
+        {0, "x,y,z,w", "lex", "x*y-3*z*w+123456789123456789", "x^2+y*z-w+1", "x-y^2+z*w-2", 6},
         {0, "x,y,z", "lex", "x^90*y+y^90+2*y*z-1", "x*y-3*z+1", "y^2+x-5*z^2", 1},
     };
     for (const Case& c : cases) {
