@@ -23,6 +23,11 @@ namespace Zarta {
 // integral coefficients free of content; over other fields the elements are monic.  The
 // free-text error "coefficients are not in a field" (where "ComputeGBasis") otherwise.
 void ComputeGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel);
+// GB := the engine's basis of (L) (L non-empty, over the rationals) in the ring of L, as
+// ComputeGBasis gives it where the engine's run there is kept: true when the run's new basis
+// elements stay within the sizes of the first run of ComputeGBasis under lex (see
+// SetModularGBasis); false, GB untouched, when the run is given up there.
+bool ComputeGBasisWithin(PolyList& GB, const PolyList& L);
 // As ComputeGBasis with the saturating engine (homogeneous input only).
 void ComputeSATGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel);
 // A Groebner basis of (F) intersected with (G); empty when either is zero.
@@ -120,8 +125,8 @@ void SetModularGBasis(bool on, bool always = false) noexcept;
 void SetColonRoutes(bool on) noexcept;
 // The syzygies of two non-zero polynomials over the rationals or the integers modulo a prime
 // below 2^62 (what the gcd asks for) are computed from a generator of their module, free of rank
-// one: from FLINT's gcd and cofactors where the polynomials are of moderate size and degree, over
-// the rationals from images modulo primes where they are larger, else, over the rationals under an
+// one: from FLINT's gcd and cofactors where the estimated cost of that call is small, over the
+// rationals from images modulo primes where that of one image is, else, over the rationals under an
 // ordering other than degree-reverse-lex, from the syzygies in a degree-reverse-lex copy of the
 // ring (the default, on); off, by the engine in the ring itself.  The results are the same; the
 // switch, which holds for the calling thread, serves to compare the ways.

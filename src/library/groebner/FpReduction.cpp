@@ -4,6 +4,7 @@
 #include "groebner/FpReduction.h"
 
 #include "Zarta/GPoly.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
@@ -281,7 +282,13 @@ void ReduceAllWithStride(GPoly& g, const Reductors& R, const Context& C)
     const PPMonoid& M = PPM(C.myRing);
     const SmallFpImpl& F = C.myField;
     std::uint32_t c = 0;
+    // NB: one reduction of long polynomials runs for seconds: the interrupt request is polled
+    // every few steps.
+    constexpr std::uint32_t stepsBetweenPolls = 64;
+    std::uint32_t steps = 0;
     while (B.myPopLeadingTerm(c, lt.data())) {
+        if (++steps % stepsBetweenPolls == 0)
+            CheckForInterrupt("GReductor");
         C.myUnpack(ordv.data(), lt.data());
         C.myArith->myComputeExpv(exps, ordv.data());
         const std::size_t k = R.myFindReducerIndex(exps);

@@ -904,6 +904,13 @@ void ComputeGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel)
     GB.swap(ans);
 }
 
+bool ComputeGBasisWithin(PolyList& GB, const PolyList& L)
+{
+    const PolyList gens = NonZero(L);
+    return !gens.empty() &&
+           GBasisOf(GB, gens, ourDefaultStatLevel, false, "ComputeGBasis", VolumeLimit(gens));
+}
+
 void ComputePlainGBasis(PolyList& GB, const PolyList& L)
 {
     const PolyList gens = NonZero(L);

@@ -7,6 +7,7 @@
 #include "groebner/ZZReduction.h"
 
 #include "Zarta/GPair.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
@@ -462,9 +463,18 @@ ReductionCog ChoosePolyReductionCog(const GRingInfo& env)
     }
 }
 
+// The reduction steps of the thread, counted across reductions: one reduction of long
+// polynomials runs for seconds, so the interrupt request is polled every few steps.
+namespace {
+thread_local std::uint32_t ourReductionSteps = 0;
+constexpr std::uint32_t ourStepsBetweenPolls = 16;
+} // namespace
+
 void ReduceActiveLM(const ReductionCog& cog, SugarDegree& sugar, const Reductors& R)
 {
     while (GPoly* g = FindReducer(cog, R)) {
+        if (++ourReductionSteps % ourStepsBetweenPolls == 0)
+            CheckForInterrupt("GReductor");
         sugar->myUpdate(cog, *g);
         cog->myReduce(g->myPoly, static_cast<std::uint32_t>(g->myLen));
     }

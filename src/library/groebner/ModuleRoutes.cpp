@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -41,15 +42,6 @@ namespace {
 thread_local bool ourModuleRoutes = true;
 thread_local std::int32_t ourSyzygyWay = 0;
 
-// The largest inputs given to FLINT's gcd, which does not poll the interrupt request: its work
-// grows with the terms and coefficient sizes of the polynomials (GcdVolume) and with their
-// degrees, and within these bounds it takes well below half a second.
-constexpr double ourMaxGcdWork = 1 << 17;
-constexpr std::int64_t ourMaxGcdDegree = 256;
-// The largest inputs of the gcd from images modulo primes over the rationals: one image, of
-// one-word coefficients, costs far less than FLINT's gcd over the integers, and the interrupt
-// request is polled between the images.
-constexpr double ourMaxModularGcdWork = 1 << 21;
 // The images that the gcd from images combines at most; the first prime, above 2^62.
 constexpr std::int32_t ourMaxGcdPrimes = 400;
 constexpr ulong ourFirstGcdPrime = (ulong{1} << 62) + 1;
@@ -127,41 +119,44 @@ RingElem PolyOfTerms(const SparsePolyRing& P, std::vector<std::pair<PPMonoidElem
     return f;
 }
 
-// The size of f as the gcd's work sees it: its terms times the words of its largest
-// coefficient's numerator and denominator (one word at least over a prime field).
-double GcdVolume(ConstRefRingElem f)
+// The sizes of f that GcdWork counts: its terms added to terms, the largest exponent of each
+// indeterminate, and the binary digits of its largest coefficient's numerator and denominator.
+void AddSizes(ConstRefRingElem f, double& terms, Exponents& maxExponents, std::size_t& bits)
 {
-    std::size_t bits = 0;
+    Exponents e;
     QQ q;
-    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it)
+    terms += static_cast<double>(NumTerms(f));
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+        exponents(e, PP(it));
+        maxExponents.resize(e.size(), 0);
+        for (std::size_t i = 0; i < e.size(); ++i)
+            maxExponents[i] = std::max(maxExponents[i], e[i]);
         if (IsRational(q, coeff(it)))
             bits = std::max(bits, mpz_sizeinbase(mpq_numref(mpqref(q)), 2) +
                                       mpz_sizeinbase(mpq_denref(mpqref(q)), 2));
-    return static_cast<double>(NumTerms(f)) * (1.0 + static_cast<double>(bits) / 64.0);
-}
-
-// The largest exponent of an indeterminate in f.
-std::int64_t MaxExponent(ConstRefRingElem f)
-{
-    std::int64_t ans = 0;
-    Exponents e;
-    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
-        exponents(e, PP(it));
-        for (const std::int32_t k : e)
-            ans = std::max<std::int64_t>(ans, k);
     }
-    return ans;
 }
 
-// Whether FLINT's gcd of a and b stays within the bound of work given and the bound of degrees.
-bool IsModerateGcd(ConstRefRingElem a, ConstRefRingElem b, double maxWork)
+} // namespace
+
+GcdCosts GcdWork(ConstRefRingElem a, ConstRefRingElem b)
 {
-    const std::int64_t degree = std::max(MaxExponent(a), MaxExponent(b));
-    if (degree > ourMaxGcdDegree)
-        return false;
-    const double work = (GcdVolume(a) + GcdVolume(b)) * (1.0 + static_cast<double>(degree) / 32.0);
-    return work <= maxWork;
+    double t = 0;
+    Exponents d;
+    std::size_t bits = 0;
+    AddSizes(a, t, d, bits);
+    AddSizes(b, t, d, bits);
+    std::sort(d.begin(), d.end(), std::greater<>());
+    const double d1 = d.empty() ? 0 : static_cast<double>(d[0]);
+    const double d2 = d.size() < 2 ? d1 : static_cast<double>(d[1]);
+    GcdCosts c;
+    c.myImage = t * (d1 + 8) * (d2 + 8) + t * t;
+    const double words = 1.0 + static_cast<double>(bits) / 64.0;
+    c.myIntegers = c.myImage * (1.0 + words / 16.0);
+    return c;
 }
+
+namespace {
 
 // A := d*f in FLINT's integers, d the least common multiple of the denominators of f (over
 // the rationals); d is returned.
@@ -249,8 +244,11 @@ RingElem FromFlint(ResiduePoly& A, const SparsePolyRing& P, ResidueContext& ctx)
 }
 
 // s0, s1 := a syzygy s0*a + s1*b = 0 generating all of them, over the rationals: with
-// A = da*a, B = db*b over the integers and G their gcd, (da*B/G, -db*A/G).  false when FLINT
-// refuses (exponents beyond its range) or its cofactors do not multiply back to A and B.
+// A = da*a, B = db*b over the integers and G their gcd, (da*B/G, -db*A/G).  G from Zippel's
+// algorithm, which on sparse polynomials of high degrees takes a fraction of the time of
+// FLINT's default choice and not much more elsewhere; the cofactors by exact division, which
+// checks that G divides A and B.  false when FLINT refuses (exponents beyond its range, no
+// suitable evaluation points) or G does not divide.
 bool RationalGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem b,
                        const SparsePolyRing& P)
 {
@@ -262,14 +260,11 @@ bool RationalGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefR
     IntegerPoly G(ctx);
     IntegerPoly Abar(ctx);
     IntegerPoly Bbar(ctx);
-    if (fmpz_mpoly_gcd_cofactors(G.get(), Abar.get(), Bbar.get(), A.get(), B.get(), ctx.get()) == 0)
+    if (fmpz_mpoly_gcd_zippel(G.get(), A.get(), B.get(), ctx.get()) == 0 ||
+        fmpz_mpoly_is_zero(G.get(), ctx.get()) != 0)
         return false;
-    IntegerPoly check(ctx);
-    fmpz_mpoly_mul(check.get(), G.get(), Abar.get(), ctx.get());
-    if (fmpz_mpoly_equal(check.get(), A.get(), ctx.get()) == 0)
-        return false;
-    fmpz_mpoly_mul(check.get(), G.get(), Bbar.get(), ctx.get());
-    if (fmpz_mpoly_equal(check.get(), B.get(), ctx.get()) == 0)
+    if (fmpz_mpoly_divides(Abar.get(), A.get(), G.get(), ctx.get()) == 0 ||
+        fmpz_mpoly_divides(Bbar.get(), B.get(), G.get(), ctx.get()) == 0)
         return false;
     s0 = FromFlint(Bbar, da, P, ctx);
     s1 = FromFlint(Abar, -db, P, ctx);
@@ -576,23 +571,28 @@ bool TakesSyzygyRoute(const PolyList& L)
 namespace {
 
 // s0, s1 := a generator of the syzygies of a and b (two non-zero polynomials of P) by
-// FLINT's gcd when it is moderate, else from the engine's syzygies in the degree-reverse-lex
-// copy of P over the rationals when P has another ordering; false when neither applies (or
-// the copy finds other than one generator, which cannot happen but is not relied on).
+// FLINT's gcd where its estimated cost (GcdWork) is within the bound of one call, over the
+// rationals else from images modulo primes where one image is, else from the engine's
+// syzygies in the degree-reverse-lex copy of P over the rationals when P has another
+// ordering; false when none applies (or the copy finds other than one generator, which cannot
+// happen but is not relied on).
 bool Generator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem b,
                const SparsePolyRing& P)
 {
     const ring& K = CoeffRing(P);
     const std::int32_t way = ourSyzygyWay;
-    if (way == 1 || (way == 0 && IsModerateGcd(a, b, ourMaxGcdWork)) || !IsQQ(K)) {
-        if (way == 3 || (way == 0 && !IsModerateGcd(a, b, ourMaxGcdWork)))
+    const GcdCosts costs = GcdWork(a, b);
+    if (!IsQQ(K)) {
+        if (way == 3 || (way == 0 && costs.myImage > MaxImageWork))
             return false;
-        if (IsQQ(K))
-            return RationalGenerator(s0, s1, a, b, P);
         const ZZ p = characteristic(K);
         return ResidueGenerator(s0, s1, a, b, P, mpz_get_ui(mpzref(p)));
     }
-    if ((way == 2 || (way == 0 && IsModerateGcd(a, b, ourMaxModularGcdWork))) &&
+    if (way == 1)
+        return RationalGenerator(s0, s1, a, b, P);
+    if (way == 0 && costs.myIntegers <= MaxGcdWork && RationalGenerator(s0, s1, a, b, P))
+        return true;
+    if ((way == 2 || (way == 0 && costs.myImage <= MaxImageWork)) &&
         ModularGenerator(s0, s1, a, b, P))
         return true;
     if (way == 2 || IsStdDegRevLex(ordering(PPM(P))))

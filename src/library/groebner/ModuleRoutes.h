@@ -19,14 +19,39 @@ bool TakesSyzygyRoute(const PolyList& L);
 
 // out := the engine's syzygies of L, one element of SyzygyFreeModule(L): a generator of the
 // module divided by the coefficient of its leading term, that of its first component.  The
-// generator comes, by the sizes and degrees of the polynomials, from FLINT's gcd and cofactors
-// (checked to multiply back to the two polynomials) where that gcd is short (it does not poll
-// the interrupt request); over the rationals where it is longer, from images modulo primes
-// above 2^62 combined and checked to be a syzygy of the right degree; else, over the
-// rationals under an ordering other than degree-reverse-lex, from the engine's syzygies in a
-// degree-reverse-lex copy of the ring.  false, out untouched, when L does not take the route
-// or no way gives a generator.
+// generator comes from FLINT's gcd and cofactors (checked by exact division) where the cost of
+// that call, estimated from the terms, degrees and coefficient sizes of the polynomials, keeps
+// it short (it does not poll the interrupt request); over the rationals where it is longer but
+// one image modulo a prime is short, from images modulo primes above 2^62 combined and checked
+// to be a syzygy of the right degree, polling the interrupt request between the images; else,
+// over the rationals under an ordering other than degree-reverse-lex, from the engine's
+// syzygies in a degree-reverse-lex copy of the ring.  false, out untouched, when L does not
+// take the route or no way gives a generator.
 bool RankOneSyzygies(VectorList& out, const PolyList& L);
+
+// The estimated costs of FLINT's gcd of the non-zero polynomials a and b: of one image modulo
+// a prime, t (d1 + 8) (d2 + 8) + t^2, t the terms of a and b, d1 and d2 the two largest of the
+// largest exponents of each indeterminate in them (d2 = d1 in one indeterminate); over the
+// integers that times 1 + w/16, w the words of their largest coefficient's numerator and
+// denominator.  Fitted to the CPU times of FLINT's calls measured on this machine, which they
+// bound from above up to a factor of a few: the interpolations grow with the degrees of two
+// indeterminates (a high degree in one alone costs little), the divisions with the square of
+// the terms, and the multi-modular work only slowly with the coefficients' sizes.
+struct GcdCosts
+{
+    double myImage = 0;
+    double myIntegers = 0;
+};
+GcdCosts GcdWork(ConstRefRingElem a, ConstRefRingElem b);
+
+// The largest estimated costs (GcdWork) of one call of FLINT's gcd, which does not poll the
+// interrupt request: over the integers (Zippel's algorithm, its cofactors by exact division)
+// and modulo one prime (one image of the gcd from images, or the gcd over a small prime
+// field).  At the slowest rates measured on a machine loaded with other builds, 2e8 and 9.6e7
+// a second (sparse polynomials of high degrees in every indeterminate, a few hundred terms),
+// each stays below 0.15 s, well below the half second that Ctrl-C may wait.
+inline constexpr double MaxGcdWork = 3e7;
+inline constexpr double MaxImageWork = 1.4e7;
 
 // The exact check of the images' candidate (s0, s1) for the syzygies of a and b (polynomials
 // over the rationals): true when s0 is not zero, divides b and s0*a + s1*b = 0; false for a

@@ -1,13 +1,17 @@
 // The gcd of two polynomials of a sparse polynomial ring, computed with Groebner techniques:
 // the syzygy of the pair in several indeterminates, the basis of the ideal of the pair in one,
-// and over a GCD domain by way of the polynomial ring over its fraction field.
+// and over a GCD domain by way of the polynomial ring over its fraction field.  Over the
+// rationals in one indeterminate, the engine's run is given up where its coefficients grow
+// (as ComputeGBasis does under lex) for FLINT's gcd or images modulo primes.
 #include "Zarta/FractionField.h"
 #include "Zarta/GOperations.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingDistrMPolyClean.h"
+#include "Zarta/RingQ.h"
 #include "Zarta/SparsePolyIdeal.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
+#include "groebner/UnivariateGcd.h"
 
 namespace Zarta {
 
@@ -26,7 +30,18 @@ RingElem FieldGcd(const SparsePolyRing& P, ConstRefRingElem a, ConstRefRingElem 
             return RingElem(P, 1);
         return q;
     }
-    const std::vector<RingElem> GB = GBasis(ideal(a, b));
+    // NB: where the engine's run is kept, its basis is that of GBasis(ideal(a, b)), with the
+    // engine's sign; beyond, the gcd has a positive leading coefficient, as the bases under
+    // lex have where their run is given up.
+    PolyList GB;
+    if (IsQQ(CoeffRing(P)) && !ComputeGBasisWithin(GB, {RingElem(a), RingElem(b)})) {
+        RingElem g(P);
+        if (RationalUnivariateGcd(g, a, b))
+            return g;
+        GB = GBasis(ideal(a, b));
+    } else if (!IsQQ(CoeffRing(P))) {
+        GB = GBasis(ideal(a, b));
+    }
     if (GB.size() != 1)
         ZARTA_THROW("Unable to compute GCD", "SparsePolyRingBase::gcd");
     return GB.front();

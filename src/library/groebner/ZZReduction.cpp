@@ -5,6 +5,7 @@
 #include "groebner/ZZReduction.h"
 
 #include "Zarta/GPoly.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SugarDegree.h"
@@ -975,6 +976,9 @@ private:
     std::int32_t myNumReductions;
 };
 
+// The reduction steps between two polls of the interrupt request.
+constexpr std::uint32_t ourStepsBetweenPolls = 16;
+
 template <std::size_t FixedStride> void ReduceAllWithStride(GPoly& g, const Reductors& R)
 {
     const Context& C = R.myFlatZZContext();
@@ -992,7 +996,12 @@ template <std::size_t FixedStride> void ReduceAllWithStride(GPoly& g, const Redu
     std::vector<OrdvArith::OrdvWord> ordv(static_cast<std::size_t>(C.myWords));
     std::vector<std::int32_t> exps(static_cast<std::size_t>(NumIndets(C.myRing)));
     const PPMonoid& M = PPM(C.myRing);
+    // NB: one reduction of long polynomials with large coefficients runs for seconds: the
+    // interrupt request is polled every few steps.
+    std::uint32_t steps = 0;
     while (!red.IsZero()) {
+        if (++steps % ourStepsBetweenPolls == 0)
+            CheckForInterrupt("GReductor");
         const Word* lt = red.myLeadingTerm();
         C.myUnpack(ordv.data(), lt);
         C.myArith->myComputeExpv(exps, ordv.data());

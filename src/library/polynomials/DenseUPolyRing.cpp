@@ -4,6 +4,7 @@
 #include "Zarta/DenseUPolyRing.h"
 
 #include "Zarta/FractionField.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingQ.h"
 #include "Zarta/RingTwinFloat.h"
@@ -204,6 +205,7 @@ void ExtEuclid(RefRingElem s, RefRingElem t, RefRingElem f, RefRingElem g)
     RingElem v(P, 1);
     RingElem q(P);
     while (!IsZero(g)) {
+        CheckForInterrupt("ExtEuclid");
         QuoRem(q, f, g);
         s -= u * q;
         t -= v * q;
@@ -234,8 +236,11 @@ void DenseUPolyRingBase::myGcd(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
     }
     const ring& R = myCoeffRing();
     if (IsField(R)) {
+        // NB: Euclid's steps over the rationals grow their coefficients for seconds: the
+        // interrupt request is polled between them.
         RemInPlace(a, b);
         while (!IsZero(a)) {
+            CheckForInterrupt("gcd");
             swap(a, b);
             RemInPlace(a, b);
         }

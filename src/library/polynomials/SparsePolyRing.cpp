@@ -244,7 +244,12 @@ bool SparsePolyRingBase::myIsDivisible(RawPtr lhs, ConstRawPtr x, ConstRawPtr y)
     RingElem Q(P);
     RingElem c(K);
     RingElem t(P);
-    for (;;) {
+    // NB: the division of a long polynomial (the lcm's, say) runs for seconds: the interrupt
+    // request is polled every few steps, each a product of y by one term.
+    constexpr std::uint32_t pollEvery = 16;
+    for (std::uint32_t step = 1;; ++step) {
+        if (step % pollEvery == 0)
+            CheckForInterrupt("polynomial division");
         if (IsZero(G)) {
             mySwap(lhs, raw(Q));
             return true;

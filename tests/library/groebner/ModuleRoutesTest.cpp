@@ -6,6 +6,7 @@
 #include "groebner/ModuleRoutes.h"
 
 #include "GroebnerTesting.h"
+#include "InterruptTesting.h"
 #include "LibraryTesting.h"
 #include "PolyParsing.h"
 #include "PolyTesting.h"
@@ -20,6 +21,7 @@
 #include "Zarta/degree.h"
 #include "Zarta/time.h"
 
+#include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -292,11 +294,12 @@ TEST(ModuleRoutes, TheCheckOfTheImagesCandidateRefusesNonSyzygies)
     }
 }
 
-// Two polynomials of degree beyond FLINT's bound, with a common factor: their syzygies come
+// Two polynomials of degree beyond the bounds of FLINT's calls (the cost of one call over the
+// integers and of one image), with a common factor: their syzygies come
 // from the degree-reverse-lex copy.
 PolyList HighDegreePair(const SparsePolyRing& P)
 {
-    const PolyList f = ReadPolys(P, {"x^260+2*y*z-1", "x*y-3*z+1", "y^2+x-5*z^2"});
+    const PolyList f = ReadPolys(P, {"x^1400*y+y^1400+2*y*z-1", "x*y-3*z+1", "y^2+x-5*z^2"});
     return {f[0] * f[1], f[0] * f[2]};
 }
 
@@ -367,6 +370,129 @@ TEST(ModuleRoutes, AnInterruptEndsTheImagesOfALargePairWithinHalfASecond)
     EXPECT_GT(requested, 0);
     EXPECT_LT(CpuTime() - requested, 0.5);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(ModuleRoutes, TheImagesLeaveOutUnluckyPrimesAndVanishingLeadingCoefficients)
+{
+    // x + (p + 1)*y and x + y agree modulo the first prime p of the images, where the gcd of the
+    // images has a factor more than the true gcd; the leading coefficient of b vanishes modulo
+    // p in the last case.
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z", "lex");
+    const std::string p = std::to_string(n_nextprime((ulong{1} << 62) + 1, 1));
+    const std::string q = std::to_string(n_nextprime(n_nextprime((ulong{1} << 62) + 1, 1), 1));
+    const struct
+    {
+        std::vector<std::string> a;
+        std::vector<std::string> b;
+    } cases[] = {
+        {{"x+" + p + "*y+y", "x-3*z"}, {"x+y", "x-3*z"}},
+        {{"x+" + q + "*y+y", "x-3*z"}, {"x+y", "x-3*z"}},
+        {{"x+" + p + "*" + q + "*y+y", "x*y-z+1"}, {"x+y", "x*y-z+1"}},
+        {{"x+y+z"}, {p + "*x^2+y", "x+y+z"}},
+    };
+    const auto product = [&P](const std::vector<std::string>& factors) {
+        RingElem f = one(P);
+        for (const std::string& factor : factors)
+            f *= Testing::ReadPoly(P, factor);
+        return f;
+    };
+    for (const auto& c : cases) {
+        const PolyList L = {product(c.a), product(c.b)};
+        SCOPED_TRACE(testing::Message() << L[0] << "; " << L[1]);
+        const VectorList plain = SyzWith(ourPlain, L);
+        VectorList out;
+        ASSERT_TRUE(WayGives(2, L, out));
+        EXPECT_EQ(Text(out), Text(plain));
+        EXPECT_EQ(GcdWith(2, L[0], L[1]), GcdWith(ourPlain, L[0], L[1]));
+    }
+}
+
+// A product C*F and C*G of random factors in the indeterminates of P with terms terms each, every
+// exponent at most m, and coefficients of digits decimal digits of either sign.
+PolyList ProductPair(const SparsePolyRing& P, std::uint64_t seed, std::int32_t terms,
+                     std::int32_t m, std::int32_t digits)
+{
+    std::mt19937_64 gen(seed);
+    const ZZ base = power(ZZ(10), digits - 1);
+    const auto factor = [&] {
+        RingElem f(P);
+        while (NumTerms(f) < static_cast<std::size_t>(terms)) {
+            std::vector<std::int32_t> e(static_cast<std::size_t>(NumIndets(P)));
+            for (std::int32_t& k : e)
+                k = static_cast<std::int32_t>(gen() % static_cast<std::uint64_t>(m + 1));
+            ZZ c = base * (1 + static_cast<std::int64_t>(gen() % 8));
+            c += static_cast<std::int64_t>(gen() % 1000000);
+            f += monomial(P, gen() % 2 == 0 ? c : -c, e);
+        }
+        // NB: a constant term keeps a power product out of the gcd.
+        return f + 1;
+    };
+    const RingElem c = factor();
+    return {c * factor(), c * factor()};
+}
+
+TEST(ModuleRoutes, FlintsCallIsBoundedByItsCostAndTheInterruptEndsWhatComesBeyond)
+{
+    // Products of 17-term factors with 60-digit coefficients under lex, of the largest degrees
+    // whose cost is within FLINT's bound, and of the next: the first in one call of FLINT's
+    // gcd that stays short, the second by the engine's run in the degree-reverse-lex copy over
+    // the rationals, in the ring itself modulo a prime, which an interrupt ends at once.
+    const GlobalManager manager;
+    for (const std::int32_t p : {0, 32003}) {
+        SCOPED_TRACE(testing::Message() << "characteristic " << p);
+        const SparsePolyRing P = RingFor(p, "x,y,z,w", "lex");
+        // The cost that FLINT's bound applies to.
+        const auto cost = [p](const PolyList& L) {
+            const GcdCosts c = GcdWork(L[0], L[1]);
+            return p == 0 ? c.myIntegers : c.myImage;
+        };
+        const double bound = p == 0 ? MaxGcdWork : MaxImageWork;
+        std::int32_t m = 10;
+        while (cost(ProductPair(P, 20261228, 17, m + 1, 60)) <= bound)
+            ++m;
+        for (const std::int32_t degree : {m, m + 1}) {
+            SCOPED_TRACE(testing::Message() << "exponents up to " << degree);
+            const PolyList L = ProductPair(P, 20261228, 17, degree, 60);
+            const bool below = degree == m;
+            ASSERT_EQ(cost(L) <= bound, below);
+            if (below) {
+                VectorList flint;
+                const Testing::Stretch s =
+                    Testing::LongestStretchWithoutAPoll([&] { ComputeSyz(flint, L); });
+                EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed);
+                EXPECT_EQ(s.myPolls, 0U);
+                if (p == 0) {
+                    VectorList images;
+                    ASSERT_TRUE(WayGives(2, L, images));
+                    EXPECT_EQ(Text(flint), Text(images));
+                }
+                continue;
+            }
+            ASSERT_GT(GcdWork(L[0], L[1]).myImage, MaxImageWork);
+            // Ctrl-C after a tenth of a second.
+            const double start = Testing::ThreadSeconds();
+            double requested = 0;
+            double longest = 0;
+            double last = start;
+            VectorList out;
+            {
+                const Testing::HookScope scope([&] {
+                    const double now = Testing::ThreadSeconds();
+                    longest = std::max(longest, now - last);
+                    last = now;
+                    if (requested == 0 && now - start > 0.1)
+                        requested = now;
+                    return requested != 0;
+                });
+                EXPECT_THROW(ComputeSyz(out, L), InterruptReceived);
+            }
+            EXPECT_GT(requested, 0);
+            EXPECT_LT(Testing::ThreadSeconds() - requested, Testing::LongestStretchAllowed);
+            EXPECT_LT(longest, Testing::LongestStretchAllowed);
+            EXPECT_TRUE(out.empty());
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Tests of the gcd of sparse polynomials: the trivial cases, one and several indeterminates over
 // fields, integer coefficients by way of the rationals, and gcds of random products.
 #include "GroebnerTesting.h"
+#include "InterruptTesting.h"
 #include "LibraryTesting.h"
 #include "PolyParsing.h"
 #include "PolyTesting.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
@@ -108,6 +110,56 @@ TEST(SparsePolyGcd, RandomProductsShareTheirFactor)
                 // f divides the gcd: the gcd of the cofactors, generically 1, makes up the rest.
                 RingElem q(P);
                 EXPECT_TRUE(P->myIsDivisible(raw(q), raw(g), raw(f))) << f << " and " << g;
+            }
+        }
+    }
+}
+
+TEST(SparsePolyGcd, EveryRouteOfTheGcdAndTheLcmPollsOften)
+{
+    // One pair for each way the gcd takes: one indeterminate over the rationals (the engine's
+    // run given up, then FLINT's gcd or the images), over a prime field (the engine), several
+    // over the rationals (FLINT's gcd, the images, the degree-reverse-lex copy), over the
+    // integers (through the rationals); the lcm divides the product by the gcd.
+    const GlobalManager manager;
+    struct Case
+    {
+        std::int32_t p;
+        const char* indets;
+        const char* ordering;
+        const char* c;
+        const char* f;
+        const char* g;
+        std::int32_t power;
+    };
+    const Case cases[] = {
+        {0, "x", "drl", "123456789123456789123*x^3-987654321987654321*x+5", "x^2-7*x+3", "x-11",
+         40},
+        {32003, "x", "drl", "x^7-3*x+5", "x^5-7*x+3", "x^3-11", 60},
+        {0, "x,y,z,w", "lex", "x*y-3*z*w+123456789123456789", "x^2+y*z-w+1", "x-y^2+z*w-2", 6},
+        {0, "x,y,z", "lex", "x^90*y+y^90+2*y*z-1", "x*y-3*z+1", "y^2+x-5*z^2", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p << " " << c.indets << " " << c.ordering);
+        const SparsePolyRing P = RingFor(c.p, c.indets, c.ordering);
+        const RingElem common = power(ReadPoly(P, c.c), c.power);
+        const RingElem a = common * power(ReadPoly(P, c.f), c.power);
+        const RingElem b = common * power(ReadPoly(P, c.g), c.power);
+        RingElem g(P);
+        RingElem l(P);
+        const Testing::Stretch s0 = Testing::LongestStretchWithoutAPoll([&] { g = gcd(a, b); });
+        const Testing::Stretch s = Testing::LongestStretchWithoutAPoll([&] { l = lcm(a, b); });
+        EXPECT_LT(s0.myLongest, Testing::LongestStretchAllowed) << s0.myPolls << " polls";
+        EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed) << s.myPolls << " polls";
+        EXPECT_TRUE(AreAssociate(g, common)) << g;
+        EXPECT_TRUE(AreAssociate(l * g, a * b));
+        // An interrupt at the first poll ends either.
+        for (const bool isGcd : {true, false}) {
+            const Testing::HookScope scope([] { return true; });
+            RingElem out(P, 5);
+            if (s.myPolls > 0) {
+                EXPECT_THROW(out = isGcd ? gcd(a, b) : lcm(a, b), InterruptReceived);
+                EXPECT_TRUE(out == RingElem(P, 5));
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include "Zarta/FractionField.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/QuotientRing.h"
 #include "Zarta/RingFp.h"
@@ -15,6 +16,7 @@
 #include "Zarta/error.h"
 #include "Zarta/ideal.h"
 
+#include "InterruptTesting.h"
 #include "LibraryTesting.h"
 #include "PolyTesting.h"
 #include "RecordingOpenMath.h"
@@ -306,6 +308,32 @@ TEST_F(DenseUPoly, TakesExtendedGcdsAsEuclidLeavesThem)
                 "DenseUPolyRingBase::myGcd(RawPtr, ConstRawPtr, ConstRawPtr) const");
     ExpectError([&] { (void)gcd(indet(NewPolyRing_DUP(NewZmod(6)), 0), RingElem(Zx)); },
                 ERR::MixedRings, "gcd(RingElem, RingElem)");
+}
+
+TEST_F(DenseUPoly, EuclidsStepsPollTheInterruptRequest)
+{
+    // Coprime polynomials of degree 60 over the rationals: Euclid's 60 steps grow their
+    // coefficients; the gcd and the extended gcd poll between them.
+    const RingElem a = power(x, 60) + 3 * power(x, 17) - 5 * x + 7;
+    const RingElem b = power(x, 59) - 2 * power(x, 31) + 11;
+    const Stretch s = LongestStretchWithoutAPoll([&] { EXPECT_TRUE(IsOne(gcd(a, b))); });
+    EXPECT_GT(s.myPolls, 10U);
+    EXPECT_LT(s.myLongest, LongestStretchAllowed);
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended" : "gcd");
+        std::int32_t polls = 0;
+        const HookScope scope([&polls] { return ++polls >= 3; });
+        RingElem g(Qx, 5);
+        RingElem s0(Qx);
+        RingElem s1(Qx);
+        if (extended) {
+            EXPECT_THROW(Qx->myExgcd(raw(g), raw(s0), raw(s1), raw(a), raw(b)), InterruptReceived);
+        } else {
+            EXPECT_THROW(g = gcd(a, b), InterruptReceived);
+        }
+        EXPECT_EQ(polls, 3);
+        EXPECT_TRUE(g == 5);
+    }
 }
 
 TEST_F(DenseUPoly, KeepsPrincipalIdealsOverAField)
