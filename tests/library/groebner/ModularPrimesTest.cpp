@@ -394,5 +394,38 @@ TEST(ModularPrimes, GcdImagesOnCoefficientsDivisibleByTheirFirstPrimes)
     RecordProperty("gcd images", std::to_string(counts.myImages));
 }
 
+TEST(ModularPrimes, GcdImagesOfALargerGcdAreRejected)
+{
+    // The cofactors x + 1 and x + 1 + N, N the product of the gcd's first three primes, share
+    // a factor modulo each of them: those images have a gcd of larger degree (they agree with
+    // one another), the fourth shows them unlucky and starts afresh, and the syzygies are the
+    // engine's.  No prime divides a coefficient.
+    const GlobalManager manager;
+    const ZZ N = ProductOfFirst(3, ourFirstGcdPrime, true);
+    const SparsePolyRing P = RingFor(0, "x,y,z", "lex");
+    const PolyList f = ReadPolys(P, WithM({"x*y-z+3", "x+1", "x+1+M", "y+2", "y+5"}, N));
+    const PolyList L = {f[0] * f[1] * f[3], f[0] * f[2] * f[4]};
+    VectorList plain;
+    {
+        const Switched off([] { SetModuleRoutes(false); }, [] { SetModuleRoutes(true); });
+        ComputeSyz(plain, L);
+    }
+    ResetModularPrimeCounts();
+    VectorList fast;
+    {
+        const Switched images([] { SetSyzygyWay(2); }, [] { SetSyzygyWay(0); });
+        ASSERT_TRUE(RankOneSyzygies(fast, L));
+    }
+    const ModularPrimeCounts counts = ModularPrimeCountsNow();
+    ASSERT_EQ(fast.size(), 1U);
+    ASSERT_EQ(plain.size(), 1U);
+    for (std::int32_t k = 0; k < 2; ++k)
+        EXPECT_EQ(Testing::Text(fast.front()[k]), Testing::Text(plain.front()[k])) << k;
+    EXPECT_EQ(counts.mySkippedPrimes, 0);
+    EXPECT_EQ(counts.myUnluckyImages, 1);
+    EXPECT_EQ(counts.myGiveUps, 0);
+    EXPECT_GT(counts.myImages, 4);
+}
+
 } // namespace
 } // namespace Zarta
