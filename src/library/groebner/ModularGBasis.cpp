@@ -42,11 +42,12 @@ struct Combination
     std::int32_t myCount = 0;
     ZZ myModulus = ZZ(1);
     std::vector<std::map<Exponents, ZZ>> myPolys;
-    // The number of primes at which the combination starts afresh when no candidate has been
-    // confirmed by then: a prime that divides a denominator of the basis may give an image
-    // with the right leading power products but other coefficients, and its residues spoil
-    // every later reconstruction; the primes are used once each, so a fresh start leaves it
-    // behind.
+    // The number of primes at which a fresh combination starts beside this one when no
+    // candidate has been confirmed by then: a prime that divides a denominator of the basis
+    // may give an image with the right leading power products but other coefficients, and its
+    // residues spoil every later reconstruction; the primes are used once each, so a fresh
+    // start leaves it behind.  The combination itself goes on, for a basis whose coefficients
+    // need more primes than that.
     std::int32_t myRestartAt = 64;
     // The coefficient whose reconstruction failed last, tried first at the next attempt.
     std::size_t myHardPoly = 0;
@@ -438,7 +439,9 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
 {
     if (!IsQQ(CoeffRing(P)))
         ZARTA_THROW(ERR::SERIOUS, "ModularReducedBasis: coefficients not rational");
-    std::map<std::vector<Exponents>, Combination> combinations;
+    // The combinations of each list of leading power products: one, or the oldest and a
+    // fresh one started beside it (Combination::myRestartAt).
+    std::map<std::vector<Exponents>, std::vector<Combination>> combinations;
     // The candidate awaiting the confirmation of the next image with its leading power
     // products.
     PolyList candidate;
@@ -464,9 +467,12 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
         // whose basis has them; one that ends with other leading power products is done again
         // in full.
         const LeadsHint* hint = nullptr;
-        for (const auto& [key, C] : combinations)
-            if (C.myCount >= 2 && (hint == nullptr || C.myCount > combinations.at(*hint).myCount))
+        std::int32_t hintCount = 1;
+        for (const auto& [key, Cs] : combinations)
+            if (Cs.front().myCount > hintCount) {
                 hint = &key;
+                hintCount = Cs.front().myCount;
+            }
         PolyList img;
         if (!image(img, Pp, hint) ||
             (hint != nullptr && LeadsOf(img) != *hint && !image(img, Pp, nullptr))) {
@@ -486,17 +492,27 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
             }
         }
         candidateLeads = nullptr;
-        const auto [it, inserted] = combinations.try_emplace(leads);
-        Combination& C = it->second;
-        Combine(C, img, static_cast<std::uint32_t>(p));
-        // NB: a reconstruction is tried after every image; one that fails mostly fails at the
-        // coefficient that failed last time, tried first, so it costs little.
-        if (Reconstruction(candidate, C, P)) {
+        const auto [it, inserted] = combinations.try_emplace(leads, 1);
+        std::vector<Combination>& Cs = it->second;
+        for (Combination& C : Cs)
+            Combine(C, img, static_cast<std::uint32_t>(p));
+        // NB: a reconstruction is tried after every image, the oldest combination's first; one
+        // that fails mostly fails at the coefficient that failed last time, tried first, so it
+        // costs little.
+        bool reconstructed = false;
+        for (Combination& C : Cs)
+            if (Reconstruction(candidate, C, P)) {
+                reconstructed = true;
+                break;
+            }
+        if (reconstructed) {
             candidateLeads = &it->first;
-        } else if (C.myCount >= C.myRestartAt) {
+        } else if (Cs.back().myCount >= Cs.back().myRestartAt) {
             Combination fresh;
-            fresh.myRestartAt = 2 * C.myRestartAt;
-            C = std::move(fresh);
+            fresh.myRestartAt = 2 * Cs.back().myRestartAt;
+            if (Cs.size() == 2)
+                Cs.erase(Cs.begin());
+            Cs.push_back(std::move(fresh));
         }
     }
     return false;

@@ -207,6 +207,35 @@ TEST(ModularPrimes, UnluckyImagesAreRejectedAndARunOfThemGivesUp)
     }
 }
 
+TEST(ModularPrimes, ACombinationSpoiledByAnImageOfTheSameLeadsIsLeftBehind)
+{
+    // The first image is that of another ideal with the same leading power products (a prime
+    // dividing a denominator of the basis can give one): its residues spoil the combination,
+    // which never reconstructs; the fresh combination started beside it gives the basis.
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z", "lex");
+    const SparsePolyRing D = RingFor(0, "x,y,z", "drl");
+    const PolyList I = ReadPolys(P, {"x^2-3*y*z+1/2", "y^2*x-5*z+7"});
+    const PolyList other = ReadPolys(P, {"x^2-3*y*z+1/3", "y^2*x-5*z+7"});
+    PolyList GI;
+    ComputePlainGBasis(GI, PolysToRing(I, D));
+    PolyList expected;
+    ComputePlainGBasis(expected, I);
+    std::int32_t calls = 0;
+    const ModularImage image = [&](PolyList& o, const SparsePolyRing& Pp, const LeadsHint*) {
+        return LexImage(o, ++calls == 1 ? other : I, Pp);
+    };
+    ResetModularPrimeCounts();
+    PolyList out;
+    ASSERT_TRUE(ModularReducedBasis(out, P, image, GI));
+    ASSERT_EQ(out.size(), expected.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_TRUE(out[i] == monic(expected[i])) << i << ": " << out[i];
+    const ModularPrimeCounts counts = ModularPrimeCountsNow();
+    EXPECT_EQ(counts.myUnluckyImages, 0);
+    EXPECT_GT(counts.myImages, 64);
+}
+
 // The ring QQ[x,y,z] under the matrix ordering of the rows given, grading dimension dim.
 SparsePolyRing MatrixRing(const std::vector<std::vector<std::int32_t>>& rows, std::int32_t dim)
 {
