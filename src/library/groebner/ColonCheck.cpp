@@ -5,7 +5,6 @@
 #include "Zarta/GOperations.h"
 #include "Zarta/GReductor.h"
 #include "Zarta/LibraryInterrupt.h"
-#include "Zarta/NumTheory.h"
 #include "Zarta/PPOrdering.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingFp.h"
@@ -25,9 +24,8 @@ using Exponents = std::vector<std::int32_t>;
 // A polynomial in t by its coefficients, degree by degree.
 using Series = std::vector<ZZ>;
 
-// The primes of the images of the sums; a prime that divides the wrong coefficients only makes
-// the series larger, so the next one is tried.
-constexpr std::int32_t ourFirstPrime = 32003;
+// The images of the sums tried; a prime that divides the wrong coefficients only makes the
+// series larger, so the next one is tried.
 constexpr std::int32_t ourPrimesTried = 2;
 
 void Trim(Series& s)
@@ -198,9 +196,12 @@ bool IsColonUnchanged(const PolyList& A, const RingElem& h)
         TimesOneMinus(HilbertNumeratorOfLeads(LeadsOf(A), n), static_cast<std::size_t>(StdDeg(h)));
     PolyList L(A);
     L.push_back(h);
-    std::int32_t p = ourFirstPrime;
-    for (std::int32_t k = 0; k < ourPrimesTried; ++k, p = PrevPrime(p)) {
+    ModularPrimes primes = PrimesAvoiding(L, PolyList(), ourColonCheckPrime);
+    for (std::int32_t k = 0; k < ourPrimesTried; ++k) {
         CheckForInterrupt("IsColonUnchanged");
+        const std::uint64_t p = primes.myNext();
+        if (p == 0)
+            return false;
         const ring Fp = NewRingFp(ZZ(p));
         const SparsePolyRing Pp = NewPolyRing(Fp, symbols(PPM(P)), ordering(PPM(P)));
         PolyList Lp;

@@ -21,6 +21,10 @@ namespace Zarta {
 std::vector<ZZ> HilbertNumeratorOfLeads(const std::vector<std::vector<std::int32_t>>& Leads,
                                         std::int32_t n);
 
+// The first prime of the sums' images, the later ones below it, those that divide a
+// coefficient of A or h left out (ModularPrimes).
+constexpr std::uint64_t ourColonCheckPrime = 32003;
+
 // Whether (A) : h = (A) is proved, where A (not empty) is a Groebner basis of its ideal in a
 // ring over the rationals under the standard degree-reverse-lex ordering and h is in that ring.
 // With the homogenizations (A)^h, h^h and e the degree of h, the sequence

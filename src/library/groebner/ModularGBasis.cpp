@@ -33,11 +33,7 @@ namespace {
 
 using Exponents = std::vector<std::int32_t>;
 
-// The first prime of the images; the later ones are the primes below it.
-constexpr std::int32_t ourFirstPrime = 46337;
 constexpr std::int32_t ourMaxFailedProofs = 3;
-// The primes whose images give the order of a basis computed otherwise.
-constexpr std::int32_t ourOrderPrimes[] = {46337, 46327, 46309};
 
 // The images combined so far that share one list of leading power products: the residues of
 // every coefficient modulo the product of their primes, each in [0, modulus).
@@ -46,11 +42,12 @@ struct Combination
     std::int32_t myCount = 0;
     ZZ myModulus = ZZ(1);
     std::vector<std::map<Exponents, ZZ>> myPolys;
-    // The number of primes at which the combination starts afresh when no candidate has been
-    // confirmed by then: a prime that divides a denominator of the basis may give an image
-    // with the right leading power products but other coefficients, and its residues spoil
-    // every later reconstruction; the primes are used once each, so a fresh start leaves it
-    // behind.
+    // The number of primes at which a fresh combination starts beside this one when no
+    // candidate has been confirmed by then: a prime that divides a denominator of the basis
+    // may give an image with the right leading power products but other coefficients, and its
+    // residues spoil every later reconstruction; the primes are used once each, so a fresh
+    // start leaves it behind.  The combination itself goes on, for a basis whose coefficients
+    // need more primes than that.
     std::int32_t myRestartAt = 64;
     // The coefficient whose reconstruction failed last, tried first at the next attempt.
     std::size_t myHardPoly = 0;
@@ -349,13 +346,13 @@ bool IsReducedBasisOf(const PolyList& B, const SparsePolyRing& P, const PolyList
 // products.  The linear algebra is exact: its basis needs no proof, and for the small
 // quotients it takes on it costs less than the many primes that its large coefficients need.
 bool ConvertedInImageOrder(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
-                           const PolyList& G)
+                           const PolyList& G, const ModularPrimes& primes)
 {
     PolyList GM(G);
     for (RingElem& g : GM)
         g = monic(g);
     PolyList B;
-    if (!ConvertZeroDimBasis(B, GM, P) || !InImageOrder(B, P, image))
+    if (!ConvertZeroDimBasis(B, GM, P) || !InImageOrder(B, P, image, primes))
         return false;
     out.swap(B);
     return true;
@@ -363,13 +360,18 @@ bool ConvertedInImageOrder(PolyList& out, const SparsePolyRing& P, const Modular
 
 } // namespace
 
-bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& image)
+bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& image,
+                  const ModularPrimes& primes)
 {
     std::map<Exponents, std::size_t> position;
     for (std::size_t i = 0; i < B.size(); ++i)
         position.emplace(ExponentsOf(LPP(B[i])), i);
-    for (const std::int32_t p : ourOrderPrimes) {
+    ModularPrimes drawn(primes);
+    for (std::int32_t k = 0; k < ourOrderImages; ++k) {
         CheckForInterrupt("ModularReducedBasis");
+        const std::uint64_t p = drawn.myNext();
+        if (p == 0)
+            return false;
         const SparsePolyRing Pp = NewPolyRing(NewRingFp(ZZ(p)), symbols(PPM(P)), ordering(PPM(P)));
         PolyList img;
         if (!image(img, Pp, nullptr) || img.size() != B.size())
@@ -420,23 +422,26 @@ bool PolysModulo(PolyList& out, const PolyList& L, const SparsePolyRing& Pp)
 }
 
 bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
-                         const PolyList& G, std::int32_t maxPrimes)
+                         const PolyList& G, const ModularPrimes& primes, std::int32_t maxPrimes)
 {
     if (!IsQQ(CoeffRing(P)))
         ZARTA_THROW(ERR::SERIOUS, "ModularReducedBasis: coefficients not rational");
-    if (!G.empty() && IsZeroDimBasis(G) && ConvertedInImageOrder(out, P, image, G))
+    if (!G.empty() && IsZeroDimBasis(G) && ConvertedInImageOrder(out, P, image, G, primes))
         return true;
     return ModularReducedBasis(
-        out, P, image, [&P, &G](const PolyList& B) { return IsReducedBasisOf(B, P, G); },
+        out, P, image, [&P, &G](const PolyList& B) { return IsReducedBasisOf(B, P, G); }, primes,
         maxPrimes);
 }
 
 bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
-                         const CandidateProof& proof, std::int32_t maxPrimes)
+                         const CandidateProof& proof, const ModularPrimes& primes,
+                         std::int32_t maxPrimes)
 {
     if (!IsQQ(CoeffRing(P)))
         ZARTA_THROW(ERR::SERIOUS, "ModularReducedBasis: coefficients not rational");
-    std::map<std::vector<Exponents>, Combination> combinations;
+    // The combinations of each list of leading power products: one, or the oldest and a
+    // fresh one started beside it (Combination::myRestartAt).
+    std::map<std::vector<Exponents>, std::vector<Combination>> combinations;
     // The candidate awaiting the confirmation of the next image with its leading power
     // products.
     PolyList candidate;
@@ -445,25 +450,37 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
     // (a reconstruction that happens to fit): more primes mend that, yet each proof costs a
     // reduction over the rationals, so few are tried.
     std::int32_t failedProofs = 0;
-    std::int32_t p = ourFirstPrime;
-    for (std::int32_t used = 0; used < maxPrimes; ++used, p = PrevPrime(p)) {
+    ModularPrimes drawn(primes);
+    for (std::int32_t used = 0; used < maxPrimes; ++used) {
         CheckForInterrupt("ModularReducedBasis");
-        if (p < 3)
+        // NB: a run of images that agree with no earlier one is a run of unlucky primes (a
+        // lucky one agrees with every other lucky one); where it persists, the primes drawn
+        // are those that the ideal's intermediate coefficients are built from, and the
+        // caller's plain engine costs less than the images still to come.
+        if (drawn.IamGivenUp())
+            return false;
+        const std::uint64_t p = drawn.myNext();
+        if (p == 0)
             return false;
         const SparsePolyRing Pp = NewPolyRing(NewRingFp(ZZ(p)), symbols(PPM(P)), ordering(PPM(P)));
         // NB: a run stopped at the hint's leading power products is the full run's for a prime
         // whose basis has them; one that ends with other leading power products is done again
         // in full.
         const LeadsHint* hint = nullptr;
-        for (const auto& [key, C] : combinations)
-            if (C.myCount >= 2 && (hint == nullptr || C.myCount > combinations.at(*hint).myCount))
+        std::int32_t hintCount = 1;
+        for (const auto& [key, Cs] : combinations)
+            if (Cs.front().myCount > hintCount) {
                 hint = &key;
+                hintCount = Cs.front().myCount;
+            }
         PolyList img;
-        if (!image(img, Pp, hint))
+        if (!image(img, Pp, hint) ||
+            (hint != nullptr && LeadsOf(img) != *hint && !image(img, Pp, nullptr))) {
+            drawn.myRecordImage(false);
             continue;
-        if (hint != nullptr && LeadsOf(img) != *hint && !image(img, Pp, nullptr))
-            continue;
+        }
         const std::vector<Exponents> leads = LeadsOf(img);
+        drawn.myRecordImage(combinations.count(leads) > 0);
         if (candidateLeads != nullptr && *candidateLeads == leads) {
             if (AgreesWithImage(candidate, img, Pp)) {
                 if (proof(candidate)) {
@@ -475,17 +492,27 @@ bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularIm
             }
         }
         candidateLeads = nullptr;
-        const auto [it, inserted] = combinations.try_emplace(leads);
-        Combination& C = it->second;
-        Combine(C, img, static_cast<std::uint32_t>(p));
-        // NB: a reconstruction is tried after every image; one that fails mostly fails at the
-        // coefficient that failed last time, tried first, so it costs little.
-        if (Reconstruction(candidate, C, P)) {
+        const auto [it, inserted] = combinations.try_emplace(leads, 1);
+        std::vector<Combination>& Cs = it->second;
+        for (Combination& C : Cs)
+            Combine(C, img, static_cast<std::uint32_t>(p));
+        // NB: a reconstruction is tried after every image, the oldest combination's first; one
+        // that fails mostly fails at the coefficient that failed last time, tried first, so it
+        // costs little.
+        bool reconstructed = false;
+        for (Combination& C : Cs)
+            if (Reconstruction(candidate, C, P)) {
+                reconstructed = true;
+                break;
+            }
+        if (reconstructed) {
             candidateLeads = &it->first;
-        } else if (C.myCount >= C.myRestartAt) {
+        } else if (Cs.back().myCount >= Cs.back().myRestartAt) {
             Combination fresh;
-            fresh.myRestartAt = 2 * C.myRestartAt;
-            C = std::move(fresh);
+            fresh.myRestartAt = 2 * Cs.back().myRestartAt;
+            if (Cs.size() == 2)
+                Cs.erase(Cs.begin());
+            Cs.push_back(std::move(fresh));
         }
     }
     return false;

@@ -8,6 +8,7 @@
 
 #include "Zarta/GConversions.h"
 #include "Zarta/SparsePolyRing.h"
+#include "groebner/ModularPrimes.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,19 +32,25 @@ using ModularImage =
 // leading power products for enough primes and the reconstruction passes the check: G, a
 // Groebner basis of I over the rationals in any ordering of P's indeterminates, shows that the
 // candidate lies in I; each element of G reduces to zero by the candidate; and the engine
-// finds the candidate to be its own reduced basis.  false, out untouched, when no candidate
-// passed within maxPrimes primes.  Polls the library's interrupt request.
+// finds the candidate to be its own reduced basis.  The images are those of the primes of
+// primes (a copy, drawn from its start), which leaves out the divisors of the coefficients that
+// the images map.  false, out untouched, when no candidate passed within maxPrimes primes, or
+// when the primes gave up for unlucky images in a row.  Polls the library's interrupt request.
 bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
-                         const PolyList& G, std::int32_t maxPrimes = 3000);
+                         const PolyList& G, const ModularPrimes& primes = ModularPrimes(),
+                         std::int32_t maxPrimes = 3000);
 
 // Whether a candidate (monic, in the ring over the rationals of the reconstruction) is the
 // reduced basis sought.
 using CandidateProof = std::function<bool(const PolyList& candidate)>;
 
 // As above with the proof given: out := the first candidate that the next image confirms and
-// that passes proof; false, out untouched, when none did within maxPrimes primes.
+// that passes proof; false, out untouched, when none did within maxPrimes primes or the primes
+// gave up.  An image agrees (ModularPrimes::myRecordImage) when an earlier one had its leading
+// power products; one that cannot be formed, or has new ones, does not.
 bool ModularReducedBasis(PolyList& out, const SparsePolyRing& P, const ModularImage& image,
-                         const CandidateProof& proof, std::int32_t maxPrimes = 3000);
+                         const CandidateProof& proof, const ModularPrimes& primes = ModularPrimes(),
+                         std::int32_t maxPrimes = 3000);
 
 // Whether every element of F reduces to zero by G (both over the rationals in the ring R, G
 // without zeros), by the reduction of a GCD domain.  With component an index of R's
@@ -59,11 +66,16 @@ bool AllReduceToZero(const PolyList& F, const PolyList& G, const SparsePolyRing&
 // pairs only of leading terms in one component, coprime ones included.
 bool HasReducingSPolys(const PolyList& B, const SparsePolyRing& P, std::int32_t component = -1);
 
+// The images that give the order of a basis computed otherwise (InImageOrder and the like).
+constexpr std::int32_t ourOrderImages = 3;
+
 // B (a reduced basis in P, over the rationals) listed in the order of the first image, among
-// those of the first three primes, that has B's leading power products; false, B untouched,
-// when none has: where the engine lists the same leading power products modulo p, it has
-// taken the same steps as over the rationals, so that is the order of its basis.
-bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& image);
+// those of the first ourOrderImages primes of primes, that has B's leading power products;
+// false, B untouched, when none has: where the engine lists the same leading power products
+// modulo p, it has taken the same steps as over the rationals, so that is the order of its
+// basis.
+bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& image,
+                  const ModularPrimes& primes = ModularPrimes());
 
 // out := the polynomials of L (over the rationals) mapped to Pp (the same indeterminates over
 // a small prime field); false when a denominator of L is divisible by the characteristic or a

@@ -76,7 +76,7 @@ bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
         return AllReduceToZero(C, GF, D) && AllReduceToZero(C, GG, D);
     };
     PolyList H;
-    if (!ModularReducedBasis(H, E, image, proof, maxPrimes))
+    if (!ModularReducedBasis(H, E, image, proof, PrimesAvoiding(F, G), maxPrimes))
         return false;
     PolyList C = PolysToOldRing(H, info, 1);
     for (RingElem& c : C)

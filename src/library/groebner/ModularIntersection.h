@@ -16,9 +16,10 @@ namespace Zarta {
 // only when it is proved: the encoded generators reduce to zero by the submodule basis, its
 // S-polynomials do too (so it is a Groebner basis of a submodule holding the encoding, whose
 // elimination contains the intersection), and every element of the eliminated part reduces
-// to zero by Groebner bases of (F) and of (G) (so lies in the intersection).  false, out
-// untouched, when no candidate passed within maxPrimes primes.  Polls the library's interrupt
-// request.
+// to zero by Groebner bases of (F) and of (G) (so lies in the intersection).  The primes that
+// divide a coefficient of F or G are left out.  false, out untouched, when no candidate passed
+// within maxPrimes primes, or after unlucky images in a row (ModularPrimes).  Polls the
+// library's interrupt request.
 bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
                          std::int32_t maxPrimes = 3000);
 

@@ -19,6 +19,7 @@
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
+#include "groebner/ModularPrimes.h"
 #include "numbers/FlintHolders.h"
 
 #include <flint/flint.h>
@@ -421,8 +422,11 @@ bool IsSyzygy(IntegerPoly& S0, IntegerPoly& S1, IntegerPoly& A, IntegerPoly& B, 
 // the next image leaves unchanged is accepted when S0*A + S1*B = 0 exactly (IsSyzygy).  It
 // generates every syzygy: the gcd modulo such a p is a multiple of G modulo p, so the images' first
 // components, and so S0, have a total degree at most that of B/G; and a syzygy is a multiple
-// q*(B/G, -A/G), of degree deg(q) + deg(B/G), so q is a constant.  false when no candidate
-// passed within the primes allowed.  Polls the interrupt request between the images.
+// q*(B/G, -A/G), of degree deg(q) + deg(B/G), so q is a constant.  The primes dividing a
+// coefficient of a or b are left out; an image of another gcd degree or leading power product
+// than the combined ones is unlucky (ModularPrimes), and after a few in a row the route gives
+// up.  false when no candidate passed within the primes allowed, or on giving up.  Polls the
+// interrupt request between the images.
 bool ModularGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem b,
                       const SparsePolyRing& P)
 {
@@ -438,10 +442,16 @@ bool ModularGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRi
     CombinedImages C;
     RationalTerms last[2];
     bool haveLast = false;
-    ulong p = ourFirstGcdPrime;
+    ModularPrimes primes(ourFirstGcdPrime, true);
+    primes.myAvoidDivisorsOf(a);
+    primes.myAvoidDivisorsOf(b);
     for (std::int32_t used = 0; used < ourMaxGcdPrimes; ++used) {
         CheckForInterrupt("gcd");
-        p = n_nextprime(p, 1);
+        if (primes.IamGivenUp())
+            return false;
+        const ulong p = primes.myNext();
+        if (p == 0)
+            return false;
         ResidueContext ctxp(NumIndets(P), p);
         ResiduePoly Ap(ctxp);
         ResiduePoly Bp(ctxp);
@@ -449,8 +459,10 @@ bool ModularGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRi
         Modulo(Bp, B, p, ctx, ctxp);
         const ulong leadB = fmpz_fdiv_ui(lcB.get(), p);
         if (leadB == 0 || nmod_mpoly_total_degree_si(Ap.get(), ctxp.get()) != degA ||
-            nmod_mpoly_total_degree_si(Bp.get(), ctxp.get()) != degB)
+            nmod_mpoly_total_degree_si(Bp.get(), ctxp.get()) != degB) {
+            primes.myRecordImage(false);
             continue;
+        }
         ResiduePoly G(ctxp);
         ResiduePoly Abar(ctxp);
         ResiduePoly Bbar(ctxp);
@@ -460,9 +472,11 @@ bool ModularGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRi
         const slong degG = nmod_mpoly_total_degree_si(G.get(), ctxp.get());
         FlintExponents lead(static_cast<std::size_t>(NumIndets(P)));
         nmod_mpoly_get_term_exp_ui(lead.data(), Bbar.get(), 0, ctxp.get());
+        const bool agrees = C.myCount > 0 && degG == C.myGcdDegree && lead == C.myLead;
+        primes.myRecordImage(agrees);
         if (C.myCount > 0 && (degG > C.myGcdDegree || (degG == C.myGcdDegree && lead < C.myLead)))
             continue;
-        if (C.myCount == 0 || degG < C.myGcdDegree || lead != C.myLead) {
+        if (!agrees) {
             // NB: a smaller gcd, or a larger leading power product of the cofactor (whose
             // coefficient vanished at the earlier primes), shows the earlier images unlucky.
             C = CombinedImages();

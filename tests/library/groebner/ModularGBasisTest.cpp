@@ -278,7 +278,7 @@ TEST(ModularGBasis, WrongImagesAndWrongProofsAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PolyList out = kept;
-        const bool accepted = ModularReducedBasis(out, P, c.image, c.proof, 200);
+        const bool accepted = ModularReducedBasis(out, P, c.image, c.proof, ModularPrimes(), 200);
         EXPECT_EQ(accepted, c.accepted);
         if (!accepted) {
             EXPECT_EQ(ListText(out), ListText(kept));
