@@ -162,6 +162,10 @@ public:
     bool myHasFlatZZCopies() const noexcept { return myZZCopies != nullptr; }
     const ZZReduction::Context& myFlatZZContext() const noexcept;
     const ZZReduction::FlatPoly& myFlatZZCopy(std::size_t k) const;
+    // Whether the search asks the minimal power products of the entries first: with the
+    // thread's filter on (SetMinimalLeadsFilter), when there are at least four entries for
+    // each minimal power product.
+    bool myUsesMinimalLeads() const noexcept;
     // Renews the flat copy of g's entry after g's polynomial changed.
     void myRefresh(const GPoly* g);
 
@@ -207,9 +211,9 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Reductors& R);
 
-// Whether the reducer search of the thread first asks the minimal power products of the
-// reductor set (the default); off, every search scans every entry, as the tests that compare
-// both ask.
+// Whether the reducer search of the thread may first ask the minimal power products of the
+// reductor set (the default; Reductors::myUsesMinimalLeads); off, every search scans every
+// entry, as the tests that compare both ask.
 void SetMinimalLeadsFilter(bool on) noexcept;
 bool IsMinimalLeadsFilterOn() noexcept;
 

@@ -272,6 +272,12 @@ namespace {
 
 thread_local bool ourMinimalLeadsFilter = true;
 
+// How many entries a minimal power product stands for, at least, before the search asks the
+// minimal ones first.  Where nearly every entry is minimal (runs under degree orderings) most
+// terms have a reducer, and asking first would double the work of finding it; a test of a
+// minimal power product costs about as much as the tests of four entries, masks first.
+constexpr std::size_t ourMinimalLeadsRatio = 4;
+
 // Whether every entry of a is at most the one of b (n entries).
 inline bool AtMost(const std::uint16_t* a, const std::uint16_t* b, std::size_t n) noexcept
 {
@@ -315,6 +321,12 @@ void Reductors::myAddMinimal(const std::uint16_t* exps, std::int32_t c)
     myMinimalExps.resize(kept * n);
     myMinimalComps.push_back(c);
     myMinimalExps.insert(myMinimalExps.end(), exps, exps + n);
+}
+
+bool Reductors::myUsesMinimalLeads() const noexcept
+{
+    return ourMinimalLeadsFilter &&
+           ourMinimalLeadsRatio * myMinimalComps.size() <= myReductors.size();
 }
 
 bool Reductors::myHasMinimalDivisor(const std::uint16_t* active, std::int32_t c) const noexcept
@@ -456,7 +468,7 @@ std::size_t Reductors::myFindReducerIndex(const std::vector<std::int32_t>& exps)
     const std::int32_t c =
         env.AmIModule() ? exps[static_cast<std::size_t>(env.mySpecialIndex())] : 0;
     const std::size_t size = myReductors.size();
-    if (ourMinimalLeadsFilter && !myHasMinimalDivisor(active.data(), c))
+    if (myUsesMinimalLeads() && !myHasMinimalDivisor(active.data(), c))
         return size;
     DivMask dm;
     env.myDivMaskRule()->myAssignFromExpv(dm, active.data(), static_cast<std::int32_t>(n));

@@ -140,13 +140,18 @@ TEST_F(GPolyTest, MinimalLeadsLeaveTheChoiceOfTheOldestReducer)
     GPoly b = Make("x*y-1", 2);
     GPoly c = Make("x^3*y^2+y", 3);
     GPoly d = Make("z^2+x", 4);
+    GPoly e = Make("x^2*y^3+z", 5);
+    GPoly f = Make("x*y*z+1", 6);
+    GPoly g = Make("x^4*y-y", 7);
+    GPoly h = Make("x*y^2*z+x", 8);
     Reductors R(env, 1);
-    for (GPoly* g : {&a, &b, &c, &d})
-        R.myInsert(g, 0);
+    for (GPoly* p : {&a, &b, &c, &d, &e, &f, &g, &h})
+        R.myInsert(p, 0);
     const auto choice = [&R, this](const std::string& t) { return FindReducer(CogOf(t), R); };
     for (const bool filter : {true, false}) {
         SCOPED_TRACE(filter);
         SetMinimalLeadsFilter(filter);
+        EXPECT_EQ(R.myUsesMinimalLeads(), filter);
         // b supersedes a among the minimal ones, yet a is older; c is not minimal.
         EXPECT_EQ(choice("x^2*y*z"), &a);
         EXPECT_EQ(choice("x*y*z"), &b);
@@ -159,7 +164,8 @@ TEST_F(GPolyTest, MinimalLeadsLeaveTheChoiceOfTheOldestReducer)
         R.myReductors[0].myIsExcluded = true;
         R.myReductors[1].myIsExcluded = true;
         EXPECT_EQ(choice("x^3*y^2*z"), &c);
-        EXPECT_EQ(choice("x^2*y*z"), nullptr);
+        EXPECT_EQ(choice("x^2*y"), nullptr);
+        EXPECT_EQ(choice("x^2*y*z"), &f);
         R.myReductors[0].myIsExcluded = false;
         R.myReductors[1].myIsExcluded = false;
     }
@@ -173,6 +179,44 @@ TEST_F(GPolyTest, MinimalLeadsLeaveTheChoiceOfTheOldestReducer)
 // polynomials in the same order: random ideals under lex (long runs with many superseded
 // elements), deglex and degree-reverse-lex, over three prime fields (the flat reduction) and
 // the rationals (the reduction over the integers).
+// The minimal power products are asked first from four entries for each of them on: one
+// below, at and above that ratio, the choices are those of the full scan.
+TEST_F(GPolyTest, MinimalLeadsAreAskedFromFourEntriesEach)
+{
+    GPoly a = Make("x^3*y+1", 1);
+    GPoly b = Make("x^2*y+z", 2);
+    GPoly c = Make("x*y-1", 3);
+    GPoly d = Make("x^2*y^2+x", 4);
+    GPoly e = Make("z^2+y", 5);
+    GPoly f = Make("x*y^3*z+1", 6);
+    GPoly g = Make("x^4*y+y", 7);
+    GPoly h = Make("y*z^2", 8);
+    GPoly k = Make("x*z^3+1", 9);
+    Reductors R(env, 1);
+    const std::vector<std::string> terms = {"x^3*y*z", "x^2*y^2", "x*y*z", "x*z^2",      "y^2*z^3",
+                                            "x*z",     "y^4",     "z",     "x^5*y^5*z^5"};
+    const auto choices = [&R, &terms, this] {
+        std::vector<GPoly*> ans;
+        for (const std::string& t : terms)
+            ans.push_back(FindReducer(CogOf(t), R));
+        return ans;
+    };
+    // Entries, minimal ones and whether they are asked first, after each insertion.
+    const std::vector<bool> asked = {false, false, false, true, false, false, false, true, true};
+    std::size_t i = 0;
+    for (GPoly* p : {&a, &b, &c, &d, &e, &f, &g, &h, &k}) {
+        R.myInsert(p, 0);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(R.myUsesMinimalLeads(), asked[i]);
+        const std::vector<GPoly*> filtered = choices();
+        SetMinimalLeadsFilter(false);
+        EXPECT_FALSE(R.myUsesMinimalLeads());
+        EXPECT_EQ(filtered, choices());
+        SetMinimalLeadsFilter(true);
+        ++i;
+    }
+}
+
 TEST(GPolyMinimalLeads, BasesAgreeWithTheFullScan)
 {
     const GlobalManager manager;
