@@ -1,6 +1,7 @@
 // Tests of engine polynomials, the reductor set and the reductions: leading data, the reducer
-// search by key, component and mark, indeterminate powers, full and tail reduction over a
-// field and over the integers, S-polynomials and the Borel update.
+// search by key, component and mark (with its minimal leading power products asked first),
+// indeterminate powers, full and tail reduction over a field and over the integers,
+// S-polynomials and the Borel update.
 #include "Zarta/GPoly.h"
 #include "GroebnerTesting.h"
 #include "LibraryTesting.h"
