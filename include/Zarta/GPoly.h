@@ -162,6 +162,10 @@ public:
     bool myHasFlatZZCopies() const noexcept { return myZZCopies != nullptr; }
     const ZZReduction::Context& myFlatZZContext() const noexcept;
     const ZZReduction::FlatPoly& myFlatZZCopy(std::size_t k) const;
+    // Whether the search asks the minimal power products of the entries first: with the
+    // thread's filter on (SetMinimalLeadsFilter), when there are at least four entries for
+    // each minimal power product.
+    bool myUsesMinimalLeads() const noexcept;
     // Renews the flat copy of g's entry after g's polynomial changed.
     void myRefresh(const GPoly* g);
 
@@ -176,6 +180,10 @@ private:
     friend GPoly* FindReducer(const ReductionCog& cog, const Reductors& R);
     // Exchanges entries i and j of myReductors with their index data.
     void mySwapEntries(std::size_t i, std::size_t j);
+    // Adds the power product exps (component c) of a new entry to the minimal ones.
+    void myAddMinimal(const std::uint16_t* exps, std::int32_t c);
+    // Whether a minimal power product of component c divides active.
+    bool myHasMinimalDivisor(const std::uint16_t* active, std::int32_t c) const noexcept;
 
     // An index of myReductors in flat arrays, so that a search scans a few words per entry:
     // the mask bits, the component key and the exponents (NumIndets per entry) of each entry's
@@ -184,6 +192,13 @@ private:
     std::vector<std::uint32_t> myMaskIndex;
     std::vector<std::int32_t> myCompIndex;
     std::vector<std::uint16_t> myExpIndex;
+    // The minimal power products of the entries: of every entry, excluded or not, the same
+    // exponents (as myExpIndex holds them) and component as an entry whose power product
+    // divides it in its component, and of no two the one dividing the other.  A power product
+    // that none of them divides has no reducer, which spares the scan of every entry for most
+    // terms of a long tail: most entries of a long run are superseded elements.
+    std::vector<std::int32_t> myMinimalComps;
+    std::vector<std::uint16_t> myMinimalExps;
     std::shared_ptr<const FpReduction::Context> myFlatContext;
     mutable std::vector<std::vector<std::uint64_t>> myFlatPolys;
     std::shared_ptr<ZZReduction::Copies> myZZCopies;
@@ -195,6 +210,12 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& out, const Reductors& R);
+
+// Whether the reducer search of the thread may first ask the minimal power products of the
+// reductor set (the default; Reductors::myUsesMinimalLeads); off, every search scans every
+// entry, as the tests that compare both ask.
+void SetMinimalLeadsFilter(bool on) noexcept;
+bool IsMinimalLeadsFilterOn() noexcept;
 
 // The reducer of the active leading term of cog (null when the cog is done or none divides
 // it): a usable Borel entry first, then the oldest non-excluded entry of the same component

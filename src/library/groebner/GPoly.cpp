@@ -248,6 +248,8 @@ void Reductors::myInsert(GPoly* g, std::int32_t count)
     exponents(myScratchExps, PP(g->myLPPForDiv));
     for (const std::int32_t e : myScratchExps)
         myExpIndex.push_back(static_cast<std::uint16_t>(e));
+    myAddMinimal(myExpIndex.data() + myExpIndex.size() - static_cast<std::size_t>(myNumIndets),
+                 g->myLPPComp);
     if (myFlatContext != nullptr) {
         myFlatPolys.emplace_back();
         FpReduction::ToFlat(myFlatPolys.back(), g->myPoly, *myFlatContext);
@@ -265,6 +267,77 @@ void Reductors::myInsert(GPoly* g, std::int32_t count)
         GPoly* copy = &myBorelGPolys.back();
         myBorelReductors.emplace_back(copy, copy->myLPPComp, count);
     }
+}
+
+namespace {
+
+thread_local bool ourMinimalLeadsFilter = true;
+
+// How many entries a minimal power product stands for, at least, before the search asks the
+// minimal ones first.  Where nearly every entry is minimal (runs under degree orderings) most
+// terms have a reducer, and asking first would double the work of finding it; a test of a
+// minimal power product costs about as much as the tests of four entries, masks first.
+constexpr std::size_t ourMinimalLeadsRatio = 4;
+
+// Whether every entry of a is at most the one of b (n entries).
+inline bool AtMost(const std::uint16_t* a, const std::uint16_t* b, std::size_t n) noexcept
+{
+    for (std::size_t j = 0; j < n; ++j)
+        if (a[j] > b[j])
+            return false;
+    return true;
+}
+
+} // namespace
+
+void SetMinimalLeadsFilter(bool on) noexcept
+{
+    ourMinimalLeadsFilter = on;
+}
+
+bool IsMinimalLeadsFilterOn() noexcept
+{
+    return ourMinimalLeadsFilter;
+}
+
+void Reductors::myAddMinimal(const std::uint16_t* exps, std::int32_t c)
+{
+    const std::size_t n = static_cast<std::size_t>(myNumIndets);
+    if (myHasMinimalDivisor(exps, c))
+        return;
+    // NB: the minimal ones that the new power product divides are superseded by it: a power
+    // product that one of them divides is divisible by the new one.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < myMinimalComps.size(); ++k) {
+        const std::uint16_t* e = myMinimalExps.data() + k * n;
+        if (myMinimalComps[k] == c && AtMost(exps, e, n))
+            continue;
+        if (kept != k) {
+            myMinimalComps[kept] = myMinimalComps[k];
+            std::copy(e, e + n, myMinimalExps.begin() + static_cast<std::ptrdiff_t>(kept * n));
+        }
+        ++kept;
+    }
+    myMinimalComps.resize(kept);
+    myMinimalExps.resize(kept * n);
+    myMinimalComps.push_back(c);
+    myMinimalExps.insert(myMinimalExps.end(), exps, exps + n);
+}
+
+bool Reductors::myUsesMinimalLeads() const noexcept
+{
+    return ourMinimalLeadsFilter &&
+           ourMinimalLeadsRatio * myMinimalComps.size() <= myReductors.size();
+}
+
+bool Reductors::myHasMinimalDivisor(const std::uint16_t* active, std::int32_t c) const noexcept
+{
+    const std::size_t n = static_cast<std::size_t>(myNumIndets);
+    const std::uint16_t* e = myMinimalExps.data();
+    for (std::size_t k = 0; k < myMinimalComps.size(); ++k, e += n)
+        if (myMinimalComps[k] == c && AtMost(e, active, n))
+            return true;
+    return false;
 }
 
 std::size_t Reductors::myFind(const GPoly* g) const
@@ -308,6 +381,8 @@ void Reductors::myClear()
     myMaskIndex.clear();
     myCompIndex.clear();
     myExpIndex.clear();
+    myMinimalComps.clear();
+    myMinimalExps.clear();
     myFlatPolys.clear();
     if (myZZCopies != nullptr)
         myZZCopies->myPolys.clear();
@@ -393,10 +468,12 @@ std::size_t Reductors::myFindReducerIndex(const std::vector<std::int32_t>& exps)
     const GRingInfo& env = *myGRingInfo;
     const std::int32_t c =
         env.AmIModule() ? exps[static_cast<std::size_t>(env.mySpecialIndex())] : 0;
+    const std::size_t size = myReductors.size();
+    if (myUsesMinimalLeads() && !myHasMinimalDivisor(active.data(), c))
+        return size;
     DivMask dm;
     env.myDivMaskRule()->myAssignFromExpv(dm, active.data(), static_cast<std::int32_t>(n));
     const std::uint32_t notActive = ~dm.myBits();
-    const std::size_t size = myReductors.size();
     const std::uint16_t* e = myExpIndex.data();
     for (std::size_t k = 0; k < size; ++k, e += n) {
         if ((myMaskIndex[k] & notActive) != 0 || myCompIndex[k] != c)

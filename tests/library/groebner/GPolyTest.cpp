@@ -1,12 +1,14 @@
 // Tests of engine polynomials, the reductor set and the reductions: leading data, the reducer
-// search by key, component and mark, indeterminate powers, full and tail reduction over a
-// field and over the integers, S-polynomials and the Borel update.
+// search by key, component and mark (with its minimal leading power products asked first),
+// indeterminate powers, full and tail reduction over a field and over the integers,
+// S-polynomials and the Borel update.
 #include "Zarta/GPoly.h"
 #include "GroebnerTesting.h"
 #include "LibraryTesting.h"
 #include "PolyParsing.h"
 #include "Zarta/DivMask.h"
 #include "Zarta/GInternalRings.h"
+#include "Zarta/GOperations.h"
 #include "Zarta/GRingInfo.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/PolyRing.h"
@@ -18,6 +20,7 @@
 
 #include <list>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,128 @@ TEST_F(GPolyTest, ReducersByKeyComponentAndMark)
     EXPECT_EQ(FindReducer(CogOf("y*z"), R), nullptr);
     EXPECT_EQ(FindReducer(CogOf("0"), R), nullptr);
     EXPECT_EQ(R.myReductors[0].myCount, 2);
+}
+
+// The search asks the minimal leading power products first; a superseded entry, excluded
+// entries and entries that are not minimal are still chosen as the oldest divisor.
+TEST_F(GPolyTest, MinimalLeadsLeaveTheChoiceOfTheOldestReducer)
+{
+    GPoly a = Make("x^2*y+z", 1);
+    GPoly b = Make("x*y-1", 2);
+    GPoly c = Make("x^3*y^2+y", 3);
+    GPoly d = Make("z^2+x", 4);
+    GPoly e = Make("x^2*y^3+z", 5);
+    GPoly f = Make("x*y*z+1", 6);
+    GPoly g = Make("x^4*y-y", 7);
+    GPoly h = Make("x*y^2*z+x", 8);
+    Reductors R(env, 1);
+    for (GPoly* p : {&a, &b, &c, &d, &e, &f, &g, &h})
+        R.myInsert(p, 0);
+    const auto choice = [&R, this](const std::string& t) { return FindReducer(CogOf(t), R); };
+    for (const bool filter : {true, false}) {
+        SCOPED_TRACE(filter);
+        SetMinimalLeadsFilter(filter);
+        EXPECT_EQ(R.myUsesMinimalLeads(), filter);
+        // b supersedes a among the minimal ones, yet a is older; c is not minimal.
+        EXPECT_EQ(choice("x^2*y*z"), &a);
+        EXPECT_EQ(choice("x*y*z"), &b);
+        EXPECT_EQ(choice("x^3*y^2"), &a);
+        EXPECT_EQ(choice("x*z^2"), &d);
+        EXPECT_EQ(choice("x*z"), nullptr);
+        EXPECT_EQ(choice("y^5*z"), nullptr);
+        // With a and b excluded, their power products still stand for c among the minimal
+        // ones: the filter drops nothing that an excluded entry covers.
+        R.myReductors[0].myIsExcluded = true;
+        R.myReductors[1].myIsExcluded = true;
+        EXPECT_EQ(choice("x^3*y^2*z"), &c);
+        EXPECT_EQ(choice("x^2*y"), nullptr);
+        EXPECT_EQ(choice("x^2*y*z"), &f);
+        R.myReductors[0].myIsExcluded = false;
+        R.myReductors[1].myIsExcluded = false;
+    }
+    SetMinimalLeadsFilter(true);
+    EXPECT_TRUE(IsMinimalLeadsFilterOn());
+    R.myClear();
+    EXPECT_EQ(choice("x^2*y*z"), nullptr);
+}
+
+// Whole bases with the minimal leading power products asked first and without, the same
+// polynomials in the same order: random ideals under lex (long runs with many superseded
+// elements), deglex and degree-reverse-lex, over three prime fields (the flat reduction) and
+// the rationals (the reduction over the integers).
+// The minimal power products are asked first from four entries for each of them on: one
+// below, at and above that ratio, the choices are those of the full scan.
+TEST_F(GPolyTest, MinimalLeadsAreAskedFromFourEntriesEach)
+{
+    GPoly a = Make("x^3*y+1", 1);
+    GPoly b = Make("x^2*y+z", 2);
+    GPoly c = Make("x*y-1", 3);
+    GPoly d = Make("x^2*y^2+x", 4);
+    GPoly e = Make("z^2+y", 5);
+    GPoly f = Make("x*y^3*z+1", 6);
+    GPoly g = Make("x^4*y+y", 7);
+    GPoly h = Make("y*z^2", 8);
+    GPoly k = Make("x*z^3+1", 9);
+    Reductors R(env, 1);
+    const std::vector<std::string> terms = {"x^3*y*z", "x^2*y^2", "x*y*z", "x*z^2",      "y^2*z^3",
+                                            "x*z",     "y^4",     "z",     "x^5*y^5*z^5"};
+    const auto choices = [&R, &terms, this] {
+        std::vector<GPoly*> ans;
+        for (const std::string& t : terms)
+            ans.push_back(FindReducer(CogOf(t), R));
+        return ans;
+    };
+    // Entries, minimal ones and whether they are asked first, after each insertion.
+    const std::vector<bool> asked = {false, false, false, true, false, false, false, true, true};
+    std::size_t i = 0;
+    for (GPoly* p : {&a, &b, &c, &d, &e, &f, &g, &h, &k}) {
+        R.myInsert(p, 0);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(R.myUsesMinimalLeads(), asked[i]);
+        const std::vector<GPoly*> filtered = choices();
+        SetMinimalLeadsFilter(false);
+        EXPECT_FALSE(R.myUsesMinimalLeads());
+        EXPECT_EQ(filtered, choices());
+        SetMinimalLeadsFilter(true);
+        ++i;
+    }
+}
+
+TEST(GPolyMinimalLeads, BasesAgreeWithTheFullScan)
+{
+    const GlobalManager manager;
+    std::mt19937 rng(41);
+    for (const std::int32_t p : {32003, 101, 7, 0}) {
+        for (const std::string ord : {"lex", "deglex", "drl"}) {
+            const SparsePolyRing P = RingFor(p, "a,b,c,d", ord);
+            for (std::int32_t trial = 0; trial < 6; ++trial) {
+                SCOPED_TRACE(std::to_string(p) + " " + ord + " " + std::to_string(trial));
+                std::uniform_int_distribution<std::int32_t> indet(0, 3);
+                std::uniform_int_distribution<std::int32_t> coeff(-40, 40);
+                std::uniform_int_distribution<std::int32_t> degree(0, 3);
+                PolyList L;
+                const std::int32_t gens = 3 + trial % 2;
+                for (std::int32_t k = 0; k < gens; ++k) {
+                    RingElem f(P);
+                    for (std::int32_t t = 0; t < 4; ++t) {
+                        std::vector<std::int32_t> exps(4, 0);
+                        for (std::int32_t e = t == 0 ? 3 : degree(rng); e > 0; --e)
+                            ++exps[static_cast<std::size_t>(indet(rng))];
+                        f += monomial(P, coeff(rng), PPMonoidElem(PPM(P), exps));
+                    }
+                    L.push_back(f);
+                }
+                PolyList filtered;
+                PolyList scanned;
+                SetMinimalLeadsFilter(true);
+                ComputeGBasis(filtered, L, -1);
+                SetMinimalLeadsFilter(false);
+                ComputeGBasis(scanned, L, -1);
+                SetMinimalLeadsFilter(true);
+                EXPECT_EQ(Testing::ListText(filtered), Testing::ListText(scanned));
+            }
+        }
+    }
 }
 
 TEST_F(GPolyTest, ReducersOfAnotherComponentAreNeverChosen)
