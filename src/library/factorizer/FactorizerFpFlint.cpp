@@ -11,20 +11,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
 
 namespace {
-
-// NB: FLINT's own attribute, not [[noreturn]]: clang takes it as part of the function's type,
-// which flint_set_abort's parameter requires.
-FLINT_NORETURN void ThrowFlintFailure()
-{
-    throw FlintFailure();
-}
 
 // A FLINT polynomial modulo the current prime.
 class NmodPoly
@@ -65,12 +57,6 @@ private:
 }
 
 } // namespace
-
-void InstallFlintAbortHandler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { flint_set_abort(&ThrowFlintFailure); });
-}
 
 void FlintMul(DUPFF* h, const DUPFF* f, const DUPFF* g)
 {

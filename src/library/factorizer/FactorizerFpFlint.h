@@ -6,20 +6,13 @@
 
 #include "FactorizerDUPFp.h"
 
+#include "numbers/FlintAbort.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace Zarta {
 namespace FactorizerNS {
-
-// What FLINT's abort raises once InstallFlintAbortHandler has run: FLINT gave up (a failed
-// allocation or an internal error).  NB it passes through FLINT's C frames, which carry unwind
-// tables; the temporaries FLINT had allocated within the failed call are lost.
-struct FlintFailure
-{};
-
-// Makes FLINT's abort raise FlintFailure instead of ending the process.  Idempotent.
-void InstallFlintAbortHandler();
 
 // Operands from which the FLINT routines below are used by the kernels: products whose smaller
 // factor has at least this degree, remainders whose divisor and quotient both reach it, and

@@ -8,6 +8,7 @@
 #include "Zarta/error.h"
 
 #include "DetachedWork.h"
+#include "FlintAbort.h"
 #include "GMPLimits.h"
 #include "GMPMemory.h"
 
@@ -33,6 +34,8 @@ constexpr double ln2 = 0.6931471805599453; // the double nearest to ln 2
 // GMP gets the library's memory functions while the library is loaded: every program that uses
 // its integers links this unit, so none of its computations ends the process for lack of memory.
 [[maybe_unused]] const bool gmpMemoryInstalled = (GMPMemory::Install(), true);
+// Likewise FLINT's abort, which the library's FLINT routes would otherwise end the process by.
+[[maybe_unused]] const bool flintAbortInstalled = (InstallFlintAbortHandler(), true);
 
 // The freed integers of one thread kept with their limbs, so that the next results of ZZ
 // arithmetic reuse them instead of allocating limbs: a result and the value it replaces (x = a +

@@ -122,12 +122,11 @@ bool IsConvertible(std::string& dest, const ZZ& N, int base)
     constexpr double costPerBit = 8.0;
     const double bits = static_cast<double>(mpz_sizeinbase(mpzref(N), 2));
     try {
-        std::string buffer =
-            bits * costPerBit < DetachedWork::MinDetachedBits
-                ? digits(N)
-                : DetachedWork::ComputeInterruptibly("IsConvertible(string,ZZ,int)",
-                                                     bits * costPerBit,
-                                                     [digits, M = N] { return digits(M); });
+        std::string buffer = bits * costPerBit < DetachedWork::MinDetachedBits
+                                 ? digits(N)
+                                 : DetachedWork::ComputeInterruptibly(
+                                       "IsConvertible(string,ZZ,int)", bits * costPerBit,
+                                       [digits, M = N] { return digits(M); });
         dest.swap(buffer);
     } catch (const std::bad_alloc&) {
         return false;

@@ -417,7 +417,7 @@ PolyList ProductPair(const SparsePolyRing& P, std::uint64_t seed, std::int32_t t
     const ZZ base = power(ZZ(10), digits - 1);
     const auto factor = [&] {
         RingElem f(P);
-        while (NumTerms(f) < static_cast<std::size_t>(terms)) {
+        while (NumTerms(f) < terms) {
             std::vector<std::int32_t> e(static_cast<std::size_t>(NumIndets(P)));
             for (std::int32_t& k : e)
                 k = static_cast<std::int32_t>(gen() % static_cast<std::uint64_t>(m + 1));
