@@ -908,10 +908,7 @@ void OperatorChain::apply(RuntimeServices& runtime, const BinaryOperatorTable& t
                 mySum->addClear(summand);
                 return;
             }
-            if (isSumming()) {
-                myAccumulator = new RingElemValue(mySum->takeTotal());
-                mySum.reset();
-            }
+            myEndSum();
         }
     }
     myAccumulator = evalBinaryOperator(runtime, myAccumulator, operand, table, begin, end);
@@ -967,12 +964,17 @@ bool OperatorChain::isSummand(const RightValue& operand, RingElem& summand)
     }
 }
 
+void OperatorChain::myEndSum()
+{
+    if (!isSumming())
+        return;
+    myAccumulator = new RingElemValue(mySum->takeTotal());
+    mySum.reset();
+}
+
 RightValuePtr OperatorChain::result()
 {
-    if (isSumming()) {
-        myAccumulator = new RingElemValue(mySum->takeTotal());
-        mySum.reset();
-    }
+    myEndSum();
     return myAccumulator;
 }
 

@@ -131,6 +131,8 @@ private:
     const ring* mySummableRing() const;
     // Starts a sum with a copy of the accumulator.
     void myStartSum();
+    // Makes the sum being collected, if any, the accumulator again.
+    void myEndSum();
 
     RightValuePtr myAccumulator;
     // While a sum is collected it is the accumulator, and myAccumulator is null.

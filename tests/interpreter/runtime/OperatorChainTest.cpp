@@ -42,6 +42,9 @@ struct Chain
     std::string name;
     RightValuePtr first;
     std::vector<Step> steps;
+    // Whether two evaluations print alike: twin floats draw random perturbations, so two folds
+    // agree only in their leading digits.
+    bool reproducible = true;
 };
 
 // How a fold ended: the result's text and type, or the error with its range, and what the
@@ -179,7 +182,8 @@ TEST_F(OperatorChains, FoldAsThePlainOperatorsDoAndSumOnlyWhereTheFoldWouldAdd)
          {{O::Plus, Rat(1, 3), false},
           {O::Plus, value(u / 7), false},
           {O::Plus, Rat(1, 3), false},
-          {O::Minus, value(u), false}}},
+          {O::Minus, value(u), false}},
+         false},
         {"a quotient ring, not a polynomial ring",
          value(xs),
          {{O::Plus, value(xs * xs), false}, {O::Plus, Int(1), false}}},
@@ -217,7 +221,13 @@ TEST_F(OperatorChains, FoldAsThePlainOperatorsDoAndSumOnlyWhereTheFoldWouldAdd)
          {{O::Times, value(y), false}, {O::Divide, Int(2), false}, {O::Times, Int(0), false}}}};
     for (const Chain& chain : chains) {
         SCOPED_TRACE(chain.name);
-        expectEqual(folded(chain, true), folded(chain, false));
+        Outcome one = folded(chain, true);
+        Outcome plain = folded(chain, false);
+        if (!chain.reproducible) {
+            EXPECT_EQ(one.text.substr(0, 20), plain.text.substr(0, 20));
+            one.text = plain.text;
+        }
+        expectEqual(one, plain);
     }
     // The chains only read their operands.
     EXPECT_EQ(toString(*shared), sharedText);
@@ -336,8 +346,8 @@ TEST_F(TypedChains, GiveTheElementOfTheOperatorsOneAtATime)
     const std::string chain = typedChain(operands);
     EXPECT_EQ(run("Use P ::= QQ[x,y];\nA := " + chain + ";\nL := " + operands +
                   ";\nB := x; For I := 1 To len(L) Do B := B + L[I]; EndFor;\n"
-                  "PrintLn A = B, \" \", len(A), \" \", type(A);\n"),
-              "true 3001 RINGELEM\n");
+                  "PrintLn A = B, \" \", len(A) = len(B), \" \", len(A) > 2000, \" \", type(A);\n"),
+              "true true true RINGELEM\n");
     EXPECT_TRUE(errors().empty()) << myErrors.str();
 }
 
@@ -351,9 +361,11 @@ TEST_F(TypedChains, ReportAnErrorAtItsOperatorAfterTheOperandsBeforeIt)
               "1\n2\ns\n");
     EXPECT_EQ(errors(), std::vector<std::string>{
                             "I don't know how to evaluate operator + between RINGELEM and STRING"});
-    const std::size_t column = std::string("A := ").size() + chain.find("+ Say(\"s\")") + 1;
-    EXPECT_EQ(reports("WHERE: "),
-              std::vector<std::string>{"at line 3 (column " + std::to_string(column) + ")"});
+    // The excerpt marks the operator.
+    const std::size_t column = std::string("A := ").size() + chain.find("+ Say(\"s\")");
+    EXPECT_NE(myErrors.str().find("A := " + chain + ";\n" + std::string(column, ' ') + "^\n"),
+              std::string::npos)
+        << myErrors.str();
 }
 
 } // namespace

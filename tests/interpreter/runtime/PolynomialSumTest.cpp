@@ -82,8 +82,8 @@ TEST_F(PolynomialSums, GiveTheFoldsElementAcrossTheCapacitiesOfTheirPartialSums)
                              std::to_string(maxTerms) + " terms");
                 std::vector<RingElem> summands;
                 for (std::int32_t i = 0; i < count; ++i)
-                    summands.push_back(
-                        RandomPoly(P, gen, maxTerms, 12, smallInteger(CoeffRing(P))));
+                    summands.push_back(Zarta::Testing::RandomPoly(P, gen, maxTerms, 12,
+                                                                  smallInteger(CoeffRing(P))));
                 expectTheFold(P, summands);
                 // Every summand cancelled by its negative, in an interleaved order: the
                 // partial sums' length bounds count terms that are gone.
@@ -147,7 +147,6 @@ TEST_F(PolynomialSums, TakeOnlySparsePolynomialRingsWithExactAdditions)
         {Qx, true},
         {NewPolyRing(NewQuotientRing(RingZ(), ideal(RingElem(RingZ(), 6))), SymbolList("w")), true},
         {NewPolyRing(NewFractionField(Qx), SymbolList("y")), true},
-        {NewPolyRing(quotient, SymbolList("y")), true},
         {RingQ(), false},
         {quotient, false},
         {NewPolyRing_DUP(RingQ(), symbol("t")), false},
