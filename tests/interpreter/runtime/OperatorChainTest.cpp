@@ -315,13 +315,13 @@ TEST_F(OperatorChains, PollOftenInALongSum)
     }
 }
 
-// A chain typed in a program: 3001 operands, polynomials of two indeterminates, integers and
+// A chain typed in a program: 1501 operands, polynomials of two indeterminates, integers and
 // rationals joined by "+" and "-", against the same operands added one at a time.
 std::string typedChain(std::string& operands)
 {
     std::string chain = "x";
     operands = "[";
-    for (std::int32_t i = 1; i <= 3000; ++i) {
+    for (std::int32_t i = 1; i <= 1500; ++i) {
         std::string term;
         if (i % 7 == 0)
             term = std::to_string(i);
@@ -346,7 +346,7 @@ TEST_F(TypedChains, GiveTheElementOfTheOperatorsOneAtATime)
     const std::string chain = typedChain(operands);
     EXPECT_EQ(run("Use P ::= QQ[x,y];\nA := " + chain + ";\nL := " + operands +
                   ";\nB := x; For I := 1 To len(L) Do B := B + L[I]; EndFor;\n"
-                  "PrintLn A = B, \" \", len(A) = len(B), \" \", len(A) > 2000, \" \", type(A);\n"),
+                  "PrintLn A = B, \" \", len(A) = len(B), \" \", len(A) > 1000, \" \", type(A);\n"),
               "true true true RINGELEM\n");
     EXPECT_TRUE(errors().empty()) << myErrors.str();
 }

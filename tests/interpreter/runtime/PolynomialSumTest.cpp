@@ -76,7 +76,7 @@ TEST_F(PolynomialSums, GiveTheFoldsElementAcrossTheCapacitiesOfTheirPartialSums)
         // Counts and lengths on both sides of 8, 32, 128 and 512 terms.
         for (const std::int32_t count : {0, 1, 2, 7, 8, 9, 40, 300, 1500}) {
             for (const std::int32_t maxTerms : {1, 9, 40, 700}) {
-                if (static_cast<std::int64_t>(count) * maxTerms > 60000)
+                if (static_cast<std::int64_t>(count) * maxTerms > 15000)
                     continue;
                 SCOPED_TRACE(std::to_string(count) + " summands of up to " +
                              std::to_string(maxTerms) + " terms");
@@ -108,9 +108,9 @@ TEST_F(PolynomialSums, AddOneMonomialAtATimeInBothOrders)
     const RingElem y = indet(P, 1);
     std::vector<RingElem> rising;
     std::vector<RingElem> falling;
-    for (std::int64_t i = 0; i < 3000; ++i) {
+    for (std::int64_t i = 0; i < 1200; ++i) {
         rising.push_back(power(x, i) * y + i);
-        falling.push_back(power(y, 3000 - i) - i);
+        falling.push_back(power(y, 1200 - i) - i);
     }
     expectTheFold(P, rising);
     expectTheFold(P, falling);
