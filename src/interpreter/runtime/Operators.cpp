@@ -906,6 +906,8 @@ void OperatorChain::apply(RuntimeServices& runtime, const BinaryOperatorTable& t
                 if (!isSumming())
                     myStartSum();
                 mySum->addClear(summand);
+                // NB: as the fold, which polls again when an operator returns.
+                runtime.pollInterrupt(begin, end);
                 return;
             }
             myEndSum();
@@ -974,7 +976,10 @@ void OperatorChain::myEndSum()
 
 RightValuePtr OperatorChain::result()
 {
-    myEndSum();
+    if (isSumming()) {
+        myEndSum();
+        myRuntime->pollInterrupt(*myBegin, *myEnd);
+    }
     return myAccumulator;
 }
 

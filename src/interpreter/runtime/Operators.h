@@ -101,7 +101,8 @@ RightValuePtr binaryOperator(BinaryOperator op, RuntimeServices& runtime, RightV
 // which the fold would add without an error; at any other operator the run's sum becomes the
 // accumulator again and the operator is evaluated as in the fold. Values are never changed: the
 // run adds copies. The result, the warnings, the errors with their ranges and the interrupt
-// poll at every operator are those of the fold.
+// polls at every operator, before and after it, are those of the fold; the run also polls
+// before every merge of two partial sums.
 class OperatorChain
 {
 public:
@@ -116,8 +117,8 @@ public:
                const LexerNS::SourcePosition& begin, const LexerNS::SourcePosition& end);
     // Whether the accumulator is a sum being collected in one pass.
     bool isSumming() const { return mySum != nullptr; }
-    // The accumulator. The last merges of a sum being collected poll the interrupt over the
-    // last operator's range.
+    // The accumulator. The last merges of a sum being collected, and the end of its
+    // collection, poll the interrupt over the last operator's range.
     RightValuePtr result();
 
     // Whether operand, a value of the fold's operand type, is a summand the fold adds to an
