@@ -8,12 +8,10 @@
 #include "core/ValuesAlgebra.h"
 #include "core/ValuesContainers.h"
 #include "runtime/Operators.h"
+#include "runtime/PolynomialSum.h"
 
-#include "Zarta/FractionField.h"
 #include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
-#include "Zarta/QuotientRing.h"
-#include "Zarta/RingTwinFloat.h"
 #include "Zarta/SparsePolyRing.h"
 
 #include <algorithm>
@@ -28,78 +26,63 @@ namespace {
 
 using Call = AST::InvocationExpression;
 
+// The sum of the list's elements and the start value (when not null) in one pass, where the
+// fold of sum adds each element to an ever longer accumulator, quadratic in the number of
+// terms: when they are INTs, RATs and polynomials of one sparse polynomial ring with exact
+// additions, at least one a polynomial, so that every grouping gives the fold's element. The
+// fold takes the start value, then the elements from the end: the numbers before the first
+// polynomial it meets add up as numbers, and the polynomial takes their sum into its ring;
+// every later number goes into the ring alone. Null, for the fold, otherwise, and where one of
+// those numbers is not an element of the ring (the fold's error). Polls the library's
+// interrupt.
+RightValuePtr sumInOnePass(const ListValue& list, const RightValue* start)
+{
+    std::vector<const RightValue*> order;
+    order.reserve(list.size() + 1);
+    if (start != nullptr)
+        order.push_back(start);
+    for (std::size_t i = list.size(); i-- > 0;)
+        order.push_back(list.getValue(i).get());
+    const auto firstPolynomial = std::find_if(
+        order.begin(), order.end(), [](const RightValue* v) { return isA<RingElemValue>(*v); });
+    if (order.size() < 2 || firstPolynomial == order.end())
+        return nullptr;
+    const ring& R = owner(static_cast<const RingElemValue&>(**firstPolynomial).getRingElem());
+    if (!isSummableRing(R))
+        return nullptr;
+    PolynomialSum total(SparsePolyRing(R), [] { CheckForInterrupt("sum"); });
+    RingElem summand(R);
+    if (firstPolynomial != order.begin()) {
+        QQ numbers;
+        for (auto it = order.begin(); it != firstPolynomial; ++it) {
+            if (isA<ZZValue>(**it))
+                numbers += static_cast<const ZZValue&>(**it).getZZ();
+            else if (isA<QQValue>(**it))
+                numbers = numbers + static_cast<const QQValue&>(**it).getQQ();
+            else
+                return nullptr;
+        }
+        // NB: the number as the fold leaves it, an INT when integral.
+        const RightValuePtr number = IsIntegral(numbers)
+                                         ? RightValuePtr(new ZZValue(num(numbers)))
+                                         : RightValuePtr(new QQValue(std::move(numbers)));
+        if (!OperatorChain::isSummand(*number, summand))
+            return nullptr;
+        total.addClear(summand);
+    }
+    for (auto it = firstPolynomial; it != order.end(); ++it) {
+        if ((it - firstPolynomial) % 2048 == 2047)
+            CheckForInterrupt("sum");
+        if (!OperatorChain::isSummand(**it, summand))
+            return nullptr;
+        total.addClear(summand);
+    }
+    return new RingElemValue(total.takeTotal());
+}
+
 // sum and product: L folded from its end, ai op accumulator, through the operator table of op;
 // with two arguments the second is the first accumulator. Any failure of an operation but an
 // interrupt becomes "Some elements have incompatible types for the <word>" at L.
-// Whether the additions of R give the same element in any order and grouping: in every ring
-// but those built on twin floats, whose additions round.
-bool hasExactAdditions(const ring& R)
-{
-    if (IsRingTwinFloat(R))
-        return false;
-    if (IsPolyRing(R))
-        return hasExactAdditions(CoeffRing(PolyRing(R)));
-    if (IsFractionField(R))
-        return hasExactAdditions(BaseRing(FractionField(R)));
-    if (IsQuotientRing(R))
-        return hasExactAdditions(BaseRing(QuotientRing(R)));
-    return true;
-}
-
-// The polynomial of value when it is a RINGELEM of P, else null.
-const Zarta::RingElem* polynomialOf(const RightValue& value, const SparsePolyRing& P)
-{
-    if (!isA<RingElemValue>(value))
-        return nullptr;
-    const Zarta::RingElem& f = static_cast<const RingElemValue&>(value).getRingElem();
-    return owner(f) == P ? &f : nullptr;
-}
-
-// The sum of the list's elements and the start value (when not null) in one pass, when they
-// are all polynomials of one sparse polynomial ring with exact additions: the fold of sum
-// adds each element to an ever longer accumulator, quadratic in the number of terms, while
-// adding them in pairs, then the pairs' sums in pairs and so on, handles every term once per
-// round, of which there are log2 of the length. Null otherwise. Polls the library's
-// interrupt.
-RightValuePtr sumOfPolynomials(const ListValue& list, const RightValue* start)
-{
-    if (list.size() < 2 || !isA<RingElemValue>(*list.getValue(0)))
-        return nullptr;
-    const ring& R = owner(static_cast<const RingElemValue&>(*list.getValue(0)).getRingElem());
-    if (!IsSparsePolyRing(R) || !hasExactAdditions(R))
-        return nullptr;
-    const SparsePolyRing P(R);
-    std::vector<const Zarta::RingElem*> summands;
-    summands.reserve(list.size() + 1);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        summands.push_back(polynomialOf(*list.getValue(i), P));
-    if (start != nullptr)
-        summands.push_back(polynomialOf(*start, P));
-    if (std::find(summands.begin(), summands.end(), nullptr) != summands.end())
-        return nullptr;
-    std::vector<Zarta::RingElem> sums;
-    sums.reserve((summands.size() + 1) / 2);
-    for (std::size_t i = 0; i < summands.size(); i += 2) {
-        if (i % 2048 == 2046)
-            CheckForInterrupt("sum");
-        sums.push_back(i + 1 < summands.size() ? *summands[i] + *summands[i + 1] : *summands[i]);
-    }
-    while (sums.size() > 1) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < sums.size(); i += 2) {
-            if (i % 2048 == 2046)
-                CheckForInterrupt("sum");
-            if (i + 1 < sums.size())
-                sums[i] += sums[i + 1];
-            if (kept != i)
-                swap(sums[kept], sums[i]);
-            ++kept;
-        }
-        sums.resize(kept, Zarta::RingElem(P));
-    }
-    return new RingElemValue(std::move(sums.front()));
-}
-
 RightValuePtr fold(const Call& call, RuntimeEnvironment* runtimeEnv, BinaryOperator op,
                    std::int64_t emptyValue, const char* word)
 {
@@ -111,8 +94,8 @@ RightValuePtr fold(const Call& call, RuntimeEnvironment* runtimeEnv, BinaryOpera
         accumulator = evalArgByValue(call, 1, runtimeEnv);
     if (op == BinaryOperator::Plus) {
         // NB: the same element as the fold gives, found in one pass.
-        const RightValuePtr sum = interruptible(
-            call, runtimeEnv, [&] { return sumOfPolynomials(*list, accumulator.get()); });
+        const RightValuePtr sum =
+            interruptible(call, runtimeEnv, [&] { return sumInOnePass(*list, accumulator.get()); });
         if (sum)
             return sum;
     }

@@ -168,16 +168,14 @@ RightValuePtr evalChain(const Chain& node, BinaryOperator (*operatorOf)(LexerNS:
 {
     auto expression = node.operands.begin();
     ZARTA_FRONT_END_ASSERT_NAMED(expression != node.operands.end(), "expIt!=expEnd");
-    RightValuePtr accumulator = evalRightValue(**expression, runtimeEnv);
+    OperatorChain chain(evalRightValue(**expression, runtimeEnv));
     auto op = node.operators.begin();
     for (++expression; expression != node.operands.end(); ++expression, ++op) {
         ZARTA_FRONT_END_ASSERT_NAMED(op != node.operators.end(), "opIt!=operators.end()");
-        RightValuePtr operand = evalRightValue(**expression, runtimeEnv);
-        accumulator =
-            evalBinaryOperator(*runtimeEnv, accumulator, operand,
-                               tableOf(operatorOf(op->getType())), op->getBegin(), op->getEnd());
+        chain.apply(*runtimeEnv, tableOf(operatorOf(op->getType())),
+                    evalRightValue(**expression, runtimeEnv), op->getBegin(), op->getEnd());
     }
-    return accumulator;
+    return chain.result();
 }
 
 RightValuePtr evalIsIn(const AST::IsInExpression& node, RuntimeEnvironment* runtimeEnv)

@@ -9,6 +9,7 @@
 #include "core/ValuesAlgebra.h"
 #include "core/ValuesContainers.h"
 #include "frontend/AST.h"
+#include "runtime/PolynomialSum.h"
 
 #include "Zarta/LibraryInterrupt.h"
 #include "Zarta/MatrixArith.h"
@@ -870,6 +871,106 @@ RightValuePtr binaryOperator(BinaryOperator op, RuntimeServices& runtime, RightV
                              const LexerNS::SourcePosition& end)
 {
     return evalBinaryOperator(runtime, left, right, operatorTable(op), begin, end);
+}
+
+OperatorChain::OperatorChain(RightValuePtr first) : myAccumulator(std::move(first)) {}
+
+OperatorChain::~OperatorChain() = default;
+
+void OperatorChain::apply(RuntimeServices& runtime, const BinaryOperatorTable& table,
+                          RightValuePtr operand, const LexerNS::SourcePosition& begin,
+                          const LexerNS::SourcePosition& end)
+{
+    if (table.op == BinaryOperator::Plus || table.op == BinaryOperator::Minus) {
+        myRuntime = &runtime;
+        myBegin = &begin;
+        myEnd = &end;
+        if (const ring* R = mySummableRing()) {
+            // NB: the poll the fold makes at this operator.
+            runtime.pollInterrupt(begin, end);
+            RingElem summand(*R);
+            if (isSummand(*operand, summand)) {
+                if (table.op == BinaryOperator::Minus)
+                    owner(summand)->myNegate(raw(summand), raw(summand));
+                // NB: R may be the accumulator's ring, which the start releases.
+                if (!isSumming())
+                    myStartSum();
+                mySum->addClear(summand);
+                // NB: as the fold, which polls again when an operator returns.
+                runtime.pollInterrupt(begin, end);
+                return;
+            }
+            myEndSum();
+        }
+    }
+    myAccumulator = evalBinaryOperator(runtime, myAccumulator, operand, table, begin, end);
+}
+
+const ring* OperatorChain::mySummableRing() const
+{
+    if (isSumming())
+        return &mySum->polyRing();
+    if (myAccumulator->getTypeIndex() != typeIndex(ValueType::RINGELEM))
+        return nullptr;
+    const ring& R = owner(elem(myAccumulator));
+    return isSummableRing(R) ? &R : nullptr;
+}
+
+void OperatorChain::myStartSum()
+{
+    const RingElem& f = elem(myAccumulator);
+    mySum = std::make_unique<PolynomialSum>(SparsePolyRing(owner(f)),
+                                            [this] { myRuntime->pollInterrupt(*myBegin, *myEnd); });
+    RingElem copy(f);
+    mySum->addClear(copy);
+    myAccumulator.reset();
+}
+
+bool OperatorChain::isSummand(const RightValue& operand, RingElem& summand)
+{
+    const ring& R = owner(summand);
+    try {
+        switch (static_cast<ValueType>(operand.getTypeIndex())) {
+        case ValueType::RINGELEM: {
+            // NB: a polynomial of another ring is the fold's error, a tagged one (of another
+            // type index) its warning.
+            const RingElem& f = static_cast<const RingElemValue&>(operand).getRingElem();
+            if (owner(f) != R)
+                return false;
+            summand = f;
+            return true;
+        }
+        // The numbers as the fold promotes them (convertToTypeOf).
+        case ValueType::INT:
+            summand = RingElem(R, static_cast<const ZZValue&>(operand).getZZ());
+            return true;
+        case ValueType::RAT:
+            summand = RingElem(R, static_cast<const QQValue&>(operand).getQQ());
+            return true;
+        default:
+            return false;
+        }
+    } catch (const ErrorInfo&) {
+        // NB: a rational the ring cannot hold is the fold's error; the fold reports it.
+        return false;
+    }
+}
+
+void OperatorChain::myEndSum()
+{
+    if (!isSumming())
+        return;
+    myAccumulator = new RingElemValue(mySum->takeTotal());
+    mySum.reset();
+}
+
+RightValuePtr OperatorChain::result()
+{
+    if (isSumming()) {
+        myEndSum();
+        myRuntime->pollInterrupt(*myBegin, *myEnd);
+    }
+    return myAccumulator;
 }
 
 void listToRingElems(std::vector<RingElem>& result, const ListValue& elements,

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Zarta::AST {
@@ -20,6 +21,7 @@ class Expression;
 namespace Zarta::InterpreterNS {
 
 class ListValue;
+class PolynomialSum;
 
 // The thirteen operators that have a table, in table order.
 enum class BinaryOperator : std::uint8_t
@@ -90,6 +92,57 @@ RightValuePtr evalBinaryOperator(RuntimeServices& runtime, RightValuePtr& left,
 RightValuePtr binaryOperator(BinaryOperator op, RuntimeServices& runtime, RightValuePtr left,
                              RightValuePtr right, const LexerNS::SourcePosition& begin,
                              const LexerNS::SourcePosition& end);
+
+// The left-to-right fold of a chain of operands joined by operators of one precedence, each
+// step as evalBinaryOperator gives it. A run of "+" and "-" over polynomials of a sparse
+// polynomial ring with exact additions is summed in one pass instead (PolynomialSum), since the
+// fold copies its ever longer accumulator at every operator. The run lasts while, at each
+// operator, the operand is a polynomial of the same ring, an INT, or a RAT that the ring holds,
+// which the fold would add without an error; at any other operator the run's sum becomes the
+// accumulator again and the operator is evaluated as in the fold. Values are never changed: the
+// run adds copies. The result, the warnings, the errors with their ranges and the interrupt
+// polls at every operator, before and after it, are those of the fold; the run also polls
+// before every merge of two partial sums.
+class OperatorChain
+{
+public:
+    explicit OperatorChain(RightValuePtr first);
+    OperatorChain(const OperatorChain&) = delete;
+    OperatorChain& operator=(const OperatorChain&) = delete;
+    ~OperatorChain();
+
+    // accumulator := accumulator op operand, with op the operator of table, over begin..end
+    // (positions that outlive the chain).
+    void apply(RuntimeServices& runtime, const BinaryOperatorTable& table, RightValuePtr operand,
+               const LexerNS::SourcePosition& begin, const LexerNS::SourcePosition& end);
+    // Whether the accumulator is a sum being collected in one pass.
+    bool isSumming() const { return mySum != nullptr; }
+    // The accumulator. The last merges of a sum being collected, and the end of its
+    // collection, poll the interrupt over the last operator's range.
+    RightValuePtr result();
+
+    // Whether operand, a value of the fold's operand type, is a summand the fold adds to an
+    // element of summand's ring without an error or a warning: a polynomial of that ring, an
+    // INT, or a RAT the ring holds; then summand is it as an element of that ring.
+    static bool isSummand(const RightValue& operand, RingElem& summand);
+
+private:
+    // The ring of the sum being collected, or of the accumulator when a sum of it can start;
+    // null otherwise.
+    const ring* mySummableRing() const;
+    // Starts a sum with a copy of the accumulator.
+    void myStartSum();
+    // Makes the sum being collected, if any, the accumulator again.
+    void myEndSum();
+
+    RightValuePtr myAccumulator;
+    // While a sum is collected it is the accumulator, and myAccumulator is null.
+    std::unique_ptr<PolynomialSum> mySum;
+    // The runtime and the range of the operator that polls next.
+    RuntimeServices* myRuntime = nullptr;
+    const LexerNS::SourcePosition* myBegin = nullptr;
+    const LexerNS::SourcePosition* myEnd = nullptr;
+};
 
 // from converted to the type of to: INT to RAT, INT or RAT to an element of to's ring, RINGHOM
 // to FUNCTION (unchanged). Precondition (asserted): from's type is a proper subtype of to's. A
