@@ -84,24 +84,6 @@ std::vector<RingElem> evalArgAsListOfRingElems(const AST::InvocationExpression& 
     return result;
 }
 
-LibraryInterruptScope::LibraryInterruptScope(RuntimeEnvironment* runtimeEnv)
-    : myRuntimeEnv(runtimeEnv)
-{
-    const std::atomic<bool>* flag = &runtimeEnv->getInterpreter()->interruptRequested;
-    myPreviousHook = SetInterruptHook([flag] { return flag->load(std::memory_order_relaxed); });
-}
-
-LibraryInterruptScope::~LibraryInterruptScope()
-{
-    SetInterruptHook(std::move(myPreviousHook));
-}
-
-void LibraryInterruptScope::interrupted(const AST::InvocationExpression& call) const
-{
-    myRuntimeEnv->getInterpreter()->interruptRequested.store(false);
-    throw InterruptException(call);
-}
-
 RightValuePtr evalArgAsNumberOrRingElem(const AST::InvocationExpression& invocation, std::size_t i,
                                         RuntimeEnvironment* runtimeEnv, int& which)
 {

@@ -107,38 +107,6 @@ RightValuePtr evalArgAsT1orT2(const AST::InvocationExpression& invocation, std::
 RightValuePtr evalArgAsNumberOrRingElem(const AST::InvocationExpression& invocation, std::size_t i,
                                         RuntimeEnvironment* runtimeEnv, int& which);
 
-// Lets the long library computations that compute runs poll the interrupt request of
-// runtimeEnv's interpreter: the library's interrupt becomes InterruptException over the call,
-// with the request cleared. The library leaves its inputs unchanged then, and compute builds its
-// result only when it completes, so an interrupted call leaves nothing behind.
-class LibraryInterruptScope
-{
-public:
-    explicit LibraryInterruptScope(RuntimeEnvironment* runtimeEnv);
-    ~LibraryInterruptScope();
-    LibraryInterruptScope(const LibraryInterruptScope&) = delete;
-    LibraryInterruptScope& operator=(const LibraryInterruptScope&) = delete;
-
-    // Raises InterruptException over call after clearing the request.
-    [[noreturn]] void interrupted(const AST::InvocationExpression& call) const;
-
-private:
-    RuntimeEnvironment* myRuntimeEnv;
-    std::function<bool()> myPreviousHook;
-};
-
-template <typename Compute>
-auto interruptible(const AST::InvocationExpression& call, RuntimeEnvironment* runtimeEnv,
-                   Compute compute) -> decltype(compute())
-{
-    const LibraryInterruptScope scope(runtimeEnv);
-    try {
-        return compute();
-    } catch (const InterruptReceived&) {
-        scope.interrupted(call);
-    }
-}
-
 // The value of N as a machine integer (-2^31..2^31-1) in n, answering whether it fits.
 inline bool fitsMachineInteger(std::int32_t& n, const ZZ& N)
 {

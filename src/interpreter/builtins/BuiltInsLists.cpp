@@ -94,8 +94,7 @@ RightValuePtr fold(const Call& call, RuntimeEnvironment* runtimeEnv, BinaryOpera
         accumulator = evalArgByValue(call, 1, runtimeEnv);
     if (op == BinaryOperator::Plus) {
         // NB: the same element as the fold gives, found in one pass.
-        const RightValuePtr sum =
-            interruptible(call, runtimeEnv, [&] { return sumInOnePass(*list, accumulator.get()); });
+        const RightValuePtr sum = sumInOnePass(*list, accumulator.get());
         if (sum)
             return sum;
     }
