@@ -114,6 +114,11 @@ TEST(FactorizerFpFactorChecks, WrongBinomialKernelsAreRefused)
         std::vector<FFelem> swapped = kernel;
         std::swap_ranges(swapped.begin(), swapped.begin() + size, swapped.begin() + size);
         EXPECT_FALSE(passes(swapped, dim));
+        // Not 0 at another vector's pivot: still of the kernel when that vector is the constant 1,
+        // but not the basis the splitting's draws are made from.
+        std::vector<FFelem> mixed = kernel;
+        mixed[size + pivots[0]] = static_cast<FFelem>((mixed[size + pivots[0]] + 1) % c.p);
+        EXPECT_FALSE(passes(mixed, dim));
         // A zero vector, no vector, more vectors than the degree.
         std::vector<FFelem> zero = kernel;
         std::fill(zero.begin() + size, zero.begin() + 2 * size, 0);

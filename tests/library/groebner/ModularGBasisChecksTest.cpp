@@ -115,7 +115,12 @@ TEST(ModularGBasisChecks, TheRouteRefusesImagesOfAnotherIdealAtEveryPrime)
         {"dimension 1, one constant other",
          ourCurve,
          {"x^2-x+1/4", "x*y+3*x-1/2*y-3/2", "y^2+6*y+8"},
-         false}};
+         false},
+        // Denominators divisible by the first primes, whose images are left out.
+        {"denominators of the first primes",
+         {"x-1/46337", "y^2-1/2145357043"},
+         {"x-1/46337", "y^2-1/2145357043"},
+         true}};
     const PolyList kept = ReadPolys(P, {"x+y"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

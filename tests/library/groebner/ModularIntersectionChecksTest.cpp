@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,33 @@ TEST(ModularIntersectionChecks, ImagesOfALargerIdealsIntersectionAreRefused)
             Testing::ExpectSameBasis(out, expected);
         else
             EXPECT_EQ(ListText(out), ListText(kept));
+    }
+}
+
+TEST(ModularIntersectionChecks, ImagesWithoutAnElementOfTheBasisAreRefusedOrRight)
+{
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x,y,z", "drl");
+    const PolyList F = ReadPolys(P, {"x^2-1/2*y", "y*z-3"});
+    const PolyList G = ReadPolys(P, {"x*y+1/3", "z^2-x"});
+    PolyList expected;
+    ComputeIntersection(expected, F, G);
+    const ModularImage images = IntersectionImages(F, G);
+    // NB: a basis without one of its elements either misses what the encoding needs, or is no
+    // Groebner basis, or (an element the others reduce) gives the same intersection.
+    for (std::size_t k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        const ModularImage without = [&images, k](PolyList& o, const SparsePolyRing& Ep,
+                                                  const LeadsHint* hint) {
+            if (!images(o, Ep, hint))
+                return false;
+            if (k < o.size())
+                o.erase(o.begin() + static_cast<std::ptrdiff_t>(k));
+            return true;
+        };
+        PolyList out;
+        if (ModularIntersection(out, F, G, without, 12))
+            Testing::ExpectSameBasis(out, expected);
     }
 }
 

@@ -9,10 +9,12 @@
 #include "Zarta/SparsePolyRing.h"
 
 #include "LibraryTesting.h"
+#include "polynomials/DigitKernels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,24 @@ RingElem Dense(const SparsePolyRing& P, const ZZ& c, std::int32_t n, ConstRefRin
     return ::testing::AssertionSuccess();
 }
 
+// Every product takes the digit path given (none: the fastest this processor has) for the life
+// of a scope: the vector kernels take the dense products that they can, the limbs and the word
+// sums the others, and on processors without them all.
+class PathScope
+{
+public:
+    explicit PathScope(std::optional<DistrMPolyNS::DigitPath> path)
+    {
+        (void)DistrMPolyNS::ForceDigitPath(path);
+    }
+    ~PathScope() { (void)DistrMPolyNS::ForceDigitPath(std::nullopt); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+};
+
+const std::optional<DistrMPolyNS::DigitPath> ourPaths[] = {std::nullopt,
+                                                           DistrMPolyNS::DigitPath::Scalar};
+
 struct Shape
 {
     std::int32_t n;         // terms of f
@@ -67,25 +87,80 @@ TEST(LimbProduct, LimbsEndingOnTheFirstBitOfAWord)
     const std::vector<Shape> shapes = {{256, 2, 20, 22}, {512, 1, 21, 21}, {171, 3, 21, 21},
                                        {128, 4, 19, 21}, {256, 256, 9, 9}, {300, 256, 9, 9},
                                        {256, 255, 9, 9}};
-    for (const ring& K : {RingZ(), RingQ()}) {
-        const SparsePolyRing P = NewPolyRing(K, {symbol("x"), symbol("y")});
-        const RingElem y = indet(P, 1);
-        for (const ZZ& d : {ZZ(1), power(ZZ(2), 40) - 1}) {
-            for (const Shape& s : shapes) {
-                const RingElem g = Dense(P, d, s.m, one(P));
-                for (std::int32_t words = s.firstWord; words <= s.lastWord; ++words) {
-                    SCOPED_TRACE(std::to_string(s.n) + " by " + std::to_string(s.m) + " terms, " +
-                                 std::to_string(words) + " words");
-                    const ZZ top = power(ZZ(2), 64 * (words - 1));
-                    for (const ZZ& c : {top, 2 * top - 1, 3 * top - 1}) {
-                        const RingElem f = Dense(P, c, s.n, y);
-                        EXPECT_TRUE(IsProductOfDense(f * g, c * d, s.n, s.m, y));
-                        EXPECT_TRUE(IsProductOfDense(g * f, c * d, s.n, s.m, y));
+    for (const auto& path : ourPaths)
+        for (const ring& K : {RingZ(), RingQ()}) {
+            const PathScope scope(path);
+            const SparsePolyRing P = NewPolyRing(K, {symbol("x"), symbol("y")});
+            const RingElem y = indet(P, 1);
+            for (const ZZ& d : {ZZ(1), power(ZZ(2), 40) - 1}) {
+                for (const Shape& s : shapes) {
+                    const RingElem g = Dense(P, d, s.m, one(P));
+                    for (std::int32_t words = s.firstWord; words <= s.lastWord; ++words) {
+                        SCOPED_TRACE(std::to_string(s.n) + " by " + std::to_string(s.m) +
+                                     " terms, " + std::to_string(words) + " words");
+                        const ZZ top = power(ZZ(2), 64 * (words - 1));
+                        for (const ZZ& c : {top, 2 * top - 1, 3 * top - 1}) {
+                            const RingElem f = Dense(P, c, s.n, y);
+                            EXPECT_TRUE(IsProductOfDense(f * g, c * d, s.n, s.m, y));
+                            EXPECT_TRUE(IsProductOfDense(g * f, c * d, s.n, s.m, y));
+                        }
                     }
                 }
             }
         }
-    }
+}
+
+TEST(LimbProduct, WordProductsAtTheBoundOfTheirAccumulators)
+{
+    const GlobalManager manager;
+    // NB: coefficients of 62 bits sum in 64-bit accumulators below 2^63 and in 128-bit ones
+    // below 2^127: each term sums min(n, m) products of about 2^124, 8 of which stay below
+    // 2^127 and 9 do not; past it the limbs (or GMP) take them.  With 17 and 31 terms the bounds
+    // |f|_1 max|g| and |g|_1 max|f| are just beyond 2^128, where a product that wraps around
+    // would look small.
+    const std::vector<Shape> shapes = {{64, 8, 0, 0},  {64, 9, 0, 0},  {128, 8, 0, 0},
+                                       {32, 16, 0, 0}, {16, 32, 0, 0}, {64, 64, 0, 0},
+                                       {512, 1, 0, 0}, {256, 2, 0, 0}, {17, 31, 0, 0},
+                                       {31, 17, 0, 0}, {20, 30, 0, 0}};
+    const ZZ top = power(ZZ(2), 62) - 1;
+    for (const auto& path : ourPaths)
+        for (const ring& K : {RingZ(), RingQ()}) {
+            const PathScope scope(path);
+            const SparsePolyRing P = NewPolyRing(K, {symbol("x"), symbol("y")});
+            const RingElem y = indet(P, 1);
+            for (const Shape& s : shapes)
+                for (const ZZ& c : {top, -top, power(ZZ(2), 61), ZZ(3037000499)}) {
+                    SCOPED_TRACE(std::to_string(s.n) + " by " + std::to_string(s.m) + " terms, " +
+                                 Testing::Text(c));
+                    const RingElem f = Dense(P, c, s.n, y);
+                    const RingElem g = Dense(P, top, s.m, one(P));
+                    EXPECT_TRUE(IsProductOfDense(f * g, c * top, s.n, s.m, y));
+                    EXPECT_TRUE(IsProductOfDense(g * f, c * top, s.n, s.m, y));
+                }
+        }
+}
+
+TEST(LimbProduct, KaratsubaLimbsAtTheBoundOfTheirAccumulators)
+{
+    const GlobalManager manager;
+    // NB: both factors of many limbs: the sums of two limbs, one bit wider, are multiplied, and
+    // a term sums min(n, m) of their products, which the limbs' width keeps below 2^127 just
+    // when every bit of that count is taken into account (511 terms: 9 bits, limbs of 57).
+    const std::vector<std::int32_t> lengths = {127, 255, 511};
+    for (const auto& path : ourPaths)
+        for (const ring& K : {RingZ(), RingQ()}) {
+            const PathScope scope(path);
+            const SparsePolyRing P = NewPolyRing(K, {symbol("x"), symbol("y")});
+            const RingElem y = indet(P, 1);
+            for (const std::int32_t n : lengths)
+                for (const std::int32_t bits : {320, 342, 348}) {
+                    SCOPED_TRACE(std::to_string(n) + " terms, " + std::to_string(bits) + " bits");
+                    const ZZ c = power(ZZ(2), bits) - 1;
+                    const RingElem f = Dense(P, c, n, y);
+                    const RingElem g = Dense(P, -c, n, one(P));
+                    EXPECT_TRUE(IsProductOfDense(f * g, -c * c, n, n, y));
+                }
+        }
 }
 
 } // namespace
