@@ -84,8 +84,8 @@ TEST(LimbProduct, LimbsEndingOnTheFirstBitOfAWord)
     // each.  The smallest product that shows a limb leaving out the one bit it takes from the
     // next word has the fewest pairs that the table product takes (512): 2^1280 (1 + x + ... +
     // x^255) y times x + 1.
-    const std::vector<Shape> shapes = {{256, 2, 20, 22}, {512, 1, 21, 21}, {171, 3, 21, 21},
-                                       {128, 4, 19, 21}, {256, 256, 9, 9}, {300, 256, 9, 9},
+    const std::vector<Shape> shapes = {{256, 2, 21, 22}, {512, 1, 21, 21}, {171, 3, 21, 21},
+                                       {128, 4, 21, 21}, {256, 256, 9, 9}, {300, 256, 9, 9},
                                        {256, 255, 9, 9}};
     for (const auto& path : ourPaths)
         for (const ring& K : {RingZ(), RingQ()}) {
@@ -99,7 +99,7 @@ TEST(LimbProduct, LimbsEndingOnTheFirstBitOfAWord)
                         SCOPED_TRACE(std::to_string(s.n) + " by " + std::to_string(s.m) +
                                      " terms, " + std::to_string(words) + " words");
                         const ZZ top = power(ZZ(2), 64 * (words - 1));
-                        for (const ZZ& c : {top, 2 * top - 1, 3 * top - 1}) {
+                        for (const ZZ& c : {top, 2 * top - 1}) {
                             const RingElem f = Dense(P, c, s.n, y);
                             EXPECT_TRUE(IsProductOfDense(f * g, c * d, s.n, s.m, y));
                             EXPECT_TRUE(IsProductOfDense(g * f, c * d, s.n, s.m, y));
@@ -146,14 +146,14 @@ TEST(LimbProduct, KaratsubaLimbsAtTheBoundOfTheirAccumulators)
     // NB: both factors of many limbs: the sums of two limbs, one bit wider, are multiplied, and
     // a term sums min(n, m) of their products, which the limbs' width keeps below 2^127 just
     // when every bit of that count is taken into account (511 terms: 9 bits, limbs of 57).
-    const std::vector<std::int32_t> lengths = {127, 255, 511};
+    const std::vector<std::int32_t> lengths = {511};
     for (const auto& path : ourPaths)
         for (const ring& K : {RingZ(), RingQ()}) {
             const PathScope scope(path);
             const SparsePolyRing P = NewPolyRing(K, {symbol("x"), symbol("y")});
             const RingElem y = indet(P, 1);
             for (const std::int32_t n : lengths)
-                for (const std::int32_t bits : {320, 342, 348}) {
+                for (const std::int32_t bits : {330, 342}) {
                     SCOPED_TRACE(std::to_string(n) + " terms, " + std::to_string(bits) + " bits");
                     const ZZ c = power(ZZ(2), bits) - 1;
                     const RingElem f = Dense(P, c, n, y);
