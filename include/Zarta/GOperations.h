@@ -141,6 +141,11 @@ void SetEncodingsOverBaseRing(bool on) noexcept;
 // product, the same leading power products position by position.
 bool AreLPPEqual(const PolyList& A, const PolyList& B);
 
+// Whether A and B hold the same polynomials, each as many times in one as in the other, in any
+// order: the same length, and a one-to-one pairing of their elements into equal polynomials of
+// one ring (zero polynomials included; polynomials of different rings are different).
+bool HaveSamePolys(const PolyList& A, const PolyList& B);
+
 } // namespace Zarta
 
 #endif // ZARTA_GOPERATIONS_H

@@ -704,6 +704,37 @@ void FFkernelFree(FFelem* basis) noexcept
     delete[] basis;
 }
 
+namespace {
+
+// high[(i - D)*D ...] := x^i mod f for D = deg f <= i <= n, each from the one before by a shift
+// and a multiple of x^D mod f; false unless x^n is 1 (plus: -1) modulo f, so that
+// x^j = +-x^(j mod n) modulo f for every j.  Precondition: 2 <= D <= n.
+bool BinomialHighPowers(std::vector<FFelem>& high, const DUPFF* f, std::int32_t n, bool plus)
+{
+    const std::int32_t D = f->myDeg;
+    const std::uint64_t p = CurrentFF.myPrime;
+    const std::size_t size = static_cast<std::size_t>(D);
+    const WordReducer reduce(CurrentFF.myPrime);
+    const std::size_t highCount = static_cast<std::size_t>(n - D) + 1;
+    high.assign(highCount * size, 0);
+    const std::uint64_t lcInv = FFdiv(1, f->myCoeffs[D]);
+    for (std::size_t j = 0; j < size; ++j)
+        high[j] = reduce((p - f->myCoeffs[j]) * lcInv);
+    for (std::size_t h = 1; h < highCount; ++h) {
+        const FFelem* prev = high.data() + (h - 1) * size;
+        FFelem* cur = high.data() + h * size;
+        const std::uint64_t top = prev[size - 1];
+        cur[0] = reduce(top * high[0]);
+        for (std::size_t j = 1; j < size; ++j)
+            cur[j] = reduce(prev[j - 1] + top * high[j]);
+    }
+    const FFelem* xn = high.data() + (highCount - 1) * size;
+    const FFelem unit = plus ? static_cast<FFelem>(p - 1) : 1;
+    return xn[0] == unit && std::none_of(xn + 1, xn + size, [](FFelem c) { return c != 0; });
+}
+
+} // namespace
+
 std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool plus)
 {
     if (out == nullptr || n < 1)
@@ -718,27 +749,8 @@ std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool p
         return -1;
     const std::size_t size = static_cast<std::size_t>(D);
     const WordReducer reduce(CurrentFF.myPrime);
-    // high[(i - D)*size ...]: x^i mod f for D <= i <= n, each from the one before by a shift and
-    // a multiple of x^D mod f.
-    const std::size_t highCount = static_cast<std::size_t>(n - D) + 1;
-    std::vector<FFelem> high(highCount * size);
-    {
-        const std::uint64_t lcInv = FFdiv(1, f->myCoeffs[D]);
-        for (std::size_t j = 0; j < size; ++j)
-            high[j] = reduce((p - f->myCoeffs[j]) * lcInv);
-        for (std::size_t h = 1; h < highCount; ++h) {
-            const FFelem* prev = high.data() + (h - 1) * size;
-            FFelem* cur = high.data() + h * size;
-            const std::uint64_t top = prev[size - 1];
-            cur[0] = reduce(top * high[0]);
-            for (std::size_t j = 1; j < size; ++j)
-                cur[j] = reduce(prev[j - 1] + top * high[j]);
-        }
-    }
-    // x^n must be 1 (plus: -1) modulo f: then x^j = +-x^(j mod n) modulo f for every j.
-    const FFelem* xn = high.data() + (highCount - 1) * size;
-    const FFelem unit = plus ? static_cast<FFelem>(p - 1) : 1;
-    if (xn[0] != unit || std::any_of(xn + 1, xn + size, [](FFelem c) { return c != 0; }))
+    std::vector<FFelem> high;
+    if (!BinomialHighPowers(high, f, n, plus))
         return -1;
 
     // The reduced basis, by the highest non-zero position of each vector (its pivot): every
@@ -806,27 +818,6 @@ std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool p
         pivots.push_back(static_cast<std::int32_t>(t));
         vectors.push_back(std::move(v));
     }
-    // A check of the elimination: a fixed combination w of the vectors must satisfy w^p = w
-    // modulo f, else the matrix's route is taken.
-    {
-        DUPFFHolder w(DUPFFnew(D - 1));
-        std::fill(w->myCoeffs, w->myCoeffs + size, 0);
-        std::uint64_t c = 1;
-        for (const std::vector<FFelem>& v : vectors) {
-            c = reduce(c * 3 + 1);
-            for (std::size_t i = 0; i < v.size(); ++i)
-                w->myCoeffs[i] = reduce(w->myCoeffs[i] + c * v[i]);
-        }
-        w->myDeg = D - 1;
-        LowerDegree(w.get());
-        if (w->myDeg >= 1) {
-            DUPFFHolder power(DUPFFnew(D - 1));
-            DUPFFexpt3mod(power.get(), w.get(), static_cast<std::int64_t>(p), f);
-            if (power->myDeg != w->myDeg ||
-                !std::equal(w->myCoeffs, w->myCoeffs + (w->myDeg + 1), power->myCoeffs))
-                return -1;
-        }
-    }
     // By increasing pivots, the order of the columns without pivot in the elimination.
     const std::size_t dim = vectors.size();
     FFelem* basis = new (std::nothrow) FFelem[dim * size]();
@@ -840,8 +831,77 @@ std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool p
         std::copy(v.begin(), v.end(), basis + row * size);
         ++row;
     }
+    // NB: the elimination is checked: a wrong basis would let the splitting seek more factors
+    // than there are, for ever; the matrix's route is taken instead.
+    if (!IsBinomialKernelBasis(basis, static_cast<std::int32_t>(dim), f, n, plus)) {
+        delete[] basis;
+        return -1;
+    }
     *out = basis;
     return static_cast<std::int32_t>(dim);
+}
+
+bool IsBinomialKernelBasis(const FFelem* basis, std::int32_t dim, const DUPFF* f, std::int32_t n,
+                           bool plus)
+{
+    CheckPoly(f, "IsBinomialKernelBasis");
+    const std::int32_t D = f->myDeg;
+    const std::uint64_t p = CurrentFF.myPrime;
+    const std::int64_t order = plus ? 2 * std::int64_t{n} : std::int64_t{n};
+    if (basis == nullptr || dim < 1 || D < 2 || dim > D || D > BerlekampMaxDeg || n < D ||
+        n - D > BinomialKernelMaxExcess || order % static_cast<std::int64_t>(p) == 0)
+        return false;
+    std::vector<FFelem> high;
+    if (!BinomialHighPowers(high, f, n, plus))
+        return false;
+    const std::size_t size = static_cast<std::size_t>(D);
+    const auto row = [basis, size](std::size_t r) { return basis + r * size; };
+    // Each vector 1 at its pivot (its highest non-zero position), the pivots increasing, and 0 at
+    // the other vectors' pivots: the vectors are independent.
+    std::vector<std::size_t> pivots;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(dim); ++r) {
+        const FFelem* v = row(r);
+        std::size_t top = size;
+        for (std::size_t i = size; i-- > 0;)
+            if (v[i] != 0) {
+                top = i;
+                break;
+            }
+        if (top == size || v[top] != 1 || (!pivots.empty() && top <= pivots.back()))
+            return false;
+        pivots.push_back(top);
+    }
+    for (std::size_t r = 0; r < pivots.size(); ++r)
+        for (std::size_t q = 0; q < pivots.size(); ++q)
+            if (q != r && row(r)[pivots[q]] != 0)
+                return false;
+    // v^p = v(x^p) for coefficients in the prime field, and x^(j p) = +-x^(j p mod n) modulo f:
+    // every vector is checked, not one combination of them (two wrong vectors may cancel in it).
+    const WordReducer reduce(p);
+    std::vector<FFelem> image(size);
+    for (std::size_t r = 0; r < pivots.size(); ++r) {
+        const FFelem* v = row(r);
+        std::fill(image.begin(), image.end(), 0);
+        for (std::size_t j = 0; j < size; ++j) {
+            if (v[j] == 0)
+                continue;
+            const auto e = static_cast<std::int64_t>((static_cast<std::uint64_t>(j) * p) %
+                                                     static_cast<std::uint64_t>(order));
+            const bool negative = e >= n;
+            const std::size_t i = static_cast<std::size_t>(negative ? e - n : e);
+            const std::uint64_t c = negative ? p - v[j] : v[j];
+            if (i < size) {
+                image[i] = reduce(image[i] + c);
+                continue;
+            }
+            const FFelem* x = high.data() + (i - size) * size;
+            for (std::size_t k = 0; k < size; ++k)
+                image[k] = reduce(image[k] + c * x[k]);
+        }
+        if (!std::equal(image.begin(), image.end(), v))
+            return false;
+    }
+    return true;
 }
 
 } // namespace FactorizerNS

@@ -89,6 +89,14 @@ inline constexpr std::int32_t BinomialKernelMaxExcess = 32;
 // negative or above BinomialKernelMaxExcess.  ERR::BadArg (where "BinomialKernel") for a null out,
 // a record that is not valid in the current field, or n < 1.
 std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool plus);
+// BinomialKernel's check of its basis, which it returns only when this holds: whether the dim
+// vectors of deg f entries each at basis (row after row) are independent in BinomialKernel's
+// form (each 1 at its highest non-zero position, these positions increasing, and 0 at the
+// others' positions) and each v satisfies v^p = v modulo f, for f dividing x^n - 1 (plus false)
+// or x^n + 1 (plus true) over the current field.  False also where BinomialKernel does not apply.
+// ERR::BadArg (where "IsBinomialKernelBasis") for a record not valid in the current field.
+bool IsBinomialKernelBasis(const FFelem* basis, std::int32_t dim, const DUPFF* f, std::int32_t n,
+                           bool plus);
 
 // The factors of DUPFFfactor made monic, in the same order, after the same random draws, by
 // faster means: the splitting takes FLINT's gcds and quotients for large factors (whether a gcd

@@ -293,11 +293,7 @@ bool Knapsack::myFeed(std::int32_t firstTrace, std::int32_t count, double maxBit
         return true;
 
     FlintInteger bound;
-    // (4 r + count (r + 1)^2) / 4, rounded up.
-    fmpz_set_si(bound.get(), (r + 1) * (r + 1));
-    fmpz_mul_si(bound.get(), bound.get(), count);
-    fmpz_add_si(bound.get(), bound.get(), 4 * r + 3);
-    fmpz_fdiv_q_2exp(bound.get(), bound.get(), 2);
+    KnapsackRemovalBound(bound.get(), r, count);
     fmpz_lll_t context;
     fmpz_lll_context_init_default(context);
     reduced = true;
@@ -705,6 +701,15 @@ bool Knapsack::myRun()
 }
 
 } // namespace
+
+void KnapsackRemovalBound(fmpz_t bound, long r, long count)
+{
+    // (4 r + count (r + 1)^2) / 4, rounded up.
+    fmpz_set_si(bound, (r + 1) * (r + 1));
+    fmpz_mul_si(bound, bound, count);
+    fmpz_add_si(bound, bound, 4 * r + 3);
+    fmpz_fdiv_q_2exp(bound, bound, 2);
+}
 
 bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& positions,
                        const DUPZ* treeF)

@@ -38,6 +38,11 @@ bool KnapsackRecombine(DUPZfactorState& state, const std::vector<std::int32_t>& 
 // were computed right.
 bool LatticeRemovalIsSound(const fmpz_mat_t basis, long kept, const fmpz_t bound);
 
+// bound := the squared length that the lattice's vector of a true factor may reach with r leaves
+// and count columns of power sums: its 0/1 part has at most r ones, and each entry of a column
+// is at most (r + 1)/2 in magnitude; the reductions remove the trailing vectors beyond it.
+void KnapsackRemovalBound(fmpz_t bound, long r, long count);
+
 // The bits a column of power sums takes in per reduction of the lattice (process-wide, for the
 // tests that compare the gradual feeding with whole columns at once; 0 restores the default);
 // returns the previous setting.

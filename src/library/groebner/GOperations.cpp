@@ -888,6 +888,28 @@ bool AreLPPEqual(const PolyList& A, const PolyList& B)
     return true;
 }
 
+bool HaveSamePolys(const PolyList& A, const PolyList& B)
+{
+    if (A.size() != B.size())
+        return false;
+    // NB: equality is an equivalence, so pairing each element of A with the first unpaired
+    // equal element of B finds a pairing whenever there is one.
+    std::vector<bool> paired(B.size(), false);
+    for (const RingElem& a : A) {
+        bool found = false;
+        for (std::size_t j = 0; j < B.size() && !found; ++j) {
+            const RingElem& b = B[j];
+            if (paired[j] || owner(b) != owner(a) || NumTerms(b) != NumTerms(a) || b != a)
+                continue;
+            paired[j] = true;
+            found = true;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 void ComputeGBasis(PolyList& GB, const PolyList& L, std::int32_t StatLevel)
 {
     const PolyList gens = NonZero(L);

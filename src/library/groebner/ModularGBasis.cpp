@@ -360,6 +360,11 @@ bool ConvertedInImageOrder(PolyList& out, const SparsePolyRing& P, const Modular
 
 } // namespace
 
+bool ProvesReducedBasis(const PolyList& B, const SparsePolyRing& P, const PolyList& G)
+{
+    return IsReducedBasisOf(B, P, G);
+}
+
 bool InImageOrder(PolyList& B, const SparsePolyRing& P, const ModularImage& image,
                   const ModularPrimes& primes)
 {

@@ -69,6 +69,13 @@ bool HasReducingSPolys(const PolyList& B, const SparsePolyRing& P, std::int32_t 
 // The images that give the order of a basis computed otherwise (InImageOrder and the like).
 constexpr std::int32_t ourOrderImages = 3;
 
+// The proof of the route above: whether B (in P, over the rationals) is monic, reduced and the
+// reduced Groebner basis of the ideal I of which G (over the rationals, in any ordering of P's
+// indeterminates) is a Groebner basis.  B lies in I when each element reduces to zero by G;
+// zero-dimensional, it is then I's basis when it has as many standard monomials as G; else when
+// each element of G reduces to zero by B and the S-polynomials of B reduce to zero.
+bool ProvesReducedBasis(const PolyList& B, const SparsePolyRing& P, const PolyList& G);
+
 // B (a reduced basis in P, over the rationals) listed in the order of the first image, among
 // those of the first ourOrderImages primes of primes, that has B's leading power products;
 // false, B untouched, when none has: where the engine lists the same leading power products

@@ -28,22 +28,10 @@ PolyList PolysOf(const GPolyList& L)
 
 } // namespace
 
-bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
-                         std::int32_t maxPrimes)
+ModularImage IntersectionImages(const PolyList& F, const PolyList& G)
 {
-    if (F.empty() || G.empty())
-        ZARTA_THROW(ERR::SERIOUS, "ModularIntersection: an empty list");
     const SparsePolyRing D = AsSparsePolyRing(owner(F.front()));
-    if (!IsQQ(CoeffRing(D)))
-        ZARTA_THROW(ERR::SERIOUS, "ModularIntersection: coefficients not rational");
-    // NB: the encoding of inhomogeneous input, whatever F and G are: its runs and its basis
-    // depend on the ideals alone, and it has no grading indeterminates.
-    const SparsePolyRing E = NewPolyRingForModule(D, false);
-    const GRingInfo info(E, D, false, false, NewDivMaskEvenPowers());
-    const std::int32_t component = info.mySpecialIndex();
-    const PolyList encoded = PolysOf(IntersectionInput(F, G, info));
-
-    const auto image = [&F, &G, &D](PolyList& o, const SparsePolyRing& Ep, const LeadsHint*) {
+    return [F, G, D](PolyList& o, const SparsePolyRing& Ep, const LeadsHint*) {
         const SparsePolyRing Dp = NewPolyRing(CoeffRing(Ep), symbols(PPM(D)), ordering(PPM(D)));
         PolyList Fp;
         PolyList Gp;
@@ -60,6 +48,31 @@ bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
         o = PolysToRing(basis, Ep);
         return true;
     };
+}
+
+bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
+                         std::int32_t maxPrimes)
+{
+    if (F.empty() || G.empty())
+        ZARTA_THROW(ERR::SERIOUS, "ModularIntersection: an empty list");
+    return ModularIntersection(out, F, G, IntersectionImages(F, G), maxPrimes);
+}
+
+bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
+                         const ModularImage& image, std::int32_t maxPrimes)
+{
+    if (F.empty() || G.empty())
+        ZARTA_THROW(ERR::SERIOUS, "ModularIntersection: an empty list");
+    const SparsePolyRing D = AsSparsePolyRing(owner(F.front()));
+    if (!IsQQ(CoeffRing(D)))
+        ZARTA_THROW(ERR::SERIOUS, "ModularIntersection: coefficients not rational");
+    // NB: the encoding of inhomogeneous input, whatever F and G are: its runs and its basis
+    // depend on the ideals alone, and it has no grading indeterminates.
+    const SparsePolyRing E = NewPolyRingForModule(D, false);
+    const GRingInfo info(E, D, false, false, NewDivMaskEvenPowers());
+    const std::int32_t component = info.mySpecialIndex();
+    const PolyList encoded = PolysOf(IntersectionInput(F, G, info));
+
     // The Groebner bases of (F) and (G), computed once a candidate needs them.
     PolyList GF;
     PolyList GG;

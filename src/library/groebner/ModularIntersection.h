@@ -7,6 +7,7 @@
 #define ZARTA_MODULARINTERSECTION_H
 
 #include "Zarta/GConversions.h"
+#include "groebner/ModularGBasis.h"
 
 namespace Zarta {
 
@@ -22,6 +23,15 @@ namespace Zarta {
 // library's interrupt request.
 bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
                          std::int32_t maxPrimes = 3000);
+
+// As above from the images given (those of IntersectionImages(F, G) above), the candidates
+// proved alike: a test hands the proof images of other ideals' intersections.
+bool ModularIntersection(PolyList& out, const PolyList& F, const PolyList& G,
+                         const ModularImage& image, std::int32_t maxPrimes = 3000);
+
+// The images modulo each prime of the submodule basis of the encoding of (F) and (G) (non-empty
+// lists without zeros, over the rationals, in one ring), computed by the engine modulo p.
+ModularImage IntersectionImages(const PolyList& F, const PolyList& G);
 
 } // namespace Zarta
 
