@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -382,6 +383,9 @@ SourceEditor* MainWindow::onFileNew()
     const double step = 0.12 * (myEditorsOpened++ % 4);
     place(window, 1.0 - step, step, editorWidthShare, editorHeightShare);
     fitWhenRestored(window);
+    // NB: queued, after the area has activated the next sub-window.
+    connect(window, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &MainWindow::activateTopmostInSight); });
     connect(editor, &QWidget::windowTitleChanged, this, &MainWindow::updateWindowTitle);
     connect(editor->editor(), &CodeEdit::QEditor::contentModified, this,
             &MainWindow::updateWindowTitle);
@@ -644,7 +648,7 @@ void MainWindow::fitIntoArea(QMdiSubWindow* window)
 void MainWindow::place(QMdiSubWindow* window, double x, double y, double width, double height)
 {
     const QSize area = myMdiArea->viewport()->size();
-    if (area.isEmpty())
+    if (area.isEmpty() || window->isMaximized())
         return;
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
     const auto share = [](double part, int whole, int least) {
@@ -675,6 +679,8 @@ void MainWindow::fitWhenRestored(QMdiSubWindow* window)
 {
     connect(window, &QMdiSubWindow::windowStateChanged, this,
             [this, window](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                // NB: after the toolkit has changed the title for the new state.
+                QTimer::singleShot(0, this, &MainWindow::updateWindowTitle);
                 const Qt::WindowStates shrunk = Qt::WindowMinimized | Qt::WindowMaximized;
                 if ((oldState & shrunk) == 0 || (newState & shrunk) != 0)
                     return;
@@ -734,6 +740,12 @@ void MainWindow::updateWindowTitle()
         setWindowTitle(program);
         return;
     }
+    // NB: a maximised sub-window shows its buttons in the menu bar, and the toolkit then adds
+    // its title to the window's title itself, as " - [title]".
+    if (active->isMaximized()) {
+        setWindowTitle(program);
+        return;
+    }
     QString title = widget->windowTitle();
     title.replace(QStringLiteral("[*]"),
                   widget->isWindowModified() ? QStringLiteral("*") : QString());
@@ -744,13 +756,52 @@ void MainWindow::updateWindowTitle()
 void MainWindow::onWindowNext()
 {
     assertGuiThread();
-    myMdiArea->activateNextSubWindow();
+    activateNeighbour(1);
 }
 
 void MainWindow::onWindowPrevious()
 {
     assertGuiThread();
-    myMdiArea->activatePreviousSubWindow();
+    activateNeighbour(-1);
+}
+
+std::vector<QMdiSubWindow*> MainWindow::windowsInSight() const
+{
+    std::vector<QMdiSubWindow*> result;
+    for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible() && !window->isMinimized())
+            result.push_back(window);
+    return result;
+}
+
+void MainWindow::activateNeighbour(int step)
+{
+    // NB: the area's own order would pass through the minimised windows, which nobody sees.
+    const std::vector<QMdiSubWindow*> shown = windowsInSight();
+    if (shown.empty())
+        return;
+    const auto n = static_cast<int>(shown.size());
+    const auto found = std::find(shown.begin(), shown.end(), myMdiArea->activeSubWindow());
+    const int index = found == shown.end() ? (step > 0 ? -1 : 0)
+                                           : static_cast<int>(found - shown.begin());
+    QMdiSubWindow* next = shown[static_cast<std::size_t>(((index + step) % n + n) % n)];
+    myMdiArea->setActiveSubWindow(next);
+    next->raise();
+}
+
+void MainWindow::activateTopmostInSight()
+{
+    const QMdiSubWindow* active = myMdiArea->activeSubWindow();
+    if (active != nullptr && active->isVisible() && !active->isMinimized())
+        return;
+    const QList<QMdiSubWindow*> stacking = myMdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto window = stacking.rbegin(); window != stacking.rend(); ++window) {
+        if ((*window)->isVisible() && !(*window)->isMinimized()) {
+            myMdiArea->setActiveSubWindow(*window);
+            (*window)->raise();
+            return;
+        }
+    }
 }
 
 QString MainWindow::aboutText()
@@ -771,6 +822,21 @@ void MainWindow::onHelpAbout()
 
 void MainWindow::onSubWindowActivated(QMdiSubWindow* activatedWindow)
 {
+    // A maximised sub-window hands its state to the one that comes in front of it, so that no
+    // window sits over a maximised one.
+    if (activatedWindow != nullptr && !myHandingOnMaximised && !activatedWindow->isMinimized() &&
+        !activatedWindow->isMaximized()) {
+        for (QMdiSubWindow* window : myMdiArea->subWindowList()) {
+            if (window == activatedWindow || !window->isVisible() || !window->isMaximized())
+                continue;
+            myHandingOnMaximised = true;
+            window->showNormal();
+            activatedWindow->showMaximized();
+            myMdiArea->setActiveSubWindow(activatedWindow);
+            myHandingOnMaximised = false;
+            break;
+        }
+    }
     updateWindowTitle();
     if (activatedWindow == nullptr) {
         actionClose->setEnabled(false);
@@ -825,13 +891,29 @@ void MainWindow::applyColorScheme()
 void MainWindow::onOptionsFont()
 {
     assertGuiThread();
-    const std::optional<QFont> font = myPrompts->askFont(this);
-    if (!font)
+    const std::optional<QFont> chosen = myPrompts->askFont(this);
+    if (!chosen)
         return;
-    CodeEdit::QDocument::setFont(*font);
-    QApplication::setFont(*font);
+    // Only a size that the window can show on this screen is taken.
+    const QScreen* shownOn = screen();
+    const QFont font =
+        shownOn != nullptr ? fittingFont(*chosen, shownOn->availableGeometry().size()) : *chosen;
+    CodeEdit::QDocument::setFont(font);
+    QApplication::setFont(font);
     QSettings settings;
-    storeFont(settings, *font);
+    storeFont(settings, font);
+    // NB: once the windows have taken the font and their new minimum sizes.
+    QTimer::singleShot(0, this, [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QMdiSubWindow* window : myMdiArea->subWindowList())
+            fitIntoArea(window);
+    });
+    if (font.pointSize() != chosen->pointSize())
+        myPrompts->tell(this, QMessageBox::Information, tr("Font size"),
+                        tr("At %1 points the windows do not fit this screen; the font is used "
+                           "at %2 points.")
+                            .arg(chosen->pointSize())
+                            .arg(font.pointSize()));
 }
 
 void MainWindow::onOptionsEmacsLike()

@@ -168,8 +168,16 @@ private:
     // Shows window normally inside the area; the debugger gets its first place the first time.
     void showInArea(QMdiSubWindow* window);
     // Fits window once it has been shown normally again (the toolkit restores its old geometry
-    // after the state change).
+    // after the state change), and has the title follow its state.
     void fitWhenRestored(QMdiSubWindow* window);
+    // The sub-windows in sight (shown and not minimised), in the order they were created.
+    std::vector<QMdiSubWindow*> windowsInSight() const;
+    // Activates the sub-window in sight step places after the active one (before it, for a
+    // negative step), in the order they were created.
+    void activateNeighbour(int step);
+    // After a sub-window has gone: the area may have activated a minimised one, which nobody
+    // sees; the topmost one in sight becomes active instead.
+    void activateTopmostInSight();
     void onAreaResized(const QSize& oldSize, const QSize& newSize);
     void setUpForm();
     void setColorScheme(const ColorScheme& scheme);
@@ -204,6 +212,8 @@ private:
     bool myConsolePlaced = false;
     bool myDebuggerPlaced = false;
     int myEditorsOpened = 0;
+    // Set while a maximised sub-window hands its state to the one activated.
+    bool myHandingOnMaximised = false;
 };
 
 // The main window that o is or lies in; null for a null o. Precondition (asserted): o lies in

@@ -6,30 +6,38 @@
 #include "LaunchIde.h"
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
+#include "codeedit/QDocument.h"
 #include "codeedit/QEditor.h"
 #include "console/Console.h"
 #include "debugger/Debugger.h"
 #include "editor/SourceEditor.h"
+#include "editor/UserPrompts.h"
+#include "settings/EditorSettings.h"
 
 #include "Zarta/GlobalManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 namespace Zarta::IDE {
 namespace {
@@ -234,6 +242,170 @@ TEST(EndToEnd, ContinuingAPausedCommandBringsTheConsoleForwardWithItsInputFocuse
     EXPECT_EQ(window.windowTitle(), "Console - Z5 - Zarta 5 IDE");
     prompts.buttons = {QMessageBox::Yes};
     EXPECT_TRUE(window.close());
+}
+
+// Sets the font of the application and of the editors while it lives.
+class FontForTest
+{
+public:
+    explicit FontForTest(int points) : myBefore(QApplication::font())
+    {
+        QFont font = myBefore;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        CodeEdit::QDocument::setFont(font);
+    }
+    ~FontForTest()
+    {
+        QApplication::setFont(myBefore);
+        CodeEdit::QDocument::setFont(myBefore);
+    }
+    FontForTest(const FontForTest&) = delete;
+    FontForTest& operator=(const FontForTest&) = delete;
+
+private:
+    QFont myBefore;
+};
+
+// The rows of variables that the debugger's tree shows.
+int shownLocalsRows(Debugger& debugger)
+{
+    QTreeWidget& tree = *debugger.localsTree;
+    tree.clear();
+    for (int i = 0; i < 50; ++i)
+        tree.addTopLevelItem(new QTreeWidgetItem({QString("V%1").arg(i), "INT", "1"}));
+    const int rowHeight = tree.visualItemRect(tree.topLevelItem(0)).height();
+    const int rows = rowHeight > 0 ? tree.viewport()->height() / rowHeight : 0;
+    tree.clear();
+    return rows;
+}
+
+// At 9 and 14 points on an 800 by 600 screen the debugger fits the area when it comes up and
+// after Tile, its buttons in sight and its variables with room for several rows.
+TEST(EndToEnd, TheDebuggerFitsAndShowsItsVariablesFromNineToFourteenPoints)
+{
+    for (const int points : {9, 14}) {
+        SCOPED_TRACE(points);
+        const FontForTest font(points);
+        MainWindow window(2, false, nullptr, false);
+        Testing::ScriptedPrompts prompts;
+        window.setPrompts(&prompts);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitUntilReady(*window.console()));
+        window.onFileNew();
+        for (const char* step : {"shown", "tiled"}) {
+            SCOPED_TRACE(step);
+            if (std::string(step) == "shown")
+                window.debuggerAction->trigger();
+            else
+                window.actionTile->trigger();
+            QTest::qWait(100);
+            Debugger& debugger = *window.debugger();
+            EXPECT_TRUE(areaOf(window).contains(placeOf(debugger, window)));
+            for (const QWidget* widget :
+                 {static_cast<QWidget*>(debugger.stopButton),
+                  static_cast<QWidget*>(debugger.fillLocalsButton),
+                  static_cast<QWidget*>(debugger.autoFillLocalsCheckBox),
+                  static_cast<QWidget*>(debugger.callStackList)})
+                EXPECT_TRUE(areaOf(window).contains(placeOf(*widget, window)))
+                    << widget->objectName().toStdString();
+            // Tiled beside the console and an editor, the debugger has a third of the area.
+            EXPECT_GE(shownLocalsRows(debugger), std::string(step) == "shown" ? 5 : 3);
+        }
+        prompts.buttons = {QMessageBox::Yes};
+        EXPECT_TRUE(window.close());
+    }
+}
+
+// A stored size too large for the screen is made smaller at start-up: the menu bar shows every
+// menu, and the font dialog lies on the screen with its buttons.
+TEST(EndToEnd, AStoredFontTooLargeForTheScreenIsMadeSmaller)
+{
+    const QFont before = QApplication::font();
+    QSettings settings;
+    settings.setValue("font/family", before.family());
+    settings.setValue("font/pointSize", 96);
+    settings.sync();
+    applyStartUpSettings();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LT(QApplication::font().pointSize(), 96);
+    EXPECT_EQ(QApplication::font().pointSize(),
+              largestFittingPointSize(QApplication::font(), screen.size()));
+    {
+        MainWindow window(2, false, nullptr, false);
+        Testing::ScriptedPrompts prompts;
+        window.setPrompts(&prompts);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitUntilReady(*window.console()));
+        EXPECT_TRUE(screen.contains(window.frameGeometry()));
+        EXPECT_LE(window.menuBar()->sizeHint().width(), window.menuBar()->width());
+        EXPECT_TRUE(areaOf(window).contains(placeOf(*window.console()->enterButton, window)));
+        // The font dialog, answered once it shows.
+        QRect dialogPlace;
+        QTimer::singleShot(300, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialogPlace = dialog->frameGeometry();
+                for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+                    EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)),
+                                                      button->size())))
+                        << button->text().toStdString();
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        EXPECT_FALSE(UserPrompts::standard().askFont(&window).has_value());
+        EXPECT_FALSE(dialogPlace.isEmpty());
+        EXPECT_TRUE(screen.contains(dialogPlace))
+            << dialogPlace.width() << "x" << dialogPlace.height();
+        prompts.buttons = {QMessageBox::Yes};
+        EXPECT_TRUE(window.close());
+    }
+    settings.clear();
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
+}
+
+// A font chosen while windows are open reaches them: an editor's row of buttons gets its room,
+// and the reported locations box shrinks again.
+TEST(EndToEnd, AFontChangeReachesTheWindowsAlreadyOpen)
+{
+    const QFont before = QApplication::font();
+    MainWindow window(2, false, nullptr, false);
+    Testing::ScriptedPrompts prompts;
+    window.setPrompts(&prompts);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntilReady(*window.console()));
+    SourceEditor& editor = *window.onFileNew();
+    for (const int points : {14, 9}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSize(points);
+        prompts.fonts = {font};
+        window.actionFont->trigger();
+        QTest::qWait(200);
+        EXPECT_EQ(QApplication::font().pointSize(), points);
+        const QWidget* editorWindow = editor.parentWidget();
+        for (const QWidget* widget :
+             {static_cast<QWidget*>(editor.saveButton()), static_cast<QWidget*>(editor.saveAsButton()),
+              static_cast<QWidget*>(editor.saveAndRunButton()),
+              static_cast<QWidget*>(editor.debuggerCheckbox())}) {
+            SCOPED_TRACE(widget->objectName().toStdString());
+            EXPECT_GE(widget->width(), widget->sizeHint().width());
+            EXPECT_TRUE(QRect(QPoint(0, 0), editorWindow->size())
+                            .contains(QRect(widget->mapTo(editorWindow, QPoint(0, 0)),
+                                            widget->size())));
+        }
+        const QComboBox& locations = *window.console()->locationComboBox;
+        EXPECT_LE(locations.height(), locations.sizeHint().height());
+        EXPECT_LE(locations.minimumSizeHint().height(), locations.sizeHint().height());
+    }
+    QSettings().clear();
+    prompts.buttons = {QMessageBox::Yes};
+    EXPECT_TRUE(window.close());
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
 }
 
 } // namespace

@@ -43,8 +43,10 @@ constexpr int statusIntervalMs = 20;
 // The characters of a frame's name that the call stack shows at least.
 constexpr int callStackMinimumChars = 14;
 
-QPushButton* makeButton(QWidget* parent, QVBoxLayout* layout, const char* name, const QString& text,
-                        const char* icon, const QString& toolTip, const QKeySequence& shortcut)
+// A button of the form at row and column of layout.
+QPushButton* makeButton(QWidget* parent, QGridLayout* layout, int row, int column,
+                        const char* name, const QString& text, const char* icon,
+                        const QString& toolTip, const QKeySequence& shortcut)
 {
     auto* button = new QPushButton(QIcon(QString::fromLatin1(icon)), text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -53,7 +55,7 @@ QPushButton* makeButton(QWidget* parent, QVBoxLayout* layout, const char* name, 
     // NB: set after the text, whose "&" would otherwise replace the shortcut.
     if (!shortcut.isEmpty())
         button->setShortcut(shortcut);
-    layout->addWidget(button);
+    layout->addWidget(button, row, column);
     return button;
 }
 
@@ -118,21 +120,26 @@ void Debugger::setUpForm()
     horizontalLayout4->addWidget(codeGroupBox);
     auto* verticalLayout = new QVBoxLayout();
     horizontalLayout4->addLayout(verticalLayout);
-    stepIntoButton = makeButton(this, verticalLayout, "stepIntoButton", tr("Step &Into"),
+    // NB: in two columns, so that the code part needs the height of three buttons only and the
+    // variables get the rest, also with a large font on a small screen.
+    auto* buttons = new QGridLayout();
+    verticalLayout->addLayout(buttons);
+    stepIntoButton = makeButton(this, buttons, 0, 0, "stepIntoButton", tr("Step &Into"),
                                 ":/images/go-next.png", tr("Step Into (F11)"), QKeySequence("F11"));
-    stepOverButton = makeButton(this, verticalLayout, "stepOverButton", tr("Step &Over"),
+    stepOverButton = makeButton(this, buttons, 0, 1, "stepOverButton", tr("Step &Over"),
                                 ":/images/go-jump.png", tr("Step Over (F10)"), QKeySequence("F10"));
-    stepOutButton =
-        makeButton(this, verticalLayout, "stepOutButton", tr("Step Ou&t"), ":/images/go-up.png",
-                   tr("Step Out (Shift+F11)"), QKeySequence("Shift+F11"));
+    stepOutButton = makeButton(this, buttons, 1, 0, "stepOutButton", tr("Step Ou&t"),
+                               ":/images/go-up.png", tr("Step Out (Shift+F11)"),
+                               QKeySequence("Shift+F11"));
     stepOutFnProcButton =
-        makeButton(this, verticalLayout, "stepOutFnProcButton", tr("Step Out &Fn-Proc"),
+        makeButton(this, buttons, 1, 1, "stepOutFnProcButton", tr("Step Out &Fn-Proc"),
                    ":/images/go-top.png", QString(), QKeySequence());
-    continueButton = makeButton(this, verticalLayout, "continueButton", tr("&Continue"),
-                                ":/images/go-last.png", tr("Continue (F5)"), QKeySequence("F5"));
-    stopButton =
-        makeButton(this, verticalLayout, "stopButton", tr("Stop"), ":/images/process-stop.png",
-                   tr("Stop (Shift+F5)"), QKeySequence("Shift+F5"));
+    continueButton =
+        makeButton(this, buttons, 2, 0, "continueButton", tr("&Continue"), ":/images/go-last.png",
+                   tr("Continue (F5)"), QKeySequence("F5"));
+    stopButton = makeButton(this, buttons, 2, 1, "stopButton", tr("Stop"),
+                            ":/images/process-stop.png", tr("Stop (Shift+F5)"),
+                            QKeySequence("Shift+F5"));
     verticalLayout->addStretch();
 
     auto* splitter = new QSplitter(Qt::Horizontal, splitter2);
@@ -482,6 +489,14 @@ void Debugger::onContinueClicked()
 void Debugger::onStopClicked()
 {
     resumeWith(&DebuggerControls::stop);
+}
+
+void Debugger::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // NB: the list has no font of its own: it takes the window's.
+    if (event->type() == QEvent::FontChange)
+        callStackList->setMinimumWidth(fontMetrics().averageCharWidth() * callStackMinimumChars);
 }
 
 void Debugger::closeEvent(QCloseEvent* event)

@@ -109,6 +109,8 @@ public slots:
 protected:
     // The debugger cannot be closed: it minimises instead.
     void closeEvent(QCloseEvent* event) override;
+    // A new font: the call stack's least width follows it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void setUpForm();
