@@ -57,9 +57,8 @@ void applyStartUpSettings()
         const QSettings settings;
         if (const std::optional<QFont> font = readFont(settings, QApplication::font())) {
             const QScreen* screen = QGuiApplication::primaryScreen();
-            QApplication::setFont(screen != nullptr
-                                      ? fittingFont(*font, screen->availableGeometry().size())
-                                      : *font);
+            QApplication::setFont(
+                screen != nullptr ? fittingFont(*font, screen->availableGeometry().size()) : *font);
         }
     }
     CodeEdit::QEditor::setDefaultFlags(CodeEdit::QEditor::defaultFlags() | startUpEditorFlag);

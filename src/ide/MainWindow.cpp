@@ -56,7 +56,7 @@ constexpr double consoleWidthShare = 0.62;
 constexpr double editorWidthShare = 0.62;
 constexpr double editorHeightShare = 0.85;
 constexpr double debuggerWidthShare = 0.8;
-constexpr double debuggerHeightShare = 0.8;
+constexpr double debuggerHeightShare = 1.0;
 // The share of the area each sub-window takes when they are spread instead of tiled.
 constexpr double spreadShare = 0.6;
 
@@ -681,6 +681,9 @@ void MainWindow::fitWhenRestored(QMdiSubWindow* window)
             [this, window](Qt::WindowStates oldState, Qt::WindowStates newState) {
                 // NB: after the toolkit has changed the title for the new state.
                 QTimer::singleShot(0, this, &MainWindow::updateWindowTitle);
+                // A window minimised hands the activation to one in sight.
+                if ((newState & Qt::WindowMinimized) != 0 && (oldState & Qt::WindowMinimized) == 0)
+                    QTimer::singleShot(0, this, &MainWindow::activateTopmostInSight);
                 const Qt::WindowStates shrunk = Qt::WindowMinimized | Qt::WindowMaximized;
                 if ((oldState & shrunk) == 0 || (newState & shrunk) != 0)
                     return;
@@ -782,8 +785,8 @@ void MainWindow::activateNeighbour(int step)
         return;
     const auto n = static_cast<int>(shown.size());
     const auto found = std::find(shown.begin(), shown.end(), myMdiArea->activeSubWindow());
-    const int index = found == shown.end() ? (step > 0 ? -1 : 0)
-                                           : static_cast<int>(found - shown.begin());
+    const int index =
+        found == shown.end() ? (step > 0 ? -1 : 0) : static_cast<int>(found - shown.begin());
     QMdiSubWindow* next = shown[static_cast<std::size_t>(((index + step) % n + n) % n)];
     myMdiArea->setActiveSubWindow(next);
     next->raise();

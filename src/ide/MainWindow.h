@@ -175,8 +175,8 @@ private:
     // Activates the sub-window in sight step places after the active one (before it, for a
     // negative step), in the order they were created.
     void activateNeighbour(int step);
-    // After a sub-window has gone: the area may have activated a minimised one, which nobody
-    // sees; the topmost one in sight becomes active instead.
+    // After a sub-window has gone or been minimised: the area may have activated a minimised
+    // one, which nobody sees; the topmost one in sight becomes active instead.
     void activateTopmostInSight();
     void onAreaResized(const QSize& oldSize, const QSize& newSize);
     void setUpForm();

@@ -291,9 +291,9 @@ TEST(Console, LongLinesAreCutIntoPiecesThatJoinAgain)
             console->appendOutput(line.mid(i, 8).toStdString(), false, plain);
         console->appendOutput("\nshort\n" + line.toStdString() + "\n", false, plain);
     }
-    const QString expected = words + "\n" + words + "\nshort\n" + words + "\n" + surrogates +
-                             "\n" + surrogates + "\nshort\n" + surrogates + "\n" + digits +
-                             "\n" + digits + "\nshort\n" + digits + "\n";
+    const QString expected = words + "\n" + words + "\nshort\n" + words + "\n" + surrogates + "\n" +
+                             surrogates + "\nshort\n" + surrogates + "\n" + digits + "\n" + digits +
+                             "\nshort\n" + digits + "\n";
     const QString shown = console->shownOutput();
     EXPECT_EQ(shown.size(), expected.size());
     qsizetype differs = 0;

@@ -668,16 +668,20 @@ TEST(MainWindow, WindowsKeepASoundStateThroughMaximiseCloseAndControlTab)
         const QMdiSubWindow* active = area.activeSubWindow();
         ASSERT_NE(active, nullptr);
         EXPECT_FALSE(active->isMinimized());
-        for (const QMdiSubWindow* other : area.subWindowList())
-            if (other != active && other->isVisible())
+        for (const QMdiSubWindow* other : area.subWindowList()) {
+            if (other != active && other->isVisible()) {
                 EXPECT_FALSE(other->isMaximized()) << other->windowTitle().toStdString();
+            }
+        }
         EXPECT_FALSE(window.windowTitle().contains("- [") && !active->isMaximized())
             << window.windowTitle().toStdString();
         if (active->isMaximized()) {
             EXPECT_EQ(window.windowTitle(),
                       "Z5 - Zarta 5 IDE - [" + active->widget()->windowTitle() + "]");
         } else {
-            EXPECT_TRUE(window.windowTitle().startsWith(active->widget()->windowTitle()))
+            const QString title =
+                active->widget()->windowTitle().remove(QStringLiteral("[*]")).simplified();
+            EXPECT_TRUE(window.windowTitle().startsWith(title + " - "))
                 << window.windowTitle().toStdString();
         }
     };

@@ -9,8 +9,8 @@
 #include "Zarta/error.h"
 
 #include <QAction>
-#include <QFile>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>

@@ -111,8 +111,8 @@ protected:
     {
         const QTextCursor selection = textCursor();
         auto* mime = new QMimeData;
-        mime->setText(outputBetween(*document(), selection.selectionStart(),
-                                    selection.selectionEnd()));
+        mime->setText(
+            outputBetween(*document(), selection.selectionStart(), selection.selectionEnd()));
         return mime;
     }
 };

@@ -44,9 +44,9 @@ constexpr int statusIntervalMs = 20;
 constexpr int callStackMinimumChars = 14;
 
 // A button of the form at row and column of layout.
-QPushButton* makeButton(QWidget* parent, QGridLayout* layout, int row, int column,
-                        const char* name, const QString& text, const char* icon,
-                        const QString& toolTip, const QKeySequence& shortcut)
+QPushButton* makeButton(QWidget* parent, QGridLayout* layout, int row, int column, const char* name,
+                        const QString& text, const char* icon, const QString& toolTip,
+                        const QKeySequence& shortcut)
 {
     auto* button = new QPushButton(QIcon(QString::fromLatin1(icon)), text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -128,18 +128,17 @@ void Debugger::setUpForm()
                                 ":/images/go-next.png", tr("Step Into (F11)"), QKeySequence("F11"));
     stepOverButton = makeButton(this, buttons, 0, 1, "stepOverButton", tr("Step &Over"),
                                 ":/images/go-jump.png", tr("Step Over (F10)"), QKeySequence("F10"));
-    stepOutButton = makeButton(this, buttons, 1, 0, "stepOutButton", tr("Step Ou&t"),
-                               ":/images/go-up.png", tr("Step Out (Shift+F11)"),
-                               QKeySequence("Shift+F11"));
+    stepOutButton =
+        makeButton(this, buttons, 1, 0, "stepOutButton", tr("Step Ou&t"), ":/images/go-up.png",
+                   tr("Step Out (Shift+F11)"), QKeySequence("Shift+F11"));
     stepOutFnProcButton =
         makeButton(this, buttons, 1, 1, "stepOutFnProcButton", tr("Step Out &Fn-Proc"),
                    ":/images/go-top.png", QString(), QKeySequence());
-    continueButton =
-        makeButton(this, buttons, 2, 0, "continueButton", tr("&Continue"), ":/images/go-last.png",
-                   tr("Continue (F5)"), QKeySequence("F5"));
-    stopButton = makeButton(this, buttons, 2, 1, "stopButton", tr("Stop"),
-                            ":/images/process-stop.png", tr("Stop (Shift+F5)"),
-                            QKeySequence("Shift+F5"));
+    continueButton = makeButton(this, buttons, 2, 0, "continueButton", tr("&Continue"),
+                                ":/images/go-last.png", tr("Continue (F5)"), QKeySequence("F5"));
+    stopButton =
+        makeButton(this, buttons, 2, 1, "stopButton", tr("Stop"), ":/images/process-stop.png",
+                   tr("Stop (Shift+F5)"), QKeySequence("Shift+F5"));
     verticalLayout->addStretch();
 
     auto* splitter = new QSplitter(Qt::Horizontal, splitter2);
@@ -171,18 +170,6 @@ void Debugger::setUpForm()
     hideFunctionsCheckBox = makeBox(tr("Hide fn-procs"), false, true, 1, 1);
     hideExportedNamesCheckBox = makeBox(tr("Hide exported package members"), true, false, 2, 0);
     hideTypesCheckBox = makeBox(tr("Hide types"), true, true, 2, 1);
-    // NB: the filling choices go in a row of their own below the hiding ones, not in a column
-    // beside them, so that the window stays narrow enough for an 800-pixel main window also
-    // with large fonts.
-    auto* line = new QFrame(widget);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    gridLayout2->addWidget(line, 3, 0, 1, 2);
-    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), widget);
-    gridLayout2->addWidget(autoFillLocalsCheckBox, 4, 0);
-    fillLocalsButton = new QPushButton(QIcon(QStringLiteral(":/images/emblem-system.png")),
-                                       tr("Fill &Locals"), widget);
-    gridLayout2->addWidget(fillLocalsButton, 4, 1, Qt::AlignLeft);
     horizontalLayout->addStretch();
     verticalLayout2->addWidget(widget);
 
@@ -198,7 +185,16 @@ void Debugger::setUpForm()
     callStackList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     callStackList->setMinimumWidth(callStackList->fontMetrics().averageCharWidth() *
                                    callStackMinimumChars);
-    horizontalLayout2->addWidget(callStackList);
+    // NB: the filling choices go below the call stack, not below the hiding ones, so that the
+    // variables keep the height of two more rows, also with a large font on a small screen.
+    auto* stackLayout = new QVBoxLayout();
+    horizontalLayout2->addLayout(stackLayout);
+    stackLayout->addWidget(callStackList);
+    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), groupBox2);
+    stackLayout->addWidget(autoFillLocalsCheckBox);
+    fillLocalsButton = new QPushButton(QIcon(QStringLiteral(":/images/emblem-system.png")),
+                                       tr("Fill &Locals"), groupBox2);
+    stackLayout->addWidget(fillLocalsButton);
     // The variables get the larger part of the height: the code view needs a few lines, the
     // tree one line a variable.
     splitter2->setStretchFactor(0, 2);

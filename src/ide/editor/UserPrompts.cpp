@@ -52,8 +52,10 @@ void keepOnScreen(QWidget& dialog)
         dialog.resize(size);
     const QRect placed = dialog.frameGeometry();
     const QPoint position(
-        std::clamp(placed.x(), available.left(), std::max(available.left(), available.right() + 1 - placed.width())),
-        std::clamp(placed.y(), available.top(), std::max(available.top(), available.bottom() + 1 - placed.height())));
+        std::clamp(placed.x(), available.left(),
+                   std::max(available.left(), available.right() + 1 - placed.width())),
+        std::clamp(placed.y(), available.top(),
+                   std::max(available.top(), available.bottom() + 1 - placed.height())));
     if (position != placed.topLeft())
         dialog.move(position);
 }
