@@ -9,6 +9,7 @@
 #include "settings/EmacsBinding.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSettings>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -124,6 +126,42 @@ TEST(EditorSettings, IgnoresStoredFontValuesOutOfRange)
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->pointSize(), 11);
     EXPECT_EQ(font->weight(), defaults.weight());
+}
+
+// The largest size at which the rows and columns the window needs fit the screen: the size
+// itself fits and one point more does not.
+TEST(EditorSettings, TakesOnlyFontSizesThatFitTheScreen)
+{
+    testApplication();
+    const auto fits = [](const QFont& font, int points, const QSize& screen) {
+        QFont sized(font);
+        sized.setPointSize(points);
+        const QFontMetrics metrics(sized);
+        return metrics.lineSpacing() * screenRowsNeeded <= screen.height() &&
+               metrics.averageCharWidth() * screenColumnsNeeded <= screen.width();
+    };
+    QFont font = QApplication::font();
+    for (const QSize screen : {QSize(800, 600), QSize(1920, 1080), QSize(600, 1600)}) {
+        SCOPED_TRACE(screen.width());
+        font.setPointSize(96);
+        const int largest = largestFittingPointSize(font, screen);
+        EXPECT_TRUE(fits(font, largest, screen));
+        EXPECT_FALSE(fits(font, largest + 1, screen));
+        EXPECT_EQ(fittingFont(font, screen).pointSize(), largest);
+        EXPECT_EQ(fittingFont(font, screen).family(), font.family());
+        // A size that fits is kept.
+        font.setPointSize(std::min(largest, 9));
+        EXPECT_EQ(largestFittingPointSize(font, screen), font.pointSize());
+    }
+    font.setPointSize(96);
+    EXPECT_GT(largestFittingPointSize(font, QSize(1920, 1080)),
+              largestFittingPointSize(font, QSize(800, 600)));
+    // Nothing fits a tiny screen: 1 point is the least.
+    EXPECT_EQ(largestFittingPointSize(font, QSize(10, 10)), 1);
+    // A font sized in pixels is left as it is.
+    QFont pixels = font;
+    pixels.setPixelSize(200);
+    EXPECT_EQ(fittingFont(pixels, QSize(800, 600)).pixelSize(), 200);
 }
 
 class EmacsKeys : public ::testing::Test
