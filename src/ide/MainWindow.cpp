@@ -57,8 +57,6 @@ constexpr double editorWidthShare = 0.62;
 constexpr double editorHeightShare = 0.85;
 constexpr double debuggerWidthShare = 0.8;
 constexpr double debuggerHeightShare = 1.0;
-// The share of the area each sub-window takes when they are spread instead of tiled.
-constexpr double spreadShare = 0.6;
 
 } // namespace
 
@@ -178,6 +176,23 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     connect(actionFileSaveOutputWindow, &QAction::triggered, this,
             &MainWindow::onFileSaveOutputWindow);
     connect(myMdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+    resize(startSize());
+}
+
+QSize MainWindow::startSize() const
+{
+    // NB: the debugger's sub-window is minimised now and shows a title bar only; it gets the
+    // console's frame and title bar.
+    const QSize decoration = myConsoleSubWindow->minimumSizeHint() - myConsole->minimumSizeHint();
+    const QSize subWindows =
+        myConsole->minimumSizeHint().expandedTo(myDebugger->minimumSizeHint()) + decoration;
+    const int frame = 2 * myMdiArea->frameWidth();
+    const int bars = menuBar()->sizeHint().height() + toolBar->sizeHint().height() +
+                     statusBar()->sizeHint().height();
+    QSize size = QSize(800, 600).expandedTo(subWindows + QSize(frame, frame + bars));
+    if (const QScreen* shownOn = screen())
+        size = size.boundedTo(shownOn->availableGeometry().size());
+    return size;
 }
 
 MainWindow::~MainWindow()
@@ -196,7 +211,6 @@ void MainWindow::setUpForm()
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(tr("Z5 - Zarta 5 IDE"));
-    resize(800, 600);
     const auto makeAction = [this](const char* name, const QString& text, const char* shortcut,
                                    const char* icon) {
         auto* action = new QAction(text, this);
@@ -527,13 +541,15 @@ void MainWindow::onWindowTile()
     if (shown.empty())
         return;
     if (!tileInColumns(shown)) {
-        // No tiling gives every sub-window its minimum size: they are spread over the area
-        // instead, each at that size at least, from the top left to the bottom right, so that
-        // every title bar stays in sight.
-        const double last = std::max<double>(1.0, static_cast<double>(shown.size() - 1));
-        for (std::size_t i = 0; i < shown.size(); ++i)
-            place(shown[i], static_cast<double>(i) / last, static_cast<double>(i) / last,
-                  spreadShare, spreadShare);
+        // No tiling gives every sub-window its minimum size: they are cascaded instead, so that
+        // each gets all the room the others' title bars leave, the debugger the height its
+        // variables need, and every title bar stays in sight; the active one stays in front.
+        std::vector<QMdiSubWindow*> stacked;
+        for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::StackingOrder))
+            if (std::find(shown.begin(), shown.end(), window) != shown.end())
+                stacked.push_back(window);
+        cascade(stacked);
+        return;
     }
     for (QMdiSubWindow* window : shown)
         fitIntoArea(window);
@@ -616,6 +632,11 @@ void MainWindow::onWindowCascade()
     for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::StackingOrder))
         if (!window->isMinimized() && window->isVisible())
             shown.push_back(window);
+    cascade(shown);
+}
+
+void MainWindow::cascade(const std::vector<QMdiSubWindow*>& shown)
+{
     const QSize area = myMdiArea->viewport()->size();
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
     const int steps = static_cast<int>(shown.size()) - 1;

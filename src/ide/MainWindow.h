@@ -158,6 +158,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The size the window opens at: 800 by 600 pixels, or more where the font makes the console
+    // or the debugger need more, as far as the screen allows.
+    QSize startSize() const;
     // The geometry of a sub-window given as shares of the area, at least its minimum size and
     // at most the area's; x and y are shares of the room left beside it.
     void place(QMdiSubWindow* window, double x, double y, double width, double height);
@@ -165,6 +168,9 @@ private:
     // gets at least its minimum size; answers false, leaving them as they are, when no number
     // of columns allows that.
     bool tileInColumns(const std::vector<QMdiSubWindow*>& windows);
+    // Puts each of shown one title bar further right and down than the one before, as large as
+    // the rest of the area allows, and activates the last, which lies on top.
+    void cascade(const std::vector<QMdiSubWindow*>& shown);
     // Shows window normally inside the area; the debugger gets its first place the first time.
     void showInArea(QMdiSubWindow* window);
     // Fits window once it has been shown normally again (the toolkit restores its old geometry

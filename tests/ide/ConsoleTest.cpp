@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Zarta::IDE {
 namespace {
@@ -277,7 +278,8 @@ TEST(Console, LongLinesAreCutIntoPiecesThatJoinAgain)
     ASSERT_TRUE(waitUntilReady(*console));
     console->outputTextEdit->clear();
     const int limit = Console::maxBlockCharacters;
-    const QString words = QString("x^2 + y ").repeated(limit);
+    // NB: ten characters, so that the words do not end where the pieces would.
+    const QString words = QString("x^2 + 3*y ").repeated(limit / 2);
     QString surrogates;
     for (int i = 0; i < limit; ++i)
         surrogates += QString::fromUcs4(U"\U0001D400", 1);
@@ -286,9 +288,13 @@ TEST(Console, LongLinesAreCutIntoPiecesThatJoinAgain)
     const QTextCharFormat plain;
     for (const QString& line : {words, surrogates, digits}) {
         console->appendOutput(line.toStdString() + "\n", false, plain);
-        // NB: each print holds whole characters, as the interpreter's do.
-        for (qsizetype i = 0; i < line.size(); i += 8)
-            console->appendOutput(line.mid(i, 8).toStdString(), false, plain);
+        // NB: each print holds whole characters, as the interpreter's do; 7 characters, so that
+        // the prints end at other places than the words and the pieces.
+        for (qsizetype i = 0; i < line.size();) {
+            const qsizetype n = line.at(std::min(i + 6, line.size() - 1)).isHighSurrogate() ? 8 : 7;
+            console->appendOutput(line.mid(i, n).toStdString(), false, plain);
+            i += n;
+        }
         console->appendOutput("\nshort\n" + line.toStdString() + "\n", false, plain);
     }
     const QString expected = words + "\n" + words + "\nshort\n" + words + "\n" + surrogates + "\n" +
@@ -305,14 +311,20 @@ TEST(Console, LongLinesAreCutIntoPiecesThatJoinAgain)
     // 4, 7, 8 and 11 printed at once.
     const QTextDocument& document = *console->outputTextEdit->document();
     int line = -1;
+    // The lengths of the pieces of each line.
+    std::vector<std::vector<int>> pieces;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        line += Console::isContinuation(block) ? 0 : 1;
+        if (!Console::isContinuation(block)) {
+            ++line;
+            pieces.emplace_back();
+        }
         const QString text = block.text();
+        pieces.back().push_back(static_cast<int>(text.size()));
         EXPECT_LE(text.size(), limit);
         if (text.isEmpty() || !block.next().isValid() || !Console::isContinuation(block.next()))
             continue;
         EXPECT_FALSE(text.back().isHighSurrogate()) << block.blockNumber();
-        if (line == 0 || line == 3) {
+        if (line < 4) {
             EXPECT_EQ(text.back(), QLatin1Char(' ')) << block.blockNumber();
         } else if (line >= 8) {
             EXPECT_EQ(text.size(), limit) << block.blockNumber();
@@ -320,6 +332,13 @@ TEST(Console, LongLinesAreCutIntoPiecesThatJoinAgain)
     }
     // Plain lines are no continuations, whatever came before them.
     EXPECT_EQ(line, 12);
+    // The same pieces, however the line was printed: line 1 in short prints, 0 and 3 at once.
+    ASSERT_EQ(pieces.size(), 13U);
+    for (const std::size_t first : {0U, 4U, 8U}) {
+        EXPECT_GT(pieces[first].size(), 1U);
+        EXPECT_EQ(pieces[first + 1], pieces[first]) << first + 1;
+        EXPECT_EQ(pieces[first + 3], pieces[first]) << first + 3;
+    }
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         if (block.text() == "short") {
             EXPECT_FALSE(Console::isContinuation(block));

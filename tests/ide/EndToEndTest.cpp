@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,19 +306,26 @@ TEST(EndToEnd, TheDebuggerFitsAndShowsItsVariablesFromNineToFourteenPoints)
             for (const QWidget* widget : {static_cast<QWidget*>(debugger.stopButton),
                                           static_cast<QWidget*>(debugger.fillLocalsButton),
                                           static_cast<QWidget*>(debugger.autoFillLocalsCheckBox),
-                                          static_cast<QWidget*>(debugger.callStackList)})
-                EXPECT_TRUE(areaOf(window).contains(placeOf(*widget, window)))
-                    << widget->objectName().toStdString();
-            // Tiled, it may get half of the area's height only.
-            EXPECT_GE(shownLocalsRows(debugger), std::string(step) == "shown" ? 4 : 1);
+                                          static_cast<QWidget*>(debugger.callStackList)}) {
+                SCOPED_TRACE(widget->objectName().toStdString());
+                EXPECT_TRUE(areaOf(window).contains(placeOf(*widget, window)));
+                // In sight: no other window lies over it.
+                const QWidget* seen = window.childAt(placeOf(*widget, window).center());
+                EXPECT_TRUE(seen == widget || widget->isAncestorOf(seen));
+            }
+            EXPECT_GE(shownLocalsRows(debugger), 3)
+                << window.debuggerSubWindow()->width() << "x"
+                << window.debuggerSubWindow()->height() << " in " << areaOf(window).width() << "x"
+                << areaOf(window).height();
         }
         prompts.buttons = {QMessageBox::Yes};
         EXPECT_TRUE(window.close());
     }
 }
 
-// A stored size too large for the screen is made smaller at start-up: the menu bar shows every
-// menu, and the font dialog lies on the screen with its buttons.
+// A stored size too large for the screen is made smaller at start-up: the window opens large
+// enough for the console, the menu bar shows every menu, and the font dialog lies on the screen
+// with its buttons. (Run on screens of 800 by 600 and 1920 by 1080 pixels.)
 TEST(EndToEnd, AStoredFontTooLargeForTheScreenIsMadeSmaller)
 {
     const QFont before = QApplication::font();
@@ -339,7 +347,17 @@ TEST(EndToEnd, AStoredFontTooLargeForTheScreenIsMadeSmaller)
         ASSERT_TRUE(waitUntilReady(*window.console()));
         EXPECT_TRUE(screen.contains(window.frameGeometry()));
         EXPECT_LE(window.menuBar()->sizeHint().width(), window.menuBar()->width());
-        EXPECT_TRUE(areaOf(window).contains(placeOf(*window.console()->enterButton, window)));
+        // The window opens large enough for the console at that size: its buttons in sight,
+        // and no scroll bars in the area.
+        for (const QWidget* button : {static_cast<QWidget*>(window.console()->enterButton),
+                                      static_cast<QWidget*>(window.console()->interruptButton)})
+            EXPECT_TRUE(areaOf(window).contains(placeOf(*button, window)))
+                << window.width() << "x" << window.height();
+        const QMdiSubWindow& console = *window.consoleSubWindow();
+        EXPECT_GE(console.width(), console.minimumSizeHint().width());
+        EXPECT_GE(console.height(), console.minimumSizeHint().height());
+        EXPECT_FALSE(window.mdiArea()->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(window.mdiArea()->verticalScrollBar()->isVisible());
         // The font dialog, answered once it shows.
         QRect dialogPlace;
         QTimer::singleShot(300, [&] {

@@ -425,15 +425,30 @@ void Console::myInsertOutput(const QString& text, const QTextCharFormat& format)
         const qsizetype end = newline < 0 ? text.size() : newline;
         while (start < end) {
             // NB: a block's length counts its separator.
-            const qsizetype room = maxBlockCharacters - (cursor.block().length() - 1);
-            if (room <= 0) {
-                cursor.insertBlock(continuationFormat(), format);
+            const QTextBlock block = cursor.block();
+            const qsizetype used = block.length() - 1;
+            const qsizetype room = std::max<qsizetype>(0, maxBlockCharacters - used);
+            if (end - start <= room) {
+                cursor.insertText(text.mid(start, end - start), format);
+                start = end;
                 continue;
             }
-            const qsizetype take =
-                end - start <= room ? end - start : pieceLength(text, start, room);
-            cursor.insertText(text.mid(start, take), format);
-            start += take;
+            // The piece ends where it would if the line so far had been printed at once: the
+            // rule looks at the piece's text already shown and at the text printed now.
+            const qsizetype piece =
+                pieceLength(block.text() + text.mid(start, room), 0, maxBlockCharacters);
+            if (piece >= used) {
+                cursor.insertText(text.mid(start, piece - used), format);
+                start += piece - used;
+            } else {
+                // NB: the end lies in the text shown already: its rest goes on in the next
+                // piece, with the formats it has.
+                QTextCursor split(block);
+                split.setPosition(block.position() + static_cast<int>(piece));
+                split.insertBlock(continuationFormat(), split.charFormat());
+                continue;
+            }
+            cursor.insertBlock(continuationFormat(), format);
         }
         if (newline < 0)
             return;

@@ -15,11 +15,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QThread>
@@ -42,6 +45,9 @@ constexpr int statusIntervalMs = 20;
 
 // The characters of a frame's name that the call stack shows at least.
 constexpr int callStackMinimumChars = 14;
+
+// The rows of variables that the tree shows at least, whatever the font and the window's size.
+constexpr int localsMinimumRows = 3;
 
 // A button of the form at row and column of layout.
 QPushButton* makeButton(QWidget* parent, QGridLayout* layout, int row, int column, const char* name,
@@ -199,6 +205,19 @@ void Debugger::setUpForm()
     // tree one line a variable.
     splitter2->setStretchFactor(0, 2);
     splitter2->setStretchFactor(1, 3);
+    fitLocalsMinimum();
+}
+
+void Debugger::fitLocalsMinimum()
+{
+    // NB: a row of the tree is a line of text with the style's margins around it; the header
+    // and a horizontal scroll bar, when the values are wide, take their own height.
+    const QFontMetrics metrics = localsTree->fontMetrics();
+    const int row = metrics.height() +
+                    2 * style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, localsTree) + 2;
+    localsTree->setMinimumHeight(
+        localsMinimumRows * row + localsTree->header()->sizeHint().height() +
+        localsTree->horizontalScrollBar()->sizeHint().height() + 2 * localsTree->frameWidth());
 }
 
 void Debugger::setInterpreter(Interpreter* interpreter)
@@ -491,8 +510,12 @@ void Debugger::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // NB: the list has no font of its own: it takes the window's.
-    if (event->type() == QEvent::FontChange)
-        callStackList->setMinimumWidth(fontMetrics().averageCharWidth() * callStackMinimumChars);
+    if (event->type() != QEvent::FontChange)
+        return;
+    callStackList->setMinimumWidth(fontMetrics().averageCharWidth() * callStackMinimumChars);
+    // NB: once the tree and its header have taken the new font, which the toolkit may hand them
+    // after this window.
+    QTimer::singleShot(0, this, &Debugger::fitLocalsMinimum);
 }
 
 void Debugger::closeEvent(QCloseEvent* event)
