@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -179,17 +180,23 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     resize(startSize());
 }
 
-QSize MainWindow::startSize() const
+QSize MainWindow::startSize()
 {
+    // NB: polished, the widgets take the style's margins and sizes, which their hints count.
+    ensurePolished();
+    myDebugger->ensurePolished();
     // NB: the debugger's sub-window is minimised now and shows a title bar only; it gets the
     // console's frame and title bar.
     const QSize decoration = myConsoleSubWindow->minimumSizeHint() - myConsole->minimumSizeHint();
     const QSize subWindows =
         myConsole->minimumSizeHint().expandedTo(myDebugger->minimumSizeHint()) + decoration;
-    const int frame = 2 * myMdiArea->frameWidth();
-    const int bars = menuBar()->sizeHint().height() + toolBar->sizeHint().height() +
-                     statusBar()->sizeHint().height();
-    QSize size = QSize(800, 600).expandedTo(subWindows + QSize(frame, frame + bars));
+    // The bars and frames around the area, as the layout puts them at the least size.
+    const QSize least(800, 600);
+    resize(least);
+    layout()->activate();
+    const QSize around =
+        least - myMdiArea->size() + QSize(2 * myMdiArea->frameWidth(), 2 * myMdiArea->frameWidth());
+    QSize size = least.expandedTo(subWindows + around);
     if (const QScreen* shownOn = screen())
         size = size.boundedTo(shownOn->availableGeometry().size());
     return size;
@@ -686,6 +693,24 @@ void MainWindow::showInArea(QMdiSubWindow* window)
 {
     if (window->isMinimized() || !window->isVisible())
         window->showNormal();
+    // A window whose minimum the area cannot hold makes the main window larger, as far as the
+    // screen allows, so that all of it is in sight without scrolling. NB: a window shown again
+    // works out its minimum once its layout has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize area = myMdiArea->viewport()->size();
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize missing = (minimum - area).expandedTo(QSize(0, 0));
+    if (!area.isEmpty() && (missing.width() > 0 || missing.height() > 0) && !isMaximized() &&
+        !isFullScreen()) {
+        QSize grown = size() + missing;
+        if (const QScreen* shownOn = screen())
+            grown = grown.boundedTo(shownOn->availableGeometry().size());
+        if (grown != size()) {
+            resize(grown);
+            // NB: the area takes its new size at once, before the window is placed in it.
+            layout()->activate();
+        }
+    }
     if (window == myDebuggerSubWindow && !myDebuggerPlaced &&
         !myMdiArea->viewport()->size().isEmpty()) {
         // Its first place: the lower right of the area, over the console's right part.
@@ -970,6 +995,10 @@ void MainWindow::onDebuggerPaused()
     myMdiArea->setActiveSubWindow(myDebuggerSubWindow);
     myDebuggerSubWindow->raise();
     myDebugger->setFocus(Qt::OtherFocusReason);
+    // NB: the pause may have begun and the command run on between two looks at the status,
+    // which then saw the same wait for a command before and after; the next wait is shown anew
+    // and brings the console forward.
+    myLastShownStatus = -1;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

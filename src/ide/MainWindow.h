@@ -160,7 +160,7 @@ protected:
 private:
     // The size the window opens at: 800 by 600 pixels, or more where the font makes the console
     // or the debugger need more, as far as the screen allows.
-    QSize startSize() const;
+    QSize startSize();
     // The geometry of a sub-window given as shares of the area, at least its minimum size and
     // at most the area's; x and y are shares of the room left beside it.
     void place(QMdiSubWindow* window, double x, double y, double width, double height);

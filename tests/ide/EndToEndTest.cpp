@@ -358,6 +358,17 @@ TEST(EndToEnd, AStoredFontTooLargeForTheScreenIsMadeSmaller)
         EXPECT_GE(console.height(), console.minimumSizeHint().height());
         EXPECT_FALSE(window.mdiArea()->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(window.mdiArea()->verticalScrollBar()->isVisible());
+        // The debugger too, shown beside it.
+        window.debuggerAction->trigger();
+        QTest::qWait(100);
+        EXPECT_FALSE(window.mdiArea()->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(window.mdiArea()->verticalScrollBar()->isVisible());
+        EXPECT_TRUE(areaOf(window).contains(placeOf(*window.debugger(), window)))
+            << window.debuggerSubWindow()->width() << "x" << window.debuggerSubWindow()->height()
+            << " min " << window.debuggerSubWindow()->minimumSizeHint().width() << "x"
+            << window.debuggerSubWindow()->minimumSizeHint().height() << " area "
+            << areaOf(window).width() << "x" << areaOf(window).height() << " window "
+            << window.width() << "x" << window.height();
         // The font dialog, answered once it shows.
         QRect dialogPlace;
         QTimer::singleShot(300, [&] {
