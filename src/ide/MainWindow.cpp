@@ -158,6 +158,8 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     myMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     myConsoleSubWindow->showNormal();
     fitWhenRestored(myConsoleSubWindow);
+    myConsoleSubWindow->installEventFilter(this);
+    myDebuggerSubWindow->installEventFilter(this);
     connect(consoleAction, &QAction::triggered, this, &MainWindow::bringConsoleForward);
     connect(myConsole, &Console::statusTick, this, &MainWindow::showInterpreterStatus);
     connect(myConsole, &Console::openLocationRequested, this, &MainWindow::openLocation);
@@ -689,28 +691,39 @@ void MainWindow::place(QMdiSubWindow* window, double x, double y, double width, 
     window->setGeometry(QRect(position, size));
 }
 
+void MainWindow::growToHold(std::initializer_list<const QMdiSubWindow*> windows)
+{
+    const QSize area = myMdiArea->viewport()->size();
+    if (area.isEmpty() || isMaximized() || isFullScreen())
+        return;
+    // NB: one resize for all of them: a window system may apply it only later.
+    QSize missing(0, 0);
+    for (const QMdiSubWindow* window : windows) {
+        if (window->isMinimized() || !window->isVisible())
+            continue;
+        const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+        missing = missing.expandedTo(minimum - area);
+    }
+    if (missing.width() <= 0 && missing.height() <= 0)
+        return;
+    QSize grown = size() + missing.expandedTo(QSize(0, 0));
+    if (const QScreen* shownOn = screen())
+        grown = grown.boundedTo(shownOn->availableGeometry().size());
+    if (grown != size()) {
+        resize(grown);
+        // NB: the area takes its new size at once where the window system allows, before the
+        // window is placed in it; otherwise the area's resize fits the windows again.
+        layout()->activate();
+    }
+}
+
 void MainWindow::showInArea(QMdiSubWindow* window)
 {
     if (window->isMinimized() || !window->isVisible())
         window->showNormal();
-    // A window whose minimum the area cannot hold makes the main window larger, as far as the
-    // screen allows, so that all of it is in sight without scrolling. NB: a window shown again
-    // works out its minimum once its layout has run.
+    // NB: a window shown again works out its minimum once its layout has run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QSize area = myMdiArea->viewport()->size();
-    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
-    const QSize missing = (minimum - area).expandedTo(QSize(0, 0));
-    if (!area.isEmpty() && (missing.width() > 0 || missing.height() > 0) && !isMaximized() &&
-        !isFullScreen()) {
-        QSize grown = size() + missing;
-        if (const QScreen* shownOn = screen())
-            grown = grown.boundedTo(shownOn->availableGeometry().size());
-        if (grown != size()) {
-            resize(grown);
-            // NB: the area takes its new size at once, before the window is placed in it.
-            layout()->activate();
-        }
-    }
+    growToHold({window});
     if (window == myDebuggerSubWindow && !myDebuggerPlaced &&
         !myMdiArea->viewport()->size().isEmpty()) {
         // Its first place: the lower right of the area, over the console's right part.
@@ -768,6 +781,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == myMdiArea->viewport() && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
         onAreaResized(resize->oldSize(), resize->size());
+    }
+    // The console and the debugger need a larger area once their minimum sizes grow, as with a
+    // larger font. NB: after the layout has run.
+    if ((watched == myConsoleSubWindow || watched == myDebuggerSubWindow) &&
+        event->type() == QEvent::LayoutRequest && !myGrowQueued) {
+        myGrowQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            myGrowQueued = false;
+            growToHold({myConsoleSubWindow, myDebuggerSubWindow});
+            fitIntoArea(myConsoleSubWindow);
+            fitIntoArea(myDebuggerSubWindow);
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -954,6 +979,9 @@ void MainWindow::onOptionsFont()
     // NB: once the windows have taken the font and their new minimum sizes.
     QTimer::singleShot(0, this, [this] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // NB: the console and the debugger need their room on the screen; the editors take the
+        // room they are given.
+        growToHold({myConsoleSubWindow, myDebuggerSubWindow});
         for (QMdiSubWindow* window : myMdiArea->subWindowList())
             fitIntoArea(window);
     });

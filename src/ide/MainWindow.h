@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,10 @@ private:
     // Puts each of shown one title bar further right and down than the one before, as large as
     // the rest of the area allows, and activates the last, which lies on top.
     void cascade(const std::vector<QMdiSubWindow*>& shown);
+    // Makes the main window larger, as far as the screen allows, where the area cannot hold
+    // each of windows that is shown normally at its minimum size, so that all of them are in
+    // sight without scrolling.
+    void growToHold(std::initializer_list<const QMdiSubWindow*> windows);
     // Shows window normally inside the area; the debugger gets its first place the first time.
     void showInArea(QMdiSubWindow* window);
     // Fits window once it has been shown normally again (the toolkit restores its old geometry
@@ -220,6 +225,8 @@ private:
     int myEditorsOpened = 0;
     // Set while a maximised sub-window hands its state to the one activated.
     bool myHandingOnMaximised = false;
+    // A check of the area against the console's and the debugger's minimum sizes is queued.
+    bool myGrowQueued = false;
 };
 
 // The main window that o is or lies in; null for a null o. Precondition (asserted): o lies in

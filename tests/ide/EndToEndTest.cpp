@@ -393,6 +393,61 @@ TEST(EndToEnd, AStoredFontTooLargeForTheScreenIsMadeSmaller)
     CodeEdit::QDocument::setFont(before);
 }
 
+// A font chosen while the window is open, at the largest size the screen takes, makes the window
+// large enough for the console and the debugger: their buttons in sight, no scroll bars in the
+// area. (Run on screens of 800 by 600 and 1920 by 1080 pixels.)
+TEST(EndToEnd, AFontChosenWhileOpenMakesTheWindowLargeEnough)
+{
+    const QFont before = QApplication::font();
+    MainWindow window(2, false, nullptr, false);
+    Testing::ScriptedPrompts prompts;
+    window.setPrompts(&prompts);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntilReady(*window.console()));
+    window.debuggerAction->trigger();
+    QFont font = before;
+    font.setPointSize(96);
+    prompts.fonts = {font};
+    window.actionFont->trigger();
+    QTest::qWait(300);
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_EQ(QApplication::font().pointSize(),
+              largestFittingPointSize(QApplication::font(), screen.size()));
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    for (const char* step : {"console", "debugger"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "console")
+            window.consoleAction->trigger();
+        else
+            window.debuggerAction->trigger();
+        QTest::qWait(100);
+        EXPECT_FALSE(window.mdiArea()->horizontalScrollBar()->isVisible())
+            << window.width() << "x" << window.height();
+        EXPECT_FALSE(window.mdiArea()->verticalScrollBar()->isVisible()) << [&] {
+            std::string text = std::to_string(areaOf(window).width()) + "x" +
+                               std::to_string(areaOf(window).height());
+            for (const QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+                text += " " + sub->windowTitle().toStdString() + " " + std::to_string(sub->x()) +
+                        "," + std::to_string(sub->y()) + " " + std::to_string(sub->width()) + "x" +
+                        std::to_string(sub->height()) + " min " +
+                        std::to_string(sub->minimumSizeHint().height());
+            return text;
+        }();
+    }
+    for (const QWidget* button : {static_cast<QWidget*>(window.console()->enterButton),
+                                  static_cast<QWidget*>(window.console()->interruptButton),
+                                  static_cast<QWidget*>(window.debugger()->stopButton),
+                                  static_cast<QWidget*>(window.debugger()->fillLocalsButton)})
+        EXPECT_TRUE(areaOf(window).contains(placeOf(*button, window)))
+            << button->objectName().toStdString();
+    QSettings().clear();
+    prompts.buttons = {QMessageBox::Yes};
+    EXPECT_TRUE(window.close());
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
+}
+
 // A font chosen while windows are open reaches them: an editor's row of buttons gets its room,
 // and the reported locations box shrinks again.
 TEST(EndToEnd, AFontChangeReachesTheWindowsAlreadyOpen)
