@@ -58,6 +58,14 @@ bool waitForNextPause(const Debugger& debugger, std::uint64_t after)
     return waitFor([&] { return debugger.shownPause() > after && debugger.isEnabled(); });
 }
 
+// Shows window with prompts answering its dialogs, and waits until its console takes entries.
+bool showReady(MainWindow& window, Testing::ScriptedPrompts& prompts)
+{
+    window.setPrompts(&prompts);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) && waitUntilReady(*window.console());
+}
+
 TEST(EndToEnd, DebugsAFileOpenedInAnEditor)
 {
     const QTemporaryDir directory;
@@ -75,10 +83,7 @@ TEST(EndToEnd, DebugsAFileOpenedInAnEditor)
     }
     MainWindow window(2, false, nullptr, false);
     Testing::ScriptedPrompts prompts;
-    window.setPrompts(&prompts);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(waitUntilReady(*window.console()));
+    ASSERT_TRUE(showReady(window, prompts));
 
     // File > Open, with the dialog's answer given.
     prompts.fileNames = {path};
@@ -149,10 +154,7 @@ TEST(EndToEnd, SubWindowsStayInsideTheMainWindowWhenOpenedTiledCascadedAndClosed
 {
     MainWindow window(2, false, nullptr, false);
     Testing::ScriptedPrompts prompts;
-    window.setPrompts(&prompts);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(waitUntilReady(*window.console()));
+    ASSERT_TRUE(showReady(window, prompts));
     QSize size = window.size();
     EXPECT_EQ(size, QSize(800, 600));
     const QRect screen = window.screen()->geometry();
@@ -290,10 +292,7 @@ TEST(EndToEnd, TheDebuggerFitsAndShowsItsVariablesFromNineToFourteenPoints)
         const FontForTest font(points);
         MainWindow window(2, false, nullptr, false);
         Testing::ScriptedPrompts prompts;
-        window.setPrompts(&prompts);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(waitUntilReady(*window.console()));
+        ASSERT_TRUE(showReady(window, prompts));
         for (const char* step : {"shown", "tiled"}) {
             SCOPED_TRACE(step);
             if (std::string(step) == "shown")
@@ -341,10 +340,7 @@ TEST(EndToEnd, AStoredFontTooLargeForTheScreenIsMadeSmaller)
     {
         MainWindow window(2, false, nullptr, false);
         Testing::ScriptedPrompts prompts;
-        window.setPrompts(&prompts);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(waitUntilReady(*window.console()));
+        ASSERT_TRUE(showReady(window, prompts));
         EXPECT_TRUE(screen.contains(window.frameGeometry()));
         EXPECT_LE(window.menuBar()->sizeHint().width(), window.menuBar()->width());
         // The window opens large enough for the console at that size: its buttons in sight,
@@ -401,10 +397,7 @@ TEST(EndToEnd, AFontChosenWhileOpenMakesTheWindowLargeEnough)
     const QFont before = QApplication::font();
     MainWindow window(2, false, nullptr, false);
     Testing::ScriptedPrompts prompts;
-    window.setPrompts(&prompts);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(waitUntilReady(*window.console()));
+    ASSERT_TRUE(showReady(window, prompts));
     window.debuggerAction->trigger();
     QFont font = before;
     font.setPointSize(96);
@@ -455,10 +448,7 @@ TEST(EndToEnd, AFontChangeReachesTheWindowsAlreadyOpen)
     const QFont before = QApplication::font();
     MainWindow window(2, false, nullptr, false);
     Testing::ScriptedPrompts prompts;
-    window.setPrompts(&prompts);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(waitUntilReady(*window.console()));
+    ASSERT_TRUE(showReady(window, prompts));
     SourceEditor& editor = *window.onFileNew();
     for (const int points : {14, 9}) {
         SCOPED_TRACE(points);
