@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
 
@@ -51,10 +52,14 @@ void applyStartUpSettings()
     QApplication::setWindowIcon(QIcon(":/images/zarta-ico.png"));
     {
         // NB: the stored values are checked, so that a damaged settings file cannot make the
-        // whole interface bold or its text unreadably small.
+        // whole interface bold or its text unreadably small, and a size too large for this
+        // screen is made smaller.
         const QSettings settings;
-        if (const std::optional<QFont> font = readFont(settings, QApplication::font()))
-            QApplication::setFont(*font);
+        if (const std::optional<QFont> font = readFont(settings, QApplication::font())) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            QApplication::setFont(
+                screen != nullptr ? fittingFont(*font, screen->availableGeometry().size()) : *font);
+        }
     }
     CodeEdit::QEditor::setDefaultFlags(CodeEdit::QEditor::defaultFlags() | startUpEditorFlag);
     CodeEdit::QDocument::setFont(QApplication::font());

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -55,9 +57,7 @@ constexpr double consoleWidthShare = 0.62;
 constexpr double editorWidthShare = 0.62;
 constexpr double editorHeightShare = 0.85;
 constexpr double debuggerWidthShare = 0.8;
-constexpr double debuggerHeightShare = 0.8;
-// The share of the area each sub-window takes when they are spread instead of tiled.
-constexpr double spreadShare = 0.6;
+constexpr double debuggerHeightShare = 1.0;
 
 } // namespace
 
@@ -158,6 +158,8 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     myMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     myConsoleSubWindow->showNormal();
     fitWhenRestored(myConsoleSubWindow);
+    myConsoleSubWindow->installEventFilter(this);
+    myDebuggerSubWindow->installEventFilter(this);
     connect(consoleAction, &QAction::triggered, this, &MainWindow::bringConsoleForward);
     connect(myConsole, &Console::statusTick, this, &MainWindow::showInterpreterStatus);
     connect(myConsole, &Console::openLocationRequested, this, &MainWindow::openLocation);
@@ -177,6 +179,29 @@ MainWindow::MainWindow(int warningLevel, bool warnAboutRemovableFeatures,
     connect(actionFileSaveOutputWindow, &QAction::triggered, this,
             &MainWindow::onFileSaveOutputWindow);
     connect(myMdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+    resize(startSize());
+}
+
+QSize MainWindow::startSize()
+{
+    // NB: polished, the widgets take the style's margins and sizes, which their hints count.
+    ensurePolished();
+    myDebugger->ensurePolished();
+    // NB: the debugger's sub-window is minimised now and shows a title bar only; it gets the
+    // console's frame and title bar.
+    const QSize decoration = myConsoleSubWindow->minimumSizeHint() - myConsole->minimumSizeHint();
+    const QSize subWindows =
+        myConsole->minimumSizeHint().expandedTo(myDebugger->minimumSizeHint()) + decoration;
+    // The bars and frames around the area, as the layout puts them at the least size.
+    const QSize least(800, 600);
+    resize(least);
+    layout()->activate();
+    const QSize around =
+        least - myMdiArea->size() + QSize(2 * myMdiArea->frameWidth(), 2 * myMdiArea->frameWidth());
+    QSize size = least.expandedTo(subWindows + around);
+    if (const QScreen* shownOn = screen())
+        size = size.boundedTo(shownOn->availableGeometry().size());
+    return size;
 }
 
 MainWindow::~MainWindow()
@@ -195,7 +220,6 @@ void MainWindow::setUpForm()
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(tr("Z5 - Zarta 5 IDE"));
-    resize(800, 600);
     const auto makeAction = [this](const char* name, const QString& text, const char* shortcut,
                                    const char* icon) {
         auto* action = new QAction(text, this);
@@ -382,6 +406,9 @@ SourceEditor* MainWindow::onFileNew()
     const double step = 0.12 * (myEditorsOpened++ % 4);
     place(window, 1.0 - step, step, editorWidthShare, editorHeightShare);
     fitWhenRestored(window);
+    // NB: queued, after the area has activated the next sub-window.
+    connect(window, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &MainWindow::activateTopmostInSight); });
     connect(editor, &QWidget::windowTitleChanged, this, &MainWindow::updateWindowTitle);
     connect(editor->editor(), &CodeEdit::QEditor::contentModified, this,
             &MainWindow::updateWindowTitle);
@@ -523,13 +550,15 @@ void MainWindow::onWindowTile()
     if (shown.empty())
         return;
     if (!tileInColumns(shown)) {
-        // No tiling gives every sub-window its minimum size: they are spread over the area
-        // instead, each at that size at least, from the top left to the bottom right, so that
-        // every title bar stays in sight.
-        const double last = std::max<double>(1.0, static_cast<double>(shown.size() - 1));
-        for (std::size_t i = 0; i < shown.size(); ++i)
-            place(shown[i], static_cast<double>(i) / last, static_cast<double>(i) / last,
-                  spreadShare, spreadShare);
+        // No tiling gives every sub-window its minimum size: they are cascaded instead, so that
+        // each gets all the room the others' title bars leave, the debugger the height its
+        // variables need, and every title bar stays in sight; the active one stays in front.
+        std::vector<QMdiSubWindow*> stacked;
+        for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::StackingOrder))
+            if (std::find(shown.begin(), shown.end(), window) != shown.end())
+                stacked.push_back(window);
+        cascade(stacked);
+        return;
     }
     for (QMdiSubWindow* window : shown)
         fitIntoArea(window);
@@ -612,6 +641,11 @@ void MainWindow::onWindowCascade()
     for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::StackingOrder))
         if (!window->isMinimized() && window->isVisible())
             shown.push_back(window);
+    cascade(shown);
+}
+
+void MainWindow::cascade(const std::vector<QMdiSubWindow*>& shown)
+{
     const QSize area = myMdiArea->viewport()->size();
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
     const int steps = static_cast<int>(shown.size()) - 1;
@@ -644,7 +678,7 @@ void MainWindow::fitIntoArea(QMdiSubWindow* window)
 void MainWindow::place(QMdiSubWindow* window, double x, double y, double width, double height)
 {
     const QSize area = myMdiArea->viewport()->size();
-    if (area.isEmpty())
+    if (area.isEmpty() || window->isMaximized())
         return;
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
     const auto share = [](double part, int whole, int least) {
@@ -657,10 +691,39 @@ void MainWindow::place(QMdiSubWindow* window, double x, double y, double width, 
     window->setGeometry(QRect(position, size));
 }
 
+void MainWindow::growToHold(std::initializer_list<const QMdiSubWindow*> windows)
+{
+    const QSize area = myMdiArea->viewport()->size();
+    if (area.isEmpty() || isMaximized() || isFullScreen())
+        return;
+    // NB: one resize for all of them: a window system may apply it only later.
+    QSize missing(0, 0);
+    for (const QMdiSubWindow* window : windows) {
+        if (window->isMinimized() || !window->isVisible())
+            continue;
+        const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+        missing = missing.expandedTo(minimum - area);
+    }
+    if (missing.width() <= 0 && missing.height() <= 0)
+        return;
+    QSize grown = size() + missing.expandedTo(QSize(0, 0));
+    if (const QScreen* shownOn = screen())
+        grown = grown.boundedTo(shownOn->availableGeometry().size());
+    if (grown != size()) {
+        resize(grown);
+        // NB: the area takes its new size at once where the window system allows, before the
+        // window is placed in it; otherwise the area's resize fits the windows again.
+        layout()->activate();
+    }
+}
+
 void MainWindow::showInArea(QMdiSubWindow* window)
 {
     if (window->isMinimized() || !window->isVisible())
         window->showNormal();
+    // NB: a window shown again works out its minimum once its layout has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    growToHold({window});
     if (window == myDebuggerSubWindow && !myDebuggerPlaced &&
         !myMdiArea->viewport()->size().isEmpty()) {
         // Its first place: the lower right of the area, over the console's right part.
@@ -675,6 +738,11 @@ void MainWindow::fitWhenRestored(QMdiSubWindow* window)
 {
     connect(window, &QMdiSubWindow::windowStateChanged, this,
             [this, window](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                // NB: after the toolkit has changed the title for the new state.
+                QTimer::singleShot(0, this, &MainWindow::updateWindowTitle);
+                // A window minimised hands the activation to one in sight.
+                if ((newState & Qt::WindowMinimized) != 0 && (oldState & Qt::WindowMinimized) == 0)
+                    QTimer::singleShot(0, this, &MainWindow::activateTopmostInSight);
                 const Qt::WindowStates shrunk = Qt::WindowMinimized | Qt::WindowMaximized;
                 if ((oldState & shrunk) == 0 || (newState & shrunk) != 0)
                     return;
@@ -714,6 +782,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* resize = static_cast<QResizeEvent*>(event);
         onAreaResized(resize->oldSize(), resize->size());
     }
+    // The console and the debugger need a larger area once their minimum sizes grow, as with a
+    // larger font. NB: after the layout has run.
+    if ((watched == myConsoleSubWindow || watched == myDebuggerSubWindow) &&
+        event->type() == QEvent::LayoutRequest && !myGrowQueued) {
+        myGrowQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            myGrowQueued = false;
+            growToHold({myConsoleSubWindow, myDebuggerSubWindow});
+            fitIntoArea(myConsoleSubWindow);
+            fitIntoArea(myDebuggerSubWindow);
+        });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -734,6 +814,12 @@ void MainWindow::updateWindowTitle()
         setWindowTitle(program);
         return;
     }
+    // NB: a maximised sub-window shows its buttons in the menu bar, and the toolkit then adds
+    // its title to the window's title itself, as " - [title]".
+    if (active->isMaximized()) {
+        setWindowTitle(program);
+        return;
+    }
     QString title = widget->windowTitle();
     title.replace(QStringLiteral("[*]"),
                   widget->isWindowModified() ? QStringLiteral("*") : QString());
@@ -744,13 +830,52 @@ void MainWindow::updateWindowTitle()
 void MainWindow::onWindowNext()
 {
     assertGuiThread();
-    myMdiArea->activateNextSubWindow();
+    activateNeighbour(1);
 }
 
 void MainWindow::onWindowPrevious()
 {
     assertGuiThread();
-    myMdiArea->activatePreviousSubWindow();
+    activateNeighbour(-1);
+}
+
+std::vector<QMdiSubWindow*> MainWindow::windowsInSight() const
+{
+    std::vector<QMdiSubWindow*> result;
+    for (QMdiSubWindow* window : myMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible() && !window->isMinimized())
+            result.push_back(window);
+    return result;
+}
+
+void MainWindow::activateNeighbour(int step)
+{
+    // NB: the area's own order would pass through the minimised windows, which nobody sees.
+    const std::vector<QMdiSubWindow*> shown = windowsInSight();
+    if (shown.empty())
+        return;
+    const auto n = static_cast<int>(shown.size());
+    const auto found = std::find(shown.begin(), shown.end(), myMdiArea->activeSubWindow());
+    const int index =
+        found == shown.end() ? (step > 0 ? -1 : 0) : static_cast<int>(found - shown.begin());
+    QMdiSubWindow* next = shown[static_cast<std::size_t>(((index + step) % n + n) % n)];
+    myMdiArea->setActiveSubWindow(next);
+    next->raise();
+}
+
+void MainWindow::activateTopmostInSight()
+{
+    const QMdiSubWindow* active = myMdiArea->activeSubWindow();
+    if (active != nullptr && active->isVisible() && !active->isMinimized())
+        return;
+    const QList<QMdiSubWindow*> stacking = myMdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto window = stacking.rbegin(); window != stacking.rend(); ++window) {
+        if ((*window)->isVisible() && !(*window)->isMinimized()) {
+            myMdiArea->setActiveSubWindow(*window);
+            (*window)->raise();
+            return;
+        }
+    }
 }
 
 QString MainWindow::aboutText()
@@ -771,6 +896,21 @@ void MainWindow::onHelpAbout()
 
 void MainWindow::onSubWindowActivated(QMdiSubWindow* activatedWindow)
 {
+    // A maximised sub-window hands its state to the one that comes in front of it, so that no
+    // window sits over a maximised one.
+    if (activatedWindow != nullptr && !myHandingOnMaximised && !activatedWindow->isMinimized() &&
+        !activatedWindow->isMaximized()) {
+        for (QMdiSubWindow* window : myMdiArea->subWindowList()) {
+            if (window == activatedWindow || !window->isVisible() || !window->isMaximized())
+                continue;
+            myHandingOnMaximised = true;
+            window->showNormal();
+            activatedWindow->showMaximized();
+            myMdiArea->setActiveSubWindow(activatedWindow);
+            myHandingOnMaximised = false;
+            break;
+        }
+    }
     updateWindowTitle();
     if (activatedWindow == nullptr) {
         actionClose->setEnabled(false);
@@ -825,13 +965,32 @@ void MainWindow::applyColorScheme()
 void MainWindow::onOptionsFont()
 {
     assertGuiThread();
-    const std::optional<QFont> font = myPrompts->askFont(this);
-    if (!font)
+    const std::optional<QFont> chosen = myPrompts->askFont(this);
+    if (!chosen)
         return;
-    CodeEdit::QDocument::setFont(*font);
-    QApplication::setFont(*font);
+    // Only a size that the window can show on this screen is taken.
+    const QScreen* shownOn = screen();
+    const QFont font =
+        shownOn != nullptr ? fittingFont(*chosen, shownOn->availableGeometry().size()) : *chosen;
+    CodeEdit::QDocument::setFont(font);
+    QApplication::setFont(font);
     QSettings settings;
-    storeFont(settings, *font);
+    storeFont(settings, font);
+    // NB: once the windows have taken the font and their new minimum sizes.
+    QTimer::singleShot(0, this, [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // NB: the console and the debugger need their room on the screen; the editors take the
+        // room they are given.
+        growToHold({myConsoleSubWindow, myDebuggerSubWindow});
+        for (QMdiSubWindow* window : myMdiArea->subWindowList())
+            fitIntoArea(window);
+    });
+    if (font.pointSize() != chosen->pointSize())
+        myPrompts->tell(this, QMessageBox::Information, tr("Font size"),
+                        tr("At %1 points the windows do not fit this screen; the font is used "
+                           "at %2 points.")
+                            .arg(chosen->pointSize())
+                            .arg(font.pointSize()));
 }
 
 void MainWindow::onOptionsEmacsLike()
@@ -864,6 +1023,10 @@ void MainWindow::onDebuggerPaused()
     myMdiArea->setActiveSubWindow(myDebuggerSubWindow);
     myDebuggerSubWindow->raise();
     myDebugger->setFocus(Qt::OtherFocusReason);
+    // NB: the pause may have begun and the command run on between two looks at the status,
+    // which then saw the same wait for a command before and after; the next wait is shown anew
+    // and brings the console forward.
+    myLastShownStatus = -1;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

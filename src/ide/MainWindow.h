@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The size the window opens at: 800 by 600 pixels, or more where the font makes the console
+    // or the debugger need more, as far as the screen allows.
+    QSize startSize();
     // The geometry of a sub-window given as shares of the area, at least its minimum size and
     // at most the area's; x and y are shares of the room left beside it.
     void place(QMdiSubWindow* window, double x, double y, double width, double height);
@@ -165,11 +169,26 @@ private:
     // gets at least its minimum size; answers false, leaving them as they are, when no number
     // of columns allows that.
     bool tileInColumns(const std::vector<QMdiSubWindow*>& windows);
+    // Puts each of shown one title bar further right and down than the one before, as large as
+    // the rest of the area allows, and activates the last, which lies on top.
+    void cascade(const std::vector<QMdiSubWindow*>& shown);
+    // Makes the main window larger, as far as the screen allows, where the area cannot hold
+    // each of windows that is shown normally at its minimum size, so that all of them are in
+    // sight without scrolling.
+    void growToHold(std::initializer_list<const QMdiSubWindow*> windows);
     // Shows window normally inside the area; the debugger gets its first place the first time.
     void showInArea(QMdiSubWindow* window);
     // Fits window once it has been shown normally again (the toolkit restores its old geometry
-    // after the state change).
+    // after the state change), and has the title follow its state.
     void fitWhenRestored(QMdiSubWindow* window);
+    // The sub-windows in sight (shown and not minimised), in the order they were created.
+    std::vector<QMdiSubWindow*> windowsInSight() const;
+    // Activates the sub-window in sight step places after the active one (before it, for a
+    // negative step), in the order they were created.
+    void activateNeighbour(int step);
+    // After a sub-window has gone or been minimised: the area may have activated a minimised
+    // one, which nobody sees; the topmost one in sight becomes active instead.
+    void activateTopmostInSight();
     void onAreaResized(const QSize& oldSize, const QSize& newSize);
     void setUpForm();
     void setColorScheme(const ColorScheme& scheme);
@@ -204,6 +223,10 @@ private:
     bool myConsolePlaced = false;
     bool myDebuggerPlaced = false;
     int myEditorsOpened = 0;
+    // Set while a maximised sub-window hands its state to the one activated.
+    bool myHandingOnMaximised = false;
+    // A check of the area against the console's and the debugger's minimum sizes is queued.
+    bool myGrowQueued = false;
 };
 
 // The main window that o is or lies in; null for a null o. Precondition (asserted): o lies in

@@ -630,6 +630,65 @@ TEST(CodeEdit, LineMarksAndLineChangesFollowTheirLines)
     EXPECT_FALSE(painted(changes, rowOf(0), QColor(230, 160, 0)));
 }
 
+// The changed lines are those that differ from the text last loaded, saved or set: a save, or an
+// undo or redo back to that text, leaves none; one that leads away from it marks what it changes.
+TEST(CodeEdit, TheChangedLinesFollowSavesUndoAndRedo)
+{
+    testApplication();
+    const QTemporaryDir directory;
+    struct Case
+    {
+        const char* name;
+        const char* steps; // e1: type on line 1 (from 0), s: save, u: undo, r: redo
+        QList<int> changed;
+    };
+    const Case cases[] = {
+        {"edited", "e1", {1}},
+        {"edited and saved", "e1s", {}},
+        {"edited and undone", "e1u", {}},
+        {"two edits, the second undone", "e1e3u", {1}},
+        {"undone and redone", "e1ur", {1}},
+        {"saved, then undone past the save", "e1su", {1}},
+        {"saved, undone past it and redone to it", "e1sur", {}},
+        {"saved, edited, undone to the save", "e1se3u", {}},
+        {"saved, edited, undone, redone", "e1se3ur", {3}},
+        {"undone past the save, then edited", "e1sue3", {1, 3}},
+        {"undone past the save, edited, undone", "e1sue3u", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QEditor editor(nullptr, true);
+        editor.setText("a\nb\nc\nd");
+        const QString path = directory.filePath(QString("%1.zarta5").arg(c.name));
+        for (const char* step = c.steps; *step != '\0'; ++step) {
+            switch (*step) {
+            case 'e': {
+                ++step;
+                QTextCursor cursor(editor.document()->findBlockByNumber(*step - '0'));
+                cursor.insertText("X");
+                break;
+            }
+            case 's':
+                ASSERT_TRUE(editor.save(path));
+                break;
+            case 'u':
+                editor.undo();
+                break;
+            case 'r':
+                editor.redo();
+                break;
+            default:
+                FAIL() << *step;
+            }
+        }
+        QList<int> changed;
+        for (int line = 0; line < editor.document()->lineCount(); ++line)
+            if (editor.isLineChanged(line))
+                changed.append(line);
+        EXPECT_EQ(changed, c.changed);
+    }
+}
+
 TEST(CodeEdit, StatusGotoAndSearchPanelsWork)
 {
     testApplication();

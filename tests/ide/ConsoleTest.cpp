@@ -7,9 +7,12 @@
 
 #include "runtime/Debugger.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Zarta::IDE {
 namespace {
@@ -201,6 +207,145 @@ TEST(Console, AFloodOfOutputIsHeldBackAndLeavesTheGuiResponsive)
     // Generous, for the sanitizers' builds; the benchmark measures the real figure.
     EXPECT_LT(longestGap, 1000);
     EXPECT_GE(console->outputTextEdit->document()->blockCount(), lines);
+}
+
+// The longest gap between the ticks of a 5 ms timer while wait runs, in milliseconds.
+qint64 longestGapDuring(const std::function<void()>& wait)
+{
+    qint64 longestGap = 0;
+    QElapsedTimer sinceProbe;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceProbe.restart()); });
+    sinceProbe.start();
+    probe.start(5);
+    wait();
+    probe.stop();
+    return std::max(longestGap, sinceProbe.elapsed());
+}
+
+TEST(Console, ALineOfAMegabyteShowsAtOnceInPiecesAndIsSavedWhole)
+{
+    const auto console = newConsole();
+    ASSERT_TRUE(waitUntilReady(*console));
+    // 3^2000000 has 954,243 digits (as PARI/GP counts them), from 3231761663 to 0440000001.
+    QElapsedTimer shown;
+    shown.start();
+    const qint64 longestGap = longestGapDuring([&] {
+        enter(*console, "Y := 3^2000000; PrintLn Y; PrintLn \"ok\";");
+        EXPECT_TRUE(waitForOutput(*console, "\nok\n"));
+        // Painted too, at the end of the output, as it is in sight.
+        console->outputTextEdit->viewport()->repaint();
+    });
+    const qint64 elapsed = shown.elapsed();
+    // Generous, for the sanitizers' builds; a Release build takes about a tenth of a second.
+    EXPECT_LT(elapsed, 20000);
+    EXPECT_LT(longestGap, 1000);
+    QTextDocument& document = *console->outputTextEdit->document();
+    int longest = 0;
+    int continued = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        longest = std::max(longest, block.length() - 1);
+        continued += Console::isContinuation(block) ? 1 : 0;
+    }
+    EXPECT_LE(longest, Console::maxBlockCharacters);
+    EXPECT_GE(continued, 954243 / Console::maxBlockCharacters);
+    // Saved and copied whole.
+    const QString output = console->shownOutput();
+    QString digits;
+    for (const QString& line : output.split(QLatin1Char('\n')))
+        if (line.size() > digits.size())
+            digits = line;
+    EXPECT_TRUE(output.contains(digits + "\nok\n"));
+    EXPECT_EQ(digits.size(), 954243);
+    EXPECT_TRUE(digits.startsWith("3231761663")) << digits.left(20).toStdString();
+    EXPECT_TRUE(digits.endsWith("0440000001")) << digits.right(20).toStdString();
+    EXPECT_EQ(digits.count(QLatin1Char(' ')), 0);
+    QBuffer saved;
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(console->writeOutput(saved));
+    EXPECT_EQ(QString::fromUtf8(saved.data()), output);
+    console->outputTextEdit->selectAll();
+    console->outputTextEdit->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), output);
+}
+
+// Pieces end after a space near their end where one is printed with them, and never between the
+// halves of a surrogate pair; lines printed a little at a time join as those printed at once.
+TEST(Console, LongLinesAreCutIntoPiecesThatJoinAgain)
+{
+    const auto console = newConsole();
+    ASSERT_TRUE(waitUntilReady(*console));
+    console->outputTextEdit->clear();
+    const int limit = Console::maxBlockCharacters;
+    // NB: ten characters, so that the words do not end where the pieces would.
+    const QString words = QString("x^2 + 3*y ").repeated(limit / 2);
+    QString surrogates;
+    for (int i = 0; i < limit; ++i)
+        surrogates += QString::fromUcs4(U"\U0001D400", 1);
+    const QString digits = QString("0123456789").repeated(limit / 4);
+    // Printed at once, in short prints, and after a short line.
+    const QTextCharFormat plain;
+    for (const QString& line : {words, surrogates, digits}) {
+        console->appendOutput(line.toStdString() + "\n", false, plain);
+        // NB: each print holds whole characters, as the interpreter's do; 7 characters, so that
+        // the prints end at other places than the words and the pieces.
+        for (qsizetype i = 0; i < line.size();) {
+            const qsizetype n = line.at(std::min(i + 6, line.size() - 1)).isHighSurrogate() ? 8 : 7;
+            console->appendOutput(line.mid(i, n).toStdString(), false, plain);
+            i += n;
+        }
+        console->appendOutput("\nshort\n" + line.toStdString() + "\n", false, plain);
+    }
+    const QString expected = words + "\n" + words + "\nshort\n" + words + "\n" + surrogates + "\n" +
+                             surrogates + "\nshort\n" + surrogates + "\n" + digits + "\n" + digits +
+                             "\nshort\n" + digits + "\n";
+    const QString shown = console->shownOutput();
+    EXPECT_EQ(shown.size(), expected.size());
+    qsizetype differs = 0;
+    while (differs < std::min(shown.size(), expected.size()) && shown[differs] == expected[differs])
+        ++differs;
+    EXPECT_EQ(differs, expected.size()) << shown.mid(differs - 20, 60).toStdString() << "|"
+                                        << expected.mid(differs - 20, 60).toStdString();
+    // The logical lines: 0 to 3 of words, 4 to 7 of surrogate pairs, 8 to 11 of digits; 0, 3,
+    // 4, 7, 8 and 11 printed at once.
+    const QTextDocument& document = *console->outputTextEdit->document();
+    int line = -1;
+    // The lengths of the pieces of each line.
+    std::vector<std::vector<int>> pieces;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!Console::isContinuation(block)) {
+            ++line;
+            pieces.emplace_back();
+        }
+        const QString text = block.text();
+        pieces.back().push_back(static_cast<int>(text.size()));
+        EXPECT_LE(text.size(), limit);
+        if (text.isEmpty() || !block.next().isValid() || !Console::isContinuation(block.next()))
+            continue;
+        EXPECT_FALSE(text.back().isHighSurrogate()) << block.blockNumber();
+        if (line < 4) {
+            EXPECT_EQ(text.back(), QLatin1Char(' ')) << block.blockNumber();
+        } else if (line >= 8) {
+            EXPECT_EQ(text.size(), limit) << block.blockNumber();
+        }
+    }
+    // Plain lines are no continuations, whatever came before them.
+    EXPECT_EQ(line, 12);
+    // The same pieces, however the line was printed: line 1 in short prints, 0 and 3 at once.
+    ASSERT_EQ(pieces.size(), 13U);
+    for (const std::size_t first : {0U, 4U, 8U}) {
+        EXPECT_GT(pieces[first].size(), 1U);
+        EXPECT_EQ(pieces[first + 1], pieces[first]) << first + 1;
+        EXPECT_EQ(pieces[first + 3], pieces[first]) << first + 3;
+    }
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == "short") {
+            EXPECT_FALSE(Console::isContinuation(block));
+            EXPECT_FALSE(Console::isContinuation(block.next()));
+        }
+    EXPECT_EQ(document.lastBlock().text(), QString());
+    EXPECT_FALSE(Console::isContinuation(document.lastBlock()));
 }
 
 TEST(Console, RefusesEntriesThatEndInsideACommentOrAStringLiteral)

@@ -6,30 +6,39 @@
 #include "LaunchIde.h"
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
+#include "codeedit/QDocument.h"
 #include "codeedit/QEditor.h"
 #include "console/Console.h"
 #include "debugger/Debugger.h"
 #include "editor/SourceEditor.h"
+#include "editor/UserPrompts.h"
+#include "settings/EditorSettings.h"
 
 #include "Zarta/GlobalManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 namespace Zarta::IDE {
 namespace {
@@ -49,6 +58,14 @@ bool waitForNextPause(const Debugger& debugger, std::uint64_t after)
     return waitFor([&] { return debugger.shownPause() > after && debugger.isEnabled(); });
 }
 
+// Shows window with prompts answering its dialogs, and waits until its console takes entries.
+bool showReady(MainWindow& window, Testing::ScriptedPrompts& prompts)
+{
+    window.setPrompts(&prompts);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) && waitUntilReady(*window.console());
+}
+
 TEST(EndToEnd, DebugsAFileOpenedInAnEditor)
 {
     const QTemporaryDir directory;
@@ -66,10 +83,7 @@ TEST(EndToEnd, DebugsAFileOpenedInAnEditor)
     }
     MainWindow window(2, false, nullptr, false);
     Testing::ScriptedPrompts prompts;
-    window.setPrompts(&prompts);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(waitUntilReady(*window.console()));
+    ASSERT_TRUE(showReady(window, prompts));
 
     // File > Open, with the dialog's answer given.
     prompts.fileNames = {path};
@@ -140,10 +154,7 @@ TEST(EndToEnd, SubWindowsStayInsideTheMainWindowWhenOpenedTiledCascadedAndClosed
 {
     MainWindow window(2, false, nullptr, false);
     Testing::ScriptedPrompts prompts;
-    window.setPrompts(&prompts);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(waitUntilReady(*window.console()));
+    ASSERT_TRUE(showReady(window, prompts));
     QSize size = window.size();
     EXPECT_EQ(size, QSize(800, 600));
     const QRect screen = window.screen()->geometry();
@@ -234,6 +245,239 @@ TEST(EndToEnd, ContinuingAPausedCommandBringsTheConsoleForwardWithItsInputFocuse
     EXPECT_EQ(window.windowTitle(), "Console - Z5 - Zarta 5 IDE");
     prompts.buttons = {QMessageBox::Yes};
     EXPECT_TRUE(window.close());
+}
+
+// Sets the font of the application and of the editors while it lives.
+class FontForTest
+{
+public:
+    explicit FontForTest(int points) : myBefore(QApplication::font())
+    {
+        QFont font = myBefore;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        CodeEdit::QDocument::setFont(font);
+    }
+    ~FontForTest()
+    {
+        QApplication::setFont(myBefore);
+        CodeEdit::QDocument::setFont(myBefore);
+    }
+    FontForTest(const FontForTest&) = delete;
+    FontForTest& operator=(const FontForTest&) = delete;
+
+private:
+    QFont myBefore;
+};
+
+// The rows of variables that the debugger's tree shows.
+int shownLocalsRows(Debugger& debugger)
+{
+    QTreeWidget& tree = *debugger.localsTree;
+    tree.clear();
+    for (int i = 0; i < 50; ++i)
+        tree.addTopLevelItem(new QTreeWidgetItem({QString("V%1").arg(i), "INT", "1"}));
+    const int rowHeight = tree.visualItemRect(tree.topLevelItem(0)).height();
+    const int rows = rowHeight > 0 ? tree.viewport()->height() / rowHeight : 0;
+    tree.clear();
+    return rows;
+}
+
+// At 9 and 14 points on an 800 by 600 screen the debugger fits the area when it comes up and
+// when it is tiled beside the console, its buttons in sight and room for several variables.
+TEST(EndToEnd, TheDebuggerFitsAndShowsItsVariablesFromNineToFourteenPoints)
+{
+    for (const int points : {9, 14}) {
+        SCOPED_TRACE(points);
+        const FontForTest font(points);
+        MainWindow window(2, false, nullptr, false);
+        Testing::ScriptedPrompts prompts;
+        ASSERT_TRUE(showReady(window, prompts));
+        for (const char* step : {"shown", "tiled"}) {
+            SCOPED_TRACE(step);
+            if (std::string(step) == "shown")
+                window.debuggerAction->trigger();
+            else
+                window.actionTile->trigger();
+            QTest::qWait(100);
+            Debugger& debugger = *window.debugger();
+            EXPECT_TRUE(areaOf(window).contains(placeOf(debugger, window)));
+            for (const QWidget* widget : {static_cast<QWidget*>(debugger.stopButton),
+                                          static_cast<QWidget*>(debugger.fillLocalsButton),
+                                          static_cast<QWidget*>(debugger.autoFillLocalsCheckBox),
+                                          static_cast<QWidget*>(debugger.callStackList)}) {
+                SCOPED_TRACE(widget->objectName().toStdString());
+                EXPECT_TRUE(areaOf(window).contains(placeOf(*widget, window)));
+                // In sight: no other window lies over it.
+                const QWidget* seen = window.childAt(placeOf(*widget, window).center());
+                EXPECT_TRUE(seen == widget || widget->isAncestorOf(seen));
+            }
+            EXPECT_GE(shownLocalsRows(debugger), 3)
+                << window.debuggerSubWindow()->width() << "x"
+                << window.debuggerSubWindow()->height() << " in " << areaOf(window).width() << "x"
+                << areaOf(window).height();
+        }
+        prompts.buttons = {QMessageBox::Yes};
+        EXPECT_TRUE(window.close());
+    }
+}
+
+// A stored size too large for the screen is made smaller at start-up: the window opens large
+// enough for the console, the menu bar shows every menu, and the font dialog lies on the screen
+// with its buttons. (Run on screens of 800 by 600 and 1920 by 1080 pixels.)
+TEST(EndToEnd, AStoredFontTooLargeForTheScreenIsMadeSmaller)
+{
+    const QFont before = QApplication::font();
+    QSettings settings;
+    settings.setValue("font/family", before.family());
+    settings.setValue("font/pointSize", 96);
+    settings.sync();
+    applyStartUpSettings();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LT(QApplication::font().pointSize(), 96);
+    EXPECT_EQ(QApplication::font().pointSize(),
+              largestFittingPointSize(QApplication::font(), screen.size()));
+    {
+        MainWindow window(2, false, nullptr, false);
+        Testing::ScriptedPrompts prompts;
+        ASSERT_TRUE(showReady(window, prompts));
+        EXPECT_TRUE(screen.contains(window.frameGeometry()));
+        EXPECT_LE(window.menuBar()->sizeHint().width(), window.menuBar()->width());
+        // The window opens large enough for the console at that size: its buttons in sight,
+        // and no scroll bars in the area.
+        for (const QWidget* button : {static_cast<QWidget*>(window.console()->enterButton),
+                                      static_cast<QWidget*>(window.console()->interruptButton)})
+            EXPECT_TRUE(areaOf(window).contains(placeOf(*button, window)))
+                << window.width() << "x" << window.height();
+        const QMdiSubWindow& console = *window.consoleSubWindow();
+        EXPECT_GE(console.width(), console.minimumSizeHint().width());
+        EXPECT_GE(console.height(), console.minimumSizeHint().height());
+        EXPECT_FALSE(window.mdiArea()->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(window.mdiArea()->verticalScrollBar()->isVisible());
+        // The debugger too, shown beside it.
+        window.debuggerAction->trigger();
+        QTest::qWait(100);
+        EXPECT_FALSE(window.mdiArea()->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(window.mdiArea()->verticalScrollBar()->isVisible());
+        EXPECT_TRUE(areaOf(window).contains(placeOf(*window.debugger(), window)))
+            << window.debuggerSubWindow()->width() << "x" << window.debuggerSubWindow()->height()
+            << " min " << window.debuggerSubWindow()->minimumSizeHint().width() << "x"
+            << window.debuggerSubWindow()->minimumSizeHint().height() << " area "
+            << areaOf(window).width() << "x" << areaOf(window).height() << " window "
+            << window.width() << "x" << window.height();
+        // The font dialog, answered once it shows.
+        QRect dialogPlace;
+        QTimer::singleShot(300, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialogPlace = dialog->frameGeometry();
+                for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+                    EXPECT_TRUE(
+                        screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                        << button->text().toStdString();
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        EXPECT_FALSE(UserPrompts::standard().askFont(&window).has_value());
+        EXPECT_FALSE(dialogPlace.isEmpty());
+        EXPECT_TRUE(screen.contains(dialogPlace))
+            << dialogPlace.width() << "x" << dialogPlace.height();
+        prompts.buttons = {QMessageBox::Yes};
+        EXPECT_TRUE(window.close());
+    }
+    settings.clear();
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
+}
+
+// A font chosen while the window is open, at the largest size the screen takes, makes the window
+// large enough for the console and the debugger: their buttons in sight, no scroll bars in the
+// area. (Run on screens of 800 by 600 and 1920 by 1080 pixels.)
+TEST(EndToEnd, AFontChosenWhileOpenMakesTheWindowLargeEnough)
+{
+    const QFont before = QApplication::font();
+    MainWindow window(2, false, nullptr, false);
+    Testing::ScriptedPrompts prompts;
+    ASSERT_TRUE(showReady(window, prompts));
+    window.debuggerAction->trigger();
+    QFont font = before;
+    font.setPointSize(96);
+    prompts.fonts = {font};
+    window.actionFont->trigger();
+    QTest::qWait(300);
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_EQ(QApplication::font().pointSize(),
+              largestFittingPointSize(QApplication::font(), screen.size()));
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    for (const char* step : {"console", "debugger"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "console")
+            window.consoleAction->trigger();
+        else
+            window.debuggerAction->trigger();
+        QTest::qWait(100);
+        EXPECT_FALSE(window.mdiArea()->horizontalScrollBar()->isVisible())
+            << window.width() << "x" << window.height();
+        EXPECT_FALSE(window.mdiArea()->verticalScrollBar()->isVisible()) << [&] {
+            std::string text = std::to_string(areaOf(window).width()) + "x" +
+                               std::to_string(areaOf(window).height());
+            for (const QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+                text += " " + sub->windowTitle().toStdString() + " " + std::to_string(sub->x()) +
+                        "," + std::to_string(sub->y()) + " " + std::to_string(sub->width()) + "x" +
+                        std::to_string(sub->height()) + " min " +
+                        std::to_string(sub->minimumSizeHint().height());
+            return text;
+        }();
+    }
+    for (const QWidget* button : {static_cast<QWidget*>(window.console()->enterButton),
+                                  static_cast<QWidget*>(window.console()->interruptButton),
+                                  static_cast<QWidget*>(window.debugger()->stopButton),
+                                  static_cast<QWidget*>(window.debugger()->fillLocalsButton)})
+        EXPECT_TRUE(areaOf(window).contains(placeOf(*button, window)))
+            << button->objectName().toStdString();
+    QSettings().clear();
+    prompts.buttons = {QMessageBox::Yes};
+    EXPECT_TRUE(window.close());
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
+}
+
+// A font chosen while windows are open reaches them: an editor's row of buttons gets its room,
+// and the reported locations box shrinks again.
+TEST(EndToEnd, AFontChangeReachesTheWindowsAlreadyOpen)
+{
+    const QFont before = QApplication::font();
+    MainWindow window(2, false, nullptr, false);
+    Testing::ScriptedPrompts prompts;
+    ASSERT_TRUE(showReady(window, prompts));
+    SourceEditor& editor = *window.onFileNew();
+    for (const int points : {14, 9}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSize(points);
+        prompts.fonts = {font};
+        window.actionFont->trigger();
+        QTest::qWait(200);
+        EXPECT_EQ(QApplication::font().pointSize(), points);
+        const QWidget* editorWindow = editor.parentWidget();
+        for (const QWidget* widget : {static_cast<QWidget*>(editor.saveButton()),
+                                      static_cast<QWidget*>(editor.saveAsButton()),
+                                      static_cast<QWidget*>(editor.saveAndRunButton()),
+                                      static_cast<QWidget*>(editor.debuggerCheckbox())}) {
+            SCOPED_TRACE(widget->objectName().toStdString());
+            EXPECT_GE(widget->width(), widget->sizeHint().width());
+            EXPECT_TRUE(
+                QRect(QPoint(0, 0), editorWindow->size())
+                    .contains(QRect(widget->mapTo(editorWindow, QPoint(0, 0)), widget->size())));
+        }
+        const QComboBox& locations = *window.console()->locationComboBox;
+        EXPECT_LE(locations.height(), locations.sizeHint().height());
+        EXPECT_LE(locations.minimumSizeHint().height(), locations.sizeHint().height());
+    }
+    QSettings().clear();
+    prompts.buttons = {QMessageBox::Yes};
+    EXPECT_TRUE(window.close());
+    QApplication::setFont(before);
+    CodeEdit::QDocument::setFont(before);
 }
 
 } // namespace

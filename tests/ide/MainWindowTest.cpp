@@ -650,6 +650,87 @@ TEST_F(MainWindowTest, TheTitleFollowsTheActiveSubWindow)
     EXPECT_EQ(window->windowTitle(), "Debugger - Z5 - Zarta 5 IDE");
 }
 
+// No window sits over a maximised one, nothing activates a minimised window by itself, and
+// Ctrl+Tab passes only through the windows in sight.
+TEST(MainWindow, WindowsKeepASoundStateThroughMaximiseCloseAndControlTab)
+{
+    application();
+    MainWindow window(2, true, nullptr, false);
+    window.show();
+    Console& console = *window.console();
+    Debugger& debugger = *window.debugger();
+    ASSERT_TRUE(waitUntilReady(console));
+    QMdiArea& area = *window.mdiArea();
+    // Only the active window may be maximised.
+    const auto expectSound = [&](const char* step) {
+        SCOPED_TRACE(step);
+        QCoreApplication::processEvents();
+        const QMdiSubWindow* active = area.activeSubWindow();
+        ASSERT_NE(active, nullptr);
+        EXPECT_FALSE(active->isMinimized());
+        for (const QMdiSubWindow* other : area.subWindowList()) {
+            if (other != active && other->isVisible()) {
+                EXPECT_FALSE(other->isMaximized()) << other->windowTitle().toStdString();
+            }
+        }
+        EXPECT_FALSE(window.windowTitle().contains("- [") && !active->isMaximized())
+            << window.windowTitle().toStdString();
+        if (active->isMaximized()) {
+            EXPECT_EQ(window.windowTitle(),
+                      "Z5 - Zarta 5 IDE - [" + active->widget()->windowTitle() + "]");
+        } else {
+            const QString title =
+                active->widget()->windowTitle().remove(QStringLiteral("[*]")).simplified();
+            EXPECT_TRUE(window.windowTitle().startsWith(title + " - "))
+                << window.windowTitle().toStdString();
+        }
+    };
+    // The debugger maximised during a pause; Continue brings the console forward maximised.
+    console.debuggerCheckbox->setChecked(true);
+    enter(console, "A := 1; PrintLn \"done \", A + 1;");
+    ASSERT_TRUE(waitFor([&] { return debugger.shownPause() > 0 && debugger.isEnabled(); }));
+    console.debuggerCheckbox->setChecked(false);
+    window.debuggerSubWindow()->showMaximized();
+    expectSound("debugger maximised");
+    debugger.continueButton->click();
+    ASSERT_TRUE(waitForOutput(console, "done 2"));
+    ASSERT_TRUE(waitFor([&] { return area.activeSubWindow() == window.consoleSubWindow(); }));
+    expectSound("continued");
+    EXPECT_TRUE(window.consoleSubWindow()->isMaximized());
+    window.consoleSubWindow()->showNormal();
+    window.debuggerSubWindow()->showMinimized();
+    QCoreApplication::processEvents();
+    expectSound("restored");
+    EXPECT_EQ(window.windowTitle(), "Console - Z5 - Zarta 5 IDE");
+
+    // Closing an editor leaves a window in sight active, not the minimised debugger.
+    window.mdiArea()->setActiveSubWindow(window.debuggerSubWindow());
+    window.onFileNew();
+    window.onFileNew();
+    QCoreApplication::processEvents();
+    window.onWindowClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    expectSound("an editor closed");
+    EXPECT_TRUE(window.debuggerSubWindow()->isMinimized());
+
+    // Ctrl+Tab and Window > Previous visit the console and the editor, never the debugger.
+    std::vector<const QMdiSubWindow*> visited;
+    for (int press = 0; press < 4; ++press) {
+        window.onWindowNext();
+        visited.push_back(area.activeSubWindow());
+        expectSound("next");
+    }
+    window.onWindowPrevious();
+    expectSound("previous");
+    EXPECT_EQ(area.activeSubWindow(), visited[2]);
+    for (const QMdiSubWindow* shown : visited)
+        EXPECT_NE(shown, window.debuggerSubWindow());
+    EXPECT_NE(visited[0], visited[1]);
+    EXPECT_EQ(visited[0], visited[2]);
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(&debugger));
+}
+
 // The labels, check boxes and buttons of the console, the debugger and an editor get the room
 // their text needs, at every usual font size.
 TEST(MainWindow, LabelsAreReadableFromNineToFourteenPoints)

@@ -8,13 +8,18 @@
 #include "settings/EditorSettings.h"
 #include "settings/EmacsBinding.h"
 
+#include <QAction>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -123,6 +128,42 @@ TEST(EditorSettings, IgnoresStoredFontValuesOutOfRange)
     EXPECT_EQ(font->weight(), defaults.weight());
 }
 
+// The largest size at which the rows and columns the window needs fit the screen: the size
+// itself fits and one point more does not.
+TEST(EditorSettings, TakesOnlyFontSizesThatFitTheScreen)
+{
+    testApplication();
+    const auto fits = [](const QFont& font, int points, const QSize& screen) {
+        QFont sized(font);
+        sized.setPointSize(points);
+        const QFontMetrics metrics(sized);
+        return metrics.lineSpacing() * screenRowsNeeded <= screen.height() &&
+               metrics.averageCharWidth() * screenColumnsNeeded <= screen.width();
+    };
+    QFont font = QApplication::font();
+    for (const QSize screen : {QSize(800, 600), QSize(1920, 1080), QSize(600, 1600)}) {
+        SCOPED_TRACE(screen.width());
+        font.setPointSize(96);
+        const int largest = largestFittingPointSize(font, screen);
+        EXPECT_TRUE(fits(font, largest, screen));
+        EXPECT_FALSE(fits(font, largest + 1, screen));
+        EXPECT_EQ(fittingFont(font, screen).pointSize(), largest);
+        EXPECT_EQ(fittingFont(font, screen).family(), font.family());
+        // A size that fits is kept.
+        font.setPointSize(std::min(largest, 9));
+        EXPECT_EQ(largestFittingPointSize(font, screen), font.pointSize());
+    }
+    font.setPointSize(96);
+    EXPECT_GT(largestFittingPointSize(font, QSize(1920, 1080)),
+              largestFittingPointSize(font, QSize(800, 600)));
+    // Nothing fits a tiny screen: 1 point is the least.
+    EXPECT_EQ(largestFittingPointSize(font, QSize(10, 10)), 1);
+    // A font sized in pixels is left as it is.
+    QFont pixels = font;
+    pixels.setPixelSize(200);
+    EXPECT_EQ(fittingFont(pixels, QSize(800, 600)).pixelSize(), 200);
+}
+
 class EmacsKeys : public ::testing::Test
 {
 protected:
@@ -171,6 +212,60 @@ TEST_F(EmacsKeys, MoveByLineEndsAndPages)
     press(Qt::Key_V, Qt::MetaModifier);
     EXPECT_FALSE(cursor().hasSelection());
     EXPECT_LT(cursor().lineNumber(), paged + (paged - 3));
+}
+
+// The editor's menu names the keys in force: not Ctrl+V for Paste nor Ctrl+A for Select All,
+// which page down and go to the line start, with or without actions of the editor's own.
+TEST(EmacsBinding, TheEditorsMenuNamesTheKeysInForce)
+{
+    testApplication();
+    for (const bool actions : {false, true}) {
+        SCOPED_TRACE(actions ? "with actions" : "without actions");
+        CodeEdit::QEditor editor(nullptr, actions);
+        editor.addInputBinding(new EmacsBinding());
+        const std::unique_ptr<QMenu> menu(editor.createContextMenu());
+        const auto entry = [&](const QString& text) {
+            for (const QAction* action : menu->actions())
+                if (action->text().remove(QLatin1Char('&')).startsWith(text))
+                    return action;
+            ADD_FAILURE() << text.toStdString();
+            return static_cast<const QAction*>(nullptr);
+        };
+        // The key a menu entry names: after a tab in its text, or its shortcut.
+        const auto keysOf = [](const QAction* action) {
+            if (action == nullptr)
+                return QString();
+            const QString text = action->text();
+            return text.contains(QLatin1Char('\t'))
+                       ? text.section(QLatin1Char('\t'), 1)
+                       : action->shortcut().toString(QKeySequence::NativeText);
+        };
+        const QString ctrlV = QKeySequence("Ctrl+V").toString(QKeySequence::NativeText);
+        const QString ctrlA = QKeySequence("Ctrl+A").toString(QKeySequence::NativeText);
+        EXPECT_NE(keysOf(entry("Paste")), ctrlV);
+        // NB: the toolkit's own menu may name no keys at all, as some platforms have it.
+        const QString pasteKeys = keysOf(entry("Paste"));
+        EXPECT_TRUE(pasteKeys.isEmpty() ||
+                    pasteKeys ==
+                        editor.keyInForce(QKeySequence::Paste).toString(QKeySequence::NativeText))
+            << pasteKeys.toStdString();
+        EXPECT_NE(keysOf(entry("Select All")), ctrlA);
+        const QString copyKeys = keysOf(entry("Copy"));
+        EXPECT_TRUE(copyKeys.isEmpty() ||
+                    copyKeys == QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText))
+            << copyKeys.toStdString();
+        if (actions) {
+            EXPECT_FALSE(copyKeys.isEmpty());
+        }
+        EXPECT_TRUE(editor.keyInForce(QKeySequence::SelectAll).isEmpty());
+        for (const QAction* action : editor.actions())
+            for (const QKeySequence& keys : action->shortcuts())
+                EXPECT_TRUE(keys != QKeySequence("Ctrl+V") && keys != QKeySequence("Ctrl+A"))
+                    << action->text().toStdString();
+    }
+    // Without a binding the usual keys stay.
+    CodeEdit::QEditor plain(nullptr, false);
+    EXPECT_EQ(plain.keyInForce(QKeySequence::Paste), QKeySequence(QKeySequence::Paste));
 }
 
 TEST(EmacsBinding, PagesByTextLinesWhenWrappingAndJumpingPastWraps)

@@ -104,6 +104,22 @@ TEST_F(SourceEditorTest, StartsUnnamedAndTakesTheTitleOfWhatItLoads)
     EXPECT_TRUE(editor.text().isEmpty());
 }
 
+TEST_F(SourceEditorTest, ASaveLeavesNoLineMarkedChanged)
+{
+    write(file("a.zarta5"), "A := 1;\nB := 2;\n");
+    ASSERT_TRUE(editor.loadFile(file("a.zarta5")).ok);
+    editor.editor()->moveCursor(QTextCursor::Down);
+    type("C");
+    EXPECT_FALSE(editor.editor()->isLineChanged(0));
+    EXPECT_TRUE(editor.editor()->isLineChanged(1));
+    ASSERT_TRUE(editor.save());
+    EXPECT_FALSE(editor.editor()->isLineChanged(1));
+    type("D");
+    host.scripted.fileNames = {file("b.zarta5")};
+    ASSERT_TRUE(editor.saveAs());
+    EXPECT_FALSE(editor.editor()->isLineChanged(1));
+}
+
 TEST_F(SourceEditorTest, SaveAsAppliesTheFileNameRules)
 {
     struct Case

@@ -9,14 +9,17 @@
 #include "Zarta/error.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <memory>
 
 namespace Zarta::CodeEdit {
 namespace {
@@ -54,9 +57,14 @@ QEditor::QEditor(QWidget* parent, bool actions) : QPlainTextEdit(parent), myFlag
     setFlag(defaultFlags(), true);
     connect(QPlainTextEdit::document(), &QTextDocument::modificationChanged, this,
             [this](bool modified) {
+                // NB: a save, or an undo or redo back to the saved text.
+                if (!modified)
+                    markUnchanged();
                 if (!myReplacingText)
                     emit contentModified(modified);
             });
+    connect(QPlainTextEdit::document(), &QTextDocument::contentsChange, this,
+            &QEditor::onContentsChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &QEditor::matchBraces);
     connect(this, &QPlainTextEdit::updateRequest, this, &QEditor::updatePanels);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &QEditor::placePanels);
@@ -70,12 +78,16 @@ QEditor::QEditor(QWidget* parent, bool actions) : QPlainTextEdit(parent), myFlag
         QWidget::addAction(action);
         return action;
     };
-    addAction(tr("&Undo"), QKeySequence::Undo, &QPlainTextEdit::undo);
-    addAction(tr("&Redo"), QKeySequence::Redo, &QPlainTextEdit::redo);
-    addAction(tr("Cu&t"), QKeySequence::Cut, &QPlainTextEdit::cut);
-    addAction(tr("&Copy"), QKeySequence::Copy, &QPlainTextEdit::copy);
-    addAction(tr("&Paste"), QKeySequence::Paste, &QPlainTextEdit::paste);
-    addAction(tr("Select &All"), QKeySequence::SelectAll, &QPlainTextEdit::selectAll);
+    const auto addStandardAction = [this, &addAction](const QString& text,
+                                                      QKeySequence::StandardKey key, auto slot) {
+        myStandardActions.append({addAction(text, key, slot), key});
+    };
+    addStandardAction(tr("&Undo"), QKeySequence::Undo, &QPlainTextEdit::undo);
+    addStandardAction(tr("&Redo"), QKeySequence::Redo, &QPlainTextEdit::redo);
+    addStandardAction(tr("Cu&t"), QKeySequence::Cut, &QPlainTextEdit::cut);
+    addStandardAction(tr("&Copy"), QKeySequence::Copy, &QPlainTextEdit::copy);
+    addStandardAction(tr("&Paste"), QKeySequence::Paste, &QPlainTextEdit::paste);
+    addStandardAction(tr("Select &All"), QKeySequence::SelectAll, &QPlainTextEdit::selectAll);
     addAction(tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F),
               [this] { showPanel(QStringLiteral("Search Replace Panel")); });
     addAction(tr("&Go to Line..."), QKeySequence(Qt::CTRL | Qt::Key_G),
@@ -175,6 +187,58 @@ void QEditor::addInputBinding(QEditorInputBinding* binding)
 {
     ZARTA_ASSERT(binding != nullptr);
     myBindings.append(binding);
+    // NB: a shortcut would take its key before the binding sees it.
+    for (const auto& [action, key] : myStandardActions) {
+        QList<QKeySequence> kept;
+        for (const QKeySequence& keys : action->shortcuts())
+            if (!binding->maps(keys))
+                kept.append(keys);
+        action->setShortcuts(kept);
+    }
+}
+
+QKeySequence QEditor::keyInForce(QKeySequence::StandardKey key) const
+{
+    for (const QKeySequence& keys : QKeySequence::keyBindings(key)) {
+        const bool mapped = std::any_of(myBindings.begin(), myBindings.end(),
+                                        [&](const auto* binding) { return binding->maps(keys); });
+        if (!mapped)
+            return keys;
+    }
+    return {};
+}
+
+QMenu* QEditor::createContextMenu()
+{
+    if (contextMenuPolicy() == Qt::ActionsContextMenu) {
+        auto* menu = new QMenu(this);
+        menu->addActions(QWidget::actions());
+        return menu;
+    }
+    QMenu* menu = createStandardContextMenu();
+    // The toolkit's entries name the usual key after a tab, also one that a binding has taken.
+    static const std::pair<const char*, QKeySequence::StandardKey> commands[] = {
+        {"edit-undo", QKeySequence::Undo},   {"edit-redo", QKeySequence::Redo},
+        {"edit-cut", QKeySequence::Cut},     {"edit-copy", QKeySequence::Copy},
+        {"edit-paste", QKeySequence::Paste}, {"select-all", QKeySequence::SelectAll}};
+    for (QAction* action : menu->actions()) {
+        for (const auto& [name, key] : commands) {
+            if (action->objectName() != QLatin1String(name))
+                continue;
+            QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+            const QKeySequence keys = keyInForce(key);
+            if (!keys.isEmpty())
+                text += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+            action->setText(text);
+        }
+    }
+    return menu;
+}
+
+void QEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(createContextMenu());
+    menu->exec(event->globalPos());
 }
 
 void QEditor::pageUp(int moveFlags)
@@ -229,7 +293,46 @@ bool QEditor::isLineChanged(int line) const
 
 void QEditor::markUnchanged()
 {
-    myUnchangedRevision = QPlainTextEdit::document()->revision();
+    const QTextDocument* text = QPlainTextEdit::document();
+    myUnchangedRevision = text->revision();
+    myUnchangedSteps = text->availableUndoSteps();
+    myFirstNewStep = myUnchangedSteps;
+    myLastSteps = myUnchangedSteps;
+    updatePanels();
+}
+
+void QEditor::onContentsChange(int position, int /*charsRemoved*/, int charsAdded)
+{
+    QTextDocument* text = QPlainTextEdit::document();
+    // NB: the document tells its modified state only after this signal; the undo steps it
+    // tells already.
+    const int steps = text->availableUndoSteps();
+    const int before = myLastSteps;
+    myLastSteps = steps;
+    QTextBlock block = text->findBlock(position);
+    const QTextBlock last = text->findBlock(position + charsAdded);
+    // An edit gives the blocks it changes the document's revision; an undo gives them back the
+    // revisions they had before the step, and a redo leaves them as they are.
+    if (!block.isValid() || block.revision() == text->revision()) {
+        // The edit's step: a new one, or the last one, which it joins.
+        myFirstNewStep = std::min(myFirstNewStep, steps - 1);
+        // The saved text lay in the redo steps that the edit dropped.
+        if (myFirstNewStep < myUnchangedSteps)
+            myUnchangedSteps = -1;
+        return;
+    }
+    // Back at the saved text nothing is changed (the modified state follows).
+    if (steps == myUnchangedSteps)
+        return;
+    // The revisions that undoing a step made since the saved text gives back were set against
+    // it; those of an earlier step, or a redo, tell nothing.
+    if (steps < before && steps >= myFirstNewStep)
+        return;
+    for (; block.isValid(); block = block.next()) {
+        block.setRevision(text->revision());
+        if (block == last)
+            break;
+    }
     updatePanels();
 }
 

@@ -4,12 +4,15 @@
 
 #include "QDocument.h"
 
+#include <QKeySequence>
+#include <QPair>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QVector>
 
 #include <memory>
 
+class QMenu;
 class QSyntaxHighlighter;
 
 namespace Zarta::CodeEdit {
@@ -74,8 +77,15 @@ public:
     void setCursor(const QDocumentCursor& cursor);
     using QPlainTextEdit::setCursor;
 
-    // The editor owns binding; bindings see key presses in the order they were added.
+    // The editor owns binding; bindings see key presses in the order they were added. The keys
+    // that binding maps are taken from the editor's actions.
     void addInputBinding(QEditorInputBinding* binding);
+    // The key that runs the standard command key in this editor: the first of its usual keys
+    // that no binding maps; empty when the bindings map them all.
+    QKeySequence keyInForce(QKeySequence::StandardKey key) const;
+    // The context menu: the editor's actions, or without them the toolkit's menu of editing
+    // commands; each entry names the key in force. The caller owns it.
+    QMenu* createContextMenu();
     const QVector<QEditorInputBinding*>& inputBindings() const { return myBindings; }
 
     // Move the cursor by one page of visual lines, or of text lines with the move flag
@@ -92,7 +102,9 @@ public:
     // Colours the whole document again with the current formats of its scheme.
     void highlight();
 
-    // Whether line (from 0) was edited since the last load, save or setText.
+    // Whether line (from 0) was edited since the last load, save or setText, or since the
+    // document was last unmodified: an undo or redo back to the saved text leaves no line
+    // changed, and one that leads away from it marks the lines it changes.
     bool isLineChanged(int line) const;
 
 signals:
@@ -103,6 +115,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -115,6 +128,9 @@ private:
     void updatePanels();
     void showPanel(const QString& type);
     void markUnchanged();
+    // Marks the lines of a change that an undo or redo made, where the toolkit's block
+    // revisions no longer tell it from the saved text.
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
     void matchBraces();
     void movePage(bool up, int moveFlags);
 
@@ -122,6 +138,8 @@ private:
     QString myFileName;
     QString myTitle;
     QVector<QEditorInputBinding*> myBindings;
+    // The editor's actions for standard commands, with their commands.
+    QVector<QPair<QAction*, QKeySequence::StandardKey>> myStandardActions;
     struct PlacedPanel
     {
         QPanel* panel;
@@ -131,6 +149,13 @@ private:
     std::shared_ptr<const QLanguageDefinition> myDefinition;
     QSyntaxHighlighter* myHighlighter = nullptr;
     int myUnchangedRevision = 0;
+    // The undo steps there were when the text was last the saved one; -1 when no undo or redo
+    // can lead back there, after an edit made with that state undone.
+    int myUnchangedSteps = 0;
+    // The first undo step made after the text was last the saved one: undoing it or a later one
+    // gives back revisions that were set against the saved text.
+    int myFirstNewStep = 0;
+    int myLastSteps = 0;
     bool myPlacingPanels = false;
     bool myReplacingText = false;
 };

@@ -53,6 +53,9 @@ public:
     // Precondition: keys is one key combination, command is not null.
     void setMapping(const QKeySequence& keys, Command* command);
 
+    // Whether keys (one key combination) run a command of this binding.
+    bool maps(const QKeySequence& keys) const { return myMappings.count(keys) != 0; }
+
     // Runs the command mapped to the event's key, if any, and answers whether there was one.
     virtual bool keyPressEvent(QKeyEvent* event, QEditor* editor);
 

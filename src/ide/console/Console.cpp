@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -49,6 +51,71 @@ QPushButton* newButton(const QString& objectName, const QString& text, QWidget* 
     button->setObjectName(objectName);
     return button;
 }
+
+// The block format property that marks a block as the continuation of the output line of the
+// block before it.
+constexpr int continuationProperty = QTextFormat::UserProperty + 1;
+
+const QTextBlockFormat& continuationFormat()
+{
+    static const QTextBlockFormat format = [] {
+        QTextBlockFormat result;
+        result.setProperty(continuationProperty, true);
+        return result;
+    }();
+    return format;
+}
+
+// The output between the positions start and end of document, with a line end between two
+// blocks only where the second one begins a line of its own.
+QString outputBetween(const QTextDocument& document, int start, int end)
+{
+    QString text;
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const int first = std::max(start, block.position()) - block.position();
+        // NB: the block's separator lies at its last position.
+        const int separator = block.position() + block.length() - 1;
+        const int last = std::min(end, separator) - block.position();
+        if (last > first)
+            text += block.text().mid(first, last - first);
+        if (separator >= start && separator < end && block.next().isValid() &&
+            !Console::isContinuation(block.next()))
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// Where a piece of an output line that would be too long ends: after the last space in its
+// last eighth, so that terms and words stay whole; otherwise at the limit, though never between
+// the two halves of a surrogate pair. Precondition: take >= 1.
+qsizetype pieceLength(const QString& text, qsizetype start, qsizetype take)
+{
+    const qsizetype window = std::min<qsizetype>(take - 1, Console::maxBlockCharacters / 8);
+    for (qsizetype i = start + take - 1; i >= start + take - window; --i)
+        if (text.at(i) == QLatin1Char(' '))
+            return i + 1 - start;
+    if (take > 1 && text.at(start + take - 1).isHighSurrogate())
+        return take - 1;
+    return take;
+}
+
+// The output window: a copy takes long lines whole, as they were printed.
+class OutputView : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        const QTextCursor selection = textCursor();
+        auto* mime = new QMimeData;
+        mime->setText(
+            outputBetween(*document(), selection.selectionStart(), selection.selectionEnd()));
+        return mime;
+    }
+};
 
 } // namespace
 
@@ -111,7 +178,7 @@ void Console::myBuildForm()
     clearOutputButton = newButton("clearOutputButton", tr("Clear output window"), upper);
     outputRow->addWidget(clearOutputButton);
     upperLayout->addLayout(outputRow);
-    outputTextEdit = new QPlainTextEdit(upper);
+    outputTextEdit = new OutputView(upper);
     outputTextEdit->setObjectName("outputTextEdit");
     outputTextEdit->setReadOnly(true);
     outputTextEdit->setUndoRedoEnabled(false);
@@ -274,15 +341,21 @@ void Console::myTrimOutput()
     if (shown <= maxOutputLines + trimLines)
         return;
     const int moved = shown - maxOutputLines;
-    QTextCursor cursor(document->findBlockByNumber(first));
+    // NB: the lines moved end where a line begins, so that the archive holds whole lines, the
+    // line end of the last one included.
+    QTextBlock kept = document->findBlockByNumber(first + moved);
+    while (kept.isValid() && isContinuation(kept))
+        kept = kept.next();
+    if (!kept.isValid())
+        return;
+    const QTextBlock firstMoved = document->findBlockByNumber(first);
+    std::int64_t lines = 0;
+    for (QTextBlock block = firstMoved; block != kept; block = block.next())
+        lines += isContinuation(block) ? 0 : 1;
+    myArchive.append(outputBetween(*document, firstMoved.position(), kept.position()), lines);
+    QTextCursor cursor(firstMoved);
     cursor.beginEditBlock();
-    // NB: the selection ends at the start of the first line kept, so that it holds the line end
-    // of the last line moved.
-    cursor.setPosition(document->findBlockByNumber(first + moved).position(),
-                       QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    myArchive.append(text, moved);
+    cursor.setPosition(kept.position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     // The notice is no output: the highlighter leaves it as it is.
     if (myCodeFlagHandler)
@@ -302,18 +375,23 @@ void Console::myTrimOutput()
     cursor.endEditBlock();
 }
 
+bool Console::isContinuation(const QTextBlock& block)
+{
+    return block.blockFormat().boolProperty(continuationProperty);
+}
+
+QString Console::shownOutput() const
+{
+    const QTextDocument& document = *outputTextEdit->document();
+    const int start = myNoticeShown ? document.findBlockByNumber(1).position() : 0;
+    return outputBetween(document, start, document.characterCount() - 1);
+}
+
 bool Console::writeOutput(QIODevice& device) const
 {
     if (!myArchive.writeTo(device))
         return false;
-    QTextDocument* document = outputTextEdit->document();
-    QTextCursor cursor(document);
-    if (myNoticeShown)
-        cursor.setPosition(document->findBlockByNumber(1).position());
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = shownOutput().toUtf8();
     return device.write(bytes) == bytes.size();
 }
 
@@ -334,8 +412,50 @@ void Console::appendOutput(const std::string& text, bool asCode, const QTextChar
     if (myCodeFlagHandler)
         myCodeFlagHandler(asCode);
     // NB: the language's strings are bytes; those that are not UTF-8 show as Latin-1.
-    cursor.insertText(CodeEdit::decodeLanguageText(text), format);
+    myInsertOutput(CodeEdit::decodeLanguageText(text), format);
     myAppended = true;
+}
+
+void Console::myInsertOutput(const QString& text, const QTextCharFormat& format)
+{
+    QTextCursor& cursor = myOutputCursor;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype newline = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype end = newline < 0 ? text.size() : newline;
+        while (start < end) {
+            // NB: a block's length counts its separator.
+            const QTextBlock block = cursor.block();
+            const qsizetype used = block.length() - 1;
+            const qsizetype room = std::max<qsizetype>(0, maxBlockCharacters - used);
+            if (end - start <= room) {
+                cursor.insertText(text.mid(start, end - start), format);
+                start = end;
+                continue;
+            }
+            // The piece ends where it would if the line so far had been printed at once: the
+            // rule looks at the piece's text already shown and at the text printed now.
+            const qsizetype piece =
+                pieceLength(block.text() + text.mid(start, room), 0, maxBlockCharacters);
+            if (piece >= used) {
+                cursor.insertText(text.mid(start, piece - used), format);
+                start += piece - used;
+            } else {
+                // NB: the end lies in the text shown already: its rest goes on in the next
+                // piece, with the formats it has.
+                QTextCursor split(block);
+                split.setPosition(block.position() + static_cast<int>(piece));
+                split.insertBlock(continuationFormat(), split.charFormat());
+                continue;
+            }
+            cursor.insertBlock(continuationFormat(), format);
+        }
+        if (newline < 0)
+            return;
+        // NB: a line of its own, also after a continued one.
+        cursor.insertBlock(QTextBlockFormat(), format);
+        start = newline + 1;
+    }
 }
 
 void Console::advancePackageLoading()
@@ -512,6 +632,18 @@ void Console::onInterruptClicked()
                  "computation actually halts")) != QMessageBox::Yes)
         return;
     InterpreterNS::DebuggerControls(mySession->interpreterPointer()).interrupt();
+}
+
+void Console::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    // NB: a combo box forgets its size hint on a font change but keeps its minimum one; a
+    // change of its minimum contents length makes it forget both.
+    const int length = locationComboBox->minimumContentsLength();
+    locationComboBox->setMinimumContentsLength(length + 1);
+    locationComboBox->setMinimumContentsLength(length);
 }
 
 void Console::closeEvent(QCloseEvent* event)

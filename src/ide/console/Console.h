@@ -53,6 +53,13 @@ public:
     // trimLines, and a notice at the top of the window says how many there are.
     static constexpr int maxOutputLines = 200000;
     static constexpr int trimLines = maxOutputLines / 10;
+    // The most characters that one block of the output window holds. A longer output line goes
+    // on in further blocks, each marked as the continuation of the one before, so that the
+    // window lays out and paints only the pieces in sight: the toolkit lays out a block whole,
+    // in a time that grows faster than its length. Saving and copying join the pieces again.
+    static constexpr int maxBlockCharacters = 4096;
+    // Whether block goes on the output line of the block before it.
+    static bool isContinuation(const QTextBlock& block);
 
     Console(const SessionSettings& settings, QWidget* parent = nullptr);
     ~Console() override;
@@ -79,6 +86,8 @@ public:
     // Writes the whole output (UTF-8), the archived lines and then those the window shows, in
     // order and without the notice; answers whether every write succeeded.
     bool writeOutput(QIODevice& device) const;
+    // The output that the window shows, without the notice, its long lines whole.
+    QString shownOutput() const;
     // The lines of output that the window no longer shows.
     std::int64_t archivedLines() const { return myArchive.lineCount(); }
     // The notice that the window shows above its first line while lines are archived.
@@ -120,6 +129,8 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A new font: the size hints that the widgets keep are worked out again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void myBuildForm();
@@ -129,6 +140,9 @@ private:
     // Moves the oldest lines to the archive once the window shows too many, and updates the
     // notice.
     void myTrimOutput();
+    // Inserts text at the output cursor, line by line, each line in pieces of at most
+    // maxBlockCharacters.
+    void myInsertOutput(const QString& text, const QTextCharFormat& format);
     QMessageBox::StandardButton myAsk(const QString& title, const QString& text);
     void myShow(QMessageBox::Icon icon, const QString& title, const QString& text);
 

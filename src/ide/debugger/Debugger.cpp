@@ -15,11 +15,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QThread>
@@ -43,8 +46,13 @@ constexpr int statusIntervalMs = 20;
 // The characters of a frame's name that the call stack shows at least.
 constexpr int callStackMinimumChars = 14;
 
-QPushButton* makeButton(QWidget* parent, QVBoxLayout* layout, const char* name, const QString& text,
-                        const char* icon, const QString& toolTip, const QKeySequence& shortcut)
+// The rows of variables that the tree shows at least, whatever the font and the window's size.
+constexpr int localsMinimumRows = 3;
+
+// A button of the form at row and column of layout.
+QPushButton* makeButton(QWidget* parent, QGridLayout* layout, int row, int column, const char* name,
+                        const QString& text, const char* icon, const QString& toolTip,
+                        const QKeySequence& shortcut)
 {
     auto* button = new QPushButton(QIcon(QString::fromLatin1(icon)), text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -53,7 +61,7 @@ QPushButton* makeButton(QWidget* parent, QVBoxLayout* layout, const char* name, 
     // NB: set after the text, whose "&" would otherwise replace the shortcut.
     if (!shortcut.isEmpty())
         button->setShortcut(shortcut);
-    layout->addWidget(button);
+    layout->addWidget(button, row, column);
     return button;
 }
 
@@ -118,20 +126,24 @@ void Debugger::setUpForm()
     horizontalLayout4->addWidget(codeGroupBox);
     auto* verticalLayout = new QVBoxLayout();
     horizontalLayout4->addLayout(verticalLayout);
-    stepIntoButton = makeButton(this, verticalLayout, "stepIntoButton", tr("Step &Into"),
+    // NB: in two columns, so that the code part needs the height of three buttons only and the
+    // variables get the rest, also with a large font on a small screen.
+    auto* buttons = new QGridLayout();
+    verticalLayout->addLayout(buttons);
+    stepIntoButton = makeButton(this, buttons, 0, 0, "stepIntoButton", tr("Step &Into"),
                                 ":/images/go-next.png", tr("Step Into (F11)"), QKeySequence("F11"));
-    stepOverButton = makeButton(this, verticalLayout, "stepOverButton", tr("Step &Over"),
+    stepOverButton = makeButton(this, buttons, 0, 1, "stepOverButton", tr("Step &Over"),
                                 ":/images/go-jump.png", tr("Step Over (F10)"), QKeySequence("F10"));
     stepOutButton =
-        makeButton(this, verticalLayout, "stepOutButton", tr("Step Ou&t"), ":/images/go-up.png",
+        makeButton(this, buttons, 1, 0, "stepOutButton", tr("Step Ou&t"), ":/images/go-up.png",
                    tr("Step Out (Shift+F11)"), QKeySequence("Shift+F11"));
     stepOutFnProcButton =
-        makeButton(this, verticalLayout, "stepOutFnProcButton", tr("Step Out &Fn-Proc"),
+        makeButton(this, buttons, 1, 1, "stepOutFnProcButton", tr("Step Out &Fn-Proc"),
                    ":/images/go-top.png", QString(), QKeySequence());
-    continueButton = makeButton(this, verticalLayout, "continueButton", tr("&Continue"),
+    continueButton = makeButton(this, buttons, 2, 0, "continueButton", tr("&Continue"),
                                 ":/images/go-last.png", tr("Continue (F5)"), QKeySequence("F5"));
     stopButton =
-        makeButton(this, verticalLayout, "stopButton", tr("Stop"), ":/images/process-stop.png",
+        makeButton(this, buttons, 2, 1, "stopButton", tr("Stop"), ":/images/process-stop.png",
                    tr("Stop (Shift+F5)"), QKeySequence("Shift+F5"));
     verticalLayout->addStretch();
 
@@ -164,18 +176,6 @@ void Debugger::setUpForm()
     hideFunctionsCheckBox = makeBox(tr("Hide fn-procs"), false, true, 1, 1);
     hideExportedNamesCheckBox = makeBox(tr("Hide exported package members"), true, false, 2, 0);
     hideTypesCheckBox = makeBox(tr("Hide types"), true, true, 2, 1);
-    // NB: the filling choices go in a row of their own below the hiding ones, not in a column
-    // beside them, so that the window stays narrow enough for an 800-pixel main window also
-    // with large fonts.
-    auto* line = new QFrame(widget);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    gridLayout2->addWidget(line, 3, 0, 1, 2);
-    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), widget);
-    gridLayout2->addWidget(autoFillLocalsCheckBox, 4, 0);
-    fillLocalsButton = new QPushButton(QIcon(QStringLiteral(":/images/emblem-system.png")),
-                                       tr("Fill &Locals"), widget);
-    gridLayout2->addWidget(fillLocalsButton, 4, 1, Qt::AlignLeft);
     horizontalLayout->addStretch();
     verticalLayout2->addWidget(widget);
 
@@ -191,11 +191,33 @@ void Debugger::setUpForm()
     callStackList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     callStackList->setMinimumWidth(callStackList->fontMetrics().averageCharWidth() *
                                    callStackMinimumChars);
-    horizontalLayout2->addWidget(callStackList);
+    // NB: the filling choices go below the call stack, not below the hiding ones, so that the
+    // variables keep the height of two more rows, also with a large font on a small screen.
+    auto* stackLayout = new QVBoxLayout();
+    horizontalLayout2->addLayout(stackLayout);
+    stackLayout->addWidget(callStackList);
+    autoFillLocalsCheckBox = new QCheckBox(tr("Auto-fill locals"), groupBox2);
+    stackLayout->addWidget(autoFillLocalsCheckBox);
+    fillLocalsButton = new QPushButton(QIcon(QStringLiteral(":/images/emblem-system.png")),
+                                       tr("Fill &Locals"), groupBox2);
+    stackLayout->addWidget(fillLocalsButton);
     // The variables get the larger part of the height: the code view needs a few lines, the
     // tree one line a variable.
     splitter2->setStretchFactor(0, 2);
     splitter2->setStretchFactor(1, 3);
+    fitLocalsMinimum();
+}
+
+void Debugger::fitLocalsMinimum()
+{
+    // NB: a row of the tree is a line of text with the style's margins around it; the header
+    // and a horizontal scroll bar, when the values are wide, take their own height.
+    const QFontMetrics metrics = localsTree->fontMetrics();
+    const int row = metrics.height() +
+                    2 * style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, localsTree) + 2;
+    localsTree->setMinimumHeight(
+        localsMinimumRows * row + localsTree->header()->sizeHint().height() +
+        localsTree->horizontalScrollBar()->sizeHint().height() + 2 * localsTree->frameWidth());
 }
 
 void Debugger::setInterpreter(Interpreter* interpreter)
@@ -482,6 +504,18 @@ void Debugger::onContinueClicked()
 void Debugger::onStopClicked()
 {
     resumeWith(&DebuggerControls::stop);
+}
+
+void Debugger::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // NB: the list has no font of its own: it takes the window's.
+    if (event->type() != QEvent::FontChange)
+        return;
+    callStackList->setMinimumWidth(fontMetrics().averageCharWidth() * callStackMinimumChars);
+    // NB: once the tree and its header have taken the new font, which the toolkit may hand them
+    // after this window.
+    QTimer::singleShot(0, this, &Debugger::fitLocalsMinimum);
 }
 
 void Debugger::closeEvent(QCloseEvent* event)

@@ -109,9 +109,13 @@ public slots:
 protected:
     // The debugger cannot be closed: it minimises instead.
     void closeEvent(QCloseEvent* event) override;
+    // A new font: the call stack's least width and the variables' least height follow it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void setUpForm();
+    // Makes the variables' tree tall enough for localsMinimumRows rows in the current font.
+    void fitLocalsMinimum();
     HidingChoices hidingChoices() const;
     void addItems(QTreeWidgetItem* parent, const std::vector<VariableItem>& items);
     // Empties the window and resumes the paused interpreter with command.

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Zarta::IDE {
@@ -88,7 +89,7 @@ SourceEditor::SourceEditor(SourceEditorHost& host, QWidget* parent)
     languages->addDefinitionPath(QStringLiteral(":/qxs"));
     languages->setLanguage(editor(), QStringLiteral("a.zarta5"));
     // NB: a fixed minimum would cut the row of buttons with a large font.
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(500, 300)));
+    fitMinimumSize();
 
     connect(mySaveButton, &QPushButton::clicked, this, &SourceEditor::save);
     connect(mySaveAsButton, &QPushButton::clicked, this, &SourceEditor::saveAs);
@@ -278,6 +279,20 @@ bool SourceEditor::queryClose()
         return false;
     // An unnamed document goes through Save As; a save that does not happen keeps it open.
     return !save();
+}
+
+void SourceEditor::fitMinimumSize()
+{
+    setMinimumSize(0, 0);
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(500, 300)));
+}
+
+void SourceEditor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // NB: once the buttons have taken the font: they learn of it after this window.
+    if (event->type() == QEvent::FontChange)
+        QTimer::singleShot(0, this, &SourceEditor::fitMinimumSize);
 }
 
 void SourceEditor::closeEvent(QCloseEvent* event)

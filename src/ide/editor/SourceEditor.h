@@ -108,8 +108,12 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A new font: the minimum size follows the row of buttons.
+    void changeEvent(QEvent* event) override;
 
 private:
+    // At least the room that the row of buttons and the editor need, and 500 by 300.
+    void fitMinimumSize();
     // Writes the text to path; shows why when it fails. Answers whether it was written.
     bool writeTo(const QString& path);
 

@@ -13,7 +13,12 @@ class QWidget;
 
 namespace Zarta::IDE {
 
-// By default the toolkit's file dialogs and message boxes, parented to the given widget.
+// Moves and, where needed, shrinks dialog so that it lies inside the available part of its
+// screen.
+void keepOnScreen(QWidget& dialog);
+
+// By default the toolkit's file dialogs and message boxes, parented to the given widget, each
+// kept on the screen.
 class UserPrompts
 {
 public:

@@ -1,6 +1,7 @@
 // The IDE's user choices in the toolkit's per-user settings store.
 #include "EditorSettings.h"
 
+#include <QFontMetrics>
 #include <QSettings>
 
 namespace Zarta::IDE {
@@ -70,6 +71,31 @@ std::optional<QFont> readFont(const QSettings& settings, const QFont& defaultFon
         font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(readFlag(settings, SettingsKeys::fontItalic, defaultFont.italic()));
     return font;
+}
+
+int largestFittingPointSize(const QFont& font, const QSize& available)
+{
+    int points = font.pointSize();
+    if (points <= 0)
+        return points;
+    for (; points > 1; --points) {
+        QFont sized(font);
+        sized.setPointSize(points);
+        const QFontMetrics metrics(sized);
+        if (metrics.lineSpacing() * screenRowsNeeded <= available.height() &&
+            metrics.averageCharWidth() * screenColumnsNeeded <= available.width())
+            break;
+    }
+    return points;
+}
+
+QFont fittingFont(const QFont& font, const QSize& available)
+{
+    QFont result(font);
+    const int points = largestFittingPointSize(font, available);
+    if (points > 0 && points != font.pointSize())
+        result.setPointSize(points);
+    return result;
 }
 
 } // namespace Zarta::IDE

@@ -4,6 +4,7 @@
 #define ZARTA_IDE_SETTINGS_EDITORSETTINGS_H
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -40,6 +41,18 @@ inline constexpr int maxStoredPointSize = 96;
 // 1..maxStoredPointSize, a weight outside 1..1000, or an italic flag other than true or false,
 // is ignored in favour of the default's.
 std::optional<QFont> readFont(const QSettings& settings, const QFont& defaultFont);
+
+// The rows and columns of text that the main window needs at least on a screen: with fewer,
+// the menu bar drops its menus, the debugger reaches below the area and the dialogs outgrow
+// the screen.
+inline constexpr int screenRowsNeeded = 25;
+inline constexpr int screenColumnsNeeded = 75;
+// The largest point size, at most font's own, at which screenRowsNeeded lines of font fit the
+// height of available and screenColumnsNeeded average characters its width; 1 when none does.
+// A font sized in pixels is taken as it is.
+int largestFittingPointSize(const QFont& font, const QSize& available);
+// font, made as small as largestFittingPointSize asks.
+QFont fittingFont(const QFont& font, const QSize& available);
 
 } // namespace Zarta::IDE
 
