@@ -129,9 +129,9 @@ TEST(ModularGBasisChecks, TheRouteRefusesImagesOfAnotherIdealAtEveryPrime)
         ComputePlainGBasis(G, PolysToRing(I, D));
         for (const bool basis : {true, false}) {
             PolyList out = kept;
-            EXPECT_EQ(
-                ModularReducedBasis(out, P, ImagesOf(ReadPolys(P, c.candidate), basis), G, 12),
-                c.accepted);
+            EXPECT_EQ(ModularReducedBasis(out, P, ImagesOf(ReadPolys(P, c.candidate), basis), G,
+                                          ModularPrimes(), 12),
+                      c.accepted);
             if (c.accepted)
                 EXPECT_TRUE(HaveSamePolys(out, I)) << ListText(out);
             else
