@@ -102,9 +102,12 @@ RingElem RandomHomog(const SparsePolyRing& P, std::mt19937_64& gen, int size)
     const degree d = wdeg(lead);
     f += lead;
     for (int i = 0; i < 12; ++i) {
-        const RingElem t =
-            monomial(P, Coefficient(P, gen, size), Testing::RandomExponents(gen, 3, 6));
-        if (!IsZero(t) && cmp(wdeg(t), d) == 0)
+        // NB: drawn one after the other, so that every compiler draws the same terms (the
+        // order in which a call's arguments are evaluated is the compiler's).
+        const std::vector<std::int32_t> exponents = Testing::RandomExponents(gen, 3, 6);
+        const RingElem t = monomial(P, Coefficient(P, gen, size), exponents);
+        // A term that cancels the whole sum would leave the zero polynomial.
+        if (!IsZero(t) && cmp(wdeg(t), d) == 0 && !IsZero(f + t))
             f += t;
     }
     return f;
