@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Zarta {
@@ -74,9 +75,16 @@ struct Shape
     std::int32_t lastWord;
 };
 
-TEST(LimbProduct, LimbsEndingOnTheFirstBitOfAWord)
+// One digit path (the fastest this processor has, or the scalar one) and one coefficient ring
+// (the integers, or the rationals) a test, so that each stays short under the sanitizers.
+class LimbProductOnAPath : public ::testing::TestWithParam<std::tuple<int, bool>>
+{};
+
+TEST_P(LimbProductOnAPath, LimbsEndingOnTheFirstBitOfAWord)
 {
     const GlobalManager manager;
+    const std::optional<DistrMPolyNS::DigitPath> path = ourPaths[std::get<0>(GetParam())];
+    const ring K = std::get<1>(GetParam()) ? RingQ() : RingZ();
     // NB: the number of products summed in one term (min(n, m)) sets the limbs' width B: 61
     // bits for up to 3 (ending on bit 1280 in the 21st limb), 57 from 256 to 511 (bit 512, the
     // ninth limb; 58 bits below 256, which end on no word's first bit).  The limbs pay only while
@@ -87,28 +95,28 @@ TEST(LimbProduct, LimbsEndingOnTheFirstBitOfAWord)
     const std::vector<Shape> shapes = {{256, 2, 21, 22}, {512, 1, 21, 21}, {171, 3, 21, 21},
                                        {128, 4, 21, 21}, {256, 256, 9, 9}, {300, 256, 9, 9},
                                        {256, 255, 9, 9}};
-    for (const auto& path : ourPaths)
-        for (const ring& K : {RingZ(), RingQ()}) {
-            const PathScope scope(path);
-            const SparsePolyRing P = NewPolyRing(K, {symbol("x"), symbol("y")});
-            const RingElem y = indet(P, 1);
-            for (const ZZ& d : {ZZ(1), power(ZZ(2), 40) - 1}) {
-                for (const Shape& s : shapes) {
-                    const RingElem g = Dense(P, d, s.m, one(P));
-                    for (std::int32_t words = s.firstWord; words <= s.lastWord; ++words) {
-                        SCOPED_TRACE(std::to_string(s.n) + " by " + std::to_string(s.m) +
-                                     " terms, " + std::to_string(words) + " words");
-                        const ZZ top = power(ZZ(2), 64 * (words - 1));
-                        for (const ZZ& c : {top, 2 * top - 1}) {
-                            const RingElem f = Dense(P, c, s.n, y);
-                            EXPECT_TRUE(IsProductOfDense(f * g, c * d, s.n, s.m, y));
-                            EXPECT_TRUE(IsProductOfDense(g * f, c * d, s.n, s.m, y));
-                        }
-                    }
+    const PathScope scope(path);
+    const SparsePolyRing P = NewPolyRing(K, {symbol("x"), symbol("y")});
+    const RingElem y = indet(P, 1);
+    for (const ZZ& d : {ZZ(1), power(ZZ(2), 40) - 1}) {
+        for (const Shape& s : shapes) {
+            const RingElem g = Dense(P, d, s.m, one(P));
+            for (std::int32_t words = s.firstWord; words <= s.lastWord; ++words) {
+                SCOPED_TRACE(std::to_string(s.n) + " by " + std::to_string(s.m) + " terms, " +
+                             std::to_string(words) + " words");
+                const ZZ top = power(ZZ(2), 64 * (words - 1));
+                for (const ZZ& c : {top, 2 * top - 1}) {
+                    const RingElem f = Dense(P, c, s.n, y);
+                    EXPECT_TRUE(IsProductOfDense(f * g, c * d, s.n, s.m, y));
+                    EXPECT_TRUE(IsProductOfDense(g * f, c * d, s.n, s.m, y));
                 }
             }
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(PathsAndRings, LimbProductOnAPath,
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Bool()));
 
 TEST(LimbProduct, WordProductsAtTheBoundOfTheirAccumulators)
 {
