@@ -733,6 +733,44 @@ bool BinomialHighPowers(std::vector<FFelem>& high, const DUPFF* f, std::int32_t 
     return xn[0] == unit && std::none_of(xn + 1, xn + size, [](FFelem c) { return c != 0; });
 }
 
+// a -= c*b on b's positions 0..top (b is 0 above top), for residues a, b and c.
+void SubtractMultiple(FFelem* a, const FFelem* b, std::size_t top, FFelem c,
+                      const WordReducer& reduce)
+{
+    const std::uint64_t m = CurrentFF.myPrime - c;
+    for (std::size_t j = 0; j <= top; ++j)
+        if (b[j] != 0)
+            a[j] = reduce(a[j] + m * b[j]);
+}
+
+// a := the sum of x^j over the orbit of start under j -> p*j modulo order (n, or 2n for plus),
+// reduced modulo f of degree a.size() by the powers of BinomialHighPowers, with x^j = -x^(j-n)
+// for n <= j < 2n (plus); the orbit is marked in seen.
+void OrbitSum(std::vector<FFelem>& a, std::int64_t start, std::vector<char>& seen,
+              const std::vector<FFelem>& high, std::int32_t n, std::int64_t order,
+              const WordReducer& reduce)
+{
+    const std::uint64_t p = CurrentFF.myPrime;
+    const std::size_t size = a.size();
+    std::fill(a.begin(), a.end(), 0);
+    std::int64_t j = start;
+    do {
+        seen[static_cast<std::size_t>(j)] = 1;
+        const bool negative = j >= n;
+        const std::size_t i = static_cast<std::size_t>(negative ? j - n : j);
+        if (i < size) {
+            a[i] = negative ? (a[i] == 0 ? static_cast<FFelem>(p - 1) : a[i] - 1)
+                            : reduce(std::uint64_t{a[i]} + 1);
+        } else {
+            const FFelem* x = high.data() + (i - size) * size;
+            SubtractMultiple(a.data(), x, size - 1, negative ? 1 : static_cast<FFelem>(p - 1),
+                             reduce);
+        }
+        j = static_cast<std::int64_t>((static_cast<std::uint64_t>(j) * p) %
+                                      static_cast<std::uint64_t>(order));
+    } while (j != start);
+}
+
 } // namespace
 
 std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool plus)
@@ -758,42 +796,19 @@ std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool p
     std::vector<std::vector<FFelem>> vectors;
     std::vector<std::int32_t> pivots;
     std::vector<std::int32_t> owner(size, -1);
-    // a -= c*b on b's positions 0..top (b is 0 above its pivot top).
-    auto subtract = [&reduce, p](FFelem* a, const FFelem* b, std::size_t top, FFelem c) {
-        const std::uint64_t m = p - c;
-        for (std::size_t j = 0; j <= top; ++j)
-            if (b[j] != 0)
-                a[j] = reduce(a[j] + m * b[j]);
-    };
     std::vector<char> seen(static_cast<std::size_t>(order), 0);
     std::vector<FFelem> a(size);
     for (std::int64_t start = 0; start < order; ++start) {
         if (seen[static_cast<std::size_t>(start)] != 0)
             continue;
         CheckForInterrupt("factor");
-        std::fill(a.begin(), a.end(), 0);
-        // The sum of x^j over the orbit of start, with x^j = -x^(j-n) for n <= j < 2n (plus).
-        std::int64_t j = start;
-        do {
-            seen[static_cast<std::size_t>(j)] = 1;
-            const bool negative = j >= n;
-            const std::size_t i = static_cast<std::size_t>(negative ? j - n : j);
-            if (i < size) {
-                a[i] = negative ? (a[i] == 0 ? static_cast<FFelem>(p - 1) : a[i] - 1)
-                                : reduce(std::uint64_t{a[i]} + 1);
-            } else {
-                const FFelem* x = high.data() + (i - size) * size;
-                subtract(a.data(), x, size - 1, negative ? 1 : static_cast<FFelem>(p - 1));
-            }
-            j = static_cast<std::int64_t>((static_cast<std::uint64_t>(j) * p) %
-                                          static_cast<std::uint64_t>(order));
-        } while (j != start);
+        OrbitSum(a, start, seen, high, n, order, reduce);
         // Zero at every pivot: b is 0 at the other pivots, so one pass suffices.
         for (std::size_t i = 0; i < size; ++i) {
             if (a[i] == 0 || owner[i] < 0)
                 continue;
             const std::size_t b = static_cast<std::size_t>(owner[i]);
-            subtract(a.data(), vectors[b].data(), i, a[i]);
+            SubtractMultiple(a.data(), vectors[b].data(), i, a[i], reduce);
         }
         std::int64_t top = static_cast<std::int64_t>(size) - 1;
         while (top >= 0 && a[static_cast<std::size_t>(top)] == 0)
@@ -812,7 +827,7 @@ std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool p
         for (std::size_t b = 0; b < vectors.size(); ++b) {
             std::vector<FFelem>& w = vectors[b];
             if (t < w.size() && w[t] != 0)
-                subtract(w.data(), v.data(), t, w[t]);
+                SubtractMultiple(w.data(), v.data(), t, w[t], reduce);
         }
         owner[t] = static_cast<std::int32_t>(vectors.size());
         pivots.push_back(static_cast<std::int32_t>(t));
@@ -831,8 +846,9 @@ std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool p
         std::copy(v.begin(), v.end(), basis + row * size);
         ++row;
     }
-    // NB: the elimination is checked: a wrong basis would let the splitting seek more factors
-    // than there are, for ever; the matrix's route is taken instead.
+    // NB: the elimination is checked: a basis too large would let the splitting seek more
+    // factors than there are, for ever, and one too small would stop it with a reducible factor;
+    // the matrix's route is taken instead.
     if (!IsBinomialKernelBasis(basis, static_cast<std::int32_t>(dim), f, n, plus)) {
         delete[] basis;
         return -1;
@@ -899,6 +915,27 @@ bool IsBinomialKernelBasis(const FFelem* basis, std::int32_t dim, const DUPFF* f
                 image[k] = reduce(image[k] + c * x[k]);
         }
         if (!std::equal(image.begin(), image.end(), v))
+            return false;
+    }
+    // The vectors lie in the null space and are independent; they span it when every orbit sum
+    // reduced modulo f lies in their span, as those sums span it: v -> v^p permutes the powers
+    // of x modulo x^order - 1 (square-free, as p does not divide the order), so the sums span
+    // the v with v^p = v there, and by the Chinese remainder theorem these map onto the v with
+    // v^p = v modulo f.  Without this, a proper subspace passes, and the splitting stops with a
+    // reducible factor taken for irreducible.  One pass removes the multiple of each vector at
+    // its pivot, since each vector is 0 at the others' pivots.
+    std::vector<char> seen(static_cast<std::size_t>(order), 0);
+    for (std::int64_t start = 0; start < order; ++start) {
+        if (seen[static_cast<std::size_t>(start)] != 0)
+            continue;
+        CheckForInterrupt("factor");
+        OrbitSum(image, start, seen, high, n, order, reduce);
+        for (std::size_t r = 0; r < pivots.size(); ++r) {
+            const FFelem c = image[pivots[r]];
+            if (c != 0)
+                SubtractMultiple(image.data(), row(r), pivots[r], c, reduce);
+        }
+        if (std::any_of(image.begin(), image.end(), [](FFelem c) { return c != 0; }))
             return false;
     }
     return true;

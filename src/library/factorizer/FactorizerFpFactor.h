@@ -92,9 +92,12 @@ std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool p
 // BinomialKernel's check of its basis, which it returns only when this holds: whether the dim
 // vectors of deg f entries each at basis (row after row) are independent in BinomialKernel's
 // form (each 1 at its highest non-zero position, these positions increasing, and 0 at the
-// others' positions) and each v satisfies v^p = v modulo f, for f dividing x^n - 1 (plus false)
-// or x^n + 1 (plus true) over the current field.  False also where BinomialKernel does not apply.
-// ERR::BadArg (where "IsBinomialKernelBasis") for a record not valid in the current field.
+// others' positions), each v satisfies v^p = v modulo f, and the sum of x^j over each orbit of
+// j -> p*j modulo the order, reduced modulo f, lies in their span (those sums span the null
+// space, so together: the vectors are a basis of the whole null space, not of a part), for f
+// dividing x^n - 1 (plus false) or x^n + 1 (plus true) over the current field.  False also
+// where BinomialKernel does not apply.  ERR::BadArg (where "IsBinomialKernelBasis") for a record
+// not valid in the current field.
 bool IsBinomialKernelBasis(const FFelem* basis, std::int32_t dim, const DUPFF* f, std::int32_t n,
                            bool plus);
 
