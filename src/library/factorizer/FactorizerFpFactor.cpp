@@ -835,25 +835,24 @@ std::int32_t BinomialKernel(FFelem** out, const DUPFF* f, std::int32_t n, bool p
     }
     // By increasing pivots, the order of the columns without pivot in the elimination.
     const std::size_t dim = vectors.size();
-    FFelem* basis = new (std::nothrow) FFelem[dim * size]();
-    if (basis == nullptr)
+    // NB: held until it is handed out, since the check below polls the interrupt.
+    std::unique_ptr<FFelem[]> basis(new (std::nothrow) FFelem[dim * size]());
+    if (!basis)
         ZARTA_FACTORIZER_FAIL(FactorizerErr::NoMemory, "memory space exhausted", "BinomialKernel");
     std::size_t row = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (owner[i] < 0)
             continue;
         const std::vector<FFelem>& v = vectors[static_cast<std::size_t>(owner[i])];
-        std::copy(v.begin(), v.end(), basis + row * size);
+        std::copy(v.begin(), v.end(), basis.get() + row * size);
         ++row;
     }
     // NB: the elimination is checked: a basis too large would let the splitting seek more
     // factors than there are, for ever, and one too small would stop it with a reducible factor;
     // the matrix's route is taken instead.
-    if (!IsBinomialKernelBasis(basis, static_cast<std::int32_t>(dim), f, n, plus)) {
-        delete[] basis;
+    if (!IsBinomialKernelBasis(basis.get(), static_cast<std::int32_t>(dim), f, n, plus))
         return -1;
-    }
-    *out = basis;
+    *out = basis.release();
     return static_cast<std::int32_t>(dim);
 }
 
