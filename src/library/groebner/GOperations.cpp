@@ -19,6 +19,7 @@
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "groebner/ColonCheck.h"
+#include "groebner/FpReduction.h"
 #include "groebner/GBasisConversion.h"
 #include "groebner/ModularGBasis.h"
 #include "groebner/ModularIntersection.h"
@@ -249,6 +250,26 @@ bool GBasisOf(PolyList& basis, const PolyList& L, std::int32_t StatLevel, bool s
         run(info, PolysToRing(L, NewP), 0);
         basis = PolysToRing(ans, P);
         return true;
+    }
+    if (FpReduction::IsFlatCoeffRing(K)) {
+        // NB: a prime field beyond the small primes of RingFp: the engine computes in a ring of
+        // inline order vectors, whose full reductions run on flat arrays with residues in a
+        // machine word and products formed in 64 bits.  Where an exponent leaves that ring's
+        // range (in the input or on the way), the run starts again in P itself.
+        try {
+            const SparsePolyRing NewP = NewPolyRing_DMPI(K, symbols(PPM(P)), ordering(PPM(P)));
+            GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
+            info.mySetFlatFpReduction(true);
+            run(info, PolysToRing(L, NewP), 0);
+            basis = PolysToRing(ans, P);
+            return true;
+        } catch (const InterruptReceived&) {
+            throw;
+        } catch (const ErrorInfo& err) {
+            if (err.myCode() != ERR::ExpTooBig && err.myCode() != ERR::BadConvert)
+                throw;
+            ans.clear();
+        }
     }
     GRingInfo info(P, homog, saturating, NewDivMaskEvenPowers());
     run(info, L, 0);
