@@ -31,8 +31,7 @@ constexpr Word ourCarryBits = 0x8000800080008000ull;
 // 32 for WideFp's.
 template <typename Field> constexpr unsigned ourCoeffBits = 16;
 template <> constexpr unsigned ourCoeffBits<WideFp> = 32;
-template <typename Field>
-constexpr Word ourCoeffMaskOf = (Word{1} << ourCoeffBits<Field>) - 1;
+template <typename Field> constexpr Word ourCoeffMaskOf = (Word{1} << ourCoeffBits<Field>)-1;
 
 // The characteristic of P's coefficients, or 0 when it exceeds ourMaxWideModulus.
 std::uint32_t Modulus(const SparsePolyRing& P)
@@ -366,14 +365,29 @@ WideFp::value_t WideFp::myInverse(value_t y) const noexcept
     return static_cast<value_t>(u < 0 ? u + myModulusValue : u);
 }
 
+namespace {
+thread_local bool ourWideResidues = true;
+} // namespace
+
+void SetWideResidues(bool on) noexcept
+{
+    ourWideResidues = on;
+}
+
+bool IsWideResiduesOn() noexcept
+{
+    return ourWideResidues;
+}
+
 bool IsFlatCoeffRing(const ring& K)
 {
     if (IsRingFp(K))
         return true;
-    if (!IsQuotientRing(K) || !IsZZ(BaseRing(K)) || !IsField(K))
+    if (!ourWideResidues || !IsQuotientRing(K) || !IsZZ(BaseRing(K)))
         return false;
+    // NB: the characteristic first, which spares the primality test of a large one.
     const ZZ p = characteristic(K);
-    return p >= 2 && p <= ZZ(ourMaxWideModulus);
+    return p >= 2 && p <= ZZ(ourMaxWideModulus) && IsField(K);
 }
 
 namespace {
@@ -389,12 +403,11 @@ std::size_t CoeffFields(bool wide)
 Context::Context(const SparsePolyRing& P)
     : myRing(P), myModulus(Modulus(P)), myIsWide(!IsRingFp(CoeffRing(P))),
       myField(myIsWide ? 2 : myModulus, ResidueSetting::NonNegativeResidues),
-      myWideField(myIsWide && myModulus >= 2 ? myModulus : 2), myArith(NewOrdvArith(ordering(PPM(P)))),
-      myWords(myArith->myOrdvWords()),
+      myWideField(myIsWide && myModulus >= 2 ? myModulus : 2),
+      myArith(NewOrdvArith(ordering(PPM(P)))), myWords(myArith->myOrdvWords()),
       // The entries of the order vectors (as many as indeterminates) and the residue, four
       // 16-bit fields a word.
-      myStride(
-          (static_cast<std::size_t>(myArith->myNumIndets()) + CoeffFields(myIsWide) + 3) / 4)
+      myStride((static_cast<std::size_t>(myArith->myNumIndets()) + CoeffFields(myIsWide) + 3) / 4)
 {
     if (2 * myWords < myArith->myNumIndets() || 2 * myWords > myArith->myNumIndets() + 1 ||
         !IsFlatCoeffRing(CoeffRing(P)))

@@ -106,9 +106,13 @@ public:
     std::size_t myStride;
 };
 
-// Whether K is a coefficient ring of the flat reduction: a RingFp, or a field of the integers
-// modulo a prime p <= ourMaxWideModulus.
+// Whether K is a coefficient ring of the flat reduction: a RingFp, or (while the thread's wide
+// residues are on) a field of the integers modulo a prime p <= ourMaxWideModulus.
 bool IsFlatCoeffRing(const ring& K);
+// Whether the thread's Groebner operations may take the wide residues (the default); off, the
+// primes above those of RingFp take the general engine, as the tests that compare both ask.
+void SetWideResidues(bool on) noexcept;
+bool IsWideResiduesOn() noexcept;
 
 // f as a flat polynomial, and back.
 void ToFlat(FlatPoly& out, ConstRefRingElem f, const Context& C);

@@ -294,7 +294,7 @@ bool TwoComponentRunWithin(PolyList& out, const PolyList& F, bool homog, Encodin
     const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
     GRingInfo info(NewP, P, homog, false, NewDivMaskEvenPowers());
-    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
+    info.mySetFlatFpReduction(FpReduction::IsFlatCoeffRing(CoeffRing(NewP)));
     PolyList basis;
     if (!RunEngineWithin(basis, info, input(F, G, info), volumeLimit))
         return false;
@@ -800,7 +800,7 @@ PolyList OneRunColonOf(const PolyList& F, const PolyList& G)
     const bool homog = AllHomog(F) && AllHomog(G);
     const SparsePolyRing NewP = NewPolyRingForModule(M, homog);
     GRingInfo info(NewP, P, M, M, homog, false, NewDivMaskEvenPowers());
-    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
+    info.mySetFlatFpReduction(FpReduction::IsFlatCoeffRing(CoeffRing(NewP)));
     const PolyList basis = RunEngine(info, ColonInput(V, VectorList(1, w), info));
     return PolysToOldRing(basis, info, m);
 }
@@ -1160,7 +1160,7 @@ void ComputeSyz(VectorList& out, const PolyList& L)
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
     const FreeModule F = SyzygyFreeModule(L);
     GRingInfo info(NewP, P, F, homog, false, NewDivMaskEvenPowers());
-    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
+    info.mySetFlatFpReduction(FpReduction::IsFlatCoeffRing(CoeffRing(NewP)));
     const PolyList basis = RunEngine(info, SyzygyInput(L, info));
     VectorList ans = PolysToModuleElems(basis, info, 1);
     out.swap(ans);
