@@ -435,19 +435,18 @@ void Context::myUnpack(OrdvArith::OrdvWord* ordv, const std::uint64_t* term) con
     }
 }
 
-std::uint32_t Context::myResidue(ConstRawPtr c) const
+std::uint32_t Context::myResidue(ConstRawPtr c, ZZ& scratch) const
 {
     if (!myIsWide)
         return *static_cast<const std::uint32_t*>(c.myRawPtr());
-    ZZ N;
-    if (!CoeffRing(myRing)->myIsInteger(N, c))
+    if (!CoeffRing(myRing)->myIsInteger(scratch, c))
         ZARTA_THROW(ERR::SERIOUS, "FpReduction::Context::myResidue");
-    return static_cast<std::uint32_t>(mpz_fdiv_ui(mpzref(N), myModulus));
+    return static_cast<std::uint32_t>(mpz_fdiv_ui(mpzref(scratch), myModulus));
 }
 
-RingElem Context::myCoeff(std::uint32_t r) const
+void Context::myAssignCoeff(RingElem& x, std::uint32_t r) const
 {
-    return RingElem(CoeffRing(myRing), MachineInteger(r));
+    CoeffRing(myRing)->myAssign(raw(x), MachineInteger(r));
 }
 
 void ToFlat(FlatPoly& out, ConstRefRingElem f, const Context& C)
@@ -455,11 +454,12 @@ void ToFlat(FlatPoly& out, ConstRefRingElem f, const Context& C)
     out.clear();
     const std::size_t stride = C.Stride();
     out.reserve(static_cast<std::size_t>(NumTerms(f)) * stride);
+    ZZ scratch;
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
         out.resize(out.size() + stride);
         Word* term = out.data() + out.size() - stride;
         C.myPack(term, static_cast<const OrdvArith::OrdvWord*>(raw(PP(it)).myRawPtr()));
-        term[stride - 1] |= C.myResidue(raw(coeff(it)));
+        term[stride - 1] |= C.myResidue(raw(coeff(it)), scratch);
     }
 }
 
@@ -469,11 +469,12 @@ RingElem FromFlat(const FlatPoly& f, const Context& C)
     const std::size_t stride = C.Stride();
     std::vector<OrdvArith::OrdvWord> ordv(static_cast<std::size_t>(C.myWords));
     const Word mask = C.myCoeffMask();
+    RingElem x(CoeffRing(C.myRing));
     for (std::size_t k = 0; k < f.size(); k += stride) {
         C.myUnpack(ordv.data(), &f[k]);
         const std::uint32_t c = static_cast<std::uint32_t>(f[k + stride - 1] & mask);
         if (C.IsWide()) {
-            const RingElem x = C.myCoeff(c);
+            C.myAssignCoeff(x, c);
             C.myRing->myPushBack(raw(RefRingElem(ans)), raw(x),
                                  PPMonoidElemConstRawPtr(ordv.data()));
         } else {

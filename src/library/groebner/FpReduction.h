@@ -9,6 +9,7 @@
 #include "Zarta/SmallFpImpl.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/SugarDegree.h"
+#include "Zarta/ZZ.h"
 #include "Zarta/ring.h"
 
 #include <cstddef>
@@ -89,9 +90,10 @@ public:
     void myPack(std::uint64_t* term, const OrdvArith::OrdvWord* ordv) const noexcept;
     // ordv := the order vector of the packed term.
     void myUnpack(OrdvArith::OrdvWord* ordv, const std::uint64_t* term) const noexcept;
-    // The residue in 0..p-1 of a coefficient of the ring, and back.
-    std::uint32_t myResidue(ConstRawPtr c) const;
-    RingElem myCoeff(std::uint32_t r) const;
+    // The residue in 0..p-1 of a coefficient of the ring (scratch: an integer the wide
+    // residues compute in), and back (x := r, x a coefficient of the ring).
+    std::uint32_t myResidue(ConstRawPtr c, ZZ& scratch) const;
+    void myAssignCoeff(RingElem& x, std::uint32_t r) const;
 
     SparsePolyRing myRing;
     std::uint32_t myModulus;
