@@ -206,6 +206,14 @@ TEST(FpReduction, WideResiduesMultiplyAndDivideModuloThePrime)
                 EXPECT_EQ(F.myAdd(a, F.myNegate(a)), 0u);
                 EXPECT_EQ(F.myMul(F.myDiv(a, b), b), a);
             }
+        std::mt19937_64 rng(p);
+        for (int k = 0; k < 10000; ++k) {
+            const std::uint64_t x = rng() % p;
+            const std::uint64_t y = rng() % p;
+            ASSERT_EQ(F.myMul(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)),
+                      x * y % p)
+                << x << " " << y;
+        }
         EXPECT_EQ(F.myDiv(5, 0), 0u);
     }
 }
