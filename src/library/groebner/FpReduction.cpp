@@ -1,6 +1,7 @@
-// Full reduction of engine polynomials over a small prime field in flat arrays: the packed term
-// layout and its conversions, the buckets of sorted term arrays, and the reduction loop with the
-// engine's choice of reducers and sugar updates.
+// Full reduction of engine polynomials over a prime field in flat arrays: the packed term layout
+// and its conversions, the word arithmetic of the primes above the small ones, the buckets of
+// sorted term arrays, and the reduction loop with the engine's choice of reducers and sugar
+// updates.
 #include "groebner/FpReduction.h"
 
 #include "Zarta/GPoly.h"

@@ -1,7 +1,7 @@
-// The reduction of engine polynomials over a small prime field in flat arrays: the terms of
-// reducers and of the polynomial under reduction packed with their residues in a few 64-bit
-// words, summed in buckets of geometrically growing length, so that a reduction step reads and
-// writes memory in sequence and compares terms a word at a time.
+// The reduction of engine polynomials over a prime field of modulus below 2^31 in flat arrays:
+// the terms of reducers and of the polynomial under reduction packed with their residues in a
+// few 64-bit words, summed in buckets of geometrically growing length, so that a reduction step
+// reads and writes memory in sequence and compares terms a word at a time.
 #ifndef ZARTA_GROEBNER_FPREDUCTION_H
 #define ZARTA_GROEBNER_FPREDUCTION_H
 
