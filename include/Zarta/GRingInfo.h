@@ -94,8 +94,9 @@ public:
     // For the engine's use: the computation type (tests of the sugar kinds set it directly).
     void mySetInputAndGrading(std::int32_t type) noexcept { myInputAndGradingValue = type; }
     // Whether full reductions may run on flat arrays of residues and order vectors: set by the
-    // Groebner operations for the rings with small-prime residues they make themselves
-    // (NewInternalPolyRing over a small prime field), never otherwise.
+    // Groebner operations for the rings over a prime field of modulus below 2^31 they make
+    // themselves (NewInternalPolyRing, NewPolyRing_DMPII over a small prime field and
+    // NewPolyRing_DMPI over a larger one), never otherwise.
     bool IsFlatFpReduction() const noexcept { return myFlatFp; }
     void mySetFlatFpReduction(bool flat) noexcept { myFlatFp = flat; }
     // Whether full reductions may run on flat arrays of order vectors and integers held in a

@@ -1,11 +1,16 @@
-// Full reduction of engine polynomials over a small prime field in flat arrays: the packed term
-// layout and its conversions, the buckets of sorted term arrays, and the reduction loop with the
-// engine's choice of reducers and sugar updates.
+// Full reduction of engine polynomials over a prime field in flat arrays: the packed term layout
+// and its conversions, the word arithmetic of the primes above the small ones, the buckets of
+// sorted term arrays, and the reduction loop with the engine's choice of reducers and sugar
+// updates.
 #include "groebner/FpReduction.h"
 
 #include "Zarta/GPoly.h"
 #include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/QuotientRing.h"
+#include "Zarta/RingFp.h"
+#include "Zarta/RingZ.h"
+#include "Zarta/ZZ.h"
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
@@ -20,31 +25,40 @@ namespace {
 
 using Word = std::uint64_t;
 
-constexpr Word ourCoeffMask = Context::ourCoeffMask;
 // The top bit of every 16-bit field: where a carry out of a field of a sum shows.
 constexpr Word ourCarryBits = 0x8000800080008000ull;
 
+// The residue bits of a term for each field of the reduction: 16 for SmallFpImpl's residues,
+// 32 for WideFp's.
+template <typename Field> constexpr unsigned ourCoeffBits = 16;
+template <> constexpr unsigned ourCoeffBits<WideFp> = 32;
+template <typename Field> constexpr Word ourCoeffMaskOf = (Word{1} << ourCoeffBits<Field>)-1;
+
+// The characteristic of P's coefficients, or 0 when it exceeds ourMaxWideModulus.
 std::uint32_t Modulus(const SparsePolyRing& P)
 {
-    std::uint32_t p = 0;
-    convert(p, characteristic(CoeffRing(P)));
-    return p;
+    const ZZ p = characteristic(CoeffRing(P));
+    if (p > ZZ(ourMaxWideModulus))
+        return 0;
+    std::uint32_t ans = 0;
+    convert(ans, p);
+    return ans;
 }
 
 // The residue of a packed term.
-inline std::uint32_t Coeff(const Word* term, std::size_t stride) noexcept
+template <typename Field> inline std::uint32_t Coeff(const Word* term, std::size_t stride) noexcept
 {
-    return static_cast<std::uint32_t>(term[stride - 1] & ourCoeffMask);
+    return static_cast<std::uint32_t>(term[stride - 1] & ourCoeffMaskOf<Field>);
 }
 
 // Negative, zero or positive as the packed term a is below, equal to or above b.
-inline int Cmp(const Word* a, const Word* b, std::size_t stride) noexcept
+template <typename Field> inline int Cmp(const Word* a, const Word* b, std::size_t stride) noexcept
 {
     for (std::size_t w = 0; w + 1 < stride; ++w)
         if (a[w] != b[w])
             return a[w] < b[w] ? -1 : 1;
-    const Word x = a[stride - 1] >> 16;
-    const Word y = b[stride - 1] >> 16;
+    const Word x = a[stride - 1] >> ourCoeffBits<Field>;
+    const Word y = b[stride - 1] >> ourCoeffBits<Field>;
     return x == y ? 0 : (x < y ? -1 : 1);
 }
 
@@ -79,8 +93,9 @@ private:
     std::size_t myCapacity = 0;
 };
 
-// Copies the words [from, to) to out and returns the end of the copy.
-inline Word* CopyRun(Word* out, const Word* from, const Word* to) noexcept
+// Copies the words [from, to) to out and returns the end of the copy.  NB: always inlined, in
+// the inner loop of every merge.
+[[gnu::always_inline]] inline Word* CopyRun(Word* out, const Word* from, const Word* to) noexcept
 {
     const std::size_t n = static_cast<std::size_t>(to - from);
     // NB: most runs are a term or two, for which a loop beats a call of memcpy.
@@ -96,11 +111,12 @@ inline Word* CopyRun(Word* out, const Word* from, const Word* to) noexcept
 // The summands of a reduction: arrays of packed terms in decreasing order, bucket i holding at
 // most 16*4^i terms before it is merged into bucket i+1.  Merges read and write in sequence.
 // FixedStride is the stride of the terms when it is known when compiling (0 otherwise), so that
-// the loops over the words of a term unroll.
-template <std::size_t FixedStride> class Buckets
+// the loops over the words of a term unroll; Field is the residue arithmetic (SmallFpImpl or
+// WideFp), which also fixes the residue bits of a term.
+template <std::size_t FixedStride, typename Field> class Buckets
 {
 public:
-    explicit Buckets(const Context& C) : myC(C), myStrideValue(C.Stride()) {}
+    Buckets(const Context& C, const Field& F) : myField(F), myStrideValue(C.Stride()) {}
 
     std::size_t Stride() const noexcept { return FixedStride != 0 ? FixedStride : myStrideValue; }
 
@@ -130,7 +146,7 @@ public:
             for (const Bucket& b : myBuckets)
                 if (b.myStart < b.myTerms.size()) {
                     const Word* head = b.myTerms.data() + b.myStart;
-                    if (best == nullptr || Cmp(head, best, stride) > 0)
+                    if (best == nullptr || Cmp<Field>(head, best, stride) > 0)
                         best = head;
                 }
             if (best == nullptr)
@@ -141,8 +157,8 @@ public:
             std::uint32_t sum = 0;
             for (Bucket& b : myBuckets)
                 if (b.myStart < b.myTerms.size() &&
-                    Cmp(b.myTerms.data() + b.myStart, lt, stride) == 0) {
-                    sum = myC.myField.myAdd(sum, Coeff(b.myTerms.data() + b.myStart, stride));
+                    Cmp<Field>(b.myTerms.data() + b.myStart, lt, stride) == 0) {
+                    sum = myField.myAdd(sum, Coeff<Field>(b.myTerms.data() + b.myStart, stride));
                     b.myStart += stride;
                 }
             if (sum != 0) {
@@ -177,7 +193,7 @@ private:
         const std::size_t stride = Stride();
         const std::size_t last = stride - 1;
         // NB: a local copy, so that the stores below cannot alias its members.
-        const SmallFpImpl F = myC.myField;
+        const Field F = myField;
         const Word* e = g.data() + first * stride;
         const Word* const eEnd = g.data() + g.size();
         const std::size_t words = static_cast<std::size_t>(eEnd - e);
@@ -208,11 +224,11 @@ private:
     {
         const std::size_t stride = Stride();
         const std::size_t last = stride - 1;
-        const SmallFpImpl F = myC.myField;
+        const Field F = myField;
         Word* const begin = out.myReserveFresh(static_cast<std::size_t>((aEnd - a) + (bEnd - b)));
         Word* o = begin;
         while (a != aEnd && b != bEnd) {
-            const int c = Cmp(a, b, stride);
+            const int c = Cmp<Field>(a, b, stride);
             if (c > 0) {
                 o = CopyRun(o, a, a + stride);
                 a += stride;
@@ -220,7 +236,7 @@ private:
                 o = CopyRun(o, b, b + stride);
                 b += stride;
             } else {
-                const std::uint32_t s = F.myAdd(Coeff(a, stride), Coeff(b, stride));
+                const std::uint32_t s = F.myAdd(Coeff<Field>(a, stride), Coeff<Field>(b, stride));
                 if (s != 0) {
                     o = CopyRun(o, a, a + last);
                     *o++ = (a[last] & ~ourCoeffMask) | s;
@@ -254,7 +270,9 @@ private:
         }
     }
 
-    const Context& myC;
+    static constexpr Word ourCoeffMask = ourCoeffMaskOf<Field>;
+
+    const Field myField;
     const std::size_t myStrideValue;
     std::vector<Bucket> myBuckets;
     TermBuffer myScratch;
@@ -262,14 +280,15 @@ private:
     TermBuffer myProducts;
 };
 
-template <std::size_t FixedStride>
-void ReduceAllWithStride(GPoly& g, const Reductors& R, const Context& C)
+template <std::size_t FixedStride, typename Field>
+void ReduceAllWithStride(GPoly& g, const Reductors& R, const Context& C, const Field& F)
 {
+    constexpr Word ourCoeffMask = ourCoeffMaskOf<Field>;
     FlatPoly active;
     ToFlat(active, g.myPoly, C);
     // NB: as with a cog, the polynomial is handed over: after an error it is zero.
     g.myPoly = 0;
-    Buckets<FixedStride> B(C);
+    Buckets<FixedStride, Field> B(C, F);
     const std::size_t stride = B.Stride();
     const std::size_t last = stride - 1;
     const std::vector<Word> one(stride, 0);
@@ -280,7 +299,6 @@ void ReduceAllWithStride(GPoly& g, const Reductors& R, const Context& C)
     std::vector<OrdvArith::OrdvWord> ordv(static_cast<std::size_t>(C.myWords));
     std::vector<std::int32_t> exps(static_cast<std::size_t>(NumIndets(C.myRing)));
     const PPMonoid& M = PPM(C.myRing);
-    const SmallFpImpl& F = C.myField;
     std::uint32_t c = 0;
     // NB: one reduction of long polynomials runs for seconds: the interrupt request is polled
     // every few steps.
@@ -307,10 +325,10 @@ void ReduceAllWithStride(GPoly& g, const Reductors& R, const Context& C)
         C.myUnpack(ordv.data(), t.data());
         g.mySugarDeg->myUpdate(ConstRefPPMonoidElem(M, PPMonoidElemConstRawPtr(ordv.data())),
                                reducer);
-        B.myAddMul(F.myDiv(F.myNegate(c), Coeff(r.data(), stride)), t.data(), r, 1);
+        B.myAddMul(F.myDiv(F.myNegate(c), Coeff<Field>(r.data(), stride)), t.data(), r, 1);
     }
-    if (!result.empty() && Coeff(result.data(), stride) != 1) {
-        const std::uint32_t inverse = F.myDiv(1, Coeff(result.data(), stride));
+    if (!result.empty() && Coeff<Field>(result.data(), stride) != 1) {
+        const std::uint32_t inverse = F.myDiv(1, Coeff<Field>(result.data(), stride));
         for (std::size_t k = last; k < result.size(); k += stride)
             result[k] = (result[k] & ~ourCoeffMask) |
                         F.myMul(static_cast<std::uint32_t>(result[k] & ourCoeffMask), inverse);
@@ -321,14 +339,79 @@ void ReduceAllWithStride(GPoly& g, const Reductors& R, const Context& C)
 
 } // namespace
 
+WideFp::WideFp(std::uint64_t p) : myModulusValue(static_cast<std::uint32_t>(p))
+{
+    if (p < 2 || p > ourMaxWideModulus)
+        ZARTA_THROW(ERR::SERIOUS, "FpReduction::WideFp");
+}
+
+WideFp::value_t WideFp::myInverse(value_t y) const noexcept
+{
+    // Extended Euclid on p and y, the cofactor of y kept in signed 64 bits (below p in size).
+    std::int64_t a = myModulusValue;
+    std::int64_t b = y % myModulusValue;
+    std::int64_t u = 0;
+    std::int64_t w = 1;
+    if (b == 0)
+        return 0;
+    while (b != 0) {
+        const std::int64_t q = a / b;
+        std::int64_t t = a - q * b;
+        a = b;
+        b = t;
+        t = u - q * w;
+        u = w;
+        w = t;
+    }
+    return static_cast<value_t>(u < 0 ? u + myModulusValue : u);
+}
+
+namespace {
+thread_local bool ourWideResidues = true;
+} // namespace
+
+void SetWideResidues(bool on) noexcept
+{
+    ourWideResidues = on;
+}
+
+bool IsWideResiduesOn() noexcept
+{
+    return ourWideResidues;
+}
+
+bool IsFlatCoeffRing(const ring& K)
+{
+    if (IsRingFp(K))
+        return true;
+    if (!ourWideResidues || !IsQuotientRing(K) || !IsZZ(BaseRing(K)))
+        return false;
+    // NB: the characteristic first, which spares the primality test of a large one.
+    const ZZ p = characteristic(K);
+    return p >= 2 && p <= ZZ(ourMaxWideModulus) && IsField(K);
+}
+
+namespace {
+
+// The number of the residues' 16-bit fields: one narrow, two wide.
+std::size_t CoeffFields(bool wide)
+{
+    return wide ? 2 : 1;
+}
+
+} // namespace
+
 Context::Context(const SparsePolyRing& P)
-    : myRing(P), myField(Modulus(P), ResidueSetting::NonNegativeResidues),
+    : myRing(P), myModulus(Modulus(P)), myIsWide(!IsRingFp(CoeffRing(P))),
+      myField(myIsWide ? 2 : myModulus, ResidueSetting::NonNegativeResidues),
+      myWideField(myIsWide && myModulus >= 2 ? myModulus : 2),
       myArith(NewOrdvArith(ordering(PPM(P)))), myWords(myArith->myOrdvWords()),
       // The entries of the order vectors (as many as indeterminates) and the residue, four
       // 16-bit fields a word.
-      myStride(static_cast<std::size_t>(myArith->myNumIndets() + 1 + 3) / 4)
+      myStride((static_cast<std::size_t>(myArith->myNumIndets()) + CoeffFields(myIsWide) + 3) / 4)
 {
-    if (2 * myWords < myArith->myNumIndets() || 2 * myWords > myArith->myNumIndets() + 1)
+    if (2 * myWords < myArith->myNumIndets() || 2 * myWords > myArith->myNumIndets() + 1 ||
+        !IsFlatCoeffRing(CoeffRing(P)))
         ZARTA_THROW(ERR::SERIOUS, "FpReduction::Context");
 }
 
@@ -348,20 +431,36 @@ void Context::myUnpack(OrdvArith::OrdvWord* ordv, const std::uint64_t* term) con
     for (std::size_t j = 0; j < words; ++j) {
         Word w = term[j / 2];
         if (j / 2 == myStride - 1)
-            w &= ~ourCoeffMask;
+            w &= ~myCoeffMask();
         ordv[j] = static_cast<OrdvArith::OrdvWord>(j % 2 == 0 ? w >> 32 : w);
     }
+}
+
+std::uint32_t Context::myResidue(ConstRawPtr c, ZZ& scratch) const
+{
+    if (!myIsWide)
+        return *static_cast<const std::uint32_t*>(c.myRawPtr());
+    if (!CoeffRing(myRing)->myIsInteger(scratch, c))
+        ZARTA_THROW(ERR::SERIOUS, "FpReduction::Context::myResidue");
+    return static_cast<std::uint32_t>(mpz_fdiv_ui(mpzref(scratch), myModulus));
+}
+
+void Context::myAssignCoeff(RingElem& x, std::uint32_t r) const
+{
+    CoeffRing(myRing)->myAssign(raw(x), MachineInteger(r));
 }
 
 void ToFlat(FlatPoly& out, ConstRefRingElem f, const Context& C)
 {
     out.clear();
     const std::size_t stride = C.Stride();
+    out.reserve(static_cast<std::size_t>(NumTerms(f)) * stride);
+    ZZ scratch;
     for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
         out.resize(out.size() + stride);
         Word* term = out.data() + out.size() - stride;
         C.myPack(term, static_cast<const OrdvArith::OrdvWord*>(raw(PP(it)).myRawPtr()));
-        term[stride - 1] |= *static_cast<const std::uint32_t*>(raw(coeff(it)).myRawPtr());
+        term[stride - 1] |= C.myResidue(raw(coeff(it)), scratch);
     }
 }
 
@@ -370,29 +469,50 @@ RingElem FromFlat(const FlatPoly& f, const Context& C)
     RingElem ans(C.myRing);
     const std::size_t stride = C.Stride();
     std::vector<OrdvArith::OrdvWord> ordv(static_cast<std::size_t>(C.myWords));
+    const Word mask = C.myCoeffMask();
+    RingElem x(CoeffRing(C.myRing));
     for (std::size_t k = 0; k < f.size(); k += stride) {
         C.myUnpack(ordv.data(), &f[k]);
-        const std::uint32_t c = Coeff(&f[k], stride);
-        C.myRing->myPushBack(raw(RefRingElem(ans)), ConstRawPtr(&c),
-                             PPMonoidElemConstRawPtr(ordv.data()));
+        const std::uint32_t c = static_cast<std::uint32_t>(f[k + stride - 1] & mask);
+        if (C.IsWide()) {
+            C.myAssignCoeff(x, c);
+            C.myRing->myPushBack(raw(RefRingElem(ans)), raw(x),
+                                 PPMonoidElemConstRawPtr(ordv.data()));
+        } else {
+            C.myRing->myPushBack(raw(RefRingElem(ans)), ConstRawPtr(&c),
+                                 PPMonoidElemConstRawPtr(ordv.data()));
+        }
     }
     return ans;
 }
 
-void ReduceAll(GPoly& g, const Reductors& R, const Context& C)
+namespace {
+
+template <typename Field>
+void ReduceAllInField(GPoly& g, const Reductors& R, const Context& C, const Field& F)
 {
     switch (C.Stride()) {
     case 1:
-        return ReduceAllWithStride<1>(g, R, C);
+        return ReduceAllWithStride<1>(g, R, C, F);
     case 2:
-        return ReduceAllWithStride<2>(g, R, C);
+        return ReduceAllWithStride<2>(g, R, C, F);
     case 3:
-        return ReduceAllWithStride<3>(g, R, C);
+        return ReduceAllWithStride<3>(g, R, C, F);
     case 4:
-        return ReduceAllWithStride<4>(g, R, C);
+        return ReduceAllWithStride<4>(g, R, C, F);
     default:
-        return ReduceAllWithStride<0>(g, R, C);
+        return ReduceAllWithStride<0>(g, R, C, F);
     }
+}
+
+} // namespace
+
+void ReduceAll(GPoly& g, const Reductors& R, const Context& C)
+{
+    if (C.IsWide())
+        ReduceAllInField(g, R, C, C.myWideField);
+    else
+        ReduceAllInField(g, R, C, C.myField);
 }
 
 } // namespace Zarta::FpReduction

@@ -19,6 +19,7 @@
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
 #include "groebner/ColonCheck.h"
+#include "groebner/FpReduction.h"
 #include "groebner/GBasisConversion.h"
 #include "groebner/ModularGBasis.h"
 #include "groebner/ModularIntersection.h"
@@ -250,6 +251,26 @@ bool GBasisOf(PolyList& basis, const PolyList& L, std::int32_t StatLevel, bool s
         basis = PolysToRing(ans, P);
         return true;
     }
+    if (FpReduction::IsFlatCoeffRing(K)) {
+        // NB: a prime field beyond the small primes of RingFp: the engine computes in a ring of
+        // inline order vectors, whose full reductions run on flat arrays with residues in a
+        // machine word and products formed in 64 bits.  Where an exponent leaves that ring's
+        // range (in the input or on the way), the run starts again in P itself.
+        try {
+            const SparsePolyRing NewP = NewPolyRing_DMPI(K, symbols(PPM(P)), ordering(PPM(P)));
+            GRingInfo info(NewP, homog, saturating, NewDivMaskEvenPowers());
+            info.mySetFlatFpReduction(true);
+            run(info, PolysToRing(L, NewP), 0);
+            basis = PolysToRing(ans, P);
+            return true;
+        } catch (const InterruptReceived&) {
+            throw;
+        } catch (const ErrorInfo& err) {
+            if (err.myCode() != ERR::ExpTooBig && err.myCode() != ERR::BadConvert)
+                throw;
+            ans.clear();
+        }
+    }
     GRingInfo info(P, homog, saturating, NewDivMaskEvenPowers());
     run(info, L, 0);
     basis.swap(ans);
@@ -273,7 +294,7 @@ bool TwoComponentRunWithin(PolyList& out, const PolyList& F, bool homog, Encodin
     const SparsePolyRing P = AsSparsePolyRing(owner(F.front()));
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
     GRingInfo info(NewP, P, homog, false, NewDivMaskEvenPowers());
-    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
+    info.mySetFlatFpReduction(FpReduction::IsFlatCoeffRing(CoeffRing(NewP)));
     PolyList basis;
     if (!RunEngineWithin(basis, info, input(F, G, info), volumeLimit))
         return false;
@@ -779,7 +800,7 @@ PolyList OneRunColonOf(const PolyList& F, const PolyList& G)
     const bool homog = AllHomog(F) && AllHomog(G);
     const SparsePolyRing NewP = NewPolyRingForModule(M, homog);
     GRingInfo info(NewP, P, M, M, homog, false, NewDivMaskEvenPowers());
-    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
+    info.mySetFlatFpReduction(FpReduction::IsFlatCoeffRing(CoeffRing(NewP)));
     const PolyList basis = RunEngine(info, ColonInput(V, VectorList(1, w), info));
     return PolysToOldRing(basis, info, m);
 }
@@ -1139,7 +1160,7 @@ void ComputeSyz(VectorList& out, const PolyList& L)
     const SparsePolyRing NewP = NewPolyRingForModule(P, homog);
     const FreeModule F = SyzygyFreeModule(L);
     GRingInfo info(NewP, P, F, homog, false, NewDivMaskEvenPowers());
-    info.mySetFlatFpReduction(IsRingFp(CoeffRing(NewP)));
+    info.mySetFlatFpReduction(FpReduction::IsFlatCoeffRing(CoeffRing(NewP)));
     const PolyList basis = RunEngine(info, SyzygyInput(L, info));
     VectorList ans = PolysToModuleElems(basis, info, 1);
     out.swap(ans);

@@ -6,13 +6,21 @@
 #include "LibraryTesting.h"
 #include "PolyParsing.h"
 #include "PolyTesting.h"
+#include "Zarta/DenseMatrix.h"
 #include "Zarta/FreeModule.h"
+#include "Zarta/GInternalRings.h"
 #include "Zarta/GlobalManager.h"
+#include "Zarta/PPMonoidEv.h"
 #include "Zarta/PolyRing.h"
+#include "Zarta/QuotientRing.h"
+#include "Zarta/RingDistrMPolyClean.h"
+#include "Zarta/RingDistrMPolyInlPP.h"
 #include "Zarta/RingZ.h"
 #include "Zarta/SparsePolyIdeal.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/ideal.h"
+#include "Zarta/matrix.h"
+#include "groebner/FpReduction.h"
 
 #include <gtest/gtest.h>
 
@@ -540,6 +548,102 @@ TEST(GOperations, EncodingsOverTheIntegersGiveTheFieldsBases)
             }
         }
     }
+}
+
+TEST(GOperations, BasesModuloLargerPrimesAreTheGeneralEngines)
+{
+    // Modulo the primes above the small prime fields the engine computes in a ring of inline
+    // order vectors with wide residues; with them switched off it computes in the ring itself
+    // with the reduction cogs.  Both give the same elements in the same order, on random
+    // ideals with residues close to p, on both sides of 46337 and of 2^31 (2147483659 takes
+    // the general engine either way), under graded, lex and matrix orderings.
+    const GlobalManager manager;
+    const std::uint64_t seed = 20261228;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 gen(seed);
+    const auto bothWays = [](const auto& f) {
+        FpReduction::SetWideResidues(false);
+        const std::string general = f();
+        FpReduction::SetWideResidues(true);
+        const std::string wide = f();
+        EXPECT_EQ(wide, general);
+        EXPECT_FALSE(wide.empty());
+    };
+    for (const std::int64_t p :
+         std::vector<std::int64_t>{46337, 46349, 65521, 1000003, 2147483647, 2147483659}) {
+        EXPECT_EQ(FpReduction::IsFlatCoeffRing(NewZmod(ZZ(p))), p < 2147483648) << p;
+        for (const char* ord : {"drl", "lex", "matrix123"}) {
+            const SparsePolyRing P0 = RingFor(0, "x,y,z", ord);
+            const SparsePolyRing P =
+                NewPolyRing(NewZmod(ZZ(p)), symbols(PPM(P0)), ordering(PPM(P0)));
+            const auto coefficient = [&](std::mt19937_64& g) {
+                const std::int64_t c = static_cast<std::int64_t>(g() % 200) - 100;
+                return RingElem(CoeffRing(P), c < 0 ? c : p - 1 - c);
+            };
+            for (int round = 0; round < 3; ++round) {
+                PolyList F;
+                PolyList G;
+                for (int i = 0; i < 2 + round % 2; ++i)
+                    F.push_back(Testing::RandomPoly(P, gen, 4, 3, coefficient) + indet(P, i));
+                for (int i = 0; i < 1 + round % 2; ++i)
+                    G.push_back(Testing::RandomPoly(P, gen, 3, 2, coefficient) + indet(P, 2 - i));
+                SCOPED_TRACE(testing::Message() << p << " " << ord << " round " << round << " F "
+                                                << TextsInOrder(F) << " G " << TextsInOrder(G));
+                bothWays([&] {
+                    PolyList out;
+                    ComputeGBasis(out, F, -1);
+                    return TextsInOrder(out);
+                });
+                for (const Testing::NamedIdealOp& named : Testing::IdealOperations()) {
+                    SCOPED_TRACE(named.name);
+                    bothWays([&] {
+                        PolyList out;
+                        named.op(out, F, G);
+                        return TextsInOrder(out);
+                    });
+                }
+                bothWays([&] {
+                    VectorList syz;
+                    ComputeSyz(syz, F);
+                    return TextsInOrder(syz);
+                });
+            }
+        }
+    }
+}
+
+TEST(GOperations, OrderVectorsBeyondTheInlineRangeTakeTheRingItself)
+{
+    // Under an ordering of weight 1000 on x, x^70 has a weighted degree beyond the 16 bits of
+    // the inline order vectors, which the exponent vectors of the ring itself do not store:
+    // the engine's ring of inline order vectors refuses the input, and the basis comes from
+    // the run in the ring itself.
+    const GlobalManager manager;
+    matrix M = NewDenseMat(RingZ(), 2, 2);
+    SetEntry(M, 0, 0, 1000);
+    SetEntry(M, 0, 1, 1);
+    SetEntry(M, 1, 1, 1);
+    const PPOrdering O = NewMatrixOrdering(2, 0, M);
+    const SparsePolyRing P =
+        NewPolyRing_DMP(NewZmod(ZZ(65521)), NewPPMonoidEv(SymbolRange("x", 0, 1), O));
+    const RingElem x = indet(P, 0);
+    const RingElem y = indet(P, 1);
+    const PolyList L = {power(x, 70) - y, power(y, 2) * x - 3};
+    bool refused = false;
+    try {
+        (void)PolysToRing(L, NewPolyRing_DMPI(CoeffRing(P), symbols(PPM(P)), O));
+    } catch (const ErrorInfo& err) {
+        refused = err.myCode() == ERR::BadConvert || err.myCode() == ERR::ExpTooBig;
+    }
+    EXPECT_TRUE(refused);
+    PolyList wide;
+    ComputeGBasis(wide, L, -1);
+    FpReduction::SetWideResidues(false);
+    PolyList general;
+    ComputeGBasis(general, L, -1);
+    FpReduction::SetWideResidues(true);
+    EXPECT_EQ(TextsInOrder(wide), TextsInOrder(general));
+    EXPECT_EQ(TextsInOrder(wide), "x[0] +22714*x[1]^139; x[1]^141 -16324; ");
 }
 
 } // namespace
