@@ -45,6 +45,8 @@ namespace {
 
 thread_local bool ourModuleRoutes = true;
 thread_local std::int32_t ourSyzygyWay = 0;
+thread_local double ourMaxDetachedGcdWork = MaxDetachedGcdWork;
+thread_local double ourMaxDetachedImageWork = MaxDetachedImageWork;
 
 // The images that the gcd from images combines at most; the first prime, above 2^62.
 constexpr std::int32_t ourMaxGcdPrimes = 400;
@@ -159,7 +161,7 @@ GcdCosts GcdWork(ConstRefRingElem a, ConstRefRingElem b)
     c.myIsZippel = square <= base;
     c.myImage = base + square;
     const double words = 1.0 + static_cast<double>(bits) / 64.0;
-    c.myIntegers = (c.myIsZippel ? c.myImage : base) * (1.0 + words / 16.0);
+    c.myIntegers = (c.myIsZippel ? c.myImage : base + d1 * d1 * d2 / 60) * (1.0 + words / 16.0);
     c.myImages = c.myImage * (2.0 + words);
     return c;
 }
@@ -629,6 +631,12 @@ void SetSyzygyWay(std::int32_t way) noexcept
     ourSyzygyWay = way;
 }
 
+void SetDetachedGcdBounds(double integers, double image) noexcept
+{
+    ourMaxDetachedGcdWork = integers;
+    ourMaxDetachedImageWork = image;
+}
+
 bool TakesSyzygyRoute(const PolyList& L)
 {
     if (!ourModuleRoutes || L.size() != 2 || IsZero(L[0]) || IsZero(L[1]))
@@ -657,7 +665,7 @@ bool Generator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem 
     const GcdCosts costs = GcdWork(a, b);
     const bool detachImage = costs.myImage > MaxImageWork;
     if (!IsQQ(K)) {
-        if (way == 3 || (way == 0 && costs.myImage > MaxDetachedImageWork))
+        if (way == 3 || (way == 0 && costs.myImage > ourMaxDetachedImageWork))
             return false;
         const ZZ p = characteristic(K);
         return ResidueGenerator(s0, s1, a, b, P, mpz_get_ui(mpzref(p)), detachImage);
@@ -669,11 +677,11 @@ bool Generator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem 
     // not take much less.
     const bool integers =
         costs.myIntegers <= MaxGcdWork ||
-        (costs.myIntegers <= MaxDetachedGcdWork && costs.myIntegers <= 4 * costs.myImages);
+        (costs.myIntegers <= ourMaxDetachedGcdWork && costs.myIntegers <= 4 * costs.myImages);
     if (way == 0 && integers &&
         RationalGenerator(s0, s1, a, b, P, costs.myIsZippel, detachIntegers))
         return true;
-    if ((way == 2 || (way == 0 && costs.myImage <= MaxDetachedImageWork)) &&
+    if ((way == 2 || (way == 0 && costs.myImage <= ourMaxDetachedImageWork)) &&
         ModularGenerator(s0, s1, a, b, P, detachImage))
         return true;
     if (way == 2 || IsStdDegRevLex(ordering(PPM(P))))

@@ -34,14 +34,17 @@ bool RankOneSyzygies(VectorList& out, const PolyList& L);
 // (d2 + 8) + t^2 and s = 32 d1^2, t the terms of a and b, d1 and d2 the two largest of the
 // largest exponents of each indeterminate in them (d2 = d1 in one indeterminate): of one image
 // modulo a prime, c + s; over the integers, by Zippel's algorithm where s <= c (myIsZippel)
-// c + s, else by FLINT's own choice c, times 1 + w/16, w the words of their largest
-// coefficient's numerator and denominator; of the gcd from images, one image times 2 + w.
+// c + s, else by FLINT's own choice c + d1^2 d2 / 60, times 1 + w/16, w the words of their
+// largest coefficient's numerator and denominator; of the gcd from images, one image times
+// 2 + w.
 // Fitted to the CPU times of FLINT's calls measured on this machine, which they bound from
 // above up to a factor of a few: the interpolations grow with the degrees of two
 // indeterminates, the divisions with the square of the terms, the multi-modular work only
 // slowly with the coefficients' sizes, and Zippel's algorithm (over the integers, and FLINT's
 // choice modulo a prime) with the square of the largest degree: two factors of a few terms and
-// degree 10000 in x take 7 s there, where FLINT's choice over the integers takes milliseconds.
+// degree 10000 in x take 7 s there, where FLINT's choice over the integers takes milliseconds;
+// that choice grows with the square of the largest degree times the next (degrees 125000 and
+// 110 in two indeterminates take it 100 s).
 struct GcdCosts
 {
     double myImage = 0;
@@ -67,6 +70,11 @@ inline constexpr double MaxImageWork = 1.4e7;
 // costs at most four times the gcd from images (myImages).
 inline constexpr double MaxDetachedGcdWork = 2e9;
 inline constexpr double MaxDetachedImageWork = 1e9;
+
+// The bounds of the calls on a thread of their own that RankOneSyzygies applies, for the
+// calling thread: MaxDetachedGcdWork and MaxDetachedImageWork unless set otherwise, to test
+// both sides of them with short calls.
+void SetDetachedGcdBounds(double integers, double image) noexcept;
 
 // The exact check of the images' candidate (s0, s1) for the syzygies of a and b (polynomials
 // over the rationals): true when s0 is not zero, divides b and s0*a + s1*b = 0; false for a

@@ -18,6 +18,7 @@ namespace Zarta::DetachedWork {
 namespace {
 
 std::atomic<int> ourNumRunning{0};
+std::atomic<std::int64_t> ourNumStarted{0};
 
 // The interval between two polls while a detached computation runs.
 constexpr std::chrono::milliseconds pollInterval{10};
@@ -56,6 +57,7 @@ void Await(const std::shared_ptr<Work>& work, const char* where)
             flint_cleanup();
             --ourNumRunning;
         }).detach();
+        ++ourNumStarted;
     } catch (const std::system_error&) {
         --ourNumRunning;
         work->myRun();
@@ -87,6 +89,11 @@ void Run(const std::shared_ptr<Work>& work, const char* where, bool detach)
 int NumRunning() noexcept
 {
     return ourNumRunning.load();
+}
+
+std::int64_t NumStarted() noexcept
+{
+    return ourNumStarted.load();
 }
 
 } // namespace Zarta::DetachedWork

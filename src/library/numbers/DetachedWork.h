@@ -6,6 +6,7 @@
 #define ZARTA_LIBRARY_DETACHEDWORK_H
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -62,8 +63,10 @@ void Await(const std::shared_ptr<Work>& work, const char* where);
 // work on this thread, its exception rethrown.
 void Run(const std::shared_ptr<Work>& work, const char* where, bool detach);
 
-// How many detached computations are still running (interrupted ones included).
+// How many detached computations are still running (interrupted ones included), and how many
+// threads were started for them since the program began.
 int NumRunning() noexcept;
+std::int64_t NumStarted() noexcept;
 
 template <typename T, typename Compute> class WorkOf final : public Work
 {
