@@ -616,8 +616,6 @@ bool PassesSyzygyCheck(ConstRefRingElem s0, ConstRefRingElem s1, ConstRefRingEle
     return IsSyzygy(S0, S1, A, B, ctx);
 }
 
-// Whether K is a field of integers modulo a prime below 2^62 (in any representation), whose
-// residues FLINT's polynomials modulo one word take.
 bool IsPrimeFieldOfWord(const ring& K)
 {
     if (IsRingFp(K))

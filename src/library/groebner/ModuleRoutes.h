@@ -12,6 +12,10 @@
 
 namespace Zarta {
 
+// Whether K is a field of integers modulo a prime below 2^62 (in any representation), whose
+// residues FLINT's polynomials modulo one word take.
+bool IsPrimeFieldOfWord(const ring& K);
+
 // Whether the syzygies of L may take the route below: two non-zero polynomials of one ring
 // with indeterminates over the rationals or the integers modulo a prime below 2^62, with the
 // switch on.

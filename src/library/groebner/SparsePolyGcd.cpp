@@ -2,7 +2,8 @@
 // the syzygy of the pair in several indeterminates, the basis of the ideal of the pair in one,
 // and over a GCD domain by way of the polynomial ring over its fraction field.  Over the
 // rationals in one indeterminate, the engine's run is given up where its coefficients grow
-// (as ComputeGBasis does under lex) for FLINT's gcd or images modulo primes.
+// (as ComputeGBasis does under lex) for FLINT's gcd or images modulo primes; over a prime field
+// of a word, FLINT's gcd.
 #include "Zarta/FractionField.h"
 #include "Zarta/GOperations.h"
 #include "Zarta/PolyRing.h"
@@ -11,6 +12,7 @@
 #include "Zarta/SparsePolyIdeal.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
+#include "groebner/ModuleRoutes.h"
 #include "groebner/UnivariateGcd.h"
 
 namespace Zarta {
@@ -40,6 +42,13 @@ RingElem FieldGcd(const SparsePolyRing& P, ConstRefRingElem a, ConstRefRingElem 
             return g;
         GB = GBasis(ideal(a, b));
     } else if (!IsQQ(CoeffRing(P))) {
+        // NB: the engine's basis over a field is monic, as FLINT's gcd modulo a prime is.
+        if (IsPrimeFieldOfWord(CoeffRing(P))) {
+            RingElem g(P);
+            const ZZ p = characteristic(CoeffRing(P));
+            ResidueUnivariateGcd(g, a, b, mpz_get_ui(mpzref(p)));
+            return g;
+        }
         GB = GBasis(ideal(a, b));
     }
     if (GB.size() != 1)

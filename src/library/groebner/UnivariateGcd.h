@@ -44,6 +44,15 @@ bool IsProductBelowModulus(const fmpz_poly_struct* H, const fmpz_poly_struct* Q,
 // Whether G (non-zero) divides A and B exactly: the check of FLINT's result.
 bool DividesBoth(const fmpz_poly_struct* G, const fmpz_poly_struct* A, const fmpz_poly_struct* B);
 
+// g := the monic gcd of a and b, non-zero polynomials of one ring in one indeterminate over a
+// field of integers modulo the prime p below 2^62 (1 for coprime a and b), by FLINT's gcd: in
+// place up to the degree MaxResidueGcdDegreeInPlace, beyond on a thread of its own awaited with
+// interrupt polls (the degrees of the power products, below 2^16, keep it within seconds).
+void ResidueUnivariateGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b, ulong p);
+// FLINT's gcd modulo a word-size prime takes 0.08 s at degree 20000 (its half-gcd beyond grows
+// a little faster than linearly): the largest degree in place.
+inline constexpr std::int64_t MaxResidueGcdDegreeInPlace = 16384;
+
 // The way of RationalUnivariateGcd: by the cost (0, the default), else always FLINT's gcd (1)
 // or always the images (2); for the calling thread, to test each way.
 void SetUnivariateGcdWay(std::int32_t way) noexcept;

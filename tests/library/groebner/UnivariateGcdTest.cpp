@@ -2,7 +2,9 @@
 // and the images modulo primes against the engine's basis of the pair, on both sides of the
 // bound of FLINT's call; the checks of the images (the bound on the combined coefficients, the
 // primes that divide a leading coefficient, the unlucky primes) handed the cases they reject;
-// and the interrupt polls of every way.
+// and the interrupt polls of every way.  Over prime fields of a word, FLINT's gcd against the
+// engine's basis, known gcds on both sides of the bound of its call in place, and an
+// interrupt of the call on a thread of its own.
 #include "groebner/UnivariateGcd.h"
 
 #include "GroebnerTesting.h"
@@ -13,16 +15,20 @@
 #include "Zarta/GOperations.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/LibraryInterrupt.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/SparsePolyIdeal.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/degree.h"
+#include "numbers/DetachedWork.h"
 
 #include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Zarta {
@@ -288,6 +294,106 @@ TEST(UnivariateGcd, AnInterruptAtAnyPollEndsTheImages)
         EXPECT_EQ(polls, n);
         EXPECT_TRUE(g == RingElem(P, 7));
     }
+}
+
+// The prime fields of a word in both representations: small, characteristic 2, and 2^61 - 1.
+std::vector<SparsePolyRing> ResidueRings()
+{
+    const std::vector<symbol> x = {symbol("x")};
+    return {RingFor(32003, "x", "drl"), RingFor(2, "x", "drl"),
+            NewPolyRing(NewZmod(1000003), x, NewStdDegRevLexOrdering(1)),
+            NewPolyRing(NewZmod(ZZ("2305843009213693951")), x, NewStdDegRevLexOrdering(1))};
+}
+
+void AwaitDetachedWork()
+{
+    while (DetachedWork::NumRunning() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST(UnivariateGcd, ResidueGcdIsTheEnginesBasis)
+{
+    // Random products with a common factor, and coprime pairs: FLINT's monic gcd is the engine's
+    // reduced basis of the pair, its sign and all.
+    const GlobalManager manager;
+    std::mt19937_64 gen(20261232);
+    for (const SparsePolyRing& P : ResidueRings()) {
+        SCOPED_TRACE(testing::Message() << "characteristic " << characteristic(P));
+        const auto coeff = [&P](std::mt19937_64& g) {
+            return RingElem(CoeffRing(P), static_cast<std::int32_t>(g() % 1000) - 500);
+        };
+        for (int trial = 0; trial < 6; ++trial) {
+            const RingElem c =
+                trial == 5 ? RingElem(one(P)) : Testing::RandomPoly(P, gen, 6, 40, coeff);
+            const RingElem a = c * (Testing::RandomPoly(P, gen, 5, 30, coeff) + indet(P, 0));
+            const RingElem b = c * (Testing::RandomPoly(P, gen, 5, 30, coeff) + 1);
+            if (IsZero(a) || IsZero(b) || IsInvertible(a) || IsInvertible(b))
+                continue;
+            SCOPED_TRACE(testing::Message() << a << "; " << b);
+            const std::vector<RingElem> GB = GBasis(ideal(a, b));
+            ASSERT_EQ(GB.size(), 1U);
+            RingElem g(P);
+            ResidueUnivariateGcd(g, a, b, mpz_get_ui(mpzref(characteristic(P))));
+            EXPECT_EQ(Testing::Text(g), Testing::Text(GB.front()));
+            EXPECT_EQ(Testing::Text(gcd(a, b)), Testing::Text(GB.front()));
+        }
+    }
+}
+
+TEST(UnivariateGcd, ResidueGcdIsKnownOnBothSidesOfItsBound)
+{
+    // c*(x^2 + 3) and c*(x^2 + 4*x) for a monic sparse c: degrees at and past the bound in
+    // place (the second on a thread), and the largest exponent of a power product.
+    const GlobalManager manager;
+    for (const SparsePolyRing& P : {ResidueRings()[0], ResidueRings()[3]}) {
+        SCOPED_TRACE(testing::Message() << "characteristic " << characteristic(P));
+        const RingElem x = indet(P, 0);
+        for (const std::int64_t degree :
+             {MaxResidueGcdDegreeInPlace, MaxResidueGcdDegreeInPlace + 1, std::int64_t{65535}}) {
+            SCOPED_TRACE(testing::Message() << "degree " << degree);
+            const RingElem c = power(x, degree - 2) + 7 * x + 1;
+            const RingElem a = c * (x * x + 3);
+            const RingElem b = c * (x + 4) * x;
+            const std::int64_t started = DetachedWork::NumStarted();
+            RingElem g(P, 5);
+            ResidueUnivariateGcd(g, a, b, mpz_get_ui(mpzref(characteristic(P))));
+            EXPECT_EQ(DetachedWork::NumStarted() - started,
+                      degree > MaxResidueGcdDegreeInPlace ? 1 : 0);
+            EXPECT_TRUE(g == c);
+            EXPECT_TRUE(gcd(a, b) == c);
+        }
+    }
+    AwaitDetachedWork();
+}
+
+TEST(UnivariateGcd, AnInterruptEndsTheDetachedResidueGcdAtOnce)
+{
+    // Sparse polynomials of the largest degree, most likely coprime: FLINT's gcd of their dense
+    // images runs for a good part of a second.
+    const GlobalManager manager;
+    const SparsePolyRing P = ResidueRings()[3];
+    std::mt19937_64 gen(20261233);
+    const auto sparse = [&P, &gen] {
+        RingElem f = power(indet(P, 0), 65535);
+        for (int k = 0; k < 8; ++k)
+            f += monomial(P, RingElem(CoeffRing(P), static_cast<std::int64_t>(gen() % 1000003)),
+                          {static_cast<std::int32_t>(gen() % 65535)});
+        return f;
+    };
+    const RingElem a = sparse();
+    const RingElem b = sparse();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    RingElem g(P, 5);
+    {
+        const Testing::HookScope scope([] { return true; });
+        EXPECT_THROW(ResidueUnivariateGcd(g, a, b, mpz_get_ui(mpzref(characteristic(P)))),
+                     InterruptReceived);
+    }
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(),
+              Testing::LongestStretchAllowed);
+    EXPECT_TRUE(g == RingElem(P, 5));
+    AwaitDetachedWork();
 }
 
 } // namespace
