@@ -329,9 +329,9 @@ private:
 // s0, s1 := a syzygy s0*a + s1*b = 0 generating all of them, over the rationals: with
 // A = da*a, B = db*b over the integers and G their gcd, (da*B/G, -db*A/G) (IntegerGcdWork),
 // on a thread of its own with interrupt polls where detach is true.  false when that work
-// finds none.
+// finds none.  *gcd := G as a polynomial of P, where gcd is not null.
 bool RationalGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem b,
-                       const SparsePolyRing& P, bool zippel, bool detach)
+                       const SparsePolyRing& P, bool zippel, bool detach, RingElem* gcd)
 {
     const auto work = std::make_shared<IntegerGcdWork>(NumIndets(P), zippel);
     const QQ da = ToFlint(work->myA, a, work->myCtx);
@@ -341,12 +341,14 @@ bool RationalGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefR
         return false;
     s0 = FromFlint(work->myBbar, da, P, work->myCtx);
     s1 = FromFlint(work->myAbar, -db, P, work->myCtx);
+    if (gcd != nullptr)
+        *gcd = FromFlint(work->myG, QQ(1), P, work->myCtx);
     return true;
 }
 
 // The same over a small prime field of characteristic p: (B/G, -A/G), checked by products.
 bool ResidueGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem b,
-                      const SparsePolyRing& P, ulong p, bool detach)
+                      const SparsePolyRing& P, ulong p, bool detach, RingElem* gcd)
 {
     const auto work = std::make_shared<ResidueGcdWork>(NumIndets(P), p, true);
     ToFlint(work->myA, a, p, work->myCtx);
@@ -356,6 +358,8 @@ bool ResidueGenerator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRi
         return false;
     s0 = FromFlint(work->myBbar, P, work->myCtx);
     s1 = -FromFlint(work->myAbar, P, work->myCtx);
+    if (gcd != nullptr)
+        *gcd = FromFlint(work->myG, P, work->myCtx);
     return true;
 }
 
@@ -654,9 +658,10 @@ namespace {
 // the engine's syzygies in the degree-reverse-lex copy of P over the rationals when P has
 // another ordering; false when none applies (or the copy finds other than one generator,
 // which cannot happen but is not relied on).  A call whose cost is beyond the bound of one
-// that runs in place runs on a thread of its own, awaited with interrupt polls.
+// that runs in place runs on a thread of its own, awaited with interrupt polls.  Where FLINT's
+// gcd G gives the generator and gcd is not null, *gcd := G (else *gcd is left alone).
 bool Generator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem b,
-               const SparsePolyRing& P)
+               const SparsePolyRing& P, RingElem* gcd = nullptr)
 {
     const ring& K = CoeffRing(P);
     const std::int32_t way = ourSyzygyWay;
@@ -666,18 +671,18 @@ bool Generator(RingElem& s0, RingElem& s1, ConstRefRingElem a, ConstRefRingElem 
         if (way == 3 || (way == 0 && costs.myImage > ourMaxDetachedImageWork))
             return false;
         const ZZ p = characteristic(K);
-        return ResidueGenerator(s0, s1, a, b, P, mpz_get_ui(mpzref(p)), detachImage);
+        return ResidueGenerator(s0, s1, a, b, P, mpz_get_ui(mpzref(p)), detachImage, gcd);
     }
     const bool detachIntegers = costs.myIntegers > MaxGcdWork;
     if (way == 1)
-        return RationalGenerator(s0, s1, a, b, P, costs.myIsZippel, detachIntegers);
+        return RationalGenerator(s0, s1, a, b, P, costs.myIsZippel, detachIntegers, gcd);
     // NB: beyond the bound in place, FLINT's gcd over the integers only where the images would
     // not take much less.
     const bool integers =
         costs.myIntegers <= MaxGcdWork ||
         (costs.myIntegers <= ourMaxDetachedGcdWork && costs.myIntegers <= 4 * costs.myImages);
     if (way == 0 && integers &&
-        RationalGenerator(s0, s1, a, b, P, costs.myIsZippel, detachIntegers))
+        RationalGenerator(s0, s1, a, b, P, costs.myIsZippel, detachIntegers, gcd))
         return true;
     if ((way == 2 || (way == 0 && costs.myImage <= ourMaxDetachedImageWork)) &&
         ModularGenerator(s0, s1, a, b, P, detachImage))
@@ -720,6 +725,29 @@ bool RankOneSyzygies(VectorList& out, const PolyList& L)
     const ModuleElem v = (s0 * scale) * gens(F)[0] + (s1 * scale) * gens(F)[1];
     VectorList ans(1, v);
     out.swap(ans);
+    return true;
+}
+
+bool RankOneGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b)
+{
+    const PolyList L = {RingElem(a), RingElem(b)};
+    if (!TakesSyzygyRoute(L))
+        return false;
+    const SparsePolyRing P = AsSparsePolyRing(owner(a));
+    RingElem s0(P);
+    RingElem s1(P);
+    RingElem G(P);
+    if (!Generator(s0, s1, a, b, P, &G) || IsZero(s0) || IsZero(s1))
+        return false;
+    // NB: the generator's second component made as in RankOneSyzygies, s1/LC(s0), has the
+    // leading coefficient LC(s1)/LC(s0); a/(s1/LC(s0)), a constant times G, has that of a over
+    // it.
+    const RingElem lead = LC(s1) / LC(s0);
+    if (IsZero(G)) {
+        g = a / (s1 * CoeffEmbeddingHom(P)(1 / LC(s0)));
+        return true;
+    }
+    g = G * CoeffEmbeddingHom(P)(LC(a) / (lead * LC(G)));
     return true;
 }
 

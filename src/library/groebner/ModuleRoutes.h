@@ -34,6 +34,12 @@ bool TakesSyzygyRoute(const PolyList& L);
 // false, out untouched, when L does not take the route or no way gives a generator.
 bool RankOneSyzygies(VectorList& out, const PolyList& L);
 
+// g := a / v1 for the generator (v0, v1) of the syzygies of a and b that RankOneSyzygies gives
+// (v0 monic), the gcd that the syzygies make: where FLINT's gcd G gives the generator, the
+// multiple of G with the leading coefficient LC(a)/LC(v1), with no division.  false, g
+// untouched, where a and b do not take the route or no way gives a generator.
+bool RankOneGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b);
+
 // The estimated costs of FLINT's gcd of the non-zero polynomials a and b, from c = t (d1 + 8)
 // (d2 + 8) + t^2 and s = 32 d1^2, t the terms of a and b, d1 and d2 the two largest of the
 // largest exponents of each indeterminate in them (d2 = d1 in one indeterminate): of one image

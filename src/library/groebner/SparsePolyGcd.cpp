@@ -6,6 +6,7 @@
 // of a word, FLINT's gcd.
 #include "Zarta/FractionField.h"
 #include "Zarta/GOperations.h"
+#include "Zarta/LibraryInterrupt.h"
 #include "Zarta/PolyRing.h"
 #include "Zarta/RingDistrMPolyClean.h"
 #include "Zarta/RingQ.h"
@@ -19,15 +20,34 @@ namespace Zarta {
 
 namespace {
 
+// RankOneGcd(q, a, b), an error on its way other than running out of memory sending the
+// caller to the syzygies' engine run instead (false); an interrupt and running out of memory
+// pass.
+bool TriedRankOneGcd(RingElem& q, ConstRefRingElem a, ConstRefRingElem b)
+{
+    try {
+        return RankOneGcd(q, a, b);
+    } catch (const InterruptReceived&) {
+        throw;
+    } catch (const ErrorInfo& e) {
+        if (IsNotEnoughMemory(e))
+            throw;
+        return false;
+    }
+}
+
 // A gcd of the non-zero, non-invertible a and b of P over a field.
 RingElem FieldGcd(const SparsePolyRing& P, ConstRefRingElem a, ConstRefRingElem b)
 {
     if (NumIndets(P) > 1) {
-        VectorList syz;
-        ComputeSyz(syz, PolyList{RingElem(a), RingElem(b)});
-        if (syz.size() != 1)
-            ZARTA_THROW("Unable to compute GCD", "SparsePolyRingBase::gcd");
-        RingElem q = a / syz.front()[1];
+        RingElem q(P);
+        if (!TriedRankOneGcd(q, a, b)) {
+            VectorList syz;
+            ComputeSyz(syz, PolyList{RingElem(a), RingElem(b)});
+            if (syz.size() != 1)
+                ZARTA_THROW("Unable to compute GCD", "SparsePolyRingBase::gcd");
+            q = a / syz.front()[1];
+        }
         if (IsInvertible(q))
             return RingElem(P, 1);
         return q;

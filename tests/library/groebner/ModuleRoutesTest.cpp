@@ -234,6 +234,40 @@ TEST(ModuleRoutes, SyzygiesOfPairsAreTheEnginesInEveryOrdering)
     }
 }
 
+TEST(ModuleRoutes, TheGcdOfTheRouteIsTheQuotientByTheSyzygysSecondComponent)
+{
+    // Without the division where FLINT's gcd gives the generator (way 0 and 1), by it where the
+    // images do (way 2): a/v1 for the generator v of the syzygies, to the last coefficient, in
+    // every ordering family and over the prime fields.
+    const GlobalManager manager;
+    std::mt19937_64 gen(20261234);
+    for (const NamedRing& named : Rings()) {
+        const SparsePolyRing& P = named.ring;
+        for (int kind = 0; kind < 2; ++kind) {
+            const PolyList L = RandomPair(P, gen, kind, IsQQ(CoeffRing(P)) ? 2 : 0);
+            if (!TakesSyzygyRoute(L))
+                continue;
+            SCOPED_TRACE(testing::Message() << named.name << " kind " << kind << " L "
+                                            << Testing::Text(L[0]) << "; " << Testing::Text(L[1]));
+            for (int way = 0; way <= 2; ++way) {
+                if (way == 2 && !IsQQ(CoeffRing(P)))
+                    continue;
+                const VectorList v = SyzWith(way, L);
+                ASSERT_EQ(v.size(), 1U);
+                const RoutesGuard guard;
+                SetSyzygyWay(way);
+                RingElem q(P, 5);
+                ASSERT_TRUE(RankOneGcd(q, L[0], L[1])) << "way " << way;
+                EXPECT_EQ(Testing::Text(q), Testing::Text(L[0] / v.front()[1])) << "way " << way;
+            }
+        }
+    }
+    const PolyList L = ReadPolys(RingFor(0, "x,y,z", "lex"), {"0", "x+y"});
+    RingElem q(owner(L[1]), 5);
+    EXPECT_FALSE(RankOneGcd(q, L[1], L[0]));
+    EXPECT_TRUE(q == RingElem(owner(L[1]), 5));
+}
+
 TEST(ModuleRoutes, EdgeCasesAreTheEngines)
 {
     // Units, equal and opposite polynomials, a divisor of the other, indeterminates only;
