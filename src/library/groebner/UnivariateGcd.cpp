@@ -200,6 +200,24 @@ bool ModularGcd(FlintPoly& G, FlintPoly& A, FlintPoly& B)
     return false;
 }
 
+// FLINT's gcd of A and B over the integers, checked to divide both; the operands and the result
+// belong to the work, so that a thread abandoned at an interrupt reads nothing of its caller's.
+class RationalGcdWork final : public DetachedWork::Work
+{
+public:
+    FlintPoly myA;
+    FlintPoly myB;
+    FlintPoly myG;
+    bool myIsFound = false;
+
+private:
+    void myCompute() override
+    {
+        fmpz_poly_gcd(myG.get(), myA.get(), myB.get());
+        myIsFound = !fmpz_poly_is_zero(myG.get()) && DividesBoth(myG.get(), myA.get(), myB.get());
+    }
+};
+
 // FLINT's monic gcd of A and B modulo a prime; the operands and the result belong to the
 // work, so that a thread abandoned at an interrupt reads nothing of its caller's.
 class ResidueGcdWork final : public DetachedWork::Work
@@ -302,21 +320,23 @@ void SetUnivariateGcdWay(std::int32_t way) noexcept
 bool RationalUnivariateGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(a));
-    FlintPoly A;
-    FlintPoly B;
+    const auto work = std::make_shared<RationalGcdWork>();
+    FlintPoly& A = work->myA;
+    FlintPoly& B = work->myB;
     ToFlint(A, a);
     ToFlint(B, b);
-    FlintPoly G;
     const std::int32_t way = ourUnivariateGcdWay;
-    if (way == 1 || (way == 0 && UnivariateGcdWork(A.get(), B.get()) <= MaxUnivariateGcdWork)) {
-        fmpz_poly_gcd(G.get(), A.get(), B.get());
-        if (!fmpz_poly_is_zero(G.get()) && DividesBoth(G.get(), A.get(), B.get())) {
-            g = Normalised(G, P);
+    const double cost = UnivariateGcdWork(A.get(), B.get());
+    if (way == 1 || (way == 0 && cost <= MaxDetachedUnivariateGcdWork)) {
+        DetachedWork::Run(work, "gcd", cost > MaxUnivariateGcdWork);
+        if (work->myIsFound) {
+            g = Normalised(work->myG, P);
             return true;
         }
         if (way == 1)
             return false;
     }
+    FlintPoly G;
     if (!ModularGcd(G, A, B))
         return false;
     g = Normalised(G, P);

@@ -37,6 +37,13 @@ namespace {
 using Testing::ReadPoly;
 using Testing::RingFor;
 
+// Waits until no detached computation is left running, so that a test leaves no work behind.
+void AwaitDetachedWork()
+{
+    while (DetachedWork::NumRunning() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 class WayGuard
 {
 public:
@@ -141,7 +148,8 @@ TEST(UnivariateGcd, EveryWayIsTheEnginesUpToTheSign)
 TEST(UnivariateGcd, TheWaysAgreeOnBothSidesOfFlintsBound)
 {
     // Products of four-term factors with 126-bit coefficients, of degrees just below and just
-    // above the bound of FLINT's call: FLINT's gcd below, the images above; each call short.
+    // above the bound of FLINT's call in place: FLINT's gcd here below, on a thread of its own
+    // above; each call short, both the images' gcd.
     const GlobalManager manager;
     const SparsePolyRing P = RingFor(0, "x", "drl");
     std::mt19937_64 gen(20261230);
@@ -152,21 +160,57 @@ TEST(UnivariateGcd, TheWaysAgreeOnBothSidesOfFlintsBound)
         const RingElem b = c * Sparse(P, gen, 4, degree, 126);
         EXPECT_EQ(Work(a, b) <= MaxUnivariateGcdWork, degree == 1000) << Work(a, b);
         RingElem g(P);
+        const std::int64_t started = DetachedWork::NumStarted();
         const Testing::Stretch s = Testing::LongestStretchWithoutAPoll([&] {
             RingElem h(P);
             ASSERT_TRUE(RationalUnivariateGcd(h, a, b));
             g = h;
         });
         EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed) << s.myPolls << " polls";
-        EXPECT_EQ(s.myPolls > 0, degree != 1000);
+        EXPECT_EQ(DetachedWork::NumStarted() - started, degree == 1000 ? 0 : 1);
+        if (degree == 1000) {
+            EXPECT_EQ(s.myPolls, 0U);
+        }
         const RingElem expected = monic(c);
         EXPECT_TRUE(monic(g) == expected && LC(g) > 0);
-        EXPECT_TRUE(GcdBy(degree == 1000 ? 2 : 1, a, b) == g);
+        EXPECT_TRUE(GcdBy(2, a, b) == g);
         // Through the gcd of the ring, the engine's run given up first.
         const Testing::Stretch t =
             Testing::LongestStretchWithoutAPoll([&] { EXPECT_TRUE(gcd(a, b) == g); });
         EXPECT_LT(t.myLongest, Testing::LongestStretchAllowed) << t.myPolls << " polls";
     }
+}
+
+TEST(UnivariateGcd, AnInterruptEndsFlintsDetachedCallAndTheImagesBeyondIt)
+{
+    // Products of four-term factors of degree 10000 with coefficients of 100 and 200 bits: the
+    // first within the bound of FLINT's detached call, the second past it (the images, in
+    // place); Ctrl-C at the first poll ends either within half a second.
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x", "drl");
+    std::mt19937_64 gen(20261235);
+    for (const std::int32_t bits : {100, 200}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        const RingElem c = Sparse(P, gen, 4, 10000, bits);
+        const RingElem a = c * Sparse(P, gen, 4, 10000, bits);
+        const RingElem b = c * Sparse(P, gen, 4, 10000, bits);
+        const bool detached = bits == 100;
+        ASSERT_EQ(Work(a, b) <= MaxDetachedUnivariateGcdWork, detached) << Work(a, b);
+        ASSERT_GT(Work(a, b), MaxUnivariateGcdWork);
+        const std::int64_t started = DetachedWork::NumStarted();
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        RingElem g(P, 7);
+        {
+            const Testing::HookScope scope([] { return true; });
+            EXPECT_THROW(RationalUnivariateGcd(g, a, b), InterruptReceived);
+        }
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(),
+                  Testing::LongestStretchAllowed);
+        EXPECT_EQ(DetachedWork::NumStarted() - started, detached ? 1 : 0);
+        EXPECT_TRUE(g == RingElem(P, 7));
+    }
+    AwaitDetachedWork();
 }
 
 // The first two primes of the images.
@@ -303,12 +347,6 @@ std::vector<SparsePolyRing> ResidueRings()
     return {RingFor(32003, "x", "drl"), RingFor(2, "x", "drl"),
             NewPolyRing(NewZmod(1000003), x, NewStdDegRevLexOrdering(1)),
             NewPolyRing(NewZmod(ZZ("2305843009213693951")), x, NewStdDegRevLexOrdering(1))};
-}
-
-void AwaitDetachedWork()
-{
-    while (DetachedWork::NumRunning() != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TEST(UnivariateGcd, ResidueGcdIsTheEnginesBasis)
