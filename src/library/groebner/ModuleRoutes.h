@@ -12,6 +12,10 @@
 
 namespace Zarta {
 
+// Whether K is a field of integers modulo a prime below 2^62 (in any representation), whose
+// residues FLINT's polynomials modulo one word take.
+bool IsPrimeFieldOfWord(const ring& K);
+
 // Whether the syzygies of L may take the route below: two non-zero polynomials of one ring
 // with indeterminates over the rationals or the integers modulo a prime below 2^62, with the
 // switch on.
@@ -21,37 +25,66 @@ bool TakesSyzygyRoute(const PolyList& L);
 // module divided by the coefficient of its leading term, that of its first component.  The
 // generator comes from FLINT's gcd and cofactors (checked by exact division) where the cost of
 // that call, estimated from the terms, degrees and coefficient sizes of the polynomials, keeps
-// it short (it does not poll the interrupt request); over the rationals where it is longer but
-// one image modulo a prime is short, from images modulo primes above 2^62 combined and checked
-// to be a syzygy of the right degree, polling the interrupt request between the images; else,
-// over the rationals under an ordering other than degree-reverse-lex, from the engine's
-// syzygies in a degree-reverse-lex copy of the ring.  false, out untouched, when L does not
-// take the route or no way gives a generator.
+// it within the bound of a call on a thread of its own (awaited with interrupt polls; short
+// calls run in place); over the rationals where it is longer, or the images much cheaper, but
+// one image modulo a prime is within that bound, from images modulo primes above 2^62
+// combined and checked to be a syzygy of the right degree, polling the interrupt request
+// between the images; else, over the rationals under an ordering other than
+// degree-reverse-lex, from the engine's syzygies in a degree-reverse-lex copy of the ring.
+// false, out untouched, when L does not take the route or no way gives a generator.
 bool RankOneSyzygies(VectorList& out, const PolyList& L);
 
-// The estimated costs of FLINT's gcd of the non-zero polynomials a and b: of one image modulo
-// a prime, t (d1 + 8) (d2 + 8) + t^2, t the terms of a and b, d1 and d2 the two largest of the
-// largest exponents of each indeterminate in them (d2 = d1 in one indeterminate); over the
-// integers that times 1 + w/16, w the words of their largest coefficient's numerator and
-// denominator.  Fitted to the CPU times of FLINT's calls measured on this machine, which they
-// bound from above up to a factor of a few: the interpolations grow with the degrees of two
-// indeterminates (a high degree in one alone costs little), the divisions with the square of
-// the terms, and the multi-modular work only slowly with the coefficients' sizes.
+// g := a / v1 for the generator (v0, v1) of the syzygies of a and b that RankOneSyzygies gives
+// (v0 monic), the gcd that the syzygies make: where FLINT's gcd G gives the generator, the
+// multiple of G with the leading coefficient LC(a)/LC(v1), with no division.  false, g
+// untouched, where a and b do not take the route or no way gives a generator.
+bool RankOneGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b);
+
+// The estimated costs of FLINT's gcd of the non-zero polynomials a and b, from c = t (d1 + 8)
+// (d2 + 8) + t^2 and s = 32 d1^2, t the terms of a and b, d1 and d2 the two largest of the
+// largest exponents of each indeterminate in them (d2 = d1 in one indeterminate): of one image
+// modulo a prime, c + s; over the integers, by Zippel's algorithm where s <= c (myIsZippel)
+// c + s, else by FLINT's own choice c + d1^2 d2 / 60, times 1 + w/16, w the words of their
+// largest coefficient's numerator and denominator; of the gcd from images, one image times
+// 2 + w.
+// Fitted to the CPU times of FLINT's calls measured on this machine, which they bound from
+// above up to a factor of a few: the interpolations grow with the degrees of two
+// indeterminates, the divisions with the square of the terms, the multi-modular work only
+// slowly with the coefficients' sizes, and Zippel's algorithm (over the integers, and FLINT's
+// choice modulo a prime) with the square of the largest degree: two factors of a few terms and
+// degree 10000 in x take 7 s there, where FLINT's choice over the integers takes milliseconds;
+// that choice grows with the square of the largest degree times the next (degrees 125000 and
+// 110 in two indeterminates take it 100 s).
 struct GcdCosts
 {
     double myImage = 0;
     double myIntegers = 0;
+    double myImages = 0;
+    bool myIsZippel = true;
 };
 GcdCosts GcdWork(ConstRefRingElem a, ConstRefRingElem b);
 
 // The largest estimated costs (GcdWork) of one call of FLINT's gcd, which does not poll the
-// interrupt request: over the integers (Zippel's algorithm, its cofactors by exact division)
-// and modulo one prime (one image of the gcd from images, or the gcd over a small prime
-// field).  At the slowest rates measured on a machine loaded with other builds, 2e8 and 9.6e7
-// a second (sparse polynomials of high degrees in every indeterminate, a few hundred terms),
-// each stays below 0.15 s, well below the half second that Ctrl-C may wait.
+// interrupt request, run on the calling thread: over the integers (Zippel's algorithm, its
+// cofactors by exact division) and modulo one prime (one image of the gcd from images, or the
+// gcd over a small prime field).  At the slowest rates measured on a machine loaded with other
+// builds, 2e8 and 9.6e7 a second (sparse polynomials of high degrees in every indeterminate, a
+// few hundred terms), each stays below 0.15 s, well below the half second that Ctrl-C may wait.
 inline constexpr double MaxGcdWork = 3e7;
 inline constexpr double MaxImageWork = 1.4e7;
+
+// The largest estimated costs of one such call run on a thread of its own (DetachedWork),
+// awaited with interrupt polls: Ctrl-C ends the wait at once and the thread finishes unseen.
+// These bound the time that an abandoned call goes on for, about ten seconds at the slowest
+// rates; beyond the bound in place, FLINT's gcd over the integers is chosen only where it
+// costs at most four times the gcd from images (myImages).
+inline constexpr double MaxDetachedGcdWork = 2e9;
+inline constexpr double MaxDetachedImageWork = 1e9;
+
+// The bounds of the calls on a thread of their own that RankOneSyzygies applies, for the
+// calling thread: MaxDetachedGcdWork and MaxDetachedImageWork unless set otherwise, to test
+// both sides of them with short calls.
+void SetDetachedGcdBounds(double integers, double image) noexcept;
 
 // The exact check of the images' candidate (s0, s1) for the syzygies of a and b (polynomials
 // over the rationals): true when s0 is not zero, divides b and s0*a + s1*b = 0; false for a

@@ -8,6 +8,7 @@
 #include "Zarta/QQ.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/error.h"
+#include "numbers/DetachedWork.h"
 #include "numbers/FlintHolders.h"
 
 #include <flint/nmod_poly.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Zarta {
@@ -198,6 +200,82 @@ bool ModularGcd(FlintPoly& G, FlintPoly& A, FlintPoly& B)
     return false;
 }
 
+// FLINT's gcd of A and B over the integers, checked to divide both; the operands and the result
+// belong to the work, so that a thread abandoned at an interrupt reads nothing of its caller's.
+class RationalGcdWork final : public DetachedWork::Work
+{
+public:
+    FlintPoly myA;
+    FlintPoly myB;
+    FlintPoly myG;
+    bool myIsFound = false;
+
+private:
+    void myCompute() override
+    {
+        fmpz_poly_gcd(myG.get(), myA.get(), myB.get());
+        myIsFound = !fmpz_poly_is_zero(myG.get()) && DividesBoth(myG.get(), myA.get(), myB.get());
+    }
+};
+
+// FLINT's monic gcd of A and B modulo a prime; the operands and the result belong to the
+// work, so that a thread abandoned at an interrupt reads nothing of its caller's.
+class ResidueGcdWork final : public DetachedWork::Work
+{
+public:
+    explicit ResidueGcdWork(ulong p) : myA(p), myB(p), myG(p) {}
+    ResiduePoly myA;
+    ResiduePoly myB;
+    ResiduePoly myG;
+
+private:
+    void myCompute() override { nmod_poly_gcd(myG.get(), myA.get(), myB.get()); }
+};
+
+// The largest exponent of f, a polynomial in one indeterminate.
+std::int64_t MaxExponent(ConstRefRingElem f)
+{
+    std::int64_t degree = 0;
+    std::vector<std::int32_t> e;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+        exponents(e, PP(it));
+        degree = std::max<std::int64_t>(degree, e.front());
+    }
+    return degree;
+}
+
+// A := f modulo p, f a polynomial in one indeterminate over a field of integers modulo p.
+void ToFlint(ResiduePoly& A, ConstRefRingElem f, ulong p)
+{
+    ZZ N;
+    std::vector<std::int32_t> e;
+    for (PolyIter it = BeginIter(f); !IsEnded(it); ++it) {
+        if (!IsInteger(N, coeff(it)))
+            ZARTA_THROW(ERR::SERIOUS, "ResidueUnivariateGcd: residue not an integer");
+        exponents(e, PP(it));
+        nmod_poly_set_coeff_ui(A.get(), e.front(), mpz_fdiv_ui(mpzref(N), p));
+    }
+}
+
+// G as a polynomial of P (one indeterminate over the integers modulo p).
+RingElem FromFlint(ResiduePoly& G, const SparsePolyRing& P)
+{
+    RingElem f(P);
+    ZZ N;
+    std::vector<std::int32_t> e(1);
+    for (slong k = nmod_poly_degree(G.get()); k >= 0; --k) {
+        const ulong c = nmod_poly_get_coeff_ui(G.get(), k);
+        if (c == 0)
+            continue;
+        // NB: through GMP: a residue may exceed the range of the machine integers.
+        mpz_set_ui(mpzref(N), c);
+        e.front() = static_cast<std::int32_t>(k);
+        const PPMonoidElem pp(PPM(P), e);
+        P->myPushBack(raw(RefRingElem(f)), raw(RingElem(CoeffRing(P), N)), raw(pp));
+    }
+    return f;
+}
+
 } // namespace
 
 double UnivariateGcdWork(const fmpz_poly_struct* A, const fmpz_poly_struct* B)
@@ -242,25 +320,38 @@ void SetUnivariateGcdWay(std::int32_t way) noexcept
 bool RationalUnivariateGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b)
 {
     const SparsePolyRing P = AsSparsePolyRing(owner(a));
-    FlintPoly A;
-    FlintPoly B;
+    const auto work = std::make_shared<RationalGcdWork>();
+    FlintPoly& A = work->myA;
+    FlintPoly& B = work->myB;
     ToFlint(A, a);
     ToFlint(B, b);
-    FlintPoly G;
     const std::int32_t way = ourUnivariateGcdWay;
-    if (way == 1 || (way == 0 && UnivariateGcdWork(A.get(), B.get()) <= MaxUnivariateGcdWork)) {
-        fmpz_poly_gcd(G.get(), A.get(), B.get());
-        if (!fmpz_poly_is_zero(G.get()) && DividesBoth(G.get(), A.get(), B.get())) {
-            g = Normalised(G, P);
+    const double cost = UnivariateGcdWork(A.get(), B.get());
+    if (way == 1 || (way == 0 && cost <= MaxDetachedUnivariateGcdWork)) {
+        DetachedWork::Run(work, "gcd", cost > MaxUnivariateGcdWork);
+        if (work->myIsFound) {
+            g = Normalised(work->myG, P);
             return true;
         }
         if (way == 1)
             return false;
     }
+    FlintPoly G;
     if (!ModularGcd(G, A, B))
         return false;
     g = Normalised(G, P);
     return true;
+}
+
+void ResidueUnivariateGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b, ulong p)
+{
+    const SparsePolyRing P = AsSparsePolyRing(owner(a));
+    const std::int64_t degree = std::max(MaxExponent(a), MaxExponent(b));
+    const auto work = std::make_shared<ResidueGcdWork>(p);
+    ToFlint(work->myA, a, p);
+    ToFlint(work->myB, b, p);
+    DetachedWork::Run(work, "gcd", degree > MaxResidueGcdDegreeInPlace);
+    g = FromFlint(work->myG, P);
 }
 
 } // namespace Zarta

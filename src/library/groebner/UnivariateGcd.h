@@ -18,7 +18,8 @@ namespace Zarta {
 // g := the gcd of a and b, non-zero polynomials of one ring in one indeterminate over the
 // rationals, with integer coefficients free of content and a positive leading coefficient (1
 // for coprime a and b).  By FLINT's gcd where UnivariateGcdWork is at most
-// MaxUnivariateGcdWork, its result checked to divide both; else from images modulo primes.
+// MaxUnivariateGcdWork, up to MaxDetachedUnivariateGcdWork on a thread of its own awaited with
+// interrupt polls, its result checked to divide both; else from images modulo primes.
 // false, g untouched, when the images give no proved gcd within the primes allowed.  Polls
 // the interrupt request between the images.
 bool RationalUnivariateGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b);
@@ -33,6 +34,10 @@ double UnivariateGcdWork(const fmpz_poly_struct* A, const fmpz_poly_struct* B);
 // small degrees with large coefficients, on a machine loaded with other builds) a tenth of a
 // second, well below the half second that Ctrl-C may wait.
 inline constexpr double MaxUnivariateGcdWork = 1.4e9;
+// The largest UnivariateGcdWork given to FLINT on a thread of its own, awaited with interrupt
+// polls (beyond the bound above): about ten seconds at the slowest rate, which an abandoned
+// call may go on for.
+inline constexpr double MaxDetachedUnivariateGcdWork = 1.4e11;
 
 // Whether H*Q = C over the integers follows from H*Q = C modulo M (M > 0): true when the
 // 1-norm of H times the largest absolute value of Q's coefficients and the largest absolute
@@ -43,6 +48,15 @@ bool IsProductBelowModulus(const fmpz_poly_struct* H, const fmpz_poly_struct* Q,
 
 // Whether G (non-zero) divides A and B exactly: the check of FLINT's result.
 bool DividesBoth(const fmpz_poly_struct* G, const fmpz_poly_struct* A, const fmpz_poly_struct* B);
+
+// g := the monic gcd of a and b, non-zero polynomials of one ring in one indeterminate over a
+// field of integers modulo the prime p below 2^62 (1 for coprime a and b), by FLINT's gcd: in
+// place up to the degree MaxResidueGcdDegreeInPlace, beyond on a thread of its own awaited with
+// interrupt polls (the degrees of the power products, below 2^16, keep it within seconds).
+void ResidueUnivariateGcd(RingElem& g, ConstRefRingElem a, ConstRefRingElem b, ulong p);
+// FLINT's gcd modulo a word-size prime takes 0.08 s at degree 20000 (its half-gcd beyond grows
+// a little faster than linearly): the largest degree in place.
+inline constexpr std::int64_t MaxResidueGcdDegreeInPlace = 16384;
 
 // The way of RationalUnivariateGcd: by the cost (0, the default), else always FLINT's gcd (1)
 // or always the images (2); for the calling thread, to test each way.

@@ -1,10 +1,11 @@
-// Long GMP computations on threads of their own, awaited with interrupt polls.
+// Long GMP and FLINT computations on threads of their own, awaited with interrupt polls.
 #include "DetachedWork.h"
 
 #include "GMPMemory.h"
 
 #include "Zarta/LibraryInterrupt.h"
 
+#include <flint/flint.h>
 #include <gmp.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@ namespace Zarta::DetachedWork {
 namespace {
 
 std::atomic<int> ourNumRunning{0};
+std::atomic<std::int64_t> ourNumStarted{0};
 
 // The interval between two polls while a detached computation runs.
 constexpr std::chrono::milliseconds pollInterval{10};
@@ -46,10 +48,16 @@ void Await(const std::shared_ptr<Work>& work, const char* where)
 {
     try {
         ++ourNumRunning;
-        std::thread([work] {
-            work->myRun();
+        std::thread([owner = work]() mutable {
+            owner->myRun();
+            // NB: the work, when this thread is its last owner, is destroyed here, and FLINT's
+            // integers freed with it may go back to this thread's caches: those are freed after
+            // it.  The caches of FLINT live until asked for, and would be lost with the thread.
+            owner.reset();
+            flint_cleanup();
             --ourNumRunning;
         }).detach();
+        ++ourNumStarted;
     } catch (const std::system_error&) {
         --ourNumRunning;
         work->myRun();
@@ -67,9 +75,25 @@ void Await(const std::shared_ptr<Work>& work, const char* where)
         std::rethrow_exception(work->myError);
 }
 
+void Run(const std::shared_ptr<Work>& work, const char* where, bool detach)
+{
+    if (detach && CanDetach()) {
+        Await(work, where);
+        return;
+    }
+    work->myRun();
+    if (work->myError)
+        std::rethrow_exception(work->myError);
+}
+
 int NumRunning() noexcept
 {
     return ourNumRunning.load();
+}
+
+std::int64_t NumStarted() noexcept
+{
+    return ourNumStarted.load();
 }
 
 } // namespace Zarta::DetachedWork

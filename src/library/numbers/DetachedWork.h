@@ -1,10 +1,12 @@
-// One long GMP computation on a thread of its own, so that the caller can poll the interrupt
-// request while it runs: a single multiplication of numbers of a billion bits runs for seconds
-// without any point at which GMP could be asked to stop.
+// One long GMP or FLINT computation on a thread of its own, so that the caller can poll the
+// interrupt request while it runs: a single multiplication of numbers of a billion bits, or
+// one of FLINT's multivariate gcds, runs for seconds without any point at which it could be
+// asked to stop.
 #ifndef ZARTA_LIBRARY_DETACHEDWORK_H
 #define ZARTA_LIBRARY_DETACHEDWORK_H
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -36,6 +38,7 @@ protected:
 
 private:
     friend void Await(const std::shared_ptr<Work>& work, const char* where);
+    friend void Run(const std::shared_ptr<Work>& work, const char* where, bool detach);
     std::mutex myMutex;
     std::condition_variable myFinishedCondition;
     bool myIsFinished = false;
@@ -44,17 +47,26 @@ private:
 
 // Whether a computation may run on another thread: GMP allocates through the library's
 // functions over the C library's heap, which any thread may use (the global manager's memory
-// pool, when installed, belongs to one thread).
+// pool, when installed, belongs to one thread).  FLINT allocates from the C library too, and
+// its integers made on one thread may be freed on another.
 bool CanDetach() noexcept;
 
 // Starts work on a thread of its own and waits for it, polling the interrupt request about
 // every 10 ms; rethrows the exception that ended the work.  On a request it raises
 // InterruptReceived with where at once and lets the thread finish and destroy the work, whose
-// result nobody will read.  Where no thread can be started, runs the work on this one.
+// result nobody will read.  Where no thread can be started, runs the work on this one.  The
+// thread frees FLINT's caches of its own (of integers, of primes) once it has let go of the
+// work, so that an abandoned computation leaves nothing behind.
 void Await(const std::shared_ptr<Work>& work, const char* where);
 
-// How many detached computations are still running (interrupted ones included).
+// Await(work, where) when detach is true and a thread may run the work (CanDetach), else the
+// work on this thread, its exception rethrown.
+void Run(const std::shared_ptr<Work>& work, const char* where, bool detach);
+
+// How many detached computations are still running (interrupted ones included), and how many
+// threads were started for them since the program began.
 int NumRunning() noexcept;
+std::int64_t NumStarted() noexcept;
 
 template <typename T, typename Compute> class WorkOf final : public Work
 {

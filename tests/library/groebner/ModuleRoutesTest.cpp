@@ -20,14 +20,21 @@
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/degree.h"
 #include "Zarta/time.h"
+#include "numbers/DetachedWork.h"
 
 #include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#ifdef ZARTA_TEST_WITH_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace Zarta {
 namespace {
@@ -227,6 +234,40 @@ TEST(ModuleRoutes, SyzygiesOfPairsAreTheEnginesInEveryOrdering)
     }
 }
 
+TEST(ModuleRoutes, TheGcdOfTheRouteIsTheQuotientByTheSyzygysSecondComponent)
+{
+    // Without the division where FLINT's gcd gives the generator (way 0 and 1), by it where the
+    // images do (way 2): a/v1 for the generator v of the syzygies, to the last coefficient, in
+    // every ordering family and over the prime fields.
+    const GlobalManager manager;
+    std::mt19937_64 gen(20261234);
+    for (const NamedRing& named : Rings()) {
+        const SparsePolyRing& P = named.ring;
+        for (int kind = 0; kind < 2; ++kind) {
+            const PolyList L = RandomPair(P, gen, kind, IsQQ(CoeffRing(P)) ? 2 : 0);
+            if (!TakesSyzygyRoute(L))
+                continue;
+            SCOPED_TRACE(testing::Message() << named.name << " kind " << kind << " L "
+                                            << Testing::Text(L[0]) << "; " << Testing::Text(L[1]));
+            for (int way = 0; way <= 2; ++way) {
+                if (way == 2 && !IsQQ(CoeffRing(P)))
+                    continue;
+                const VectorList v = SyzWith(way, L);
+                ASSERT_EQ(v.size(), 1U);
+                const RoutesGuard guard;
+                SetSyzygyWay(way);
+                RingElem q(P, 5);
+                ASSERT_TRUE(RankOneGcd(q, L[0], L[1])) << "way " << way;
+                EXPECT_EQ(Testing::Text(q), Testing::Text(L[0] / v.front()[1])) << "way " << way;
+            }
+        }
+    }
+    const PolyList L = ReadPolys(RingFor(0, "x,y,z", "lex"), {"0", "x+y"});
+    RingElem q(owner(L[1]), 5);
+    EXPECT_FALSE(RankOneGcd(q, L[1], L[0]));
+    EXPECT_TRUE(q == RingElem(owner(L[1]), 5));
+}
+
 TEST(ModuleRoutes, EdgeCasesAreTheEngines)
 {
     // Units, equal and opposite polynomials, a divisor of the other, indeterminates only;
@@ -411,10 +452,10 @@ TEST(ModuleRoutes, TheImagesLeaveOutUnluckyPrimesAndVanishingLeadingCoefficients
     }
 }
 
-// A product C*F and C*G of random factors in the indeterminates of P with terms terms each, every
-// exponent at most m, and coefficients of digits decimal digits of either sign.
-PolyList ProductPair(const SparsePolyRing& P, std::uint64_t seed, std::int32_t terms,
-                     std::int32_t m, std::int32_t digits)
+// The random factors C, F, G in the indeterminates of P with terms terms each, every exponent
+// at most m, and coefficients of digits decimal digits of either sign.
+PolyList ProductFactors(const SparsePolyRing& P, std::uint64_t seed, std::int32_t terms,
+                        std::int32_t m, std::int32_t digits)
 {
     std::mt19937_64 gen(seed);
     const ZZ base = power(ZZ(10), digits - 1);
@@ -431,71 +472,193 @@ PolyList ProductPair(const SparsePolyRing& P, std::uint64_t seed, std::int32_t t
         // NB: a constant term keeps a power product out of the gcd.
         return f + 1;
     };
-    const RingElem c = factor();
-    return {c * factor(), c * factor()};
+    // NB: the elements of a braced list are made in their order.
+    return {factor(), factor(), factor()};
 }
 
-TEST(ModuleRoutes, FlintsCallIsBoundedByItsCostAndTheInterruptEndsWhatComesBeyond)
+// The product pair C*F, C*G of those factors.
+PolyList ProductPair(const SparsePolyRing& P, std::uint64_t seed, std::int32_t terms,
+                     std::int32_t m, std::int32_t digits)
+{
+    const PolyList f = ProductFactors(P, seed, terms, m, digits);
+    return {f[0] * f[1], f[0] * f[2]};
+}
+
+// Waits until no detached computation is left running, so that a test leaves no work behind.
+void AwaitDetachedWork()
+{
+    while (DetachedWork::NumRunning() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Whether LeakSanitizer finds memory lost so far (false where it does not run).
+bool LeaksFound()
+{
+#ifdef ZARTA_TEST_WITH_ASAN
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}
+
+// The detached bounds for a test, restored at the end.
+class DetachedBoundsGuard
+{
+public:
+    DetachedBoundsGuard(double integers, double image) { SetDetachedGcdBounds(integers, image); }
+    ~DetachedBoundsGuard() { SetDetachedGcdBounds(MaxDetachedGcdWork, MaxDetachedImageWork); }
+    DetachedBoundsGuard(const DetachedBoundsGuard&) = delete;
+    DetachedBoundsGuard& operator=(const DetachedBoundsGuard&) = delete;
+};
+
+// The bounds of FLINT's calls modulo the characteristic p (0: the rationals, whose bounds are
+// those over the integers) in place, and the detached ones the tests set: three times those,
+// modulo a prime only (over the rationals, the images beyond must stay within theirs).
+double InPlaceBound(std::int32_t p)
+{
+    return p == 0 ? MaxGcdWork : MaxImageWork;
+}
+double DetachedBoundForTests(std::int32_t p)
+{
+    return 3 * InPlaceBound(p);
+}
+
+double CostOf(std::int32_t p, const PolyList& L)
+{
+    const GcdCosts c = GcdWork(L[0], L[1]);
+    return p == 0 ? c.myIntegers : c.myImage;
+}
+
+// The largest exponent bound of ProductFactors(P, 20261228, 17, m, 60) whose pair costs at most
+// bound.
+std::int32_t LargestDegreeWithin(std::int32_t p, const SparsePolyRing& P, double bound)
+{
+    std::int32_t m = 10;
+    while (CostOf(p, ProductPair(P, 20261228, 17, m + 1, 60)) <= bound)
+        ++m;
+    return m;
+}
+
+// Whether out is the syzygy module of C*F, C*G with F, G coprime: one generator (s0, s1) with
+// s0 a constant times G and s0*C*F + s1*C*G = 0.
+bool IsTheSyzygyOf(const VectorList& out, const PolyList& f)
+{
+    if (out.size() != 1)
+        return false;
+    const RingElem s0 = out.front()[0];
+    const RingElem s1 = out.front()[1];
+    return !IsZero(s0) && monic(s0) == monic(f[2]) && IsZero(s0 * f[1] + s1 * f[2]);
+}
+
+TEST(ModuleRoutes, FlintsCallsAreBoundedByTheirCostsWithTheKnownSyzygiesOnEverySide)
 {
     // Products of 17-term factors with 60-digit coefficients under lex, of the largest degrees
-    // whose cost is within FLINT's bound, and of the next: the first in one call of FLINT's
-    // gcd that stays short, the second by the engine's run in the degree-reverse-lex copy over
-    // the rationals, in the ring itself modulo a prime, which an interrupt ends at once.
+    // whose cost is within FLINT's bound in place, and of the next: the first in one call that
+    // stays short and polls nothing, the second on a thread of its own; the same across the
+    // bound of the detached calls (set to three times the first here, to keep the calls short):
+    // beyond it, over the rationals, the images, each detached.  Modulo a prime, beyond both the
+    // engine's run in the ring itself, which the next test interrupts.
     const GlobalManager manager;
     for (const std::int32_t p : {0, 32003}) {
         SCOPED_TRACE(testing::Message() << "characteristic " << p);
+        const DetachedBoundsGuard bounds(p == 0 ? DetachedBoundForTests(p) : MaxDetachedGcdWork,
+                                         p == 0 ? MaxDetachedImageWork : DetachedBoundForTests(p));
         const SparsePolyRing P = RingFor(p, "x,y,z,w", "lex");
-        // The cost that FLINT's bound applies to.
-        const auto cost = [p](const PolyList& L) {
-            const GcdCosts c = GcdWork(L[0], L[1]);
-            return p == 0 ? c.myIntegers : c.myImage;
-        };
-        const double bound = p == 0 ? MaxGcdWork : MaxImageWork;
-        std::int32_t m = 10;
-        while (cost(ProductPair(P, 20261228, 17, m + 1, 60)) <= bound)
-            ++m;
-        for (const std::int32_t degree : {m, m + 1}) {
+        const std::int32_t m1 = LargestDegreeWithin(p, P, InPlaceBound(p));
+        const std::int32_t m2 = LargestDegreeWithin(p, P, DetachedBoundForTests(p));
+        for (const std::int32_t degree : {m1, m1 + 1, m2, m2 + 1}) {
+            SCOPED_TRACE(testing::Message() << "exponents up to " << degree);
+            const PolyList f = ProductFactors(P, 20261228, 17, degree, 60);
+            const PolyList L = {f[0] * f[1], f[0] * f[2]};
+            const double cost = CostOf(p, L);
+            ASSERT_EQ(cost <= InPlaceBound(p), degree == m1);
+            ASSERT_EQ(cost <= DetachedBoundForTests(p), degree <= m2);
+            if (p != 0 && degree > m2)
+                continue;
+            const std::int64_t started = DetachedWork::NumStarted();
+            VectorList out;
+            const Testing::Stretch s =
+                Testing::LongestStretchWithoutAPoll([&] { ComputeSyz(out, L); });
+            EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed);
+            EXPECT_TRUE(IsTheSyzygyOf(out, f)) << Text(out);
+            const std::int64_t threads = DetachedWork::NumStarted() - started;
+            if (degree == m1) {
+                EXPECT_EQ(s.myPolls, 0U);
+                EXPECT_EQ(threads, 0);
+            } else if (degree <= m2) {
+                EXPECT_EQ(threads, 1);
+            } else {
+                // The images: a thread for each, interrupt polls between them.
+                EXPECT_GT(threads, 1);
+                EXPECT_GT(s.myPolls, 0U);
+            }
+        }
+    }
+    AwaitDetachedWork();
+}
+
+TEST(ModuleRoutes, AnInterruptEndsFlintsCallsWithinHalfASecondOnEverySideOfTheirBounds)
+{
+    // The pairs of the test above past the bound in place: Ctrl-C at the first poll while the
+    // detached call runs, or a tenth of a second into what comes beyond the detached bound (the
+    // images, or modulo a prime the engine's run), ends the computation within half a second
+    // and leaves the output alone; the abandoned threads free all they made.
+    const GlobalManager manager;
+    for (const std::int32_t p : {0, 32003}) {
+        SCOPED_TRACE(testing::Message() << "characteristic " << p);
+        const DetachedBoundsGuard bounds(p == 0 ? DetachedBoundForTests(p) : MaxDetachedGcdWork,
+                                         p == 0 ? MaxDetachedImageWork : DetachedBoundForTests(p));
+        const SparsePolyRing P = RingFor(p, "x,y,z,w", "lex");
+        const std::int32_t m1 = LargestDegreeWithin(p, P, InPlaceBound(p));
+        const std::int32_t m2 = LargestDegreeWithin(p, P, DetachedBoundForTests(p));
+        const VectorList kept = SyzWith(0, ReadPolys(P, {"x", "y"}));
+        for (const std::int32_t degree : {m1 + 1, m2, m2 + 1}) {
             SCOPED_TRACE(testing::Message() << "exponents up to " << degree);
             const PolyList L = ProductPair(P, 20261228, 17, degree, 60);
-            const bool below = degree == m;
-            ASSERT_EQ(cost(L) <= bound, below);
-            if (below) {
-                VectorList flint;
-                const Testing::Stretch s =
-                    Testing::LongestStretchWithoutAPoll([&] { ComputeSyz(flint, L); });
-                EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed);
-                EXPECT_EQ(s.myPolls, 0U);
-                if (p == 0) {
-                    VectorList images;
-                    ASSERT_TRUE(WayGives(2, L, images));
-                    EXPECT_EQ(Text(flint), Text(images));
-                }
-                continue;
-            }
-            ASSERT_GT(GcdWork(L[0], L[1]).myImage, MaxImageWork);
-            // Ctrl-C after a tenth of a second.
-            const double start = Testing::ThreadSeconds();
-            double requested = 0;
-            double longest = 0;
-            double last = start;
-            VectorList out;
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point start = Clock::now();
+            Clock::time_point requested{};
+            const double delay = degree > m2 ? 0.1 : 0.0;
+            VectorList out = kept;
             {
                 const Testing::HookScope scope([&] {
-                    const double now = Testing::ThreadSeconds();
-                    longest = std::max(longest, now - last);
-                    last = now;
-                    if (requested == 0 && now - start > 0.1)
+                    const Clock::time_point now = Clock::now();
+                    if (requested == Clock::time_point{} &&
+                        std::chrono::duration<double>(now - start).count() >= delay)
                         requested = now;
-                    return requested != 0;
+                    return requested != Clock::time_point{};
                 });
                 EXPECT_THROW(ComputeSyz(out, L), InterruptReceived);
             }
-            EXPECT_GT(requested, 0);
-            EXPECT_LT(Testing::ThreadSeconds() - requested, Testing::LongestStretchAllowed);
-            EXPECT_LT(longest, Testing::LongestStretchAllowed);
-            EXPECT_TRUE(out.empty());
+            ASSERT_NE(requested, Clock::time_point{});
+            EXPECT_LT(std::chrono::duration<double>(Clock::now() - requested).count(),
+                      Testing::LongestStretchAllowed);
+            EXPECT_EQ(Text(out), Text(kept));
         }
     }
+    AwaitDetachedWork();
+    EXPECT_FALSE(LeaksFound());
+}
+
+TEST(ModuleRoutes, FourIndeterminatesOfHighDegreesTakeFlintsDetachedCall)
+{
+    // Factors of 17 terms with exponents up to 150 and 60-digit coefficients under lex: beyond
+    // the bound in place by a few times, within the detached one, a third of a second on a
+    // thread of FLINT's gcd where the degree-reverse-lex copy ran for minutes.
+    const GlobalManager manager;
+    for (const char* ordering : {"lex", "drl"}) {
+        SCOPED_TRACE(ordering);
+        const SparsePolyRing P = RingFor(0, "x,y,z,w", ordering);
+        const PolyList f = ProductFactors(P, 20261230, 17, 150, 60);
+        const PolyList L = {f[0] * f[1], f[0] * f[2]};
+        const GcdCosts costs = GcdWork(L[0], L[1]);
+        ASSERT_GT(costs.myIntegers, MaxGcdWork);
+        ASSERT_LE(costs.myIntegers, MaxDetachedGcdWork);
+        const std::int64_t started = DetachedWork::NumStarted();
+        EXPECT_TRUE(monic(gcd(L[0], L[1])) == monic(f[0]));
+        EXPECT_EQ(DetachedWork::NumStarted(), started + 1);
+    }
+    AwaitDetachedWork();
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST(SparsePolyGcd, RandomProductsShareTheirFactor)
 TEST(SparsePolyGcd, EveryRouteOfTheGcdAndTheLcmPollsOften)
 {
     // One pair for each way the gcd takes: one indeterminate over the rationals (the engine's
-    // run given up, then FLINT's gcd or the images), over a prime field (the engine), several
+    // run given up, then FLINT's gcd or the images), over a prime field (FLINT's gcd), several
     // over the rationals (FLINT's gcd, the images, the degree-reverse-lex copy), over the
     // integers (through the rationals); the lcm divides the product by the gcd.
     const GlobalManager manager;
@@ -153,11 +153,11 @@ TEST(SparsePolyGcd, EveryRouteOfTheGcdAndTheLcmPollsOften)
         EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed) << s.myPolls << " polls";
         EXPECT_TRUE(AreAssociate(g, common)) << g;
         EXPECT_TRUE(AreAssociate(l * g, a * b));
-        // An interrupt at the first poll ends either.
+        // An interrupt at the first poll ends either, where it polls.
         for (const bool isGcd : {true, false}) {
             const Testing::HookScope scope([] { return true; });
             RingElem out(P, 5);
-            if (s.myPolls > 0) {
+            if ((isGcd ? s0 : s).myPolls > 0) {
                 EXPECT_THROW(out = isGcd ? gcd(a, b) : lcm(a, b), InterruptReceived);
                 EXPECT_TRUE(out == RingElem(P, 5));
             }

@@ -2,7 +2,9 @@
 // and the images modulo primes against the engine's basis of the pair, on both sides of the
 // bound of FLINT's call; the checks of the images (the bound on the combined coefficients, the
 // primes that divide a leading coefficient, the unlucky primes) handed the cases they reject;
-// and the interrupt polls of every way.
+// and the interrupt polls of every way.  Over prime fields of a word, FLINT's gcd against the
+// engine's basis, known gcds on both sides of the bound of its call in place, and an
+// interrupt of the call on a thread of its own.
 #include "groebner/UnivariateGcd.h"
 
 #include "GroebnerTesting.h"
@@ -13,16 +15,20 @@
 #include "Zarta/GOperations.h"
 #include "Zarta/GlobalManager.h"
 #include "Zarta/LibraryInterrupt.h"
+#include "Zarta/QuotientRing.h"
 #include "Zarta/SparsePolyIdeal.h"
 #include "Zarta/SparsePolyRing.h"
 #include "Zarta/degree.h"
+#include "numbers/DetachedWork.h"
 
 #include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Zarta {
@@ -30,6 +36,13 @@ namespace {
 
 using Testing::ReadPoly;
 using Testing::RingFor;
+
+// Waits until no detached computation is left running, so that a test leaves no work behind.
+void AwaitDetachedWork()
+{
+    while (DetachedWork::NumRunning() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 class WayGuard
 {
@@ -135,7 +148,8 @@ TEST(UnivariateGcd, EveryWayIsTheEnginesUpToTheSign)
 TEST(UnivariateGcd, TheWaysAgreeOnBothSidesOfFlintsBound)
 {
     // Products of four-term factors with 126-bit coefficients, of degrees just below and just
-    // above the bound of FLINT's call: FLINT's gcd below, the images above; each call short.
+    // above the bound of FLINT's call in place: FLINT's gcd here below, on a thread of its own
+    // above; each call short, both the images' gcd.
     const GlobalManager manager;
     const SparsePolyRing P = RingFor(0, "x", "drl");
     std::mt19937_64 gen(20261230);
@@ -146,21 +160,57 @@ TEST(UnivariateGcd, TheWaysAgreeOnBothSidesOfFlintsBound)
         const RingElem b = c * Sparse(P, gen, 4, degree, 126);
         EXPECT_EQ(Work(a, b) <= MaxUnivariateGcdWork, degree == 1000) << Work(a, b);
         RingElem g(P);
+        const std::int64_t started = DetachedWork::NumStarted();
         const Testing::Stretch s = Testing::LongestStretchWithoutAPoll([&] {
             RingElem h(P);
             ASSERT_TRUE(RationalUnivariateGcd(h, a, b));
             g = h;
         });
         EXPECT_LT(s.myLongest, Testing::LongestStretchAllowed) << s.myPolls << " polls";
-        EXPECT_EQ(s.myPolls > 0, degree != 1000);
+        EXPECT_EQ(DetachedWork::NumStarted() - started, degree == 1000 ? 0 : 1);
+        if (degree == 1000) {
+            EXPECT_EQ(s.myPolls, 0U);
+        }
         const RingElem expected = monic(c);
         EXPECT_TRUE(monic(g) == expected && LC(g) > 0);
-        EXPECT_TRUE(GcdBy(degree == 1000 ? 2 : 1, a, b) == g);
+        EXPECT_TRUE(GcdBy(2, a, b) == g);
         // Through the gcd of the ring, the engine's run given up first.
         const Testing::Stretch t =
             Testing::LongestStretchWithoutAPoll([&] { EXPECT_TRUE(gcd(a, b) == g); });
         EXPECT_LT(t.myLongest, Testing::LongestStretchAllowed) << t.myPolls << " polls";
     }
+}
+
+TEST(UnivariateGcd, AnInterruptEndsFlintsDetachedCallAndTheImagesBeyondIt)
+{
+    // Products of four-term factors of degree 10000 with coefficients of 100 and 200 bits: the
+    // first within the bound of FLINT's detached call, the second past it (the images, in
+    // place); Ctrl-C at the first poll ends either within half a second.
+    const GlobalManager manager;
+    const SparsePolyRing P = RingFor(0, "x", "drl");
+    std::mt19937_64 gen(20261235);
+    for (const std::int32_t bits : {100, 200}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        const RingElem c = Sparse(P, gen, 4, 10000, bits);
+        const RingElem a = c * Sparse(P, gen, 4, 10000, bits);
+        const RingElem b = c * Sparse(P, gen, 4, 10000, bits);
+        const bool detached = bits == 100;
+        ASSERT_EQ(Work(a, b) <= MaxDetachedUnivariateGcdWork, detached) << Work(a, b);
+        ASSERT_GT(Work(a, b), MaxUnivariateGcdWork);
+        const std::int64_t started = DetachedWork::NumStarted();
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        RingElem g(P, 7);
+        {
+            const Testing::HookScope scope([] { return true; });
+            EXPECT_THROW(RationalUnivariateGcd(g, a, b), InterruptReceived);
+        }
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(),
+                  Testing::LongestStretchAllowed);
+        EXPECT_EQ(DetachedWork::NumStarted() - started, detached ? 1 : 0);
+        EXPECT_TRUE(g == RingElem(P, 7));
+    }
+    AwaitDetachedWork();
 }
 
 // The first two primes of the images.
@@ -288,6 +338,100 @@ TEST(UnivariateGcd, AnInterruptAtAnyPollEndsTheImages)
         EXPECT_EQ(polls, n);
         EXPECT_TRUE(g == RingElem(P, 7));
     }
+}
+
+// The prime fields of a word in both representations: small, characteristic 2, and 2^61 - 1.
+std::vector<SparsePolyRing> ResidueRings()
+{
+    const std::vector<symbol> x = {symbol("x")};
+    return {RingFor(32003, "x", "drl"), RingFor(2, "x", "drl"),
+            NewPolyRing(NewZmod(1000003), x, NewStdDegRevLexOrdering(1)),
+            NewPolyRing(NewZmod(ZZ("2305843009213693951")), x, NewStdDegRevLexOrdering(1))};
+}
+
+TEST(UnivariateGcd, ResidueGcdIsTheEnginesBasis)
+{
+    // Random products with a common factor, and coprime pairs: FLINT's monic gcd is the engine's
+    // reduced basis of the pair, its sign and all.
+    const GlobalManager manager;
+    std::mt19937_64 gen(20261232);
+    for (const SparsePolyRing& P : ResidueRings()) {
+        SCOPED_TRACE(testing::Message() << "characteristic " << characteristic(P));
+        const auto coeff = [&P](std::mt19937_64& g) {
+            return RingElem(CoeffRing(P), static_cast<std::int32_t>(g() % 1000) - 500);
+        };
+        for (int trial = 0; trial < 6; ++trial) {
+            const RingElem c =
+                trial == 5 ? RingElem(one(P)) : Testing::RandomPoly(P, gen, 6, 40, coeff);
+            const RingElem a = c * (Testing::RandomPoly(P, gen, 5, 30, coeff) + indet(P, 0));
+            const RingElem b = c * (Testing::RandomPoly(P, gen, 5, 30, coeff) + 1);
+            if (IsZero(a) || IsZero(b) || IsInvertible(a) || IsInvertible(b))
+                continue;
+            SCOPED_TRACE(testing::Message() << a << "; " << b);
+            const std::vector<RingElem> GB = GBasis(ideal(a, b));
+            ASSERT_EQ(GB.size(), 1U);
+            RingElem g(P);
+            ResidueUnivariateGcd(g, a, b, mpz_get_ui(mpzref(characteristic(P))));
+            EXPECT_EQ(Testing::Text(g), Testing::Text(GB.front()));
+            EXPECT_EQ(Testing::Text(gcd(a, b)), Testing::Text(GB.front()));
+        }
+    }
+}
+
+TEST(UnivariateGcd, ResidueGcdIsKnownOnBothSidesOfItsBound)
+{
+    // c*(x^2 + 3) and c*(x^2 + 4*x) for a monic sparse c: degrees at and past the bound in
+    // place (the second on a thread), and the largest exponent of a power product.
+    const GlobalManager manager;
+    for (const SparsePolyRing& P : {ResidueRings()[0], ResidueRings()[3]}) {
+        SCOPED_TRACE(testing::Message() << "characteristic " << characteristic(P));
+        const RingElem x = indet(P, 0);
+        for (const std::int64_t degree :
+             {MaxResidueGcdDegreeInPlace, MaxResidueGcdDegreeInPlace + 1, std::int64_t{65535}}) {
+            SCOPED_TRACE(testing::Message() << "degree " << degree);
+            const RingElem c = power(x, degree - 2) + 7 * x + 1;
+            const RingElem a = c * (x * x + 3);
+            const RingElem b = c * (x + 4) * x;
+            const std::int64_t started = DetachedWork::NumStarted();
+            RingElem g(P, 5);
+            ResidueUnivariateGcd(g, a, b, mpz_get_ui(mpzref(characteristic(P))));
+            EXPECT_EQ(DetachedWork::NumStarted() - started,
+                      degree > MaxResidueGcdDegreeInPlace ? 1 : 0);
+            EXPECT_TRUE(g == c);
+            EXPECT_TRUE(gcd(a, b) == c);
+        }
+    }
+    AwaitDetachedWork();
+}
+
+TEST(UnivariateGcd, AnInterruptEndsTheDetachedResidueGcdAtOnce)
+{
+    // Sparse polynomials of the largest degree, most likely coprime: FLINT's gcd of their dense
+    // images runs for a good part of a second.
+    const GlobalManager manager;
+    const SparsePolyRing P = ResidueRings()[3];
+    std::mt19937_64 gen(20261233);
+    const auto sparse = [&P, &gen] {
+        RingElem f = power(indet(P, 0), 65535);
+        for (int k = 0; k < 8; ++k)
+            f += monomial(P, RingElem(CoeffRing(P), static_cast<std::int64_t>(gen() % 1000003)),
+                          {static_cast<std::int32_t>(gen() % 65535)});
+        return f;
+    };
+    const RingElem a = sparse();
+    const RingElem b = sparse();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    RingElem g(P, 5);
+    {
+        const Testing::HookScope scope([] { return true; });
+        EXPECT_THROW(ResidueUnivariateGcd(g, a, b, mpz_get_ui(mpzref(characteristic(P)))),
+                     InterruptReceived);
+    }
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(),
+              Testing::LongestStretchAllowed);
+    EXPECT_TRUE(g == RingElem(P, 5));
+    AwaitDetachedWork();
 }
 
 } // namespace

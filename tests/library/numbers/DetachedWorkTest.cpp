@@ -1,5 +1,6 @@
-// Long GMP computations on threads of their own: results as computed in place, errors passed
-// back, and an interrupt that ends the wait at once while the thread finishes unseen.
+// Long GMP and FLINT computations on threads of their own: results as computed in place,
+// errors passed back (FLINT's abort among them), and an interrupt that ends the wait at once
+// while the thread finishes unseen and frees what it made, FLINT's caches of its own included.
 #include "numbers/DetachedWork.h"
 
 #include "InterruptTesting.h"
@@ -8,6 +9,9 @@
 #include "Zarta/convert.h"
 #include "Zarta/error.h"
 
+#include <flint/flint.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -21,10 +25,15 @@
 #include <thread>
 #include <vector>
 
+#ifdef ZARTA_TEST_WITH_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Zarta {
 namespace {
 
 using DetachedWork::ComputeInterruptibly;
+
 using DetachedWork::MinDetachedBits;
 using Testing::HookScope;
 
@@ -98,6 +107,101 @@ TEST(DetachedWork, AnInterruptEndsTheWaitWhileTheComputationRuns)
         gate->isOpen = true;
     }
     gate->opened.notify_all();
+    AwaitDetachedWork();
+}
+
+// A FLINT computation that waits for its gate to open and then makes integers of FLINT's on its
+// thread (which fill that thread's caches) and a polynomial that is its result.
+class FlintWork final : public DetachedWork::Work
+{
+public:
+    FlintWork() { fmpz_poly_init(myResult); }
+    ~FlintWork() override { fmpz_poly_clear(myResult); }
+    FlintWork(const FlintWork&) = delete;
+    FlintWork& operator=(const FlintWork&) = delete;
+
+    void myOpen()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(myGateMutex);
+            myIsOpen = true;
+        }
+        myGateOpened.notify_all();
+    }
+    fmpz_poly_t myResult;
+    bool myAborts = false;
+
+private:
+    void myCompute() override
+    {
+        {
+            std::unique_lock<std::mutex> lock(myGateMutex);
+            myGateOpened.wait(lock, [this] { return myIsOpen; });
+        }
+        fmpz_poly_t square;
+        fmpz_poly_init(square);
+        for (slong k = 0; k < 200; ++k)
+            fmpz_poly_set_coeff_si(myResult, k, k % 7 == 0 ? -k : k + 1);
+        fmpz_poly_scalar_mul_2exp(myResult, myResult, 500);
+        fmpz_poly_mul(square, myResult, myResult);
+        fmpz_poly_swap(square, myResult);
+        fmpz_poly_clear(square);
+        if (myAborts)
+            flint_abort();
+    }
+    std::mutex myGateMutex;
+    std::condition_variable myGateOpened;
+    bool myIsOpen = false;
+};
+
+// Whether LeakSanitizer finds memory lost so far (false where it does not run).
+bool LeaksFound()
+{
+#ifdef ZARTA_TEST_WITH_ASAN
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}
+
+TEST(DetachedWork, AFlintComputationOnItsThreadLeavesNothingBehindWhetherAwaitedOrAbandoned)
+{
+    // Awaited: the result, made on the other thread, is read and freed here.
+    {
+        const auto work = std::make_shared<FlintWork>();
+        work->myOpen();
+        const std::int64_t started = DetachedWork::NumStarted();
+        DetachedWork::Run(work, "flint", true);
+        EXPECT_EQ(DetachedWork::NumStarted(), started + 1);
+        EXPECT_EQ(fmpz_poly_degree(work->myResult), 398);
+    }
+    AwaitDetachedWork();
+    // Abandoned at an interrupt: the thread frees the work and its caches.
+    {
+        const auto work = std::make_shared<FlintWork>();
+        const HookScope scope([] { return true; });
+        EXPECT_THROW(DetachedWork::Run(work, "flint", true), InterruptReceived);
+        work->myOpen();
+    }
+    AwaitDetachedWork();
+    EXPECT_FALSE(LeaksFound());
+}
+
+TEST(DetachedWork, FlintsAbortOnTheThreadIsTheOutOfMemoryErrorHere)
+{
+    for (const bool detach : {false, true}) {
+        SCOPED_TRACE(detach ? "detached" : "in place");
+        const auto work = std::make_shared<FlintWork>();
+        work->myAborts = true;
+        work->myOpen();
+        try {
+            DetachedWork::Run(work, "flint", detach);
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorInfo& e) {
+            EXPECT_TRUE(IsNotEnoughMemory(e));
+            EXPECT_EQ(e.myWhere(), "FLINT");
+        }
+    }
     AwaitDetachedWork();
 }
 
