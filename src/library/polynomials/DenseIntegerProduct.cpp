@@ -10,6 +10,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace Zarta::DistrMPolyNS {
 
@@ -54,6 +55,11 @@ bool IsDenseIntegerProduct(const IntegerTerms& x, const IntegerTerms& y)
 {
     if (!ourDenseIntegerProductAllowed.load(std::memory_order_relaxed) || x.myExps.empty() ||
         y.myExps.empty())
+        return false;
+    // NB: the product's exponents must fit, as its terms keep them in 32 bits; beyond, the
+    // sparse paths report the overflow.
+    if (std::int64_t{x.myExps.front()} + y.myExps.front() >
+        std::numeric_limits<std::int32_t>::max())
         return false;
     const std::uint64_t slots = Slots(x) + Slots(y) - 1;
     const std::uint64_t pairs = std::uint64_t{x.myExps.size()} * y.myExps.size();

@@ -124,6 +124,16 @@ TEST_F(DenseIntegerProducts, AgreeWithTheSparsePathsOnBothSidesOfTheBounds)
         EXPECT_EQ(p.dense, p.sparse);
         EXPECT_EQ(p.tookDenseRoute, c.dense);
     }
+    // Dense factors whose product's exponents would pass 2^31 - 1 stay with the sparse paths,
+    // which report it; up to that bound they are dense.
+    DistrMPolyNS::IntegerTerms high;
+    for (std::int32_t k = 0; k < 60; ++k) {
+        high.myExps.push_back((1 << 30) - 1 - k);
+        high.myCoeffs.push_back(RandomInteger(gen, bits + 100));
+    }
+    EXPECT_TRUE(DistrMPolyNS::IsDenseIntegerProduct(high, high));
+    ++high.myExps.front();
+    EXPECT_FALSE(DistrMPolyNS::IsDenseIntegerProduct(high, high));
     // Two indeterminates stay with the sparse paths.
     const RingElem f = RandomDense(Zxy, gen, 0, 59, bits + 100, 1, false);
     EXPECT_FALSE(BothProducts(f, f).tookDenseRoute);
