@@ -721,8 +721,9 @@ TEST(MatrixArith, RationalInversesAgreeWithTheEliminationOverTheField)
             EXPECT_TRUE(SameMatrix(inv, InverseByGauss(M)));
             EXPECT_TRUE(SameMatrix(M * inv, IdentityMat(RingQ(), n)));
             EXPECT_TRUE(SameMatrix(adjoint(M), det(M) * InverseByGauss(M)));
-            if (n <= 5)
+            if (n <= 5) {
                 EXPECT_TRUE(SameMatrix(adjoint(M), AdjointByMinors(M)));
+            }
         }
     // Singular: a zero column, two equal rows, and rank n - 1 whose last pivot column is empty.
     for (std::int32_t n = 1; n <= 6; ++n) {
