@@ -21,6 +21,7 @@
 
 #include "rings/AutoRawValue.h"
 
+#include "polynomials/DenseIntegerProduct.h"
 #include "polynomials/DenseResidueProduct.h"
 #include "polynomials/DistrMPoly.h"
 #include "polynomials/FastProduct.h"
@@ -181,6 +182,8 @@ public:
     void myMul(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const override
     {
         if (myDenseResidueProduct(lhs, x, y))
+            return;
+        if (myDenseIntegerProduct(lhs, x, y))
             return;
         if constexpr (std::is_same_v<Ctx, InlPPCtx>) {
             if (!IsZero(myLiftModulus) && myMulThroughOrdv(lhs, x, y))
@@ -372,6 +375,79 @@ public:
             mpz_set_ui(mpzref(N), residues[i]);
             K->myAssign(raw(c), N);
             std::copy_n(&exps[i * n], n, expv.begin());
+            myPushBack(raw(ans), raw(c), expv);
+        }
+        mySwap(lhs, raw(ans));
+        return true;
+    }
+    // Long dense univariate products over the integers or the rationals with large
+    // coefficients (DenseIntegerProduct.h), under lex or a standard-degree ordering (the terms
+    // by decreasing exponent): over the rationals each factor as integers over the lcm of its
+    // denominators, each coefficient of the product divided by the product of the two.  False
+    // (lhs untouched) when that does not apply.
+    bool myDenseIntegerProduct(RawPtr lhs, ConstRawPtr x, ConstRawPtr y) const
+    {
+        const ring& K = myCoeffRingValue;
+        const bool rationals = IsQQ(K);
+        if (myNumIndetsValue != 1 || !(rationals || IsZZ(K)))
+            return false;
+        const std::uint64_t pairs = std::uint64_t(static_cast<std::uint32_t>(myNumTerms(x))) *
+                                    static_cast<std::uint32_t>(myNumTerms(y));
+        const PPOrdering& ord = ordering(myPPMValue);
+        if (pairs < ourHashProductMinPairs ||
+            !(IsLex(ord) || IsStdDegLex(ord) || IsStdDegRevLex(ord)))
+            return false;
+        std::vector<std::int32_t> expv;
+        QQ q;
+        std::vector<QQ> values;
+        const auto read = [&](ConstRawPtr f, IntegerTerms& t, ZZ& denominator) {
+            denominator = 1;
+            values.clear();
+            std::uint32_t count = 0;
+            for (PolyIter it = myBeginIter(f); !IsEnded(it); ++it) {
+                // NB: long factors take a while to read; an interrupt is polled meanwhile.
+                if (++count % 4096 == 0)
+                    CheckForInterrupt("polynomial product");
+                exponents(expv, PP(it));
+                t.myExps.push_back(expv[0]);
+                if (!rationals) {
+                    t.myCoeffs.emplace_back();
+                    K->myIsInteger(t.myCoeffs.back(), raw(coeff(it)));
+                    continue;
+                }
+                K->myIsRational(q, raw(coeff(it)));
+                mpz_lcm(mpzref(denominator), mpzref(denominator), mpq_denref(mpqref(q)));
+                values.push_back(q);
+            }
+            ZZ factor;
+            for (const QQ& v : values) {
+                mpz_divexact(mpzref(factor), mpzref(denominator), mpq_denref(mpqref(v)));
+                t.myCoeffs.emplace_back();
+                mpz_mul(mpzref(t.myCoeffs.back()), mpzref(factor), mpq_numref(mpqref(v)));
+            }
+        };
+        IntegerTerms xt;
+        IntegerTerms yt;
+        ZZ dx;
+        ZZ dy;
+        read(x, xt, dx);
+        read(y, yt, dy);
+        if (!IsDenseIntegerProduct(xt, yt))
+            return false;
+        const IntegerTerms product = DenseIntegerProduct(xt, yt);
+        const ZZ d = dx * dy;
+        const SparsePolyRing self(this);
+        RingElem ans(self);
+        RingElem c(K);
+        expv.resize(1);
+        for (std::size_t k = 0; k < product.myExps.size(); ++k) {
+            if (k % 4096 == 4095)
+                CheckForInterrupt("polynomial product");
+            if (rationals)
+                K->myAssign(raw(c), QQ(product.myCoeffs[k], d));
+            else
+                K->myAssign(raw(c), product.myCoeffs[k]);
+            expv[0] = product.myExps[k];
             myPushBack(raw(ans), raw(c), expv);
         }
         mySwap(lhs, raw(ans));

@@ -1,9 +1,9 @@
 // The public functions on sparse polynomials: the ring constructors, monomials, building term by
-// term, weighted degrees and homogeneity, homogenization and the normal remainder.
+// term, weighted degrees and homogeneity, homogenization (the normal remainder is in
+// NormalRemainder.cpp).
 #include "Zarta/SparsePolyRing.h"
 
 #include "Zarta/PPMonoidEv.h"
-#include "Zarta/ReductionCog.h"
 #include "Zarta/RingDistrMPolyClean.h"
 #include "Zarta/error.h"
 
@@ -247,61 +247,6 @@ RingElem homog(ConstRefRingElem f, ConstRefRingElem h)
     // The zero polynomial is homogeneous already.
     if (!IsZero(f))
         P->myHomog(raw(ans), raw(f), raw(h));
-    return ans;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Normal remainder
-
-RingElem NR(ConstRefRingElem f, const std::vector<RingElem>& L)
-{
-    if (IsZero(f))
-        return RingElem(f);
-    const SparsePolyRing P = AsSparsePolyRing(owner(f));
-    // The exponents of the leading power products of the nonzero reducers of P, found once;
-    // a zero reducer or one of another ring keeps the checked test, which raises its error
-    // when the search reaches it (and not before).
-    const std::int32_t n = NumIndets(P);
-    std::vector<std::vector<std::int32_t>> lpp(L.size());
-    std::vector<std::uint32_t> lengths(L.size(), 0);
-    std::vector<bool> checked(L.size(), true);
-    for (std::size_t i = 0; i < L.size(); ++i)
-        if (owner(L[i]) == P && !IsZero(L[i])) {
-            exponents(lpp[i], LPP(L[i]));
-            lengths[i] = static_cast<std::uint32_t>(NumTerms(L[i]));
-            checked[i] = false;
-        }
-    ReductionCog F = NewGeobucketFieldCog(P);
-    RingElem tmp(f);
-    F->myAssignReset(tmp);
-    std::vector<std::int32_t> active;
-    for (;;) {
-        while (!F->IamDone()) {
-            exponents(active, F->myActiveLPP());
-            std::size_t reducer = L.size();
-            for (std::size_t i = 0; i < L.size() && reducer == L.size(); ++i) {
-                if (checked[i]) {
-                    if (IsDivisible(F->myActiveLPP(), LPP(L[i])))
-                        reducer = i;
-                    continue;
-                }
-                const std::int32_t* e = lpp[i].data();
-                std::int32_t k = 0;
-                while (k < n && e[k] <= active[static_cast<std::size_t>(k)])
-                    ++k;
-                if (k == n)
-                    reducer = i;
-            }
-            if (reducer == L.size())
-                break;
-            F->myReduce(L[reducer], lengths[reducer]);
-        }
-        if (F->IamDone())
-            break;
-        F->myMoveToNextLM();
-    }
-    RingElem ans(P);
-    F->myRelease(ans);
     return ans;
 }
 

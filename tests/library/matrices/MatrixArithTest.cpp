@@ -685,6 +685,72 @@ TEST(MatrixArith, AdjugateAndInverseOverEveryRing)
     }
 }
 
+// A rows x cols matrix over the rationals with numerators in -bound .. bound and denominators in
+// 1 .. denominators, every entry of the first column below row zeroRows zero (the elimination then
+// exchanges rows).
+matrix RandomRationalMat(std::int32_t n, std::mt19937& gen, std::int32_t bound,
+                         std::int32_t denominators, std::int32_t zeroRows)
+{
+    std::uniform_int_distribution<std::int32_t> num(-bound, bound);
+    std::uniform_int_distribution<std::int32_t> den(1, denominators);
+    matrix M = NewDenseMat(RingQ(), n, n);
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = 0; j < n; ++j)
+            if (j > 0 || i >= zeroRows)
+                SetEntry(M, i, j, RingElem(RingQ(), QQ(ZZ(num(gen)), ZZ(den(gen)))));
+    return M;
+}
+
+// Over the rationals the inverse and the adjugate take the fraction-free elimination over the
+// integers of the rows cleared of their denominators; they agree with the elimination over the
+// field, and a singular matrix is refused with the field's error.
+TEST(MatrixArith, RationalInversesAgreeWithTheEliminationOverTheField)
+{
+    const GlobalManager manager;
+    std::mt19937 gen(271828);
+    for (std::int32_t n = 1; n <= 14; ++n)
+        for (std::int32_t round = 0; round < 4; ++round) {
+            SCOPED_TRACE(n);
+            SCOPED_TRACE(round);
+            const std::int32_t zeroRows = round == 1 ? n - 1 : 0;
+            const matrix M =
+                RandomRationalMat(n, gen, round == 3 ? 1000000 : 9, round == 2 ? 1 : 12, zeroRows);
+            if (IsZero(det(M)))
+                continue;
+            const matrix inv = inverse(M);
+            EXPECT_TRUE(SameMatrix(inv, InverseByGauss(M)));
+            EXPECT_TRUE(SameMatrix(M * inv, IdentityMat(RingQ(), n)));
+            EXPECT_TRUE(SameMatrix(adjoint(M), det(M) * InverseByGauss(M)));
+            if (n <= 5) {
+                EXPECT_TRUE(SameMatrix(adjoint(M), AdjointByMinors(M)));
+            }
+        }
+    // Singular: a zero column, two equal rows, and rank n - 1 whose last pivot column is empty.
+    for (std::int32_t n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        matrix zeroCol = RandomRationalMat(n, gen, 9, 12, n);
+        ExpectError([&] { inverse(zeroCol); }, ERR::NotInvMatrix, "InverseByGauss(Mat)");
+        const matrix lower = RandomMatOfRank(RingQ(), n, n - 1, gen);
+        ExpectError([&] { inverse(lower); }, ERR::NotInvMatrix, "InverseByGauss(Mat)");
+        EXPECT_TRUE(SameMatrix(adjoint(lower), AdjointByMinors(lower)));
+    }
+}
+
+// The inverse of a large rational matrix polls the interrupt often enough that Ctrl-C ends it
+// quickly.
+TEST(MatrixArith, InversesOfLargeRationalMatricesPollTheInterruptOften)
+{
+    const GlobalManager manager;
+    std::mt19937 gen(34);
+    const matrix M = RandomRationalMat(60, gen, 100, 12, 0);
+    const Stretch s = LongestStretchWithoutAPoll([&M] { (void)inverse(M); });
+    EXPECT_GT(s.myPolls, 1U);
+    EXPECT_LT(s.myLongest, LongestStretchAllowed) << s.myPolls << " polls";
+    std::uint64_t polls = 0;
+    HookScope scope([&polls, &s] { return ++polls == s.myPolls / 2; });
+    EXPECT_THROW((void)inverse(M), InterruptReceived);
+}
+
 TEST(MatrixArith, AdjugateKnownAnswers)
 {
     const GlobalManager manager;
