@@ -408,9 +408,37 @@ Token Lexer::readOperator(const SourcePosition& first, const ParserStatus& parse
     }
 }
 
+std::int32_t Lexer::scanOnCurrentLine(const SourcePosition& first, bool (*belongs)(char))
+{
+    // NB: only when first is the character just read from the current line and the statement's
+    // chain already holds that line: then reading on would give the line's next characters and
+    // change nothing else, and the first character that does not belong stays to be read.
+    if (!pendingPositions.empty() || !lastLinkedLine || currentLine != first.getLine() ||
+        nextPositionInLine != first.getPositionInLine() + 1)
+        return -1;
+    const std::string& chars = currentLine->chars;
+    std::size_t next = static_cast<std::size_t>(nextPositionInLine);
+    while (next < chars.length() && belongs(chars[next]))
+        ++next;
+    nextPositionInLine = static_cast<std::int32_t>(next);
+    return nextPositionInLine - 1;
+}
+
 // number -> digit { digit } [ "." digit { digit } ]
 Token Lexer::readNumber(const SourcePosition& firstDigit, const ParserStatus& parserStatus)
 {
+    const std::int32_t lastDigit = scanOnCurrentLine(firstDigit, isAsciiDigit);
+    if (lastDigit >= 0) {
+        const std::string& chars = currentLine->chars;
+        const auto afterDigits = static_cast<std::size_t>(lastDigit) + 1;
+        // A "." and a digit make a decimal literal, which the scan below reads; a "." alone is
+        // left to be read as the next token.
+        if (afterDigits + 1 >= chars.length() || chars[afterDigits] != '.' ||
+            !isAsciiDigit(chars[afterDigits + 1]))
+            return Token(TT_INT_LITERAL, firstDigit, SourcePosition(currentLine, lastDigit));
+        // NB: the digits after the first are read again, one by one.
+        nextPositionInLine = firstDigit.getPositionInLine() + 1;
+    }
     SourcePosition end = firstDigit;
     SourcePosition next = readChar(parserStatus);
     while (isAsciiDigit(*next)) {
@@ -592,13 +620,18 @@ Token Lexer::readIdentifierOrKeyword(const SourcePosition& begin, const ParserSt
         return Token(TT_IDENTIFIER, begin, begin);
     }
     SourcePosition end = begin;
-    for (;;) {
-        const SourcePosition next = readChar(parserStatus);
-        if (next.getLine() != begin.getLine() || !isWordChar(*next)) {
-            ungetChar(next);
-            break;
+    const std::int32_t last = scanOnCurrentLine(begin, isWordChar);
+    if (last >= 0) {
+        end = SourcePosition(currentLine, last);
+    } else {
+        for (;;) {
+            const SourcePosition next = readChar(parserStatus);
+            if (next.getLine() != begin.getLine() || !isWordChar(*next)) {
+                ungetChar(next);
+                break;
+            }
+            end = next;
         }
-        end = next;
     }
     ZARTA_FRONT_END_ASSERT_NAMED(begin.getLine() == end.getLine(),
                                  "begin.getLine()==end.getLine()");

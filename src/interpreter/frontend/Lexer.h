@@ -103,6 +103,12 @@ private:
     SourcePosition peekChar(const ParserStatus& parserStatus);
     void ungetChar(const SourcePosition& position);
 
+    // Reads on from first, the character just read, over the characters of its line for which
+    // belongs holds, and returns the index of the last one read (first's when none is); -1,
+    // reading nothing, when first came from elsewhere than the current line's last read
+    // character, so the caller must read character by character.
+    std::int32_t scanOnCurrentLine(const SourcePosition& first, bool (*belongs)(char));
+
     void skipLineComment(const ParserStatus& parserStatus);
     void skipBlockComment(const SourcePosition& slash, const ParserStatus& parserStatus);
     Token readOperator(const SourcePosition& first, const ParserStatus& parserStatus);

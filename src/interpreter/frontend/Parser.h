@@ -286,6 +286,10 @@ public:
     const LexerNS::SourcePosition& getLastRecoveryEnd() const { return lastRecoveryEnd; }
     const boost::intrusive_ptr<LexerNS::Lexer>& getLexer() const { return lexer; }
 
+    // The node of an integer-literal token. Literals of one small value share one value, which
+    // is immutable, so that a long program of small numbers makes each of them once.
+    boost::intrusive_ptr<AST::IntLiteral> newIntLiteral(const LexerNS::Token& token);
+
 private:
     // Gives back a block-ending keyword and makes the implied semicolon at position for it.
     LexerNS::Token impliedSemicolon(const LexerNS::Token& keyword,
@@ -297,6 +301,8 @@ private:
     LexerNS::SourcePosition lastRecoveryEnd;
     boost::intrusive_ptr<LexerNS::Lexer> lexer;
     std::int32_t nestingDepth = 0;
+    // The values of the integer literals below sharedLiteralLimit met so far, by value.
+    std::vector<boost::intrusive_ptr<InterpreterNS::ZZValue>> sharedLiterals;
 };
 
 // Opens a block for its lifetime, so that it is closed on every way out of a rule.

@@ -211,26 +211,31 @@ boost::intrusive_ptr<Expression> Parser::parseDotDotExpression()
 // (one flat node for three or more operands)
 boost::intrusive_ptr<Expression> Parser::parseAdditiveExpression()
 {
-    std::vector<ExpressionPtr> operands{parseMultiplicativeExpression()};
+    ExpressionPtr first = parseMultiplicativeExpression();
+    Token op = readToken();
+    if (op.getType() != LexerNS::TT_PLUS && op.getType() != LexerNS::TT_MINUS) {
+        ungetToken(op);
+        return first;
+    }
+    std::vector<ExpressionPtr> operands{std::move(first)};
     std::vector<Token> operators;
     for (;;) {
-        const Token op = readToken();
+        operators.push_back(std::move(op));
+        operands.push_back(parseMultiplicativeExpression());
+        op = readToken();
         if (op.getType() != LexerNS::TT_PLUS && op.getType() != LexerNS::TT_MINUS) {
             ungetToken(op);
             break;
         }
-        operators.push_back(op);
-        operands.push_back(parseMultiplicativeExpression());
     }
-    if (operands.size() == 1)
-        return operands.front();
     if (operands.size() == 2) {
-        const Token& op = operators.front();
-        if (op.getType() == LexerNS::TT_MINUS)
-            return new AST::SubtractionExpression(operands[0], op.getBegin(), op.getEnd(),
-                                                  op.getType(), operands[1]);
-        return new AST::SumExpression(operands[0], op.getBegin(), op.getEnd(), op.getType(),
-                                      operands[1]);
+        const Token& onlyOperator = operators.front();
+        const TokenType onlyType = onlyOperator.getType();
+        if (onlyType == LexerNS::TT_MINUS)
+            return new AST::SubtractionExpression(operands[0], onlyOperator.getBegin(),
+                                                  onlyOperator.getEnd(), onlyType, operands[1]);
+        return new AST::SumExpression(operands[0], onlyOperator.getBegin(), onlyOperator.getEnd(),
+                                      onlyType, operands[1]);
     }
     return new AST::SummationExpression(std::move(operands), std::move(operators));
 }
@@ -240,13 +245,28 @@ boost::intrusive_ptr<Expression> Parser::parseAdditiveExpression()
 // operand, accepted only between backward-compatibility markers)
 boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
 {
-    std::vector<ExpressionPtr> operands{parseUnaryExpression()};
+    ExpressionPtr first = parseUnaryExpression();
+    Token op = readToken();
+    TokenType type = op.getType();
+    if (type != LexerNS::TT_SLASH && type != LexerNS::TT_COLON && type != LexerNS::TT_STAR &&
+        type != LexerNS::TT_MOD && type != LexerNS::TT_IDENTIFIER) {
+        ungetToken(op);
+        return first;
+    }
+    // Room for the operands of a short chain such as x^a*y^b*z^c, which most chains are.
+    constexpr std::size_t shortChain = 4;
+    std::vector<ExpressionPtr> operands;
+    operands.reserve(shortChain);
+    operands.push_back(std::move(first));
     std::vector<Token> operators;
+    operators.reserve(shortChain - 1);
     std::int32_t divisionLikeCount = 0;
     bool multiplicationAfterDivision = false;
-    for (;;) {
-        const Token op = readToken();
-        const TokenType type = op.getType();
+    for (bool firstOperator = true;; firstOperator = false) {
+        if (!firstOperator) {
+            op = readToken();
+            type = op.getType();
+        }
         if (type == LexerNS::TT_SLASH || type == LexerNS::TT_COLON) {
             ++divisionLikeCount;
             operators.push_back(op);
@@ -283,17 +303,19 @@ boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
 
     if (operands.size() > 2)
         return new AST::MultiplicationExpression(std::move(operands), std::move(operators));
-    const Token& op = operators.front();
-    const TokenType type = op.getType();
-    if (type == LexerNS::TT_COLON)
-        return new AST::ColonExpression(operands[0], op.getBegin(), op.getEnd(), type, operands[1]);
-    if (type == LexerNS::TT_MOD)
-        return new AST::ModuloExpression(operands[0], op.getBegin(), op.getEnd(), type,
-                                         operands[1]);
-    if (type == LexerNS::TT_SLASH)
-        return new AST::DivisionExpression(operands[0], op.getBegin(), op.getEnd(), type,
-                                           operands[1]);
-    return new AST::ProductExpression(operands[0], op.getBegin(), op.getEnd(), type, operands[1]);
+    const Token& onlyOperator = operators.front();
+    const TokenType onlyType = onlyOperator.getType();
+    if (onlyType == LexerNS::TT_COLON)
+        return new AST::ColonExpression(operands[0], onlyOperator.getBegin(), onlyOperator.getEnd(),
+                                        onlyType, operands[1]);
+    if (onlyType == LexerNS::TT_MOD)
+        return new AST::ModuloExpression(operands[0], onlyOperator.getBegin(),
+                                         onlyOperator.getEnd(), onlyType, operands[1]);
+    if (onlyType == LexerNS::TT_SLASH)
+        return new AST::DivisionExpression(operands[0], onlyOperator.getBegin(),
+                                           onlyOperator.getEnd(), onlyType, operands[1]);
+    return new AST::ProductExpression(operands[0], onlyOperator.getBegin(), onlyOperator.getEnd(),
+                                      onlyType, operands[1]);
 }
 
 // unaryExp -> "Not" unaryExp | ( "+" | "-" ) unaryExp | powerExp
@@ -364,7 +386,7 @@ boost::intrusive_ptr<Expression> Parser::parsePrimaryExpression(const LexerNS::T
 {
     switch (firstToken.getType()) {
     case LexerNS::TT_INT_LITERAL:
-        return new AST::IntLiteral(firstToken);
+        return newIntLiteral(firstToken);
     case LexerNS::TT_FLOAT_LITERAL:
         return new AST::FloatLiteral(firstToken);
     case LexerNS::TT_STRING_LITERAL: {

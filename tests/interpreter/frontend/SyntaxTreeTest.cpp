@@ -370,7 +370,7 @@ TEST(SyntaxTree, Identifier)
     const Identifier name(source.token(LexerNS::TT_IDENTIFIER, 0, 4));
     expectRange(name, source, 0, 4);
     EXPECT_EQ(name.identifier, "count");
-    EXPECT_EQ(name.token.getType(), LexerNS::TT_IDENTIFIER);
+    EXPECT_EQ(name.token().getType(), LexerNS::TT_IDENTIFIER);
     EXPECT_EQ(name.varData.depth, StaticEnv::IN_THE_WILD);
     EXPECT_EQ(name.varData.index, -1);
     EXPECT_FALSE(name.varData.isIterationVar);
