@@ -70,6 +70,13 @@ Lexer::Lexer(boost::intrusive_ptr<ErrorReporter> reporter,
 
 Lexer::~Lexer() = default;
 
+const Token& Lexer::peekToken(const ParserStatus& parserStatus)
+{
+    if (pendingTokens.empty())
+        pendingTokens.push_back(getToken(parserStatus));
+    return pendingTokens.back();
+}
+
 void Lexer::ungetToken(const Token& token)
 {
     pendingTokens.push_back(token);

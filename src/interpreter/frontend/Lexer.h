@@ -54,6 +54,10 @@ public:
     // thrown when throwErrors is set, else counted and printed while scanning goes on. Also
     // throws TooManyErrorsException, and whatever the provider throws.
     Token getToken(const ParserStatus& parserStatus);
+    // The token getToken would return next, left to be returned by it: the most recent
+    // given-back token, else one scanned now (as getToken scans it) and kept as given back.
+    // The reference is valid until the next call of any other member.
+    const Token& peekToken(const ParserStatus& parserStatus);
     // Gives a token back; tokens given back are returned again last-in, first-out, also after
     // resetLineChain.
     void ungetToken(const Token& token);

@@ -212,6 +212,11 @@ Token Parser::readToken()
     return lexer->getToken(status);
 }
 
+LexerNS::TokenType Parser::peekTokenType()
+{
+    return lexer->peekToken(status).getType();
+}
+
 void Parser::ungetToken(const Token& token)
 {
     lexer->ungetToken(token);

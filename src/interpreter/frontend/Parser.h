@@ -75,6 +75,9 @@ public:
     // The lexer's next token; the parser status goes to the line provider with every request
     // for a line.
     LexerNS::Token readToken();
+    // The type of the token readToken would return next, which stays to be read: the lexer
+    // reads it (with the same prompts and errors as readToken) unless it is already given back.
+    LexerNS::TokenType peekTokenType();
     // Gives a token back to the lexer; given-back tokens are read again last-in, first-out, so
     // a rule that read two tokens too many gives back the second one first.
     void ungetToken(const LexerNS::Token& token);

@@ -70,6 +70,14 @@ private:
     throw UnexpectedTokenException(message, token);
 }
 
+// The tokens that continue a multiplicative chain: its four operators, and an identifier, which
+// is an implicit product between backward-compatibility markers and an error elsewhere.
+bool isMultiplicativeOperatorOrIdentifier(TokenType type)
+{
+    return type == LexerNS::TT_SLASH || type == LexerNS::TT_COLON || type == LexerNS::TT_STAR ||
+           type == LexerNS::TT_MOD || type == LexerNS::TT_IDENTIFIER;
+}
+
 std::string toLowerAscii(std::string text)
 {
     for (char& c : text)
@@ -212,21 +220,16 @@ boost::intrusive_ptr<Expression> Parser::parseDotDotExpression()
 boost::intrusive_ptr<Expression> Parser::parseAdditiveExpression()
 {
     ExpressionPtr first = parseMultiplicativeExpression();
-    Token op = readToken();
-    if (op.getType() != LexerNS::TT_PLUS && op.getType() != LexerNS::TT_MINUS) {
-        ungetToken(op);
+    const auto isAdditive = [](TokenType type) {
+        return type == LexerNS::TT_PLUS || type == LexerNS::TT_MINUS;
+    };
+    if (!isAdditive(peekTokenType()))
         return first;
-    }
     std::vector<ExpressionPtr> operands{std::move(first)};
     std::vector<Token> operators;
-    for (;;) {
-        operators.push_back(std::move(op));
+    while (isAdditive(peekTokenType())) {
+        operators.push_back(readToken());
         operands.push_back(parseMultiplicativeExpression());
-        op = readToken();
-        if (op.getType() != LexerNS::TT_PLUS && op.getType() != LexerNS::TT_MINUS) {
-            ungetToken(op);
-            break;
-        }
     }
     if (operands.size() == 2) {
         const Token& onlyOperator = operators.front();
@@ -246,13 +249,8 @@ boost::intrusive_ptr<Expression> Parser::parseAdditiveExpression()
 boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
 {
     ExpressionPtr first = parseUnaryExpression();
-    Token op = readToken();
-    TokenType type = op.getType();
-    if (type != LexerNS::TT_SLASH && type != LexerNS::TT_COLON && type != LexerNS::TT_STAR &&
-        type != LexerNS::TT_MOD && type != LexerNS::TT_IDENTIFIER) {
-        ungetToken(op);
+    if (!isMultiplicativeOperatorOrIdentifier(peekTokenType()))
         return first;
-    }
     // Room for the operands of a short chain such as x^a*y^b*z^c, which most chains are.
     constexpr std::size_t shortChain = 4;
     std::vector<ExpressionPtr> operands;
@@ -262,11 +260,11 @@ boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
     operators.reserve(shortChain - 1);
     std::int32_t divisionLikeCount = 0;
     bool multiplicationAfterDivision = false;
-    for (bool firstOperator = true;; firstOperator = false) {
-        if (!firstOperator) {
-            op = readToken();
-            type = op.getType();
-        }
+    for (;;) {
+        if (!isMultiplicativeOperatorOrIdentifier(peekTokenType()))
+            break;
+        const Token op = readToken();
+        const TokenType type = op.getType();
         if (type == LexerNS::TT_SLASH || type == LexerNS::TT_COLON) {
             ++divisionLikeCount;
             operators.push_back(op);
@@ -281,9 +279,6 @@ boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
             ungetToken(op);
             operators.push_back(syntheticMultiplicationToken());
             multiplicationAfterDivision = divisionLikeCount > 0;
-        } else {
-            ungetToken(op);
-            break;
         }
         operands.push_back(parseUnaryExpression());
     }
@@ -343,11 +338,9 @@ boost::intrusive_ptr<Expression> Parser::parseUnaryExpression()
 boost::intrusive_ptr<Expression> Parser::parsePowerExpression(const LexerNS::Token& firstToken)
 {
     ExpressionPtr base = parsePostfixExpression(parsePrimaryExpression(firstToken));
-    const Token op = readToken();
-    if (op.getType() != LexerNS::TT_POWER) {
-        ungetToken(op);
+    if (peekTokenType() != LexerNS::TT_POWER)
         return base;
-    }
+    const Token op = readToken();
     const NestingGuard nesting(*this, op);
     const Token exponentStart = readToken();
     ExpressionPtr exponent = parsePowerExpression(exponentStart);
@@ -364,11 +357,9 @@ namespace {
 // Applied by the primary parser after an identifier or a package-qualified name.
 ExpressionPtr parseScopeTest(Parser& parser, ExpressionPtr name)
 {
-    const Token op = parser.readToken();
-    if (op.getType() != LexerNS::TT_COLONCOLON) {
-        parser.ungetToken(op);
+    if (parser.peekTokenType() != LexerNS::TT_COLONCOLON)
         return name;
-    }
+    const Token op = parser.readToken();
     const NestingGuard nesting(parser, op);
     const Token next = parser.readToken();
     ExpressionPtr right = parser.parsePrimaryExpression(next);
@@ -475,8 +466,11 @@ Parser::parsePostfixExpression(boost::intrusive_ptr<AST::Expression> primary)
     ChainNesting nesting(*this);
     ExpressionPtr target = std::move(primary);
     for (;;) {
+        const TokenType type = peekTokenType();
+        if (type != LexerNS::TT_DOT && type != LexerNS::TT_OPEN_SQUARE &&
+            type != LexerNS::TT_OPEN_PAREN)
+            return target;
         const Token op = readToken();
-        const TokenType type = op.getType();
         if (type == LexerNS::TT_DOT) {
             nesting.enter(op);
             const Token field = expect(LexerNS::TT_IDENTIFIER);
@@ -514,9 +508,6 @@ Parser::parsePostfixExpression(boost::intrusive_ptr<AST::Expression> primary)
                 target = new AST::InvocationExpression(std::move(target), nullptr, std::move(args),
                                                        close.getEnd(), currentPackageName);
             }
-        } else {
-            ungetToken(op);
-            return target;
         }
     }
 }
