@@ -50,6 +50,37 @@ bool isWordChar(char c)
     return isAsciiLetter(c) || isAsciiDigit(c) || c == '_';
 }
 
+// The type of the operators of one character that readOperator returns without looking at the
+// next character ("-", "/", "*", ":", "<", ">", "." and ";" do look, or may warn); TT_EOF for
+// any other character.
+TokenType singleCharacterOperator(char c)
+{
+    switch (c) {
+    case '(':
+        return TT_OPEN_PAREN;
+    case ')':
+        return TT_CLOSED_PAREN;
+    case '[':
+        return TT_OPEN_SQUARE;
+    case ']':
+        return TT_CLOSED_SQUARE;
+    case ',':
+        return TT_COMMA;
+    case '+':
+        return TT_PLUS;
+    case '%':
+        return TT_MOD;
+    case '^':
+        return TT_POWER;
+    case '|':
+        return TT_PIPE;
+    case '=':
+        return TT_EQUAL;
+    default:
+        return TT_EOF;
+    }
+}
+
 bool isHexDigit(char c)
 {
     return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -227,6 +258,29 @@ Token Lexer::getToken(const ParserStatus& parserStatus)
         Token token = pendingTokens.back();
         pendingTokens.pop_back();
         return token;
+    }
+    // NB: on a line the statement's chain already holds, with no character given back, reading
+    // a character only moves along the line: blanks, the operators of one character that need
+    // no look-ahead, and the first character of a word or a number are taken from the line
+    // directly. Anything else is left to the general loop below.
+    if (pendingPositions.empty() && lastLinkedLine && currentLine) {
+        const std::string& chars = currentLine->chars;
+        auto next = static_cast<std::size_t>(nextPositionInLine);
+        while (next < chars.length() && (chars[next] == ' ' || chars[next] == '\t'))
+            ++next;
+        if (next < chars.length()) {
+            nextPositionInLine = static_cast<std::int32_t>(next);
+            const char c = chars[next];
+            const TokenType single = singleCharacterOperator(c);
+            if (single != TT_EOF || isAsciiLetter(c) || c == '_' || isAsciiDigit(c)) {
+                const SourcePosition first(currentLine, nextPositionInLine++);
+                if (single != TT_EOF)
+                    return Token(single, first, first);
+                if (isAsciiDigit(c))
+                    return readNumber(first, parserStatus);
+                return readIdentifierOrKeyword(first, parserStatus);
+            }
+        }
     }
     for (;;) {
         const SourcePosition first = readChar(parserStatus);

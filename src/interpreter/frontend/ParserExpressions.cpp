@@ -252,7 +252,7 @@ boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
     if (!isMultiplicativeOperatorOrIdentifier(peekTokenType()))
         return first;
     // Room for the operands of a short chain such as x^a*y^b*z^c, which most chains are.
-    constexpr std::size_t shortChain = 4;
+    constexpr std::size_t shortChain = 3;
     std::vector<ExpressionPtr> operands;
     operands.reserve(shortChain);
     operands.push_back(std::move(first));
