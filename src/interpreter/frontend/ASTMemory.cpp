@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace Zarta::AST {
 
 namespace {
@@ -26,7 +28,9 @@ constexpr bool slabNodes = true;
 #endif
 
 // A slab holds about six hundred nodes of a hundred bytes. Slabs are aligned to their size, so
-// that a block finds its slab by masking its address.
+// that a block finds its slab by masking its address. NB: the slabs are mapped from the system
+// directly, with their pages present (a long program's tree would otherwise fault in page by
+// page, which costs more than building it), and unmapped when their last node goes.
 constexpr std::size_t slabBytes = std::size_t{1} << 16;
 // Larger nodes (none of the usual ones is) take blocks of their own.
 constexpr std::size_t largestSlabNode = 512;
@@ -46,13 +50,37 @@ void release(Slab* slab) noexcept
 {
     if (slab->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         slab->~Slab();
-        ::operator delete (static_cast<void*>(slab), std::align_val_t{slabBytes});
+        munmap(static_cast<void*>(slab), slabBytes);
     }
 }
 
+// A slab mapped with all its pages present: one call to the system instead of a fault per page
+// as nodes are cut from it. A mapping twice as large is trimmed to the aligned slab inside it,
+// which is then mapped again with its pages.
 Slab* newSlab(std::int64_t references)
 {
-    void* const memory = ::operator new (slabBytes, std::align_val_t{slabBytes});
+    void* const mapped =
+        mmap(nullptr, 2 * slabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned =
+        (begin + slabBytes - 1) & ~static_cast<std::uintptr_t>(slabBytes - 1);
+    if (aligned != begin)
+        munmap(mapped, aligned - begin);
+    if (aligned + slabBytes != begin + 2 * slabBytes)
+        munmap(reinterpret_cast<void*>(aligned + slabBytes), begin + slabBytes - aligned);
+    void* memory = reinterpret_cast<void*>(aligned);
+#ifdef MAP_POPULATE
+    // NB: the pages are a courtesy; without them the slab faults them in as it is used.
+    void* const populated = mmap(memory, slabBytes, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_POPULATE, -1, 0);
+    if (populated == MAP_FAILED) {
+        munmap(memory, slabBytes);
+        throw std::bad_alloc();
+    }
+    memory = populated;
+#endif
     return new (memory) Slab{references};
 }
 
