@@ -1,5 +1,7 @@
 // Timings of programs of the language run by the interpreter: an integer loop, a rational
-// sum, a recursive function, appends to a list (linear in their number) and indexed updates.
+// sum, a recursive function, appends to a list (linear in their number), indexed updates, and
+// one statement of a long typed sum of monomials (its parse, name check, evaluation and
+// release).
 #include "core/LineProviders.h"
 #include "core/OutputStream.h"
 #include "frontend/ErrorReporter.h"
@@ -119,5 +121,32 @@ void BM_IndexedUpdates(benchmark::State& state)
     runProgram(state, "L := NewList(" + n + "); For I := 1 To " + n + " Do L[I] := I; EndFor;");
 }
 BENCHMARK(BM_IndexedUpdates)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A := x^a*y^b*z^c + ... typed as one statement of n monomials (a < 32, b < 32, c < 16), in
+// the ring of three indeterminates; 16384 is every such monomial once.
+void BM_TypedSumOfMonomials(benchmark::State& state)
+{
+    std::string sum;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        sum += std::string(i == 0 ? "" : " + ") + "x^" + std::to_string(i / 512 % 32) + "*y^" +
+               std::to_string(i / 16 % 32) + "*z^" + std::to_string(i % 16);
+    runProgram(state, "Use R ::= QQ[x,y,z];\nA := " + sum + ";\n");
+}
+BENCHMARK(BM_TypedSumOfMonomials)
+    ->Arg(1024)
+    ->Arg(16384)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A := t[1] + ... + t[n] typed as one statement, in the ring of n indeterminates t[1..n].
+void BM_TypedSumOfIndeterminates(benchmark::State& state)
+{
+    const std::string n = std::to_string(state.range(0));
+    std::string sum = "t[1]";
+    for (std::int64_t i = 2; i <= state.range(0); ++i)
+        sum += " + t[" + std::to_string(i) + "]";
+    runProgram(state, "Use R ::= QQ[t[1.." + n + "]];\nA := " + sum + ";\n");
+}
+BENCHMARK(BM_TypedSumOfIndeterminates)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -70,6 +70,14 @@ RingElemValue::RingElemValue(RingElem value) : myValue(std::move(value)) {}
 
 RingElemValue::~RingElemValue() = default;
 
+RingElem RingElemValue::takeRingElem()
+{
+    ZARTA_FRONT_END_ASSERT_NAMED(getRefCount() == 1, "getRefCount()==1");
+    RingElem taken(owner(myValue));
+    swap(taken, myValue);
+    return taken;
+}
+
 std::ostream& RingElemValue::dump(std::ostream& out) const
 {
     return out << myValue;

@@ -46,6 +46,10 @@ public:
     ~RingElemValue() override;
 
     const RingElem& getRingElem() const { return myValue; }
+    // The element, leaving zero of its ring in its place. Only for the holder of the one
+    // pointer to the value (getRefCount() == 1, asserted), which drops it afterwards: nobody
+    // else can see the value change.
+    RingElem takeRingElem();
 
     std::ostream& dump(std::ostream& out) const override;
     // The negated element, in the same ring.
@@ -54,7 +58,8 @@ public:
     const TypeValuePtr& getType() const override;
 
 private:
-    const RingElem myValue;
+    // NB: not const only for takeRingElem; every other member leaves it as it was made.
+    RingElem myValue;
 };
 
 // An ideal (the handle shares the library's ideal).

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <locale>
 #include <string>
 #include <utility>
@@ -73,6 +74,16 @@ boost::intrusive_ptr<InterpreterNS::ImmutableRightValue> decimalValue(const std:
     if (IsOne(den(value)))
         return new InterpreterNS::ZZValue(num(value));
     return new InterpreterNS::QQValue(value);
+}
+
+// Whether stringTo(end) from begin would find a non-empty text, as the operator positions of a
+// binary expression must: on one line the order of the two indices decides at once, over
+// several lines the walk of stringTo does.
+bool isOrderedRange(const SourcePosition& begin, const SourcePosition& end)
+{
+    if (begin.getLine() == end.getLine())
+        return begin.getPositionInLine() <= end.getPositionInLine();
+    return begin.stringTo(end).length() > 0;
 }
 
 // The character class of the C library's isblank, safe for every byte.
@@ -150,7 +161,7 @@ BinaryExpression::BinaryExpression(boost::intrusive_ptr<Expression> left,
       endOperatorSourcePosition(std::move(endOperator)), operatorType(type)
 {
     ZARTA_FRONT_END_ASSERT_NAMED(
-        beginOperatorSourcePosition.stringTo(endOperatorSourcePosition).length() > 0,
+        isOrderedRange(beginOperatorSourcePosition, endOperatorSourcePosition),
         "beginOperatorSourcePosition.stringTo(endOperatorSourcePosition).length()>0");
 }
 
@@ -200,9 +211,43 @@ ZARTA_AST_DEFINE_UNARY_CONSTRUCTOR(NotExpression)
 #undef ZARTA_AST_DEFINE_UNARY_CONSTRUCTOR
 
 IntLiteral::IntLiteral(const Token& token)
-    : LiteralExpression(token.getBegin(), token.getEnd()),
-      value(new InterpreterNS::ZZValue(ZZ(token.getLexeme())))
+    : LiteralExpression(token.getBegin(), token.getEnd()), value(valueOf(token))
 {}
+
+IntLiteral::IntLiteral(const Token& token, boost::intrusive_ptr<InterpreterNS::ZZValue> literal)
+    : LiteralExpression(token.getBegin(), token.getEnd()), value(std::move(literal))
+{
+    ZARTA_FRONT_END_ASSERT_NAMED(value, "value");
+}
+
+std::int64_t IntLiteral::smallValueOf(const Token& token)
+{
+    // Any 18 decimal digits fit a signed 64-bit integer.
+    constexpr std::int32_t maxMachineDigits = 18;
+    const SourcePosition& begin = token.getBegin();
+    const SourcePosition& end = token.getEnd();
+    const std::int32_t first = begin.getPositionInLine();
+    const std::int32_t last = end.getPositionInLine();
+    if (begin.getLine() != end.getLine() || first > last || last - first >= maxMachineDigits)
+        return -1;
+    const std::string& chars = begin.getLine()->chars;
+    std::int64_t n = 0;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const char c = chars[static_cast<std::size_t>(i)];
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+boost::intrusive_ptr<InterpreterNS::ZZValue> IntLiteral::valueOf(const Token& token)
+{
+    const std::int64_t n = smallValueOf(token);
+    if (n >= 0)
+        return InterpreterNS::ZZValue::fromMachineInteger(n);
+    return new InterpreterNS::ZZValue(ZZ(token.getLexeme()));
+}
 
 FloatLiteral::FloatLiteral(const Token& token)
     : LiteralExpression(token.getBegin(), token.getEnd()), value(decimalValue(token.getLexeme()))
@@ -222,10 +267,15 @@ BoolLiteral::BoolLiteral(SourcePosition begin, SourcePosition end, TokenType tok
 }
 
 Identifier::Identifier(const Token& identifierToken)
-    : Expression(identifierToken.getBegin(), identifierToken.getEnd()), token(identifierToken),
-      identifier(identifierToken.getLexeme()), callArity(-1)
+    : Expression(identifierToken.getBegin(), identifierToken.getEnd()),
+      identifier(identifierToken.getLexeme()), callArity(-1), tokenType(identifierToken.getType())
 {
     ZARTA_FRONT_END_ASSERT_NAMED(this->identifier.length() > 0, "this->identifier.length()>0");
+}
+
+Token Identifier::token() const
+{
+    return Token(tokenType, beginSourcePosition, endSourcePosition);
 }
 
 bool Identifier::isLeftValue() const

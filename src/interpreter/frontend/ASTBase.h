@@ -14,6 +14,7 @@
 #include <boost/intrusive_ptr.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -157,6 +158,11 @@ public:
     ParsedObject(LexerNS::SourcePosition beginSourcePosition,
                  LexerNS::SourcePosition endSourcePosition);
     ~ParsedObject() override;
+
+    // Nodes are cut from slabs of the thread that makes them, and a slab is returned when its
+    // last node is released, by whatever thread (ASTMemory.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Calls visitor's visit overload for the node's own class.
     virtual void accept(ParsedObjectVisitor* visitor) = 0;

@@ -83,7 +83,17 @@ public:
     // Spans the token. Precondition: the token's text is a decimal integer (the lexer's
     // integer literals all are).
     explicit IntLiteral(const LexerNS::Token& token);
+    // Spans the token, whose value the caller has: a value it may share with other literals of
+    // that value. Precondition (asserted "value"): value is not empty.
+    IntLiteral(const LexerNS::Token& token, boost::intrusive_ptr<InterpreterNS::ZZValue> value);
     ~IntLiteral() override;
+
+    // The value of an integer-literal token: from its digits in a machine integer when there
+    // are at most 18 of them, else from its decimal text; 0 and 1 are the shared values. Each
+    // call makes a new value for any other integer.
+    static boost::intrusive_ptr<InterpreterNS::ZZValue> valueOf(const LexerNS::Token& token);
+    // The value of a token of at most 18 digits as a machine integer; -1 for a longer one.
+    static std::int64_t smallValueOf(const LexerNS::Token& token);
     void accept(ParsedObjectVisitor* visitor) override;
     InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
 };
@@ -199,7 +209,6 @@ ZARTA_AST_UNARY_EXPRESSION(NotExpression);        // "Not"
 class Identifier : public Expression
 {
 public:
-    LexerNS::Token token;
     // The token's text.
     std::string identifier;
     // Where the variable lives; not resolved (VarData()) until the name check stores it.
@@ -211,6 +220,8 @@ public:
     // Precondition (asserted): the token's text is not empty ("this->identifier.length()>0").
     explicit Identifier(const LexerNS::Token& token);
     ~Identifier() override;
+    // The token the node was made from: its type and the node's range, which is the token's.
+    LexerNS::Token token() const;
     void accept(ParsedObjectVisitor* visitor) override;
     InterpreterNS::ValuePtr eval(InterpreterNS::RuntimeEnvironment* runtimeEnv) const override;
     InterpreterNS::RightValuePtr
@@ -218,6 +229,10 @@ public:
     std::ostream& dumpAsString(std::ostream& out) const override;
     // True.
     bool isLeftValue() const override;
+
+private:
+    // NB: the token's type alone; a whole token would repeat the node's range.
+    LexerNS::TokenType tokenType;
 };
 
 // A package member written as $Package.name; spans from the package token to the member token.

@@ -50,6 +50,37 @@ bool isWordChar(char c)
     return isAsciiLetter(c) || isAsciiDigit(c) || c == '_';
 }
 
+// The type of the operators of one character that readOperator returns without looking at the
+// next character ("-", "/", "*", ":", "<", ">", "." and ";" do look, or may warn); TT_EOF for
+// any other character.
+TokenType singleCharacterOperator(char c)
+{
+    switch (c) {
+    case '(':
+        return TT_OPEN_PAREN;
+    case ')':
+        return TT_CLOSED_PAREN;
+    case '[':
+        return TT_OPEN_SQUARE;
+    case ']':
+        return TT_CLOSED_SQUARE;
+    case ',':
+        return TT_COMMA;
+    case '+':
+        return TT_PLUS;
+    case '%':
+        return TT_MOD;
+    case '^':
+        return TT_POWER;
+    case '|':
+        return TT_PIPE;
+    case '=':
+        return TT_EQUAL;
+    default:
+        return TT_EOF;
+    }
+}
+
 bool isHexDigit(char c)
 {
     return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -69,6 +100,13 @@ Lexer::Lexer(boost::intrusive_ptr<ErrorReporter> reporter,
 }
 
 Lexer::~Lexer() = default;
+
+const Token& Lexer::peekToken(const ParserStatus& parserStatus)
+{
+    if (pendingTokens.empty())
+        pendingTokens.push_back(getToken(parserStatus));
+    return pendingTokens.back();
+}
 
 void Lexer::ungetToken(const Token& token)
 {
@@ -220,6 +258,29 @@ Token Lexer::getToken(const ParserStatus& parserStatus)
         Token token = pendingTokens.back();
         pendingTokens.pop_back();
         return token;
+    }
+    // NB: on a line the statement's chain already holds, with no character given back, reading
+    // a character only moves along the line: blanks, the operators of one character that need
+    // no look-ahead, and the first character of a word or a number are taken from the line
+    // directly. Anything else is left to the general loop below.
+    if (pendingPositions.empty() && lastLinkedLine && currentLine) {
+        const std::string& chars = currentLine->chars;
+        auto next = static_cast<std::size_t>(nextPositionInLine);
+        while (next < chars.length() && (chars[next] == ' ' || chars[next] == '\t'))
+            ++next;
+        if (next < chars.length()) {
+            nextPositionInLine = static_cast<std::int32_t>(next);
+            const char c = chars[next];
+            const TokenType single = singleCharacterOperator(c);
+            if (single != TT_EOF || isAsciiLetter(c) || c == '_' || isAsciiDigit(c)) {
+                const SourcePosition first(currentLine, nextPositionInLine++);
+                if (single != TT_EOF)
+                    return Token(single, first, first);
+                if (isAsciiDigit(c))
+                    return readNumber(first, parserStatus);
+                return readIdentifierOrKeyword(first, parserStatus);
+            }
+        }
     }
     for (;;) {
         const SourcePosition first = readChar(parserStatus);
@@ -408,9 +469,37 @@ Token Lexer::readOperator(const SourcePosition& first, const ParserStatus& parse
     }
 }
 
+std::int32_t Lexer::scanOnCurrentLine(const SourcePosition& first, bool (*belongs)(char))
+{
+    // NB: only when first is the character just read from the current line and the statement's
+    // chain already holds that line: then reading on would give the line's next characters and
+    // change nothing else, and the first character that does not belong stays to be read.
+    if (!pendingPositions.empty() || !lastLinkedLine || currentLine != first.getLine() ||
+        nextPositionInLine != first.getPositionInLine() + 1)
+        return -1;
+    const std::string& chars = currentLine->chars;
+    std::size_t next = static_cast<std::size_t>(nextPositionInLine);
+    while (next < chars.length() && belongs(chars[next]))
+        ++next;
+    nextPositionInLine = static_cast<std::int32_t>(next);
+    return nextPositionInLine - 1;
+}
+
 // number -> digit { digit } [ "." digit { digit } ]
 Token Lexer::readNumber(const SourcePosition& firstDigit, const ParserStatus& parserStatus)
 {
+    const std::int32_t lastDigit = scanOnCurrentLine(firstDigit, isAsciiDigit);
+    if (lastDigit >= 0) {
+        const std::string& chars = currentLine->chars;
+        const auto afterDigits = static_cast<std::size_t>(lastDigit) + 1;
+        // A "." and a digit make a decimal literal, which the scan below reads; a "." alone is
+        // left to be read as the next token.
+        if (afterDigits + 1 >= chars.length() || chars[afterDigits] != '.' ||
+            !isAsciiDigit(chars[afterDigits + 1]))
+            return Token(TT_INT_LITERAL, firstDigit, SourcePosition(currentLine, lastDigit));
+        // NB: the digits after the first are read again, one by one.
+        nextPositionInLine = firstDigit.getPositionInLine() + 1;
+    }
     SourcePosition end = firstDigit;
     SourcePosition next = readChar(parserStatus);
     while (isAsciiDigit(*next)) {
@@ -592,13 +681,18 @@ Token Lexer::readIdentifierOrKeyword(const SourcePosition& begin, const ParserSt
         return Token(TT_IDENTIFIER, begin, begin);
     }
     SourcePosition end = begin;
-    for (;;) {
-        const SourcePosition next = readChar(parserStatus);
-        if (next.getLine() != begin.getLine() || !isWordChar(*next)) {
-            ungetChar(next);
-            break;
+    const std::int32_t last = scanOnCurrentLine(begin, isWordChar);
+    if (last >= 0) {
+        end = SourcePosition(currentLine, last);
+    } else {
+        for (;;) {
+            const SourcePosition next = readChar(parserStatus);
+            if (next.getLine() != begin.getLine() || !isWordChar(*next)) {
+                ungetChar(next);
+                break;
+            }
+            end = next;
         }
-        end = next;
     }
     ZARTA_FRONT_END_ASSERT_NAMED(begin.getLine() == end.getLine(),
                                  "begin.getLine()==end.getLine()");

@@ -54,6 +54,10 @@ public:
     // thrown when throwErrors is set, else counted and printed while scanning goes on. Also
     // throws TooManyErrorsException, and whatever the provider throws.
     Token getToken(const ParserStatus& parserStatus);
+    // The token getToken would return next, left to be returned by it: the most recent
+    // given-back token, else one scanned now (as getToken scans it) and kept as given back.
+    // The reference is valid until the next call of any other member.
+    const Token& peekToken(const ParserStatus& parserStatus);
     // Gives a token back; tokens given back are returned again last-in, first-out, also after
     // resetLineChain.
     void ungetToken(const Token& token);
@@ -102,6 +106,12 @@ private:
     SourcePosition readChar(const ParserStatus& parserStatus);
     SourcePosition peekChar(const ParserStatus& parserStatus);
     void ungetChar(const SourcePosition& position);
+
+    // Reads on from first, the character just read, over the characters of its line for which
+    // belongs holds, and returns the index of the last one read (first's when none is); -1,
+    // reading nothing, when first came from elsewhere than the current line's last read
+    // character, so the caller must read character by character.
+    std::int32_t scanOnCurrentLine(const SourcePosition& first, bool (*belongs)(char));
 
     void skipLineComment(const ParserStatus& parserStatus);
     void skipBlockComment(const SourcePosition& slash, const ParserStatus& parserStatus);

@@ -187,11 +187,34 @@ void Parser::enterNesting(const Token& token)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Literals
+
+boost::intrusive_ptr<AST::IntLiteral> Parser::newIntLiteral(const Token& token)
+{
+    // Exponents and indices, mostly; a bound keeps the table small.
+    constexpr std::int64_t sharedLiteralLimit = 1024;
+    const std::int64_t n = AST::IntLiteral::smallValueOf(token);
+    if (n < 0 || n >= sharedLiteralLimit)
+        return new AST::IntLiteral(token);
+    const auto index = static_cast<std::size_t>(n);
+    if (index >= sharedLiterals.size())
+        sharedLiterals.resize(index + 1);
+    if (!sharedLiterals[index])
+        sharedLiterals[index] = InterpreterNS::ZZValue::fromMachineInteger(n);
+    return new AST::IntLiteral(token, sharedLiterals[index]);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Token operations
 
 Token Parser::readToken()
 {
     return lexer->getToken(status);
+}
+
+LexerNS::TokenType Parser::peekTokenType()
+{
+    return lexer->peekToken(status).getType();
 }
 
 void Parser::ungetToken(const Token& token)

@@ -75,6 +75,9 @@ public:
     // The lexer's next token; the parser status goes to the line provider with every request
     // for a line.
     LexerNS::Token readToken();
+    // The type of the token readToken would return next, which stays to be read: the lexer
+    // reads it (with the same prompts and errors as readToken) unless it is already given back.
+    LexerNS::TokenType peekTokenType();
     // Gives a token back to the lexer; given-back tokens are read again last-in, first-out, so
     // a rule that read two tokens too many gives back the second one first.
     void ungetToken(const LexerNS::Token& token);
@@ -286,6 +289,10 @@ public:
     const LexerNS::SourcePosition& getLastRecoveryEnd() const { return lastRecoveryEnd; }
     const boost::intrusive_ptr<LexerNS::Lexer>& getLexer() const { return lexer; }
 
+    // The node of an integer-literal token. Literals of one small value share one value, which
+    // is immutable, so that a long program of small numbers makes each of them once.
+    boost::intrusive_ptr<AST::IntLiteral> newIntLiteral(const LexerNS::Token& token);
+
 private:
     // Gives back a block-ending keyword and makes the implied semicolon at position for it.
     LexerNS::Token impliedSemicolon(const LexerNS::Token& keyword,
@@ -297,6 +304,8 @@ private:
     LexerNS::SourcePosition lastRecoveryEnd;
     boost::intrusive_ptr<LexerNS::Lexer> lexer;
     std::int32_t nestingDepth = 0;
+    // The values of the integer literals below sharedLiteralLimit met so far, by value.
+    std::vector<boost::intrusive_ptr<InterpreterNS::ZZValue>> sharedLiterals;
 };
 
 // Opens a block for its lifetime, so that it is closed on every way out of a rule.

@@ -70,6 +70,14 @@ private:
     throw UnexpectedTokenException(message, token);
 }
 
+// The tokens that continue a multiplicative chain: its four operators, and an identifier, which
+// is an implicit product between backward-compatibility markers and an error elsewhere.
+bool isMultiplicativeOperatorOrIdentifier(TokenType type)
+{
+    return type == LexerNS::TT_SLASH || type == LexerNS::TT_COLON || type == LexerNS::TT_STAR ||
+           type == LexerNS::TT_MOD || type == LexerNS::TT_IDENTIFIER;
+}
+
 std::string toLowerAscii(std::string text)
 {
     for (char& c : text)
@@ -211,26 +219,26 @@ boost::intrusive_ptr<Expression> Parser::parseDotDotExpression()
 // (one flat node for three or more operands)
 boost::intrusive_ptr<Expression> Parser::parseAdditiveExpression()
 {
-    std::vector<ExpressionPtr> operands{parseMultiplicativeExpression()};
+    ExpressionPtr first = parseMultiplicativeExpression();
+    const auto isAdditive = [](TokenType type) {
+        return type == LexerNS::TT_PLUS || type == LexerNS::TT_MINUS;
+    };
+    if (!isAdditive(peekTokenType()))
+        return first;
+    std::vector<ExpressionPtr> operands{std::move(first)};
     std::vector<Token> operators;
-    for (;;) {
-        const Token op = readToken();
-        if (op.getType() != LexerNS::TT_PLUS && op.getType() != LexerNS::TT_MINUS) {
-            ungetToken(op);
-            break;
-        }
-        operators.push_back(op);
+    while (isAdditive(peekTokenType())) {
+        operators.push_back(readToken());
         operands.push_back(parseMultiplicativeExpression());
     }
-    if (operands.size() == 1)
-        return operands.front();
     if (operands.size() == 2) {
-        const Token& op = operators.front();
-        if (op.getType() == LexerNS::TT_MINUS)
-            return new AST::SubtractionExpression(operands[0], op.getBegin(), op.getEnd(),
-                                                  op.getType(), operands[1]);
-        return new AST::SumExpression(operands[0], op.getBegin(), op.getEnd(), op.getType(),
-                                      operands[1]);
+        const Token& onlyOperator = operators.front();
+        const TokenType onlyType = onlyOperator.getType();
+        if (onlyType == LexerNS::TT_MINUS)
+            return new AST::SubtractionExpression(operands[0], onlyOperator.getBegin(),
+                                                  onlyOperator.getEnd(), onlyType, operands[1]);
+        return new AST::SumExpression(operands[0], onlyOperator.getBegin(), onlyOperator.getEnd(),
+                                      onlyType, operands[1]);
     }
     return new AST::SummationExpression(std::move(operands), std::move(operators));
 }
@@ -240,11 +248,21 @@ boost::intrusive_ptr<Expression> Parser::parseAdditiveExpression()
 // operand, accepted only between backward-compatibility markers)
 boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
 {
-    std::vector<ExpressionPtr> operands{parseUnaryExpression()};
+    ExpressionPtr first = parseUnaryExpression();
+    if (!isMultiplicativeOperatorOrIdentifier(peekTokenType()))
+        return first;
+    // Room for the operands of a short chain such as x^a*y^b*z^c, which most chains are.
+    constexpr std::size_t shortChain = 3;
+    std::vector<ExpressionPtr> operands;
+    operands.reserve(shortChain);
+    operands.push_back(std::move(first));
     std::vector<Token> operators;
+    operators.reserve(shortChain - 1);
     std::int32_t divisionLikeCount = 0;
     bool multiplicationAfterDivision = false;
     for (;;) {
+        if (!isMultiplicativeOperatorOrIdentifier(peekTokenType()))
+            break;
         const Token op = readToken();
         const TokenType type = op.getType();
         if (type == LexerNS::TT_SLASH || type == LexerNS::TT_COLON) {
@@ -261,9 +279,6 @@ boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
             ungetToken(op);
             operators.push_back(syntheticMultiplicationToken());
             multiplicationAfterDivision = divisionLikeCount > 0;
-        } else {
-            ungetToken(op);
-            break;
         }
         operands.push_back(parseUnaryExpression());
     }
@@ -283,17 +298,19 @@ boost::intrusive_ptr<Expression> Parser::parseMultiplicativeExpression()
 
     if (operands.size() > 2)
         return new AST::MultiplicationExpression(std::move(operands), std::move(operators));
-    const Token& op = operators.front();
-    const TokenType type = op.getType();
-    if (type == LexerNS::TT_COLON)
-        return new AST::ColonExpression(operands[0], op.getBegin(), op.getEnd(), type, operands[1]);
-    if (type == LexerNS::TT_MOD)
-        return new AST::ModuloExpression(operands[0], op.getBegin(), op.getEnd(), type,
-                                         operands[1]);
-    if (type == LexerNS::TT_SLASH)
-        return new AST::DivisionExpression(operands[0], op.getBegin(), op.getEnd(), type,
-                                           operands[1]);
-    return new AST::ProductExpression(operands[0], op.getBegin(), op.getEnd(), type, operands[1]);
+    const Token& onlyOperator = operators.front();
+    const TokenType onlyType = onlyOperator.getType();
+    if (onlyType == LexerNS::TT_COLON)
+        return new AST::ColonExpression(operands[0], onlyOperator.getBegin(), onlyOperator.getEnd(),
+                                        onlyType, operands[1]);
+    if (onlyType == LexerNS::TT_MOD)
+        return new AST::ModuloExpression(operands[0], onlyOperator.getBegin(),
+                                         onlyOperator.getEnd(), onlyType, operands[1]);
+    if (onlyType == LexerNS::TT_SLASH)
+        return new AST::DivisionExpression(operands[0], onlyOperator.getBegin(),
+                                           onlyOperator.getEnd(), onlyType, operands[1]);
+    return new AST::ProductExpression(operands[0], onlyOperator.getBegin(), onlyOperator.getEnd(),
+                                      onlyType, operands[1]);
 }
 
 // unaryExp -> "Not" unaryExp | ( "+" | "-" ) unaryExp | powerExp
@@ -321,11 +338,9 @@ boost::intrusive_ptr<Expression> Parser::parseUnaryExpression()
 boost::intrusive_ptr<Expression> Parser::parsePowerExpression(const LexerNS::Token& firstToken)
 {
     ExpressionPtr base = parsePostfixExpression(parsePrimaryExpression(firstToken));
-    const Token op = readToken();
-    if (op.getType() != LexerNS::TT_POWER) {
-        ungetToken(op);
+    if (peekTokenType() != LexerNS::TT_POWER)
         return base;
-    }
+    const Token op = readToken();
     const NestingGuard nesting(*this, op);
     const Token exponentStart = readToken();
     ExpressionPtr exponent = parsePowerExpression(exponentStart);
@@ -342,11 +357,9 @@ namespace {
 // Applied by the primary parser after an identifier or a package-qualified name.
 ExpressionPtr parseScopeTest(Parser& parser, ExpressionPtr name)
 {
-    const Token op = parser.readToken();
-    if (op.getType() != LexerNS::TT_COLONCOLON) {
-        parser.ungetToken(op);
+    if (parser.peekTokenType() != LexerNS::TT_COLONCOLON)
         return name;
-    }
+    const Token op = parser.readToken();
     const NestingGuard nesting(parser, op);
     const Token next = parser.readToken();
     ExpressionPtr right = parser.parsePrimaryExpression(next);
@@ -364,7 +377,7 @@ boost::intrusive_ptr<Expression> Parser::parsePrimaryExpression(const LexerNS::T
 {
     switch (firstToken.getType()) {
     case LexerNS::TT_INT_LITERAL:
-        return new AST::IntLiteral(firstToken);
+        return newIntLiteral(firstToken);
     case LexerNS::TT_FLOAT_LITERAL:
         return new AST::FloatLiteral(firstToken);
     case LexerNS::TT_STRING_LITERAL: {
@@ -453,8 +466,11 @@ Parser::parsePostfixExpression(boost::intrusive_ptr<AST::Expression> primary)
     ChainNesting nesting(*this);
     ExpressionPtr target = std::move(primary);
     for (;;) {
+        const TokenType type = peekTokenType();
+        if (type != LexerNS::TT_DOT && type != LexerNS::TT_OPEN_SQUARE &&
+            type != LexerNS::TT_OPEN_PAREN)
+            return target;
         const Token op = readToken();
-        const TokenType type = op.getType();
         if (type == LexerNS::TT_DOT) {
             nesting.enter(op);
             const Token field = expect(LexerNS::TT_IDENTIFIER);
@@ -492,9 +508,6 @@ Parser::parsePostfixExpression(boost::intrusive_ptr<AST::Expression> primary)
                 target = new AST::InvocationExpression(std::move(target), nullptr, std::move(args),
                                                        close.getEnd(), currentPackageName);
             }
-        } else {
-            ungetToken(op);
-            return target;
         }
     }
 }

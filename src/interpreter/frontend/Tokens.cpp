@@ -3,6 +3,7 @@
 #include "frontend/Tokens.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -19,9 +20,25 @@ std::string toAsciiLowerCase(std::string text)
     return text;
 }
 
+// Whether some keyword has length letters; a word of any other length is no keyword, which
+// spares most identifiers the search of the table.
+bool isKeywordLength(std::size_t length)
+{
+    // Bit n is set when a keyword has n letters; every keyword is shorter than 64.
+    static const std::uint64_t lengths = [] {
+        std::uint64_t bits = 0;
+        for (const KeywordTableEntry& entry : keywordTable())
+            bits |= std::uint64_t{1} << entry.name.length();
+        return bits;
+    }();
+    return length < 64 && ((lengths >> length) & 1) != 0;
+}
+
 // The entry whose lower-case name is lowerCaseWord, or nullptr.
 const KeywordTableEntry* findKeyword(const std::string& lowerCaseWord)
 {
+    if (!isKeywordLength(lowerCaseWord.length()))
+        return nullptr;
     for (const KeywordTableEntry& entry : keywordTable())
         if (entry.lowerCaseName == lowerCaseWord)
             return &entry;
@@ -153,6 +170,9 @@ const std::array<KeywordTableEntry, keywordCount>& keywordTable()
 WordClassification classifyWord(const std::string& word, std::int32_t warningLevel,
                                 bool backwardCompatibilityMode)
 {
+    // NB: "RECORD", "TRUE" and "FALSE" have the lengths of keywords too.
+    if (!isKeywordLength(word.length()))
+        return {TT_IDENTIFIER, std::string()};
     // The all-capital form names the record type, so it never becomes the keyword Record.
     if (word == "RECORD")
         return {TT_IDENTIFIER, std::string()};

@@ -9,12 +9,14 @@
 #include "runtime/Interpreter.h"
 #include "runtime/LeftValues.h"
 #include "runtime/Operators.h"
+#include "runtime/PowerProducts.h"
 
 #include "Zarta/PolyRing.h"
 #include "Zarta/ideal.h"
 
 #include <array>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -178,6 +180,111 @@ RightValuePtr evalChain(const Chain& node, BinaryOperator (*operatorOf)(LexerNS:
     return chain.result();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Products of power products
+//
+// A product of powers of indeterminates such as x^2*y*z^3 is collected as one power product
+// (PowerProductProduct) instead of one polynomial per factor and per partial product. The
+// operands are evaluated in the order of the operators, each operator polls the interrupt at
+// its range, and an operand the product refuses goes on through the operators, so the result,
+// the warnings and the errors are those of the operators.
+
+// Evaluates factor into product when the product takes it: a power base^exponent (its exponent
+// first, as the operator evaluates it) or any other expression whose value is a power product.
+// Null when the factor went into the product; otherwise the factor's value, a refused power
+// evaluated by its operator. While single-stepping every factor goes through the debugger's
+// hook, a power too.
+RightValuePtr evalFactor(PowerProductProduct& product, const AST::Expression& factor,
+                         RuntimeEnvironment* runtimeEnv)
+{
+    if (typeid(factor) == typeid(AST::PowerExpression) && !runtimeEnv->isSingleStepping()) {
+        const auto& power = static_cast<const AST::PowerExpression&>(factor);
+        RightValuePtr right = evalRightValue(*power.rightExp, runtimeEnv);
+        RightValuePtr left = evalRightValue(*power.leftExp, runtimeEnv);
+        const SourcePosition& begin = power.beginOperatorSourcePosition;
+        const SourcePosition& end = power.endOperatorSourcePosition;
+        runtimeEnv->pollInterrupt(begin, end);
+        if (product.multiplyByPower(*left, *right))
+            return nullptr;
+        return evalBinaryOperator(*runtimeEnv, left, right, tableOf(BinaryOperator::Power), begin,
+                                  end);
+    }
+    RightValuePtr value = evalRightValue(factor, runtimeEnv);
+    if (product.multiplyBy(*value))
+        return nullptr;
+    return value;
+}
+
+// A chain of "*", "/", "%" and ":": its leading run of "*" between power products is collected
+// as one power product, and the rest is the fold of OperatorChain.
+RightValuePtr evalProductChain(const AST::MultiplicationExpression& node,
+                               RuntimeEnvironment* runtimeEnv)
+{
+    auto expression = node.operands.begin();
+    ZARTA_FRONT_END_ASSERT_NAMED(expression != node.operands.end(), "expIt!=expEnd");
+    auto op = node.operators.begin();
+    PowerProductProduct product;
+    RightValuePtr accumulator = evalFactor(product, **expression, runtimeEnv);
+    for (++expression; !accumulator && expression != node.operands.end(); ++expression, ++op) {
+        ZARTA_FRONT_END_ASSERT_NAMED(op != node.operators.end(), "opIt!=operators.end()");
+        if (op->getType() != LexerNS::TT_STAR) {
+            accumulator = product.take();
+            break;
+        }
+        RightValuePtr factor = evalFactor(product, **expression, runtimeEnv);
+        if (!factor) {
+            runtimeEnv->pollInterrupt(op->getBegin(), op->getEnd());
+            continue;
+        }
+        RightValuePtr collected = product.take();
+        accumulator =
+            evalBinaryOperator(*runtimeEnv, collected, factor, tableOf(BinaryOperator::Times),
+                               op->getBegin(), op->getEnd());
+    }
+    if (!accumulator)
+        return product.take();
+    OperatorChain chain(std::move(accumulator));
+    for (; expression != node.operands.end(); ++expression, ++op) {
+        ZARTA_FRONT_END_ASSERT_NAMED(op != node.operators.end(), "opIt!=operators.end()");
+        chain.apply(*runtimeEnv, tableOf(multiplicativeOperator(op->getType())),
+                    evalRightValue(**expression, runtimeEnv), op->getBegin(), op->getEnd());
+    }
+    return chain.result();
+}
+
+// left * right, the right operand first as for every two-operand operator.
+RightValuePtr evalProduct(const AST::ProductExpression& node, RuntimeEnvironment* runtimeEnv)
+{
+    const SourcePosition& begin = node.beginOperatorSourcePosition;
+    const SourcePosition& end = node.endOperatorSourcePosition;
+    PowerProductProduct product;
+    RightValuePtr right = evalFactor(product, *node.rightExp, runtimeEnv);
+    if (right) {
+        RightValuePtr left = evalRightValue(*node.leftExp, runtimeEnv);
+        return evalBinaryOperator(*runtimeEnv, left, right, tableOf(BinaryOperator::Times), begin,
+                                  end);
+    }
+    RightValuePtr left = evalFactor(product, *node.leftExp, runtimeEnv);
+    if (!left) {
+        runtimeEnv->pollInterrupt(begin, end);
+        return product.take();
+    }
+    RightValuePtr collected = product.take();
+    return evalBinaryOperator(*runtimeEnv, left, collected, tableOf(BinaryOperator::Times), begin,
+                              end);
+}
+
+// base ^ exponent: a power of a power product by the power-product route, else the operator.
+RightValuePtr evalPower(const AST::PowerExpression& node, RuntimeEnvironment* runtimeEnv)
+{
+    PowerProductProduct product;
+    RightValuePtr value = evalFactor(product, node, runtimeEnv);
+    if (value)
+        return value;
+    runtimeEnv->pollInterrupt(node.beginOperatorSourcePosition, node.endOperatorSourcePosition);
+    return product.take();
+}
+
 RightValuePtr evalIsIn(const AST::IsInExpression& node, RuntimeEnvironment* runtimeEnv)
 {
     const RightValuePtr element = evalRightValue(*node.leftExp, runtimeEnv);
@@ -333,7 +440,7 @@ ValuePtr evalFieldAccess(const AST::FieldAccessExpression& node, RuntimeEnvironm
         if (variable != nullptr && !variable->getIdentifier().identifier.empty() &&
             variable->getIdentifier().identifier[0] == '$')
             return packageMember(runtimeEnv, variable->getIdentifier().identifier, node.fieldName,
-                                 variable->getIdentifier().token, node.fieldToken);
+                                 variable->getIdentifier().token(), node.fieldToken);
         return new FieldAccess(place, node.fieldName,
                                const_cast<AST::FieldAccessExpression*>(&node));
     }
@@ -602,7 +709,7 @@ ValuePtr SummationExpression::eval(RuntimeEnvironment* runtimeEnv) const
 
 ValuePtr MultiplicationExpression::eval(RuntimeEnvironment* runtimeEnv) const
 {
-    return InterpreterNS::evalChain(*this, InterpreterNS::multiplicativeOperator, runtimeEnv);
+    return InterpreterNS::evalProductChain(*this, runtimeEnv);
 }
 
 ValuePtr IdInExpSuchThatExp::eval(RuntimeEnvironment* runtimeEnv) const
@@ -688,6 +795,16 @@ ValuePtr ScopedExpression::eval(RuntimeEnvironment* runtimeEnv) const
     return Expression::eval(runtimeEnv);
 }
 
+ValuePtr ProductExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalProduct(*this, runtimeEnv);
+}
+
+ValuePtr PowerExpression::eval(RuntimeEnvironment* runtimeEnv) const
+{
+    return InterpreterNS::evalPower(*this, runtimeEnv);
+}
+
 ValuePtr ModuloExpression::eval(RuntimeEnvironment* runtimeEnv) const
 {
     return Expression::eval(runtimeEnv);
@@ -701,9 +818,7 @@ ValuePtr ModuloExpression::eval(RuntimeEnvironment* runtimeEnv) const
     }
 ZARTA_BINARY_OPERATOR_EVAL(SumExpression, Plus)
 ZARTA_BINARY_OPERATOR_EVAL(SubtractionExpression, Minus)
-ZARTA_BINARY_OPERATOR_EVAL(ProductExpression, Times)
 ZARTA_BINARY_OPERATOR_EVAL(DivisionExpression, Divide)
-ZARTA_BINARY_OPERATOR_EVAL(PowerExpression, Power)
 ZARTA_BINARY_OPERATOR_EVAL(LessThanExpression, Less)
 ZARTA_BINARY_OPERATOR_EVAL(LessOrEqualExpression, LessOrEqual)
 ZARTA_BINARY_OPERATOR_EVAL(EqualExpression, Equal)

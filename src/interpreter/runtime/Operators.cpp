@@ -889,7 +889,14 @@ void OperatorChain::apply(RuntimeServices& runtime, const BinaryOperatorTable& t
             // NB: the poll the fold makes at this operator.
             runtime.pollInterrupt(begin, end);
             RingElem summand(*R);
-            if (isSummand(*operand, summand)) {
+            // NB: an operand that only this chain holds (a product just computed, say) gives
+            // its element up instead of a copy; nobody else can see it.
+            const bool owned = operand->getRefCount() == 1 &&
+                               operand->getTypeIndex() == typeIndex(ValueType::RINGELEM) &&
+                               owner(elem(operand)) == *R;
+            if (owned)
+                summand = static_cast<RingElemValue&>(*operand).takeRingElem();
+            if (owned || isSummand(*operand, summand)) {
                 if (table.op == BinaryOperator::Minus)
                     owner(summand)->myNegate(raw(summand), raw(summand));
                 // NB: R may be the accumulator's ring, which the start releases.

@@ -99,8 +99,9 @@ RightValuePtr binaryOperator(BinaryOperator op, RuntimeServices& runtime, RightV
 // fold copies its ever longer accumulator at every operator. The run lasts while, at each
 // operator, the operand is a polynomial of the same ring, an INT, or a RAT that the ring holds,
 // which the fold would add without an error; at any other operator the run's sum becomes the
-// accumulator again and the operator is evaluated as in the fold. Values are never changed: the
-// run adds copies. The result, the warnings, the errors with their ranges and the interrupt
+// accumulator again and the operator is evaluated as in the fold. Values that anybody else holds
+// are never changed: the run adds copies of them, and takes over the element of an operand that
+// only it holds. The result, the warnings, the errors with their ranges and the interrupt
 // polls at every operator, before and after it, are those of the fold; the run also polls
 // before every merge of two partial sums.
 class OperatorChain

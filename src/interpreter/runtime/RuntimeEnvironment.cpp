@@ -250,6 +250,8 @@ void RuntimeEnvironment::defineTypeName(const boost::intrusive_ptr<TypeValue>& t
 {
     const bool inserted = myTypeNames.insert(type->getName()).second;
     ZARTA_FRONT_END_ASSERT_NAMED(inserted, "inserted");
+    if (!type->getName().empty())
+        myTypeNameInitials.set(static_cast<unsigned char>(type->getName()[0]));
     defineTopLevelVariable(type->getName(), type, VariableSlot::SYSTEM_PROTECTED);
 }
 

@@ -14,6 +14,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -186,7 +187,12 @@ public:
     // Binds type under its name as a system-protected variable and records the name.
     // Precondition (asserted "inserted"): no type of that name has been bound.
     void defineTypeName(const boost::intrusive_ptr<TypeValue>& type);
-    bool isTypeName(const std::string& name) const { return myTypeNames.count(name) != 0; }
+    bool isTypeName(const std::string& name) const
+    {
+        // NB: most names share no first character with a type name, and skip the search.
+        return (name.empty() || myTypeNameInitials[static_cast<unsigned char>(name[0])]) &&
+               myTypeNames.count(name) != 0;
+    }
     const std::map<std::string, std::int32_t>& getTopLevelNames() const { return myTopLevelNames; }
     // Adds to names the top-level names similar to name (see variableNotFoundMessage), or sets
     // foundOutside when a top-level variable of exactly that name has a value.
@@ -275,6 +281,8 @@ private:
     std::map<std::string, std::int32_t> myTopLevelNames;
     boost::intrusive_ptr<OutputStreamValue> myOutputStream;
     std::set<std::string> myTypeNames;
+    // The first characters of myTypeNames.
+    std::bitset<256> myTypeNameInitials;
     boost::intrusive_ptr<AST::StaticEnv> myTopLevelStaticEnv;
     boost::intrusive_ptr<AST::AliasEnv> myTopLevelAliasEnv;
     std::int32_t myItIndex = -1;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -127,6 +128,48 @@ TEST(SyntaxTree, DroppingTheRootFreesAllButNodesHeldElsewhere)
     call.reset();
     EXPECT_EQ(kept->getRefCount(), 1);
     EXPECT_EQ(kept->identifier, "a");
+}
+
+// Nodes are cut from slabs of the thread that makes them: many thousands of nodes of several
+// sizes, released in another order than they were made and while new ones are made, keep their
+// contents; nodes made by a thread that has ended are released by another.
+TEST(SyntaxTree, NodesOutliveTheOrderAndTheThreadThatMadeThem)
+{
+    const Source source("name + 12345");
+    std::vector<boost::intrusive_ptr<Expression>> nodes;
+    for (std::int32_t i = 0; i < 30000; ++i) {
+        if (i % 3 == 0)
+            nodes.push_back(source.identifier(0, 3));
+        else if (i % 3 == 1)
+            nodes.push_back(new IntLiteral(source.token(LexerNS::TT_INT_LITERAL, 7, 11)));
+        else
+            nodes.push_back(new SumExpression(source.identifier(0, 3), source.at(5), source.at(5),
+                                              LexerNS::TT_PLUS, nodes.back()));
+    }
+    // Every other node goes, then as many new ones are made in the gaps of the slabs' order.
+    for (std::size_t i = 0; i < nodes.size(); i += 2)
+        nodes[i].reset();
+    for (std::size_t i = 0; i < nodes.size(); i += 2)
+        nodes[i] = source.identifier(0, 3);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(nodes[i]);
+        const std::string text =
+            nodes[i]->beginSourcePosition.stringTo(nodes[i]->endSourcePosition);
+        EXPECT_TRUE(text == "name" || text == "12345" || text == "name + 12345") << text;
+    }
+
+    std::vector<boost::intrusive_ptr<Expression>> made;
+    std::thread maker([&] {
+        for (std::int32_t i = 0; i < 20000; ++i)
+            made.push_back(source.identifier(0, 3));
+    });
+    maker.join();
+    for (const auto& node : made)
+        EXPECT_EQ(static_cast<const Identifier&>(*node).identifier, "name");
+    made.clear();
+    nodes.clear();
+    EXPECT_EQ(source.identifier(0, 3)->identifier, "name");
 }
 
 TEST(SyntaxTree, CheckedPointerCast)
@@ -370,7 +413,7 @@ TEST(SyntaxTree, Identifier)
     const Identifier name(source.token(LexerNS::TT_IDENTIFIER, 0, 4));
     expectRange(name, source, 0, 4);
     EXPECT_EQ(name.identifier, "count");
-    EXPECT_EQ(name.token.getType(), LexerNS::TT_IDENTIFIER);
+    EXPECT_EQ(name.token().getType(), LexerNS::TT_IDENTIFIER);
     EXPECT_EQ(name.varData.depth, StaticEnv::IN_THE_WILD);
     EXPECT_EQ(name.varData.index, -1);
     EXPECT_FALSE(name.varData.isIterationVar);
