@@ -107,7 +107,7 @@ TEST_F(NormalRemainders, RoutesAgreeOnBothSidesOfTheSwitch)
 TEST_F(NormalRemainders, RoutesAgreeOnRandomPolynomials)
 {
     std::mt19937_64 gen(20261228);
-    const auto coeff = [this](std::mt19937_64& g) {
+    const auto coeff = [](std::mt19937_64& g) {
         const std::int32_t n = static_cast<std::int32_t>(g() % 41) - 20;
         const std::int32_t d = static_cast<std::int32_t>(g() % 9) + 1;
         return RingElem(RingQ(), Q(n, d));
