@@ -111,8 +111,9 @@ TEST_F(PowerProducts, PowersAreTheOperatorsPowersOnBothSidesOfTheExponentRange)
             // Taken exactly when the operator gives a power of a power product by an exponent
             // of 32 bits; then with the operator's value.
             EXPECT_EQ(taken, b.powerProduct && machineExponent && !failed) << expected;
-            if (taken)
+            if (taken) {
                 EXPECT_EQ(toString(*product.take()), expected);
+            }
         }
     }
 }
