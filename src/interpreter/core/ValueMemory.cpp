@@ -2,6 +2,8 @@
 // handed out again, since a running program makes and drops a value for nearly every operator.
 #include "core/Value.h"
 
+#include "core/PooledMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -9,19 +11,6 @@
 namespace Zarta::InterpreterNS {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// Under a sanitizer every value takes its own block, so that a use after release is caught.
-constexpr bool poolValues = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool poolValues = false;
-#else
-constexpr bool poolValues = true;
-#endif
-#else
-constexpr bool poolValues = true;
-#endif
 
 // Blocks of 16, 32, 48 and 64 bytes are kept; larger values use the global allocator.
 constexpr std::size_t granule = 16;
@@ -73,7 +62,7 @@ std::size_t sizeClass(std::size_t size)
 void* Value::operator new(std::size_t size)
 {
     const std::size_t kind = sizeClass(size);
-    if (!poolValues || kind == numberOfSizes)
+    if (!poolMemory || kind == numberOfSizes)
         return ::operator new(size);
     if (FreeBlock* block = freeLists.heads[kind]) {
         freeLists.heads[kind] = block->next;
@@ -95,7 +84,7 @@ void prepareThreadForValues()
 void Value::operator delete(void* pointer, std::size_t size) noexcept
 {
     const std::size_t kind = sizeClass(size);
-    if (!poolValues || kind == numberOfSizes || freeLists.released ||
+    if (!poolMemory || kind == numberOfSizes || freeLists.released ||
         freeLists.counts[kind] >= maxKeptBlocks) {
         ::operator delete(pointer);
         return;

@@ -3,6 +3,8 @@
 // whole once its last node is released.
 #include "frontend/ASTBase.h"
 
+#include "core/PooledMemory.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -13,19 +15,6 @@
 namespace Zarta::AST {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// Under a sanitizer every node takes its own block, so that a use after release is caught.
-constexpr bool slabNodes = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool slabNodes = false;
-#else
-constexpr bool slabNodes = true;
-#endif
-#else
-constexpr bool slabNodes = true;
-#endif
 
 // A slab holds about six hundred nodes of a hundred bytes. Slabs are aligned to their size, so
 // that a block finds its slab by masking its address. NB: the slabs are mapped from the system
@@ -113,7 +102,7 @@ thread_local CuttingRelease cuttingRelease;
 
 void* ParsedObject::operator new(std::size_t size)
 {
-    if (!slabNodes || size > largestSlabNode)
+    if (!InterpreterNS::poolMemory || size > largestSlabNode)
         return ::operator new(size);
     const std::size_t bytes = (size + granule - 1) / granule * granule;
     Cutting& c = cutting;
@@ -139,7 +128,7 @@ void* ParsedObject::operator new(std::size_t size)
 
 void ParsedObject::operator delete(void* block, std::size_t size) noexcept
 {
-    if (!slabNodes || size > largestSlabNode) {
+    if (!InterpreterNS::poolMemory || size > largestSlabNode) {
         ::operator delete(block);
         return;
     }
